@@ -1,0 +1,34 @@
+// The records of orblex.idx (10 bytes) and orblex.inc (17 bytes), written
+// and read in their little-endian byte layout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum IndexKind : std::uint8_t { IndexZone = 0, IndexRegion = 1, IndexNet = 2 };
+
+struct IndexRecord {
+    std::uint8_t kind = 0;
+    std::uint16_t number = 0;
+    std::uint16_t reserved = 0;
+    std::uint8_t file = 0;
+    std::int32_t offset = 0;
+};
+constexpr std::size_t IndexRecordSize = 10;
+
+struct IncludeRecord {
+    std::uint8_t nameLength = 0;
+    char name[12] = {};
+    std::int32_t timeStamp = 0;
+};
+constexpr std::size_t IncludeRecordSize = 17;
+
+void EncodeIndexRecord(const IndexRecord& r, std::uint8_t out[IndexRecordSize]);
+IndexRecord DecodeIndexRecord(const std::uint8_t in[IndexRecordSize]);
+// Name bytes after the name length are written as zeros.
+void EncodeIncludeRecord(const IncludeRecord& r, std::uint8_t out[IncludeRecordSize]);
+IncludeRecord DecodeIncludeRecord(const std::uint8_t in[IncludeRecordSize]);
+
+// ProgramDir + "orblex.idx" and ProgramDir + "orblex.inc".
+std::string IndexFileName();
+std::string IncludeFileName();

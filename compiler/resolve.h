@@ -1,0 +1,18 @@
+// Resolving a configured nodelist (by its position 1 to 8) to the file to
+// open: a spec with "?" or "*" means the newest matching file whose name
+// ends in a number.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "text/bounded_text.h"
+
+Text ResolveNodelist(std::uint8_t position);
+// The path up to and including its last "/", or empty.
+Text DirectoryPart(std::string_view path);
+// The rest of the path after that separator, or the whole path.
+Text FileNamePart(std::string_view path);
+// The last three characters of a name form a whole number (blanks, a sign,
+// decimal digits or "$" and hexadecimal digits).
+bool NameEndsInNumber(std::string_view name);

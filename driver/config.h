@@ -1,0 +1,35 @@
+// The program's home directory and configuration.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "text/bounded_text.h"
+
+// The executable's directory with its trailing "/", at its whole length;
+// ORBLEX_HOME names it instead when set.
+extern std::string ProgramDir;
+// The executable's full path without its name's extension part, so that
+// ProgramBase + "cfg" names the configuration; see ConfigFileName.
+extern std::string ProgramBase;
+
+struct NodelistConfigRecord {
+    std::uint8_t WindowColour = 23;
+    std::uint8_t TitleColour = 27;
+    std::uint8_t BarColour = 7;
+    std::uint8_t NodelistCount = 0;
+    BoundedText<79> NodelistSpecs[9];   // 1 to 8 used; [0] stays empty
+};
+extern NodelistConfigRecord NodelistConfig;
+
+// ProgramDir + the executable's own name + ".cfg".
+std::string ConfigFileName();
+// Sets ProgramDir and ProgramBase from the executable's path (or ORBLEX_HOME).
+void SetProgramDir();
+// Reads the configuration lines of an open file into NodelistConfig
+// (cleared first).
+void ReadConfigurationFrom(const std::string& fileName);
+// Sets ProgramDir, ProgramBase and NodelistConfig; ends the program with
+// "Error opening <file>" and exit code 1 when the configuration cannot be
+// opened; calls CompileNodelists(false) last.
+void ReadConfiguration();

@@ -1,0 +1,18 @@
+// Nine stopwatch slots on the local time of day in hundredths.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int32_t HundredthsPerDay = 8640000;
+extern std::int32_t TimerStart[9];
+extern std::int32_t TimerRead[9];
+
+void InitTimers();
+void StartTimer(std::uint8_t slot);
+void ReadTimer(std::uint8_t slot);
+std::int32_t ElapsedHundredths(std::uint8_t slot);
+std::int32_t ElapsedSeconds(std::uint8_t slot);
+void WaitHundredths(std::int32_t count);
+void WaitOrKey(std::int32_t count);
+// hours * 360000 + minutes * 6000 + seconds * 100 + hundredths
+std::int32_t TimeOfDayHundredths();

@@ -1,0 +1,16 @@
+// The time of day in hundredths of a second since local midnight
+// (0 to 8,639,999), from the system clock or from a test clock.
+#pragma once
+
+#include <cstdint>
+
+std::int32_t PlatformTimeOfDay();
+
+// Test clock: once set, PlatformTimeOfDay reads it instead of the system
+// clock. Each idle call (PlatformIdle) advances it by the idle step, so a
+// wait in a test ends without real time passing.
+void SetTestClock(std::int32_t hundredths);
+void AdvanceTestClock(std::int32_t hundredths);
+void SetTestClockIdleStep(std::int32_t hundredths);
+void UseSystemClock();
+bool TestClockActive();

@@ -1,0 +1,22 @@
+// The ways out of the program. Each restores the terminal first.
+#pragma once
+
+#include <string_view>
+
+// The fatal stop: terminal restored, the message as one line on standard
+// error, exit with the code. Nothing of the screen is kept.
+[[noreturn]] void FatalStop(int exitCode, std::string_view message);
+
+// "Runtime error N at L." with exit code N (100 read, 101 write, 103 not
+// open or close failure).
+[[noreturn]] void RuntimeError(int number, std::string_view location);
+
+// A normal end: the screen is presented, the terminal restored and the
+// final screen written to the normal screen up to the cursor row, so it
+// stays visible with the shell prompt below it; exit with the code.
+[[noreturn]] void ProgramExit(int exitCode);
+
+// Tests replace the process exit with a hook (for example one that throws
+// a test-only exception or records the code). Passing nullptr restores exit.
+using ExitHook = void (*)(int exitCode);
+void SetExitHook(ExitHook hook);

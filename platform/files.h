@@ -1,0 +1,47 @@
+// File services of the operating system: the only place that calls POSIX
+// file functions. Everything above works with plain descriptors and the
+// results below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// -1 when the file cannot be opened.
+int PlatformOpenRead(const std::string& path);
+// Creates or truncates a regular file for writing (mode 0644); -1 on failure.
+int PlatformCreate(const std::string& path);
+// Reads up to n bytes; 0 at the end, -1 on error. Interrupted calls are retried.
+long PlatformRead(int fd, void* buffer, std::size_t n);
+// Writes all n bytes; false on any error (disk full and file size limit included).
+bool PlatformWriteAll(int fd, const void* data, std::size_t n);
+// whence: 0 from the start, 1 from the current position, 2 from the end.
+// Returns the new position, or -1 on error.
+std::int64_t PlatformSeek(int fd, std::int64_t offset, int whence);
+// false when the close reports an error.
+bool PlatformClose(int fd);
+bool PlatformDelete(const std::string& path);
+// Atomic replace of to by from.
+bool PlatformRename(const std::string& from, const std::string& to);
+// Text of the last failing call's error (strerror of errno).
+std::string PlatformErrorText();
+
+// Packed DOS time stamp of a local time: year-1980 in bits 31..25, month in
+// 24..21, day in 20..16, hour in 15..11, minute in 10..5, seconds/2 in 4..0.
+// Years before 1980 give 1980-01-01 00:00:00.
+std::int32_t PackDosTime(std::int64_t unixSeconds);
+// Modification time of an open file, packed; false on failure.
+bool PlatformFileTime(int fd, std::int32_t& packed);
+
+struct DirEntry {
+    std::string name;          // the entry's name without directory
+    std::int32_t packedTime;   // modification time, packed as above
+    std::int64_t size;
+};
+
+// Directory search for a pattern "dir/name-pattern" (the directory part is
+// "." when empty). Finds regular files not starting with "." whose names
+// match the pattern, "?" and "*" compared without regard to letter case.
+// Entries come sorted by name so that the search order is reproducible.
+std::vector<DirEntry> FindFiles(std::string_view pattern);

@@ -1,0 +1,34 @@
+// The terminal session: shows the text screen on a real terminal through
+// ncursesw, or keeps it in memory for tests (headless).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Starts the session on the controlling terminal: locale, ncursesw,
+// colours, keypad, signal handling. Refuses a terminal smaller than 80 x 24
+// (message naming both sizes, exit code 1) and a standard output that is
+// not a terminal (exit code 1). Called before anything is drawn.
+void StartTerminal();
+// A session without a terminal, of the given size, for tests.
+void StartHeadless(int cols, int rows);
+bool TerminalActive();        // a real terminal session is running
+bool HeadlessActive();
+// Size of the terminal at start (or of the headless screen).
+int TerminalColumns();
+int TerminalRows();
+
+// Shows every cell that changed since the last presentation, the cursor at
+// the BIOS cursor, visible as the cursor shape says. Cheap when nothing
+// changed.
+void PresentScreen();
+// Bytes written to the terminal so far (for benchmarks).
+std::uint64_t TerminalBytesSent();
+
+// Leaves the terminal as it was (cooked mode, cursor visible, colours
+// reset). With keepScreen, the final screen is written to the normal screen
+// up to the cursor row first. Safe to call more than once.
+void EndTerminal(bool keepScreen);
+
+// Ring the terminal bell.
+void PlatformBell();

@@ -1,0 +1,38 @@
+// The console: text window, cursor, the output stream of messages, key
+// polling, the speaker and delays.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+extern std::uint8_t TextAttribute;
+extern std::uint16_t WindowTopLeft;       // low byte column, high byte row, 0-based
+extern std::uint16_t WindowBottomRight;
+extern bool UseDirectVideo;
+extern bool AvoidSnow;
+extern bool EightLineFont;
+extern std::uint8_t ConsoleColumns;
+extern std::uint8_t ConsoleRows;
+
+void InitConsole();
+void ResetConsoleScreen();
+void MoveCursor(std::uint8_t x, std::uint8_t y);      // window-relative
+std::uint8_t ConsoleCursorColumn();
+std::uint8_t ConsoleCursorRow();
+void SetTextWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
+void ClearTextWindow();
+
+// Console output: characters written at the cursor in TextAttribute. CR to
+// the window's first column, LF to the next row (scrolling the window at
+// its bottom), wrap past the right edge, BS one column left, BEL beeps.
+void ConsoleOutput(std::string_view text);
+void ConsoleOutputChar(char c);
+void ConsoleOutputNumber(std::int32_t value);
+void ConsoleOutputLine(std::string_view text);   // text, then CR LF
+
+void DelayMs(std::uint32_t ms);
+void SpeakerOn(std::uint16_t hz);
+void SpeakerOff();
+bool KeyWaiting();
+std::uint16_t ReadKeyWord();
+bool EnhancedKeyboard();

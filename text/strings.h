@@ -1,0 +1,30 @@
+// Routines on bounded texts shared by the configuration reader, the
+// nodelist compiler, the address parser, the browser and the window frames.
+// Each takes its inputs by value and returns a new text or number.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string_view>
+
+#include "text/bounded_text.h"
+
+// A set of the 256 character values.
+using CharSet = std::bitset<256>;
+// The set of the given characters.
+CharSet MakeCharSet(std::string_view members);
+
+BoundedText<11> IntToStr(std::int32_t value);
+// Leading decimal digits only; 0 when there are none or the value exceeds
+// 2147483647.
+std::int32_t StrToNum(std::string_view text);
+Text DeleteChars(std::string_view text, const CharSet& set);
+Text ReplaceChars(std::string_view text, const CharSet& set, char newChar);
+Text TrimRight(std::string_view text);
+// count copies of the character; up to 255 (terminals are wider than the
+// 132 columns of the widest PC text mode).
+Text CharStr(char c, std::uint8_t count);
+Text PadRight(std::string_view text, std::uint8_t width);
+Text AddBlanks(std::string_view text, std::uint8_t count);
+BoundedText<80> WordAt(std::string_view text, std::uint8_t n);
+Text CommaField(std::string_view text, std::uint8_t n);

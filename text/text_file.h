@@ -1,0 +1,59 @@
+// Buffered text files read line by line, with byte positions that can be
+// taken (TextPos) and sought (TextSeek).
+//
+// Line rules: a carriage return ends a line and a line feed right after it
+// belongs to the end; a line feed alone also ends a line. A line keeps its
+// first 255 characters; the rest up to its end is skipped. The file is at
+// its end when no byte remains or the next byte is Ctrl-Z (1Ah); a Ctrl-Z
+// also ends a line being read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/bounded_text.h"
+
+enum class TextMode : std::uint8_t { Closed, Input, Output };
+
+struct TextFile {
+    int handle = -1;
+    TextMode mode = TextMode::Closed;
+    std::uint32_t bufferSize = 128;
+    std::uint32_t bufferPos = 0;
+    std::uint32_t bufferEnd = 0;
+    unsigned char* buffer = ownBuffer;
+    unsigned char ownBuffer[128] = {};
+    // File offset of the descriptor, just after the buffered bytes, kept
+    // here so that TextPos needs no system call.
+    std::int64_t filePointer = 0;
+    std::string name;
+
+    TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile();   // closes a file still open, without reporting
+};
+
+void AssignText(TextFile& f, std::string_view name);
+// Use the owner's buffer instead of the 128-byte one (before opening).
+void SetTextBuffer(TextFile& f, unsigned char* buffer, std::uint32_t size);
+// Open for reading; false when the file cannot be opened.
+bool ResetText(TextFile& f);
+// Create for writing; false when the file cannot be created.
+bool RewriteText(TextFile& f);
+// Closes; a failure is a fatal I/O error (Runtime error 103 at location).
+void CloseText(TextFile& f, std::string_view location);
+// At the end: no byte remains or the next byte is Ctrl-Z. A read error is
+// a fatal I/O error (100).
+bool TextEof(TextFile& f);
+// Reads the next line under the line rules; empty at the end.
+void ReadLine(TextFile& f, Text& line);
+// Output files: writes the text (buffered); a write error is fatal (101).
+void WriteText(TextFile& f, std::string_view text);
+
+// Byte offset of the next character to be read; -1 for a closed file.
+std::int32_t TextPos(const TextFile& f);
+// True when the next read starts at the position; false for a file not
+// open for input or a failing seek.
+bool TextSeek(TextFile& f, std::int32_t position);
