@@ -1,0 +1,5 @@
+#include "driver/config.h"
+
+std::string ProgramDir;
+std::string ProgramBase;
+NodelistConfigRecord NodelistConfig;
