@@ -1,0 +1,183 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+int PlatformOpenRead(const std::string& path) {
+    int fd;
+    do {
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    // A directory opens for reading here but is no file to read.
+    struct stat st;
+    int failure = 0;
+    if (fstat(fd, &st) != 0) failure = errno;
+    else if (S_ISDIR(st.st_mode)) failure = EISDIR;
+    if (failure != 0) {
+        close(fd);
+        errno = failure;
+        return -1;
+    }
+    return fd;
+}
+
+int PlatformCreate(const std::string& path) {
+    int fd;
+    do {
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -1 : fd;
+}
+
+long PlatformRead(int fd, void* buffer, std::size_t n) {
+    ssize_t got;
+    do {
+        got = read(fd, buffer, n);
+    } while (got < 0 && errno == EINTR);
+    return got < 0 ? -1 : static_cast<long>(got);
+}
+
+bool PlatformWriteAll(int fd, const void* data, std::size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t put = write(fd, p, n);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (put == 0) {   // no progress: treat as a full disk
+            errno = ENOSPC;
+            return false;
+        }
+        p += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+std::int64_t PlatformSeek(int fd, std::int64_t offset, int whence) {
+    int how = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : -1;
+    if (how < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    off_t r = lseek(fd, static_cast<off_t>(offset), how);
+    return r < 0 ? -1 : static_cast<std::int64_t>(r);
+}
+
+bool PlatformClose(int fd) {
+    if (fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    // On Linux the descriptor is released even when close is interrupted,
+    // so EINTR is no failure and must not be retried.
+    return close(fd) == 0 || errno == EINTR;
+}
+
+bool PlatformDelete(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool PlatformRename(const std::string& from, const std::string& to) {
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string PlatformErrorText() { return std::strerror(errno); }
+
+std::int32_t PackDosTime(std::int64_t unixSeconds) {
+    constexpr std::uint32_t Earliest = (1u << 21) | (1u << 16);   // 1980-01-01 00:00:00
+    std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) return static_cast<std::int32_t>(Earliest);
+    int year = tm.tm_year + 1900;
+    if (year < 1980) return static_cast<std::int32_t>(Earliest);
+    if (year > 1980 + 127) {
+        // Past the last year the seven year bits can hold: the latest stamp.
+        year = 1980 + 127;
+        tm.tm_mon = 11;
+        tm.tm_mday = 31;
+        tm.tm_hour = 23;
+        tm.tm_min = 59;
+        tm.tm_sec = 58;
+    }
+    std::uint32_t seconds = static_cast<std::uint32_t>(std::min(tm.tm_sec, 59));
+    std::uint32_t packed = (static_cast<std::uint32_t>(year - 1980) << 25) |
+                           (static_cast<std::uint32_t>(tm.tm_mon + 1) << 21) |
+                           (static_cast<std::uint32_t>(tm.tm_mday) << 16) |
+                           (static_cast<std::uint32_t>(tm.tm_hour) << 11) |
+                           (static_cast<std::uint32_t>(tm.tm_min) << 5) | (seconds / 2);
+    // From 2044 on the top bit is set and the stamp reads as negative.
+    return static_cast<std::int32_t>(packed);
+}
+
+bool PlatformFileTime(int fd, std::int32_t& packed) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    packed = PackDosTime(static_cast<std::int64_t>(st.st_mtime));
+    return true;
+}
+
+namespace {
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// "?" matches one character, "*" any run (also an empty one); every other
+// character stands for itself, letters compared without regard to case.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0, n = 0;
+    std::size_t starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+}  // namespace
+
+std::vector<DirEntry> FindFiles(std::string_view pattern) {
+    std::vector<DirEntry> found;
+    std::string dir;
+    std::string_view namePattern;
+    std::size_t slash = pattern.rfind('/');
+    if (slash == std::string_view::npos) {
+        dir = ".";
+        namePattern = pattern;
+    } else {
+        dir = slash == 0 ? std::string("/") : std::string(pattern.substr(0, slash));
+        namePattern = pattern.substr(slash + 1);
+    }
+    if (namePattern.empty()) return found;
+
+    DIR* d = opendir(dir.c_str());
+    if (!d) return found;
+    while (struct dirent* e = readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name.empty() || name[0] == '.') continue;
+        if (!WildcardMatch(namePattern, name)) continue;
+        std::string full = dir + "/" + std::string(name);
+        struct stat st;
+        if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        found.push_back(DirEntry{std::string(name), PackDosTime(static_cast<std::int64_t>(st.st_mtime)),
+                                 static_cast<std::int64_t>(st.st_size)});
+    }
+    closedir(d);
+    std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return found;
+}

@@ -1,0 +1,181 @@
+#include "text/text_file.h"
+
+#include <cstring>
+#include <limits>
+
+#include "platform/fatal.h"
+#include "platform/files.h"
+
+namespace {
+constexpr unsigned char CR = 0x0D;
+constexpr unsigned char LF = 0x0A;
+constexpr unsigned char CtrlZ = 0x1A;
+
+// Output: hands the waiting characters to the system. A failure is fatal.
+void FlushOutput(TextFile& f, std::string_view location) {
+    if (f.bufferPos == 0) return;
+    if (!PlatformWriteAll(f.handle, f.buffer, f.bufferPos)) RuntimeError(101, location);
+    f.filePointer += f.bufferPos;
+    f.bufferPos = 0;
+}
+
+// Input: makes sure a byte is waiting in the buffer, refilling it with one
+// read of buffer size bytes from the descriptor when it is used up. False
+// when the file has no more bytes. A read error is fatal.
+bool FillBuffer(TextFile& f, std::string_view location) {
+    if (f.bufferPos < f.bufferEnd) return true;
+    long got = PlatformRead(f.handle, f.buffer, f.bufferSize);
+    if (got < 0) RuntimeError(100, location);
+    f.filePointer += got;
+    f.bufferEnd = static_cast<std::uint32_t>(got);
+    f.bufferPos = 0;
+    return got > 0;
+}
+
+void MarkClosed(TextFile& f) {
+    f.handle = -1;
+    f.mode = TextMode::Closed;
+    f.bufferPos = 0;
+    f.bufferEnd = 0;
+    f.filePointer = 0;
+}
+}  // namespace
+
+TextFile::~TextFile() {
+    if (mode == TextMode::Closed) return;
+    if (mode == TextMode::Output && bufferPos > 0) {
+        // Best effort: what was written should reach the file.
+        (void)PlatformWriteAll(handle, buffer, bufferPos);
+    }
+    (void)PlatformClose(handle);
+}
+
+void AssignText(TextFile& f, std::string_view name) { f.name = std::string(name); }
+
+void SetTextBuffer(TextFile& f, unsigned char* buffer, std::uint32_t size) {
+    // A file already open keeps its position: waiting output is written and
+    // unread input is given back to the descriptor before the switch.
+    if (f.mode == TextMode::Output) FlushOutput(f, "SetTextBuffer");
+    if (f.mode == TextMode::Input && f.bufferPos < f.bufferEnd) {
+        std::int64_t here = f.filePointer - (f.bufferEnd - f.bufferPos);
+        if (PlatformSeek(f.handle, here, 0) < 0) RuntimeError(100, "SetTextBuffer");
+        f.filePointer = here;
+    }
+    f.bufferPos = 0;
+    f.bufferEnd = 0;
+    if (buffer == nullptr || size == 0) {
+        f.buffer = f.ownBuffer;
+        f.bufferSize = sizeof f.ownBuffer;
+    } else {
+        f.buffer = buffer;
+        f.bufferSize = size;
+    }
+}
+
+bool ResetText(TextFile& f) {
+    if (f.mode != TextMode::Closed) CloseText(f, "ResetText");
+    int fd = PlatformOpenRead(f.name);
+    if (fd < 0) return false;
+    f.handle = fd;
+    f.mode = TextMode::Input;
+    f.bufferPos = 0;
+    f.bufferEnd = 0;
+    f.filePointer = 0;
+    return true;
+}
+
+bool RewriteText(TextFile& f) {
+    if (f.mode != TextMode::Closed) CloseText(f, "RewriteText");
+    int fd = PlatformCreate(f.name);
+    if (fd < 0) return false;
+    f.handle = fd;
+    f.mode = TextMode::Output;
+    f.bufferPos = 0;
+    f.bufferEnd = 0;
+    f.filePointer = 0;
+    return true;
+}
+
+void CloseText(TextFile& f, std::string_view location) {
+    if (f.mode == TextMode::Closed) RuntimeError(103, location);
+    if (f.mode == TextMode::Output) FlushOutput(f, location);
+    int fd = f.handle;
+    MarkClosed(f);
+    if (!PlatformClose(fd)) RuntimeError(103, location);
+}
+
+bool TextEof(TextFile& f) {
+    if (f.mode != TextMode::Input) return true;
+    if (!FillBuffer(f, "TextEof")) return true;
+    return f.buffer[f.bufferPos] == CtrlZ;
+}
+
+void ReadLine(TextFile& f, Text& line) {
+    line.clear();
+    if (f.mode != TextMode::Input) return;
+    for (;;) {
+        if (!FillBuffer(f, "ReadLine")) return;   // the file ends the line
+        const unsigned char* p = f.buffer + f.bufferPos;
+        const unsigned char* end = f.buffer + f.bufferEnd;
+        const unsigned char* q = p;
+        while (q < end && *q != CR && *q != LF && *q != CtrlZ) ++q;
+        // Keep what still fits; the rest of an over-long line is skipped.
+        std::size_t room = Text::Capacity - line.size();
+        std::size_t run = static_cast<std::size_t>(q - p);
+        line += std::string_view(reinterpret_cast<const char*>(p), run < room ? run : room);
+        f.bufferPos = static_cast<std::uint32_t>(q - f.buffer);
+        if (q == end) continue;   // the line goes on in the next buffer load
+        unsigned char c = *q;
+        if (c == CtrlZ) return;   // stays unread: the file is at its end
+        ++f.bufferPos;
+        // A line feed right after a carriage return belongs to the line end,
+        // also when it arrives only with the next buffer load.
+        if (c == CR && FillBuffer(f, "ReadLine") && f.buffer[f.bufferPos] == LF) ++f.bufferPos;
+        return;
+    }
+}
+
+void WriteText(TextFile& f, std::string_view text) {
+    if (f.mode != TextMode::Output) RuntimeError(103, "WriteText");
+    while (!text.empty()) {
+        if (f.bufferPos == f.bufferSize) FlushOutput(f, "WriteText");
+        std::size_t room = f.bufferSize - f.bufferPos;
+        std::size_t n = text.size() < room ? text.size() : room;
+        std::memcpy(f.buffer + f.bufferPos, text.data(), n);
+        f.bufferPos += static_cast<std::uint32_t>(n);
+        text.remove_prefix(n);
+    }
+}
+
+std::int32_t TextPos(const TextFile& f) {
+    std::int64_t pos;
+    switch (f.mode) {
+        case TextMode::Closed:
+            return -1;
+        case TextMode::Output:
+            pos = f.filePointer + f.bufferPos;
+            break;
+        default:
+            pos = f.filePointer - (static_cast<std::int64_t>(f.bufferEnd) - f.bufferPos);
+            break;
+    }
+    // Offsets are 32-bit: a position past that range cannot be told.
+    if (pos < 0 || pos > std::numeric_limits<std::int32_t>::max()) return -1;
+    return static_cast<std::int32_t>(pos);
+}
+
+bool TextSeek(TextFile& f, std::int32_t position) {
+    if (f.mode != TextMode::Input) return false;
+    if (position < 0) return false;   // no such offset; the buffer stays as it is
+    std::int64_t bufferStart = f.filePointer - f.bufferEnd;
+    std::int64_t d = static_cast<std::int64_t>(position) - bufferStart;
+    if (d >= 0 && d < f.bufferEnd) {
+        f.bufferPos = static_cast<std::uint32_t>(d);   // already buffered: no system call
+        return true;
+    }
+    if (PlatformSeek(f.handle, position, 0) < 0) return false;
+    f.filePointer = position;
+    f.bufferEnd = 0;
+    f.bufferPos = 0;
+    return true;
+}
