@@ -12,5 +12,7 @@ std::int32_t PlatformTimeOfDay();
 void SetTestClock(std::int32_t hundredths);
 void AdvanceTestClock(std::int32_t hundredths);
 void SetTestClockIdleStep(std::int32_t hundredths);
+std::int32_t TestClockIdleStep();   // 1 unless set
+// Back to the system clock (and the idle step back to 1).
 void UseSystemClock();
 bool TestClockActive();

@@ -1,0 +1,50 @@
+#include "platform/clock.h"
+
+#include <ctime>
+
+namespace {
+constexpr std::int32_t HundredthsPerDay = 8'640'000;
+
+bool TestClockOn = false;
+std::int32_t TestClockValue = 0;
+std::int32_t TestClockStep = 1;
+
+std::int32_t WrapDay(std::int64_t hundredths) {
+    std::int64_t v = hundredths % HundredthsPerDay;
+    if (v < 0) v += HundredthsPerDay;
+    return static_cast<std::int32_t>(v);
+}
+}  // namespace
+
+std::int32_t PlatformTimeOfDay() {
+    if (TestClockOn) return TestClockValue;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    time_t seconds = now.tv_sec;
+    localtime_r(&seconds, &local);
+    // A leap second (tm_sec 60) is held at 59.99 so the value stays in range.
+    int sec = local.tm_sec > 59 ? 59 : local.tm_sec;
+    std::int32_t hundredths = local.tm_sec > 59 ? 99 : static_cast<std::int32_t>(now.tv_nsec / 10'000'000);
+    return local.tm_hour * 360'000 + local.tm_min * 6'000 + sec * 100 + hundredths;
+}
+
+void SetTestClock(std::int32_t hundredths) {
+    TestClockOn = true;
+    TestClockValue = WrapDay(hundredths);
+}
+
+void AdvanceTestClock(std::int32_t hundredths) {
+    TestClockValue = WrapDay(static_cast<std::int64_t>(TestClockValue) + hundredths);
+}
+
+void SetTestClockIdleStep(std::int32_t hundredths) { TestClockStep = hundredths; }
+
+std::int32_t TestClockIdleStep() { return TestClockStep; }
+
+void UseSystemClock() {
+    TestClockOn = false;
+    TestClockStep = 1;
+}
+
+bool TestClockActive() { return TestClockOn; }
