@@ -1,0 +1,44 @@
+// The mouse driver interface. No driver is installed on a terminal, so the
+// mouse is never present: every call keeps its flags and makes no driver
+// call, exactly as on a machine without a mouse.
+#include "input/mouse.h"
+
+#include "screen/console.h"
+
+bool MousePresent = false;
+bool MouseShown = false;
+
+void InitMouse() {
+    ResetMouse();
+    if (MousePresent) SetMouseWindow(1, 1, ConsoleColumns, ConsoleRows);
+}
+
+void ResetMouse() {
+    MouseShown = false;
+    MousePresent = false;
+    // No driver to ask: the pointer stays absent.
+}
+
+void SetMouseWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
+    // Without a driver there are no pointer limits to set; a rectangle that
+    // does not lie on the screen would be ignored anyway.
+    (void)left;
+    (void)top;
+    (void)right;
+    (void)bottom;
+}
+
+void HideMouse() {
+    if (MouseShown) MouseShown = false;
+}
+
+void ShowMouse() {
+    if (!MouseShown && MousePresent) MouseShown = true;
+}
+
+void SetMouseVisible(bool flag) {
+    if (flag)
+        ShowMouse();
+    else
+        HideMouse();
+}

@@ -1,0 +1,49 @@
+// Nine stopwatch slots on the local time of day in hundredths of a second.
+// Every wait gives its idle time away through ReleaseTimeSlice.
+#include "input/timer.h"
+
+#include "input/multitasker.h"
+#include "platform/clock.h"
+#include "screen/console.h"
+
+std::int32_t TimerStart[9];
+std::int32_t TimerRead[9];
+
+std::int32_t TimeOfDayHundredths() { return PlatformTimeOfDay(); }
+
+void InitTimers() {
+    for (std::uint8_t slot = 0; slot <= 8; ++slot) StartTimer(slot);
+}
+
+void StartTimer(std::uint8_t slot) { TimerStart[slot] = TimeOfDayHundredths(); }
+
+void ReadTimer(std::uint8_t slot) {
+    TimerRead[slot] = TimeOfDayHundredths();
+    // A reading after midnight lies below the start: count whole days on.
+    while (TimerStart[slot] > TimerRead[slot]) TimerRead[slot] += HundredthsPerDay;
+}
+
+std::int32_t ElapsedHundredths(std::uint8_t slot) {
+    ReadTimer(slot);
+    return TimerRead[slot] - TimerStart[slot];
+}
+
+std::int32_t ElapsedSeconds(std::uint8_t slot) {
+    ReadTimer(slot);
+    return (TimerRead[slot] - TimerStart[slot]) / 100;
+}
+
+void WaitHundredths(std::int32_t count) {
+    StartTimer(0);
+    while (ElapsedHundredths(0) < count) ReleaseTimeSlice();
+}
+
+void WaitOrKey(std::int32_t count) {
+    // The key test comes before each step of 20 hundredths; the key that
+    // ends the wait stays for the caller's next read.
+    std::int32_t steps = count / 20;
+    while (steps > 0 && !KeyWaiting()) {
+        WaitHundredths(20);
+        --steps;
+    }
+}

@@ -1,0 +1,178 @@
+// Cell-level access to the text screen. The direct path reads and writes
+// the cells; the "BIOS" path goes through the video services, which place
+// the BIOS cursor on each cell they touch. A terminal is never a CGA, so
+// there is no retrace to wait for before a direct write.
+#include "screen/primitives.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/video_memory.h"
+#include "screen/console.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+
+bool WindowRelative = false;
+std::uint8_t OriginX = 0;
+std::uint8_t OriginY = 0;
+
+namespace {
+// Window-relative coordinates become screen coordinates, in byte arithmetic.
+void Shift(std::uint8_t& x, std::uint8_t& y) {
+    if (WindowRelative) {
+        x = static_cast<std::uint8_t>(x + OriginX);
+        y = static_cast<std::uint8_t>(y + OriginY);
+    }
+}
+
+std::size_t CellCount() { return static_cast<std::size_t>(ScreenCols) * ScreenRows; }
+
+// Index of the (already shifted) cell among the screen's cells, rows one
+// after another; false when the cell lies outside the screen. A column past
+// the right edge lands on the next row, as in video memory.
+bool CellIndex(std::uint8_t x, std::uint8_t y, std::size_t& index) {
+    if (x == 0 || y == 0) return false;
+    index = (static_cast<std::size_t>(y) - 1) * ScreenCols + (x - 1);
+    return index < CellCount();
+}
+
+void PlaceBiosCursor(std::size_t index) {
+    BiosSetCursorPos(static_cast<std::uint8_t>(index % ScreenCols), static_cast<std::uint8_t>(index / ScreenCols));
+}
+
+void PokeCell(std::size_t index, std::uint8_t ch, std::uint8_t attr) {
+    VideoPoke(index * 2, ch);
+    VideoPoke(index * 2 + 1, attr);
+}
+
+// Right-most screen column a string written from screen column x may reach.
+std::uint8_t WriteEdge() {
+    if (WindowRelative && WindowDepth > 0) {
+        // Callers write over the top window's frame (a separator from the
+        // left frame column to the right one), so the cut is the right
+        // column of the window's saved rectangle.
+        return std::min(WindowStack[WindowDepth].Right, ScreenCols);
+    }
+    return ScreenCols;
+}
+}  // namespace
+
+std::uint16_t CellOffset(std::uint8_t x, std::uint8_t y) {
+    Shift(x, y);
+    return static_cast<std::uint16_t>(((y - 1) * ScreenCols + x - 1) * 2);
+}
+
+std::uint8_t ReadCellChar(std::uint8_t x, std::uint8_t y) {
+    Shift(x, y);
+    std::size_t index;
+    if (!CellIndex(x, y, index)) return 0;
+    if (UseDirectVideo) return VideoPeek(index * 2);
+    PlaceBiosCursor(index);
+    return static_cast<std::uint8_t>(BiosReadCharAttr() & 0xFF);
+}
+
+std::uint8_t ReadCellAttr(std::uint8_t x, std::uint8_t y) {
+    Shift(x, y);
+    std::size_t index;
+    if (!CellIndex(x, y, index)) return 0;
+    if (UseDirectVideo) return VideoPeek(index * 2 + 1);
+    PlaceBiosCursor(index);
+    return static_cast<std::uint8_t>(BiosReadCharAttr() >> 8);
+}
+
+void WriteCellAttr(std::uint8_t x, std::uint8_t y, std::uint8_t attribute) {
+    std::uint8_t sx = x, sy = y;
+    Shift(sx, sy);
+    std::size_t index;
+    if (!CellIndex(sx, sy, index)) return;
+    if (UseDirectVideo) {
+        VideoPoke(index * 2 + 1, attribute);
+        return;
+    }
+    std::uint8_t ch = ReadCellChar(x, y);
+    PlaceBiosCursor(index);
+    BiosWriteCharAttr(ch, attribute, 1);
+}
+
+void FillAttr(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t attribute) {
+    if (x1 > x2 || y1 > y2) return;
+    for (int x = x1; x <= x2; ++x)
+        for (int y = y1; y <= y2; ++y)
+            WriteCellAttr(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), attribute);
+}
+
+void FillRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t attribute,
+              char character) {
+    TextAttribute = attribute;
+    if (x1 > x2) x1 = x2;
+    if (y1 > y2) y1 = y2;
+    auto count = static_cast<std::uint8_t>(x2 - x1 + 1);
+    for (int y = y1; y <= y2; ++y) WriteRun(x1, static_cast<std::uint8_t>(y), character, count);
+}
+
+void WriteRun(std::uint8_t x, std::uint8_t y, char character, std::uint8_t count) {
+    if (count == 0) return;
+    Shift(x, y);
+    std::size_t index;
+    if (!CellIndex(x, y, index)) return;
+    auto ch = static_cast<std::uint8_t>(character);
+    if (UseDirectVideo) {
+        // A run longer than the rest of the row goes on in the next row;
+        // whatever would fall past the last cell is dropped.
+        std::size_t end = std::min(index + count, CellCount());
+        for (std::size_t i = index; i < end; ++i) PokeCell(i, ch, TextAttribute);
+        return;
+    }
+    PlaceBiosCursor(index);
+    BiosWriteCharAttr(ch, TextAttribute, count);
+}
+
+void WriteAt(std::uint8_t x, std::uint8_t y, std::string_view s) {
+    Shift(x, y);
+    std::size_t n = std::min<std::size_t>(s.size(), 255);
+    std::uint8_t edge = WriteEdge();
+    if (n == 0 || x == 0 || x > edge || y == 0 || y > ScreenRows) return;
+    n = std::min<std::size_t>(n, edge - x + 1);
+    std::size_t index;
+    if (!CellIndex(x, y, index)) return;
+    if (UseDirectVideo) {
+        for (std::size_t i = 0; i < n; ++i) PokeCell(index + i, static_cast<std::uint8_t>(s[i]), TextAttribute);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        PlaceBiosCursor(index + i);
+        BiosWriteCharAttr(static_cast<std::uint8_t>(s[i]), TextAttribute, 1);
+    }
+}
+
+void WriteAtAttr(std::uint8_t x, std::uint8_t y, std::uint8_t attribute, std::string_view s) {
+    TextAttribute = attribute;
+    WriteAt(x, y, s);
+}
+
+void ClearScreen() {
+    FillRect(1, 1, ScreenCols, ScreenRows, TextAttribute, ' ');
+    MoveCursor(1, 1);
+}
+
+void SetCursorShape(std::uint8_t start, std::uint8_t end) { BiosSetCursorShape(start, end); }
+
+void GetCursorShape(std::uint8_t& start, std::uint8_t& end) {
+    // Only the scan line numbers are read back; the cursor-off bit 20h and
+    // the other high bits are not part of them.
+    start = BiosCursorStart() & 0x0F;
+    end = BiosCursorEnd() & 0x0F;
+}
+
+void NormalCursor() {
+    if (EightLineFont || AdapterType != AdapterMDA)
+        SetCursorShape(5, 7);
+    else
+        SetCursorShape(11, 13);
+}
+
+void HideCursor() { SetCursorShape(14, 0); }
+
+void PlaceHardwareCursor(std::uint8_t x, std::uint8_t y) {
+    BiosSetCursorPos(static_cast<std::uint8_t>(x - 1), static_cast<std::uint8_t>(y - 1));
+}

@@ -1,0 +1,264 @@
+// The stack of framed pop-up windows. Each window saves the cells it
+// covers and the whole drawing state, draws its box, and makes its
+// interior the console's text window and the origin of window-relative
+// coordinates; closing puts everything back, so windows nest as a stack.
+#include "screen/windows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "input/mouse.h"
+#include "platform/fatal.h"
+#include "platform/video_memory.h"
+#include "screen/console.h"
+#include "screen/primitives.h"
+#include "screen/video.h"
+
+SavedWindow WindowStack[WindowStackSize + 1];
+std::uint8_t WindowDepth = 0;
+std::uint8_t FrameStyles[8][8];
+
+namespace {
+// Frame characters by position: corners top-left, top-right, bottom-left,
+// bottom-right; horizontal line; vertical line; junction right of the
+// title; junction left of the title.
+constexpr std::uint8_t FrameSetA[8][8] = {
+    {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+    {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3, 0xC3, 0xB4},
+    {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA, 0xCC, 0xB9},
+    {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3, 0xC6, 0xB5},
+    {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA, 0xC7, 0xB6},
+    {0x2A, 0x2A, 0x2A, 0x2A, 0x2D, 0x7C, 0x7C, 0x7C},
+    {0xC4, 0xC4, 0xC4, 0xC4, 0xC4, 0x20, 0xC3, 0xB4},
+    {0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0x20, 0xC6, 0xB5},
+};
+
+// Code pages whose line-drawing characters include the mixed single and
+// double lines; 0 means none was reported.
+bool UsesFrameSetA(std::uint16_t codePage) {
+    return codePage == 437 || codePage == 860 || codePage == 863 || codePage == 865 || codePage == 0;
+}
+
+// Longest frame line: a string of the system holds 255 characters, so a
+// box keeps its right side on every terminal up to that width.
+constexpr std::size_t MaxFrameLine = 255;
+
+std::string FrameLine(std::uint8_t first, std::uint8_t fill, std::uint8_t last, int inner) {
+    std::string line(1, static_cast<char>(first));
+    line.append(static_cast<std::size_t>(std::max(inner, 0)), static_cast<char>(fill));
+    line += static_cast<char>(last);
+    if (line.size() > MaxFrameLine) line.resize(MaxFrameLine);
+    return line;
+}
+
+// The part of a saved rectangle that lies on the screen, as row-major copy
+// runs: columns [left, right] of rows [top, bottom], clipped.
+struct CopyArea {
+    int left, right, top, bottom;
+    int width;   // cells per saved row (unclipped)
+};
+
+CopyArea AreaOf(const SavedWindow& w) {
+    CopyArea a{};
+    a.width = std::max(0, w.Right - w.Left + 1);
+    a.left = std::max<int>(w.Left, 1);
+    a.right = std::min<int>(w.Right, ScreenCols);
+    a.top = std::max<int>(w.Top, 1);
+    a.bottom = std::min<int>(w.Bottom, ScreenRows);
+    return a;
+}
+
+// Screen and buffer offsets of the cell (column, row) of the rectangle.
+std::size_t ScreenOffset(int col, int row) {
+    return ((static_cast<std::size_t>(row) - 1) * ScreenCols + (col - 1)) * 2;
+}
+std::size_t BufferOffset(const SavedWindow& w, const CopyArea& a, int col, int row) {
+    return (static_cast<std::size_t>(row - w.Top) * a.width + (col - w.Left)) * 2;
+}
+
+// The cells are copied straight from and to the screen, whatever path the
+// primitives use, one row at a time.
+void SaveCells(SavedWindow& w) {
+    CopyArea a = AreaOf(w);
+    std::uint8_t* video = VideoMemory();
+    if (!video || !w.Cells.data()) return;
+    for (int row = a.top; row <= a.bottom; ++row) {
+        if (a.left > a.right) break;
+        std::size_t from = ScreenOffset(a.left, row);
+        std::size_t to = BufferOffset(w, a, a.left, row);
+        std::size_t bytes = static_cast<std::size_t>(a.right - a.left + 1) * 2;
+        if (from + bytes > VideoMemorySize() || to + bytes > w.Cells.size()) continue;
+        std::memcpy(w.Cells.data() + to, video + from, bytes);
+    }
+}
+
+void RestoreCells(const SavedWindow& w) {
+    CopyArea a = AreaOf(w);
+    std::uint8_t* video = VideoMemory();
+    if (!video || !w.Cells.data()) return;
+    for (int row = a.top; row <= a.bottom; ++row) {
+        if (a.left > a.right) break;
+        std::size_t to = ScreenOffset(a.left, row);
+        std::size_t from = BufferOffset(w, a, a.left, row);
+        std::size_t bytes = static_cast<std::size_t>(a.right - a.left + 1) * 2;
+        if (to + bytes > VideoMemorySize() || from + bytes > w.Cells.size()) continue;
+        std::memcpy(video + to, w.Cells.data() + from, bytes);
+    }
+}
+
+[[noreturn]] void WindowMemoryStop() {
+    ClearScreen();
+    ConsoleOutput("Not enough memory for window : ");
+    ConsoleOutputNumber(WindowDepth);
+    ConsoleOutput("\r\n");
+    ProgramExit(255);
+}
+
+void DrawShadowCell(std::uint8_t x, std::uint8_t y, std::uint8_t shadow) {
+    if (shadow == 1)
+        WriteCellAttr(x, y, 0x08);
+    else
+        WriteCellAttr(x, y, ReadCellAttr(x, y) & 0x87);
+}
+}  // namespace
+
+void InitWindowStack() {
+    std::memcpy(FrameStyles, FrameSetA, sizeof FrameStyles);
+    if (!UsesFrameSetA(CodePage)) {
+        // Code pages without the mixed single/double corners: styles 3 and
+        // 4 fall back to plain single and double lines, and style 7 takes
+        // the double junctions.
+        std::memcpy(FrameStyles[3], FrameSetA[1], 8);
+        std::memcpy(FrameStyles[4], FrameSetA[2], 8);
+        const std::uint8_t style7[8] = {0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0x20, 0xCC, 0xB9};
+        std::memcpy(FrameStyles[7], style7, 8);
+    }
+    WindowDepth = 0;
+    for (SavedWindow& w : WindowStack) w = SavedWindow{};
+}
+
+void DrawFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t attribute,
+               std::uint8_t style) {
+    if (style > 7) style = 0;
+    const std::uint8_t* c = FrameStyles[style];
+    int inner = x2 - x1 - 1;
+    TextAttribute = attribute;
+    WriteAt(x1, y1, FrameLine(c[0], c[4], c[1], inner));
+    std::string side = FrameLine(c[5], ' ', c[5], inner);
+    for (int y = y1 + 1; y <= y2; ++y) WriteAt(x1, static_cast<std::uint8_t>(y), side);
+    WriteAt(x1, y2, FrameLine(c[2], c[4], c[3], inner));
+}
+
+void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t frameAttr,
+                std::uint8_t interiorAttr, std::uint8_t style, std::uint8_t shadow, std::uint8_t titleAttr,
+                std::string_view title) {
+    if (WindowDepth == WindowStackSize) return;
+    // The saved rectangle takes in the shadow column and row, unless the box
+    // touches the right or bottom edge; then the box gives them up instead.
+    if (shadow != 0 && x2 < ScreenCols && y2 < ScreenRows) {
+        ++x2;
+        ++y2;
+    }
+
+    ++WindowDepth;
+    SavedWindow& w = WindowStack[WindowDepth];
+    w.CursorX = ConsoleCursorColumn();
+    w.CursorY = ConsoleCursorRow();
+    w.SavedAttribute = TextAttribute;
+    w.Left = x1;
+    w.Top = y1;
+    w.Right = x2;
+    w.Bottom = y2;
+    w.SavedOriginX = OriginX;
+    w.SavedOriginY = OriginY;
+    w.SavedTopLeft = WindowTopLeft;
+    w.SavedBottomRight = WindowBottomRight;
+    w.SavedRelative = WindowRelative;
+    w.SavedMouseShown = MouseShown;
+    WindowRelative = false;
+    GetCursorShape(w.CursorStart, w.CursorEnd);
+
+    HideCursor();
+    HideMouse();
+
+    std::size_t width = x2 >= x1 ? static_cast<std::size_t>(x2 - x1 + 1) : 0;
+    std::size_t height = y2 >= y1 ? static_cast<std::size_t>(y2 - y1 + 1) : 0;
+    std::size_t size = width * 2 * height;
+    if (TotalFreeMemory() < size + 2048) WindowMemoryStop();
+    w.Cells = HeapBlock(size);
+    SaveCells(w);
+
+    if (shadow != 0) {
+        --x2;
+        --y2;
+    }
+    if (style > 7) style = 0;
+    DrawFrame(x1, y1, x2, y2, frameAttr, style);
+
+    if (!title.empty()) {
+        int room = x2 - x1 - 3;
+        std::size_t len = room > 0 ? std::min<std::size_t>(title.size(), static_cast<std::size_t>(room)) : 0;
+        len = std::min<std::size_t>(len, 255);
+        auto L = static_cast<std::uint8_t>(len);
+        const std::uint8_t* c = FrameStyles[style];
+        TextAttribute = frameAttr;
+        WriteAt(static_cast<std::uint8_t>(x2 - L - 2), y1, std::string(1, static_cast<char>(c[7])));
+        WriteAt(static_cast<std::uint8_t>(x2 - 1), y1, std::string(1, static_cast<char>(c[6])));
+        TextAttribute = titleAttr;
+        WriteAt(static_cast<std::uint8_t>(x2 - L - 1), y1, title.substr(0, len));
+    }
+
+    if (shadow == 1 || shadow == 2) {
+        for (int y = y1 + 1; y <= y2; ++y)
+            DrawShadowCell(static_cast<std::uint8_t>(x2 + 1), static_cast<std::uint8_t>(y), shadow);
+        for (int x = x1 + 1; x <= x2 + 1; ++x)
+            DrawShadowCell(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y2 + 1), shadow);
+    }
+
+    FillAttr(static_cast<std::uint8_t>(x1 + 1), static_cast<std::uint8_t>(y1 + 1), static_cast<std::uint8_t>(x2 - 1),
+             static_cast<std::uint8_t>(y2 - 1), interiorAttr);
+    TextAttribute = interiorAttr;
+
+    switch (style) {
+        case 0:
+            SetTextWindow(x1, y1, x2, y2);
+            OriginX = static_cast<std::uint8_t>(x1 - 1);
+            OriginY = static_cast<std::uint8_t>(y1 - 1);
+            break;
+        case 6:
+        case 7:
+            SetTextWindow(x1, static_cast<std::uint8_t>(y1 + 1), x2, static_cast<std::uint8_t>(y2 - 1));
+            OriginX = static_cast<std::uint8_t>(x1 - 1);
+            OriginY = y1;
+            break;
+        default:
+            SetTextWindow(static_cast<std::uint8_t>(x1 + 1), static_cast<std::uint8_t>(y1 + 1),
+                          static_cast<std::uint8_t>(x2 - 1), static_cast<std::uint8_t>(y2 - 1));
+            OriginX = x1;
+            OriginY = y1;
+            break;
+    }
+
+    MoveCursor(1, 1);
+    SetCursorShape(w.CursorStart, w.CursorEnd);
+    WindowRelative = true;
+}
+
+void CloseWindow() {
+    if (WindowDepth == 0) return;
+    HideMouse();
+    SavedWindow& w = WindowStack[WindowDepth];
+    RestoreCells(w);
+    w.Cells.reset();
+    TextAttribute = w.SavedAttribute;
+    OriginX = w.SavedOriginX;
+    OriginY = w.SavedOriginY;
+    WindowTopLeft = w.SavedTopLeft;
+    WindowBottomRight = w.SavedBottomRight;
+    WindowRelative = w.SavedRelative;
+    MoveCursor(w.CursorX, w.CursorY);
+    SetCursorShape(w.CursorStart, w.CursorEnd);
+    SetMouseVisible(w.SavedMouseShown);
+    --WindowDepth;
+}
