@@ -1,9 +1,17 @@
-// The browser: a modal full-screen lookup over the compiled index.
+// The browser: a modal full-screen lookup over the compiled index. It
+// opens at the zone list, or at the nodes of StartZone:StartNet when both
+// are given and the index holds that net; Enter picks the highlighted
+// entry (its sysop name and address), Esc or Alt-X leave with both results
+// empty. With too little memory it returns at once and changes nothing.
 #pragma once
 
 #include <cstdint>
 
 #include "text/bounded_text.h"
+
+// The free block the browser needs: its list and index buffer and 4,096
+// bytes to spare.
+constexpr std::size_t BrowserMemoryNeeded = 74336;
 
 void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText<50>& PickedName,
                     BoundedText<30>& PickedAddress);

@@ -1,4 +1,4 @@
-// The highlighted entry's address and its detail rows.
+// The highlighted entry's address and its four detail rows.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,15 @@
 #include "browser/list_view.h"
 #include "text/bounded_text.h"
 
+// The address of entry currentIndex of the level: zone:net/node at the
+// zone and net levels, zone:net/node.point at the node level (the points of
+// the boss when the list's first entry carries a boss address).
 BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint16_t net, EntryList& list,
                                std::int16_t currentIndex);
+// Reads the entry's line again and writes location (with the country of
+// the telephone prefix), telephone, speed and flags on window rows 1 to 4.
+// Nothing changes when the nodelist cannot be opened.
 void ShowDetails(const BrowserEntry& entry);
+// The text added to a location for a telephone field ("Germany " for
+// 49-30-...), or empty when the field's first four characters hold no "-".
+BoundedText<40> TelephoneCountry(std::string_view telephone);

@@ -1,4 +1,5 @@
-// Drawing, moving and sorting the loaded level.
+// Drawing, moving and sorting the loaded level in the list area of the
+// browser window (window rows 6 onwards, one entry per row).
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,13 @@ struct ListView {
     EntryList* List = nullptr;
 };
 
-// The text of one row before blank-filling.
+// The text of one row before blank-filling: a blank, the number in six
+// columns, the sysop and system names, a blank and the kind's tag.
 Text EntryRowText(const ListView& view, const BrowserEntry& entry);
+// The tag of the entry's kind, e.g. "(NC280)", "(Hub)"; empty for a node.
+BoundedText<10> EntryTag(const ListView& view, const BrowserEntry& entry);
+// Shell sort of entries first..last on the key of the mode: 1 number,
+// 2 sysop name, 3 system name (names upper-cased, compared byte by byte).
 void SortList(EntryList& list, std::uint8_t mode, std::uint16_t first, std::uint16_t last);
 void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint16_t entryNumber);
 void DrawBar(ListView& view);

@@ -1,0 +1,100 @@
+#include "browser/details.h"
+
+#include "browser/countries.h"
+#include "driver/config.h"
+#include "screen/primitives.h"
+#include "screen/video.h"
+#include "text/strings.h"
+
+namespace {
+const CharSet& Underscore() {
+    static const CharSet set = MakeCharSet("_");
+    return set;
+}
+
+void WriteDetailRow(std::uint8_t row, std::string_view text) {
+    std::uint8_t width = static_cast<std::uint8_t>(ScreenCols - 4);
+    Text shown = text.substr(0, width);
+    WriteAtAttr(2, row, NodelistConfig.WindowColour, PadRight(shown, width));
+}
+}  // namespace
+
+BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint16_t net, EntryList& list,
+                               std::int16_t currentIndex) {
+    static const BrowserEntry blank{};
+    const BrowserEntry& e =
+        currentIndex >= 1 && currentIndex <= EntryListSize ? list[static_cast<std::uint16_t>(currentIndex)] : blank;
+    const BrowserEntry& f = list[1];
+    BoundedText<50> address;
+    switch (level) {
+        case 1:
+            address = IntToStr(e.Number);
+            address += ":";
+            address += IntToStr(e.Number);
+            address += "/0";
+            break;
+        case 2:
+            address = IntToStr(zone);
+            address += ":";
+            if (e.Kind == KindBoss) {
+                address += IntToStr(e.BossNet);
+                address += "/";
+                address += IntToStr(e.BossNode);
+            } else {
+                address += IntToStr(e.Number);
+                address += "/0";
+            }
+            break;
+        default:
+            address = IntToStr(zone);
+            address += ":";
+            if (f.Kind == KindBoss) {
+                address += IntToStr(f.BossNet);
+                address += "/";
+                address += IntToStr(f.BossNode);
+                address += ".";
+                address += IntToStr(e.Number);
+            } else {
+                address += IntToStr(net);
+                address += "/";
+                address += IntToStr(e.Number);
+                address += ".0";
+            }
+            break;
+    }
+    return address;
+}
+
+BoundedText<40> TelephoneCountry(std::string_view telephone) {
+    std::string_view prefix = telephone.substr(0, 4);
+    std::size_t dash = prefix.find('-');
+    if (dash == std::string_view::npos) return {};
+    std::uint16_t code = static_cast<std::uint16_t>(StrToNum(prefix.substr(0, dash)));
+    BoundedText<40> country = CountryName(code);
+    std::size_t slash = country.view().find('/');
+    if (slash != std::string_view::npos) country.cut(slash);
+    return country;
+}
+
+void ShowDetails(const BrowserEntry& entry) {
+    Text line;
+    if (!ReadNodelistLine(entry.FileNumber, entry.LineOffset, line)) return;
+    BoundedText<45> place = CommaField(line, 4);
+    BoundedText<80> location = ReplaceChars(place, Underscore(), ' ');
+    Text telephone = CommaField(line, 6);
+    if (telephone.view().substr(0, 4).find('-') != std::string_view::npos) {
+        location += ", ";
+        location += TelephoneCountry(telephone);
+    }
+    WriteDetailRow(1, location);
+    WriteDetailRow(2, telephone.view().substr(0, 45));
+    WriteDetailRow(3, CommaField(line, 7).view().substr(0, 45));
+    BoundedText<50> flags;
+    for (std::uint8_t i = 8; i != 0; ++i) {
+        Text field = CommaField(line, i);
+        if (field.empty() || flags.size() >= 50) break;
+        flags += field;
+        flags += " ";
+    }
+    WriteDetailRow(4, flags);
+}
