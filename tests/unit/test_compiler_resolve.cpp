@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "compiler/resolve.h"
+#include "driver/config.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TEST(PathParts, SplitAtTheLastSlashBeforeTheLastCharacter) {
+    struct Case {
+        std::string path, directory, fileName;
+    };
+    const Case cases[] = {
+        {"/nl/NODELIST.*", "/nl/", "NODELIST.*"},
+        {"nl/NODELIST.123", "nl/", "NODELIST.123"},
+        {"NODELIST.*", "", "NODELIST.*"},
+        {"", "", ""},
+        // The last character is never tested: a trailing "/" keeps the last
+        // directory in the file-name part.
+        {"/fido/nl/", "/fido/", "nl/"},
+        {"nl/", "", "nl/"},
+        {"/", "", "/"},
+        {"/x", "/", "x"},
+        {"a//b", "a//", "b"},
+        // ":" and "\" are ordinary characters here.
+        {"C:", "", "C:"},
+        {"C:\\NL\\NODELIST.*", "", "C:\\NL\\NODELIST.*"},
+        {"C:NODELIST.*", "", "C:NODELIST.*"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DirectoryPart(c.path).view(), c.directory) << c.path;
+        EXPECT_EQ(FileNamePart(c.path).view(), c.fileName) << c.path;
+        EXPECT_EQ(DirectoryPart(c.path).str() + FileNamePart(c.path).str(), c.path);
+    }
+}
+
+TEST(NameEndsInNumber, LastThreeCharacters) {
+    const std::pair<const char*, bool> cases[] = {
+        {"NODELIST.123", true}, {"NODELIST.003", true}, {"NODELIST.TXT", false},
+        {"NODE-12", true},      {"NODE+12", true},      {"NODE$1F", true},
+        {"NODE$a0", true},      {"NODE$Ff", true},      {"12", true},
+        {"7", true},            {"NODE1-2", false},     {"NODE.$", false},
+        {"$", false},           {"-", false},           {"+", false},
+        {"", false},            {"NODE. 12", true},     {"N  7", true},
+        {"NODE  -", false},     {"NODE$1G", false},     {"NODE.1A", false},
+        {"NODE+-1", false},     {"NODE12 ", false},     {"NODE$ 1", false},
+        {"NODE--1", false},     {"   ", false},         {"NL.Z12", false},
+    };
+    for (const auto& [name, numbered] : cases) EXPECT_EQ(NameEndsInNumber(name), numbered) << '"' << name << '"';
+}
+
+class Resolve : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir("resolve");
+        saved = NodelistConfig;
+    }
+    void TearDown() override { NodelistConfig = saved; }
+
+    void File(const std::string& name, const std::string& time) {
+        WriteFileBytes(dir + name, "x\r\n");
+        SetFileTime(dir + name, time);
+    }
+    // Configures the spec as nodelist 1 and resolves it.
+    std::string ResolveSpec(const std::string& spec) {
+        EXPECT_LE(spec.size(), 79u) << "temporary folder too deep for a spec";
+        NodelistConfig.NodelistSpecs[1] = spec;
+        NodelistConfig.NodelistCount = 1;
+        return ResolveNodelist(1).str();
+    }
+
+    std::string dir;
+    NodelistConfigRecord saved;
+};
+
+TEST_F(Resolve, NewestNumberedFileWins) {
+    File("NODELIST.116", "2020-01-05 12:00:00");
+    File("NODELIST.123", "2020-02-05 12:00:00");
+    File("NODELIST.TXT", "2020-03-05 12:00:00");   // newest, but not numbered
+    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.123");
+}
+
+TEST_F(Resolve, SmallerNumberCanBeTheNewerIssue) {
+    File("NODELIST.362", "1996-12-27 12:00:00");
+    File("NODELIST.003", "1997-01-03 12:00:00");
+    File("NODEDIFF.003", "1997-01-04 12:00:00");
+    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.003");
+}
+
+TEST_F(Resolve, EqualStampsKeepTheFirstInSearchOrder) {
+    File("NODELIST.200", "2021-06-01 12:00:00");
+    File("NODELIST.100", "2021-06-01 12:00:00");
+    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.100");
+}
+
+TEST_F(Resolve, NoQualifyingMatchGivesTheSpec) {
+    File("NODELIST.TXT", "2020-01-05 12:00:00");
+    File("NODELIST.BAK", "2020-01-06 12:00:00");
+    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.*");
+    EXPECT_EQ(ResolveSpec(dir + "OTHER.*"), dir + "OTHER.*");
+    EXPECT_EQ(ResolveSpec(dir + "missing/NODELIST.*"), dir + "missing/NODELIST.*");
+}
+
+TEST_F(Resolve, WithoutWildcardsTheSpecIsReturnedUnchanged) {
+    File("NODELIST.116", "2020-01-05 12:00:00");
+    EXPECT_EQ(ResolveSpec(dir + "NODELIST.999"), dir + "NODELIST.999");   // not tested for existence
+    EXPECT_EQ(ResolveSpec(dir + "NODELIST.116"), dir + "NODELIST.116");
+    EXPECT_EQ(ResolveSpec(""), "");
+}
+
+TEST_F(Resolve, BareSpecGivesABareName) {
+    File("NODELIST.123", "2020-02-05 12:00:00");
+    std::string cwd = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::string result = ResolveSpec("NODELIST.*");
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    EXPECT_EQ(result, "NODELIST.123");
+}
+
+TEST_F(Resolve, PatternLettersMatchAnyCaseAndQuestionMarks) {
+    File("NODELIST.123", "2020-02-05 12:00:00");
+    File("NODELIST.133", "2020-02-01 12:00:00");
+    File("NODELIST.124", "2020-03-01 12:00:00");
+    EXPECT_EQ(ResolveSpec(dir + "nodelist.1?3"), dir + "NODELIST.123");
+    EXPECT_EQ(ResolveSpec(dir + "NodeList.*"), dir + "NODELIST.124");
+}
+
+TEST_F(Resolve, NumberedEndingsThroughTheSearch) {
+    const std::pair<const char*, bool> names[] = {
+        {"NL-12", true}, {"NL+12", true}, {"NL$1F", true}, {"NL$a0", true}, {"12", true},
+        {"NL1-2", false}, {"NL.$", false}, {"+", false}, {"-", false},
+    };
+    int k = 0;
+    for (const auto& [name, numbered] : names) {
+        // In a folder of its own, beside an older plainly numbered issue.
+        std::string sub = "case" + std::to_string(k++) + "/";
+        std::filesystem::create_directory(dir + sub);
+        File(sub + "old.001", "2020-01-01 12:00:00");
+        File(sub + name, "2020-06-01 12:00:00");
+        std::string expected = dir + sub + (numbered ? name : "old.001");
+        EXPECT_EQ(ResolveSpec(dir + sub + "*"), expected) << name;
+    }
+}
+
+TEST_F(Resolve, StampWithTheTopBitSetIsNeverChosen) {
+    File("NODELIST.001", "2020-01-01 12:00:00");
+    File("NODELIST.002", "2050-01-01 12:00:00");   // year 2044 and later read as negative
+    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.001");
+    std::filesystem::remove(dir + "NODELIST.001");
+    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.*");
+}
+
+TEST_F(Resolve, OnlyVisibleRegularFilesAreFound) {
+    File("A.100", "2020-01-01 12:00:00");
+    std::filesystem::create_directory(dir + "B.200");
+    SetFileTime(dir + "B.200", "2020-05-01 12:00:00");
+    File(".C.300", "2020-05-01 12:00:00");
+    EXPECT_EQ(ResolveSpec(dir + "*"), dir + "A.100");
+    // A link to a file counts as that file, with the file's time; links to
+    // folders and dangling links are no files.
+    File("target.txt", "2020-04-01 12:00:00");
+    std::filesystem::create_symlink(dir + "target.txt", dir + "D.400");
+    std::filesystem::create_directory_symlink(dir + "B.200", dir + "F.600");
+    std::filesystem::create_symlink(dir + "nowhere", dir + "G.700");
+    File("E.500", "2020-03-01 12:00:00");
+    EXPECT_EQ(ResolveSpec(dir + "*"), dir + "D.400");
+}
+
+TEST_F(Resolve, NewIssueIsPickedUpAtTheNextCall) {
+    File("NODELIST.116", "2020-01-05 12:00:00");
+    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.116");
+    File("NODELIST.123", "2020-02-05 12:00:00");
+    EXPECT_EQ(ResolveNodelist(1).str(), dir + "NODELIST.123");
+}
+
+TEST_F(Resolve, PositionsOutsideOneToEightGiveNothing) {
+    for (int p = 1; p <= 8; ++p) NodelistConfig.NodelistSpecs[p] = "list" + std::to_string(p);
+    NodelistConfig.NodelistCount = 8;
+    for (int p = 1; p <= 8; ++p) EXPECT_EQ(ResolveNodelist(static_cast<std::uint8_t>(p)).str(), "list" + std::to_string(p));
+    for (int p : {0, 9, 10, 255}) EXPECT_EQ(ResolveNodelist(static_cast<std::uint8_t>(p)).str(), "") << p;
+}
+
+}  // namespace
