@@ -9,7 +9,7 @@
 // The executable's directory with its trailing "/", at its whole length;
 // ORBLEX_HOME names it instead when set.
 extern std::string ProgramDir;
-// The executable's full path without its name's extension part, so that
+// ProgramDir + the executable's own file name + ".", so that
 // ProgramBase + "cfg" names the configuration; see ConfigFileName.
 extern std::string ProgramBase;
 
@@ -26,9 +26,10 @@ extern NodelistConfigRecord NodelistConfig;
 std::string ConfigFileName();
 // Sets ProgramDir and ProgramBase from the executable's path (or ORBLEX_HOME).
 void SetProgramDir();
-// Reads the configuration lines of an open file into NodelistConfig
-// (cleared first).
-void ReadConfigurationFrom(const std::string& fileName);
+// Clears NodelistConfig (colours 23, 27, 7; no nodelists), then reads the
+// configuration lines of the file into it. False when the file cannot be
+// opened; a read or close error is fatal.
+bool ReadConfigurationFrom(const std::string& fileName);
 // Sets ProgramDir, ProgramBase and NodelistConfig; ends the program with
 // "Error opening <file>" and exit code 1 when the configuration cannot be
 // opened; calls CompileNodelists(false) last.

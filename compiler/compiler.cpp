@@ -1,0 +1,428 @@
+#include "compiler/compiler.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "compiler/index_files.h"
+#include "compiler/resolve.h"
+#include "driver/config.h"
+#include "input/timer.h"
+#include "platform/cp437.h"
+#include "platform/fatal.h"
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "screen/console.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "text/case_map.h"
+#include "text/strings.h"
+
+namespace {
+// Below this much free memory in one block the compiler does nothing.
+constexpr std::size_t CompilerMemoryNeed = 10000;
+// Buffer of each nodelist text file in turn. Larger than a DOS program
+// could afford: fewer reads, same lines and offsets.
+constexpr std::uint32_t NodelistBufferSize = 65536;
+// The index records collect in memory and reach the file in large writes.
+constexpr std::size_t IndexBufferRecords = 6553;
+constexpr std::uint8_t MaxNodelists = 8;
+
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view Bullet = " \xFE ";   // the small square of code page 437
+
+// ---------------------------------------------------------------------------
+// Where the compile's lines go. In the window they are console output,
+// line ends and the in-place redraw of the progress line included. The
+// plain form keeps the row the cursor is on, as the window would show it,
+// and writes each row as UTF-8 text once it is finished, so a row that the
+// window redraws appears once, in its final state.
+struct CompileSink {
+    bool Plain = false;
+    std::string Row;          // plain: code page 437 bytes of the current row
+    std::size_t Column = 0;   // plain: 0-based column of the cursor
+    std::string Pending;      // plain: finished rows not yet handed to stdout
+};
+
+void PlainPut(CompileSink& s, char c) {
+    if (s.Column < s.Row.size()) {
+        s.Row[s.Column] = c;
+    } else {
+        s.Row.append(s.Column - s.Row.size(), ' ');
+        s.Row.push_back(c);
+    }
+    ++s.Column;
+}
+
+void PlainFlush(CompileSink& s) {
+    if (!s.Pending.empty()) {
+        std::fwrite(s.Pending.data(), 1, s.Pending.size(), stdout);
+        s.Pending.clear();
+    }
+    std::fflush(stdout);
+}
+
+void PlainEndRow(CompileSink& s) {
+    s.Pending += Cp437ToUtf8(s.Row);
+    s.Pending += '\n';
+    s.Row.clear();
+    if (s.Pending.size() >= 65536) PlainFlush(s);
+}
+
+// Fixed texts of the compiler: a carriage return goes back to the row's
+// first column, a line feed on to the next row.
+void SinkText(CompileSink& s, std::string_view text) {
+    if (!s.Plain) {
+        ConsoleOutput(text);
+        return;
+    }
+    for (char c : text) {
+        if (c == '\r') {
+            s.Column = 0;
+        } else if (c == '\n') {
+            PlainEndRow(s);
+        } else {
+            PlainPut(s, c);
+        }
+    }
+}
+
+// A file name: written as the console writes it in the window; in the plain
+// form every byte is text and shows as its glyph, controls included.
+void SinkName(CompileSink& s, std::string_view name) {
+    if (!s.Plain) {
+        ConsoleOutput(name);
+        return;
+    }
+    for (char c : name) PlainPut(s, c);
+}
+
+void SinkEnd(CompileSink& s) {
+    if (!s.Plain) return;
+    if (!s.Row.empty()) PlainEndRow(s);
+    PlainFlush(s);
+}
+
+std::string RightAligned(std::uint32_t value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
+    return digits;
+}
+
+// ---------------------------------------------------------------------------
+// A file of fixed-size records, written through a buffer in memory so that
+// there is no system call per record. Write and close errors are fatal.
+struct RecordFile {
+    int Handle = -1;
+    HeapBlock Buffer;
+    std::size_t Used = 0;
+    std::string Location;   // names the file in a fatal error report
+
+    RecordFile() = default;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    ~RecordFile() {
+        if (Handle >= 0) (void)PlatformClose(Handle);
+    }
+};
+
+bool CreateRecordFile(RecordFile& f, const std::string& name, std::size_t bufferSize, std::string_view label) {
+    f.Handle = PlatformCreate(name);
+    if (f.Handle < 0) return false;
+    f.Buffer = HeapBlock(bufferSize);
+    f.Used = 0;
+    f.Location = std::string(label);
+    return true;
+}
+
+void FlushRecords(RecordFile& f) {
+    if (f.Used == 0) return;
+    if (!PlatformWriteAll(f.Handle, f.Buffer.data(), f.Used)) RuntimeError(101, "write " + f.Location);
+    f.Used = 0;
+}
+
+void PutRecord(RecordFile& f, const std::uint8_t* bytes, std::size_t size) {
+    if (f.Used + size > f.Buffer.size()) FlushRecords(f);
+    std::memcpy(f.Buffer.data() + f.Used, bytes, size);
+    f.Used += size;
+}
+
+void CloseRecordFile(RecordFile& f) {
+    FlushRecords(f);
+    int handle = f.Handle;
+    f.Handle = -1;
+    f.Buffer.reset();
+    if (!PlatformClose(handle)) RuntimeError(103, "close " + f.Location);
+}
+
+void PutIndexRecord(RecordFile& f, IndexKind kind, std::uint16_t number, std::uint8_t file, std::int32_t offset) {
+    IndexRecord r;
+    r.kind = kind;
+    r.number = number;
+    r.file = file;
+    r.offset = offset;
+    std::uint8_t bytes[IndexRecordSize];
+    EncodeIndexRecord(r, bytes);
+    PutRecord(f, bytes, IndexRecordSize);
+}
+
+// ---------------------------------------------------------------------------
+// The index files are written under these names and take their own names
+// only when both are complete and closed, so a compile that is killed or
+// stopped by an error never leaves an index that passes as current.
+std::string PendingName(const std::string& finalName) { return finalName + ".new"; }
+
+// A file too large for the process's file size limit must give a write
+// error, reported like a full disk, not end the process by a signal.
+void IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+struct CompileOutcome {
+    int Opened = 0;             // nodelists that could be opened
+    bool CreateFailed = false;  // an index file could not be created
+};
+
+void ReportCannotCreate(CompileSink& sink, const std::string& name) {
+    std::string reason = PlatformErrorText();
+    SinkText(sink, LineEnd);
+    SinkText(sink, Bullet);
+    SinkText(sink, "Cannot create ");
+    SinkName(sink, name);
+    SinkText(sink, ": ");
+    SinkName(sink, reason);
+    SinkText(sink, LineEnd);
+}
+
+void WriteProgress(CompileSink& sink, std::uint16_t zone, std::uint16_t region, std::uint16_t net) {
+    std::string text = "\r Zone: ";
+    text += RightAligned(zone, 3);
+    text += "   Region: ";
+    text += RightAligned(region, 4);
+    text += "   Net: ";
+    text += RightAligned(net, 6);
+    SinkText(sink, text);
+}
+
+// The compilation proper, from the timer's start to the statistics line;
+// the window (if any) is open around it.
+CompileOutcome Compile(CompileSink& sink) {
+    CompileOutcome outcome;
+    IgnoreFileSizeSignal();
+    StartTimer(6);
+
+    const std::string incName = IncludeFileName();
+    const std::string idxName = IndexFileName();
+    const std::string incPending = PendingName(incName);
+    const std::string idxPending = PendingName(idxName);
+    (void)PlatformDelete(incName);
+    (void)PlatformDelete(idxName);
+
+    RecordFile inc;
+    if (!CreateRecordFile(inc, incPending, MaxNodelists * IncludeRecordSize, "orblex.inc")) {
+        ReportCannotCreate(sink, incPending);
+        outcome.CreateFailed = true;
+        return outcome;
+    }
+    RecordFile idx;
+    if (!CreateRecordFile(idx, idxPending, IndexBufferRecords * IndexRecordSize, "orblex.idx")) {
+        ReportCannotCreate(sink, idxPending);
+        CloseRecordFile(inc);
+        (void)PlatformDelete(incPending);
+        outcome.CreateFailed = true;
+        return outcome;
+    }
+
+    HeapBlock textBuffer(NodelistBufferSize);
+    // Counted in 32 bits: a 16-bit count would wrap on a very large list.
+    std::uint32_t zones = 0, regions = 0, nets = 0, nodes = 0;
+
+    for (std::uint8_t p = 1; p <= NodelistConfig.NodelistCount && p <= MaxNodelists; ++p) {
+        BoundedText<79> name = ResolveNodelist(p);
+        TextFile nodelist;
+        AssignText(nodelist, name.view());
+        SetTextBuffer(nodelist, textBuffer.data(), NodelistBufferSize);
+        if (!ResetText(nodelist)) {
+            SinkText(sink, LineEnd);
+            SinkText(sink, Bullet);
+            SinkText(sink, "Cannot open ");
+            SinkName(sink, name.view());
+            SinkText(sink, LineEnd);
+            continue;
+        }
+        ++outcome.Opened;
+        SinkText(sink, LineEnd);
+        SinkText(sink, Bullet);
+        SinkText(sink, "Compiling: ");
+        SinkName(sink, name.view());
+        SinkText(sink, "\n");
+        SinkText(sink, LineEnd);
+
+        IncludeRecord include;
+        BoundedText<12> shortName = FileNamePart(NodelistConfig.NodelistSpecs[p].view());
+        include.nameLength = static_cast<std::uint8_t>(shortName.size());
+        std::memcpy(include.name, shortName.data(), shortName.size());
+        std::int32_t stamp = 0;
+        if (PlatformFileTime(nodelist.handle, stamp)) include.timeStamp = stamp;
+        std::uint8_t includeBytes[IncludeRecordSize];
+        EncodeIncludeRecord(include, includeBytes);
+        PutRecord(inc, includeBytes, IncludeRecordSize);
+
+        std::uint16_t zone = 0, region = 0, net = 0;
+        bool progress = true;
+        Text line;
+        std::int32_t offset = 0;
+        do {
+            ReadEntryLine(nodelist, line, offset);
+            if (line.empty()) continue;
+            if (line[0] == ',') {   // an ordinary node: counted, nothing more
+                ++nodes;
+                continue;
+            }
+            Text keyword = UpcaseString(CommaField(line, 1));
+            if (keyword == "ZONE") {
+                zone = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
+                PutIndexRecord(idx, IndexZone, zone, p, offset);
+                ++zones;
+                PutIndexRecord(idx, IndexNet, zone, p, offset);
+                ++nets;
+                SinkText(sink, LineEnd);   // each zone keeps a row of its own
+                progress = true;
+            } else if (keyword == "REGION") {
+                region = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
+                PutIndexRecord(idx, IndexRegion, region, p, offset);
+                ++regions;
+                progress = true;
+            } else if (keyword == "HOST") {
+                net = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
+                PutIndexRecord(idx, IndexNet, net, p, offset);
+                ++nets;
+                progress = true;
+            }
+            if (progress) {
+                WriteProgress(sink, zone, region, net);
+                progress = false;
+            }
+        } while (!TextEof(nodelist));
+        SinkText(sink, LineEnd);
+        CloseText(nodelist, "close nodelist");
+    }
+
+    std::string totals = "\r\n Totals: Zones: " + std::to_string(zones) + "  Regions: " + std::to_string(regions) +
+                         "  Nets: " + std::to_string(nets) + "  Nodes: " + std::to_string(nodes) + "\r\n";
+    SinkText(sink, totals);
+
+    textBuffer.reset();
+    CloseRecordFile(inc);
+    CloseRecordFile(idx);
+    // orblex.idx first: until orblex.inc is in place the index is stale.
+    if (!PlatformRename(idxPending, idxName)) {
+        ReportCannotCreate(sink, idxName);
+        (void)PlatformDelete(idxPending);
+        (void)PlatformDelete(incPending);
+        outcome.CreateFailed = true;
+    } else if (!PlatformRename(incPending, incName)) {
+        ReportCannotCreate(sink, incName);
+        (void)PlatformDelete(incPending);
+        outcome.CreateFailed = true;
+    }
+
+    std::int32_t seconds = ElapsedSeconds(6);
+    if (seconds <= 0) seconds = 1;
+    std::uint32_t rate = (zones + regions + nets + nodes) / static_cast<std::uint32_t>(seconds);
+    SinkText(sink, "\n " + std::to_string(seconds) + " seconds used. " + std::to_string(rate) + " lines/second\r\n");
+    return outcome;
+}
+
+// True when orblex.inc and orblex.idx still describe the configured
+// nodelists: one record per nodelist with the time stamp of the file it
+// resolves to now, and an index that is not empty. Costs a few directory
+// searches; no nodelist is read.
+bool IndexIsCurrent() {
+    bool stale = false;
+    int fd = PlatformOpenRead(IncludeFileName());
+    if (fd < 0) return false;
+    std::int64_t size = PlatformSeek(fd, 0, 2);
+    if (size < 0 || PlatformSeek(fd, 0, 0) != 0) {
+        stale = true;
+    } else if (size / static_cast<std::int64_t>(IncludeRecordSize) != NodelistConfig.NodelistCount) {
+        stale = true;
+    } else {
+        for (std::uint8_t k = 1; k <= NodelistConfig.NodelistCount && !stale; ++k) {
+            std::uint8_t bytes[IncludeRecordSize];
+            std::size_t got = 0;
+            while (got < IncludeRecordSize) {
+                long n = PlatformRead(fd, bytes + got, IncludeRecordSize - got);
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+            if (got < IncludeRecordSize) {
+                stale = true;
+                break;
+            }
+            IncludeRecord record = DecodeIncludeRecord(bytes);
+            std::vector<DirEntry> found = FindFiles(ResolveNodelist(k).view());
+            if (found.empty() || found.front().packedTime != record.timeStamp) stale = true;
+        }
+    }
+    if (!PlatformClose(fd)) RuntimeError(103, "close orblex.inc");
+    if (stale) return false;
+    std::vector<DirEntry> index = FindFiles(IndexFileName());
+    return !index.empty() && index.front().size > 0;
+}
+
+// The compile window, closed again however the compile ends.
+struct CompileWindow {
+    CompileWindow() {
+        std::uint8_t h = HalfScreenCols;
+        OpenWindow(static_cast<std::uint8_t>(h - 30), 2, static_cast<std::uint8_t>(h + 30), 23,
+                   NodelistConfig.WindowColour, NodelistConfig.WindowColour, 1, 0, NodelistConfig.TitleColour,
+                   " Compiling nodelists ");
+    }
+    ~CompileWindow() { CloseWindow(); }
+    CompileWindow(const CompileWindow&) = delete;
+    CompileWindow& operator=(const CompileWindow&) = delete;
+};
+}  // namespace
+
+void ReadEntryLine(TextFile& nodelist, Text& line, std::int32_t& offset) {
+    line.clear();
+    offset = TextPos(nodelist);
+    while (line.empty() && !TextEof(nodelist)) {
+        offset = TextPos(nodelist);
+        ReadLine(nodelist, line);
+        if (!line.empty() && (line[0] == ';' || line[0] == '%')) line.clear();   // a comment
+    }
+}
+
+void CompileNodelists(bool Force) {
+    if (LargestFreeBlock() < CompilerMemoryNeed) return;
+    if (ResolveNodelist(1).empty()) return;
+    if (!Force && IndexIsCurrent()) return;
+
+    CompileWindow window;
+    CompileSink sink;
+    Compile(sink);
+    // The statistics stay for 5 seconds or until a key is pressed; the key
+    // is left for the browser.
+    WaitOrKey(500);
+}
+
+int CompileNodelistsPlain() {
+    if (LargestFreeBlock() < CompilerMemoryNeed) {
+        std::fputs("orblex: not enough memory to compile\n", stderr);
+        return 1;
+    }
+    if (ResolveNodelist(1).empty()) {
+        std::fputs("orblex: no nodelist is configured\n", stderr);
+        return 1;
+    }
+    CompileSink sink;
+    sink.Plain = true;
+    CompileOutcome outcome = Compile(sink);
+    SinkEnd(sink);
+    return (outcome.Opened == 0 || outcome.CreateFailed) ? 1 : 0;
+}
