@@ -36,24 +36,33 @@ struct TextFile {
 };
 
 void AssignText(TextFile& f, std::string_view name);
-// Use the owner's buffer instead of the 128-byte one (before opening).
+// Use the owner's buffer instead of the 128-byte one (nullptr or size 0:
+// back to the file's own). Meant for before opening; on an open file the
+// reading or writing position is kept.
 void SetTextBuffer(TextFile& f, unsigned char* buffer, std::uint32_t size);
-// Open for reading; false when the file cannot be opened.
+// Open for reading; false when the file cannot be opened (a directory
+// included). A file still open is closed first.
 bool ResetText(TextFile& f);
 // Create for writing; false when the file cannot be created.
 bool RewriteText(TextFile& f);
-// Closes; a failure is a fatal I/O error (Runtime error 103 at location).
+// Closes (writing what waits, on output); a failure, or a file that is not
+// open, is a fatal I/O error (Runtime error 103 at location).
 void CloseText(TextFile& f, std::string_view location);
 // At the end: no byte remains or the next byte is Ctrl-Z. A read error is
 // a fatal I/O error (100).
 bool TextEof(TextFile& f);
-// Reads the next line under the line rules; empty at the end.
+// Reads the next line under the line rules; empty at the end (and for a
+// file not open for input, for which TextEof is true as well).
 void ReadLine(TextFile& f, Text& line);
-// Output files: writes the text (buffered); a write error is fatal (101).
+// Output files: writes the text (buffered); a write error is fatal (101),
+// and so is writing to a file not open for output (103).
 void WriteText(TextFile& f, std::string_view text);
 
-// Byte offset of the next character to be read; -1 for a closed file.
+// Byte offset of the next character to be read (or, on output, of the
+// next to be written); -1 for a closed file. No system call.
 std::int32_t TextPos(const TextFile& f);
 // True when the next read starts at the position; false for a file not
-// open for input or a failing seek.
+// open for input, a negative position or a failing seek. A position inside
+// the buffered bytes costs no system call; one at or past the end succeeds
+// and reads as the end.
 bool TextSeek(TextFile& f, std::int32_t position);
