@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Whole-process benchmark of `orblex --compile` against the floor of the
+# machine (`wc -l` and `cat > /dev/null` on the same file):
+#
+#   bench/run_bench.sh BUILD_DIR [RUNS]
+#
+# BUILD_DIR is a release build configured with -DORBLEX_BENCH=ON (make
+# bench does both). The generated nodelists (3, 30 and 300 MB, fixed seed)
+# and the 1996 list repeated to about 100 MB are made once under
+# BUILD_DIR/data. Each file is timed RUNS times (default 7), the three
+# commands taking turns, after one warm-up run of each; the table gives
+# the median wall time, its ratio to `wc -l` and the peak resident memory.
+# Writes the table to standard output and to BUILD_DIR/bench-table.md.
+set -euo pipefail
+
+build=$(cd "${1:?usage: run_bench.sh BUILD_DIR [RUNS]}" && pwd)
+runs=${2:-7}
+src=$(cd "$(dirname "$0")/.." && pwd)
+shared=${ORBLEX_SHARED:-$src/../shared}
+real="$shared/nodelists/fidonet-1996/NODELIST.362"
+data="$build/data"
+tools="$build/bench"
+orblex="$build/orblex"
+mkdir -p "$data"
+
+for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed"; do
+  [ -x "$t" ] || { echo "run_bench.sh: $t is missing; build first (make bench)" >&2; exit 1; }
+done
+
+# --- data, made once -------------------------------------------------------
+files=()
+labels=()
+for mb in 3 30 300; do
+  f="$data/gen-${mb}mb.nl"
+  if [ ! -s "$f" ] || [ "$tools/gen_nodelist" -nt "$f" ]; then
+    echo "generating $f" >&2
+    "$tools/gen_nodelist" "$f.tmp" "$mb" && mv "$f.tmp" "$f"
+  fi
+  files+=("$f"); labels+=("generated ${mb} MB")
+done
+if [ -r "$real" ]; then
+  files+=("$real"); labels+=("NODELIST.362 (1996)")
+  rep="$data/nodelist-1996-x35.nl"
+  if [ ! -s "$rep" ]; then
+    echo "building $rep (the 1996 list 35 times)" >&2
+    for _ in $(seq 35); do cat "$real"; done > "$rep.tmp" && mv "$rep.tmp" "$rep"
+  fi
+  files+=("$rep"); labels+=("1996 list x35")
+else
+  echo "note: $real is not present; the real-list rows are left out" >&2
+fi
+
+# --- one home per file, its configuration naming the file --------------------
+home_for() { echo "$data/home-$(basename "$1")"; }
+for f in "${files[@]}"; do
+  h=$(home_for "$f")
+  mkdir -p "$h"
+  if [ ${#f} -gt 79 ]; then
+    # A nodelist name holds 79 characters: reach long paths through a link.
+    ln -sf "$f" "$h/list.nl"
+    spec="$h/list.nl"
+  else
+    spec="$f"
+  fi
+  [ ${#spec} -le 79 ] || { echo "run_bench.sh: path too long for a nodelist name: $spec" >&2; exit 1; }
+  printf '%% benchmark home\r\nNODELIST %s\r\n' "$spec" > "$h/orblex.cfg"
+done
+
+# --- timing ------------------------------------------------------------------
+# run_timed prints "<seconds> <peak KB> <exit code>".
+run_one() {   # tool file
+  local tool=$1 f=$2 h
+  h=$(home_for "$f")
+  case $tool in
+    orblex) "$tools/run_timed" --out "$h/compile.out" --env "ORBLEX_HOME=$h/" -- "$orblex" --compile ;;
+    wc)     "$tools/run_timed" -- wc -l "$f" ;;
+    cat)    "$tools/run_timed" -- cat "$f" ;;
+  esac
+}
+
+median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+
+results="$build/bench-raw.txt"
+: > "$results"
+for i in "${!files[@]}"; do
+  f=${files[$i]}
+  for tool in orblex wc cat; do run_one "$tool" "$f" > /dev/null; done   # warm the page cache
+  for r in $(seq "$runs"); do
+    for tool in orblex wc cat; do
+      read -r secs kb code < <(run_one "$tool" "$f")
+      if [ "$code" != 0 ]; then
+        echo "run_bench.sh: $tool on $f ended with exit code $code" >&2
+        [ "$tool" = orblex ] && cat "$(home_for "$f")/compile.out" >&2
+        exit 1
+      fi
+      echo "$i $tool $r $secs $kb" >> "$results"
+    done
+  done
+done
+
+# --- the table -----------------------------------------------------------------
+table="$build/bench-table.md"
+{
+  echo "| File | MB | orblex --compile s | x wc | wc -l s | cat s | x wc | peak KB orblex / wc / cat | orblex ms per MB |"
+  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+  for i in "${!files[@]}"; do
+    f=${files[$i]}
+    bytes=$(stat -L -c %s "$f")
+    mb=$(awk -v b="$bytes" 'BEGIN {printf "%.1f", b / 1e6}')
+    for tool in orblex wc cat; do
+      t=$(awk -v i="$i" -v tool="$tool" '$1 == i && $2 == tool {print $4}' "$results" | median)
+      m=$(awk -v i="$i" -v tool="$tool" '$1 == i && $2 == tool {print $5}' "$results" | sort -n | tail -1)
+      declare "time_$tool=$t" "kb_$tool=$m"
+    done
+    awk -v label="${labels[$i]}" -v mb="$mb" -v o="$time_orblex" -v w="$time_wc" -v c="$time_cat" \
+        -v ko="$kb_orblex" -v kw="$kb_wc" -v kc="$kb_cat" 'BEGIN {
+      printf "| %s | %s | %.4f | %.2f | %.4f | %.4f | %.2f | %d / %d / %d | %.2f |\n",
+             label, mb, o, o / w, w, c, c / w, ko, kw, kc, o * 1000 / mb }'
+  done
+} > "$table"
+
+{
+  echo
+  echo "Median of $runs alternating runs after one warm-up each (files in the page cache);"
+  echo "peak KB is the largest resident set of any run (getrusage of the process)."
+  for i in "${!files[@]}"; do
+    f=${files[$i]}
+    totals=$(tr -d '\r' < "$(home_for "$f")/compile.out" | grep -a 'Totals:' | tail -1 | sed 's/^ *//')
+    echo "- ${labels[$i]}: $totals"
+  done
+  # Growth of the compile from 3 to 300 MB: time per MB relative to 3 MB.
+  awk -F'|' 'NR > 2 && $2 ~ /generated/ {gsub(/ /, "", $10); v[++n] = $10; l[n] = $2}
+    END { if (n >= 2) { printf "- time per MB, generated lists:"; for (k = 1; k <= n; ++k)
+            printf "%s %s:%s ms/MB (%.2f x)", (k > 1 ? ";" : ""), l[k], v[k], v[k] / v[1]; print "" } }' "$table"
+  awk -F'|' 'NR > 2 && $2 ~ /300 MB/ {gsub(/ /, "", $5); printf "- target: compile at 300 MB within 1.5 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 1.5 ? "met" : "missed")}' "$table"
+  awk -F'|' 'NR > 2 && $2 ~ /x35/ {gsub(/ /, "", $5); printf "- target: compile of the 1996 list x35 within 2 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 2 ? "met" : "missed")}' "$table"
+  awk -F'|' 'NR > 2 {split($9, k, "/"); if (k[1] + 0 > max) max = k[1] + 0}
+    END {printf "- target: compile peak RSS under 8 MB at every size: largest %d KB (%s)\n", max, (max < 8192 ? "met" : "missed")}' "$table"
+} >> "$table"
+
+cat "$table"
