@@ -1,0 +1,171 @@
+// Shared set-up of the browser tests: a headless 80 x 25 screen after the
+// start-up steps, a home folder with invented nodelists, an index built
+// from them record by record, and readers of the screen cells.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/index_scan.h"
+#include "browser/loaders.h"
+#include "compiler/index_files.h"
+#include "driver/config.h"
+#include "input/keys.h"
+#include "input/mouse.h"
+#include "input/timer.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/terminal.h"
+#include "platform/video_memory.h"
+#include "screen/console.h"
+#include "screen/primitives.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "tests/support/test_support.h"
+#include "text/case_map.h"
+
+namespace browser_test {
+
+inline void StartScreen(int cols, int rows) {
+    StartHeadless(cols, rows);
+    InitCaseMap();
+    InitConsole();
+    InitTimers();
+    InitMouse();
+    InitKeyboardUnit();
+    InitScreenUnit();
+    InitWindowStack();
+    InitVideo();
+    ResetMemoryBudget();
+    ClearTestKeys();
+    SetTestClock(12 * 360000);
+    SetTestClockIdleStep(1);
+}
+
+inline void StopScreen() {
+    while (WindowDepth) CloseWindow();
+    ClearTestKeys();
+    UseSystemClock();
+    ResetMemoryBudget();
+    InitKeyboardUnit();
+}
+
+// Screen cells, 1-based.
+inline std::uint8_t CharAt(int x, int y) {
+    return VideoPeek((static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2);
+}
+inline std::uint8_t AttrAt(int x, int y) {
+    return VideoPeek((static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2 + 1);
+}
+inline std::string RowText(int y) {
+    std::string s;
+    for (int x = 1; x <= VideoCols(); ++x) s += static_cast<char>(CharAt(x, y));
+    return s;
+}
+// Columns x1..x2 of row y.
+inline std::string CellsText(int x1, int x2, int y) { return RowText(y).substr(x1 - 1, x2 - x1 + 1); }
+inline std::string ScreenBytes() {
+    return std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize());
+}
+
+// Nodelist lines joined with CR LF.
+inline std::string Lines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+}
+
+inline std::string Record(std::uint8_t kind, std::uint16_t number, std::uint8_t file, std::int32_t offset) {
+    IndexRecord r;
+    r.kind = kind;
+    r.number = number;
+    r.file = file;
+    r.offset = offset;
+    std::uint8_t bytes[IndexRecordSize];
+    EncodeIndexRecord(r, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), IndexRecordSize);
+}
+
+inline std::string UpperField1(const std::string& line) {
+    std::string k = line.substr(0, line.find(','));
+    for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return k;
+}
+
+// The records the compiler makes of one nodelist text: a zone line gives a
+// zone and a net record at its offset, a region line a region record, a
+// host line a net record.
+inline std::string IndexOf(const std::string& text, std::uint8_t file) {
+    std::string index;
+    std::size_t at = 0;
+    while (at < text.size() && text[at] != '\x1A') {
+        std::size_t end = text.find_first_of("\r\n\x1A", at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        std::string keyword = UpperField1(line);
+        std::string rest = line.find(',') == std::string::npos ? "" : line.substr(line.find(',') + 1);
+        auto number = static_cast<std::uint16_t>(std::atol(rest.c_str()));
+        auto offset = static_cast<std::int32_t>(at);
+        if (keyword == "ZONE") {
+            index += Record(IndexZone, number, file, offset);
+            index += Record(IndexNet, number, file, offset);
+        } else if (keyword == "REGION") {
+            index += Record(IndexRegion, number, file, offset);
+        } else if (keyword == "HOST") {
+            index += Record(IndexNet, number, file, offset);
+        }
+        at = end;
+        if (at < text.size() && text[at] == '\r') ++at;
+        if (at < text.size() && text[at] == '\n') ++at;
+    }
+    return index;
+}
+
+// A home folder with nodelists NL1.TXT, NL2.TXT ... configured in order.
+struct Home {
+    std::string dir;
+    std::vector<std::string> texts;
+
+    explicit Home(const std::string& name) {
+        dir = MakeTempDir(name);
+        ProgramDir = dir;
+        NodelistConfig = NodelistConfigRecord{};
+    }
+    std::string NodelistPath(std::size_t i) const { return dir + "NL" + std::to_string(i) + ".TXT"; }
+    // Adds a nodelist file (configured at the next position).
+    void AddNodelist(const std::string& text) {
+        texts.push_back(text);
+        std::size_t n = texts.size();
+        WriteFileBytes(NodelistPath(n), text);
+        NodelistConfig.NodelistCount = static_cast<std::uint8_t>(n);
+        NodelistConfig.NodelistSpecs[n] = NodelistPath(n);
+    }
+    // The index of every nodelist added, in position order.
+    void WriteIndex() const {
+        std::string index;
+        for (std::size_t i = 0; i < texts.size(); ++i) index += IndexOf(texts[i], static_cast<std::uint8_t>(i + 1));
+        WriteIndexBytes(index);
+    }
+    void WriteIndexBytes(const std::string& bytes) const { WriteFileBytes(IndexFileName(), bytes); }
+};
+
+// An entry list with its own storage, and an index reader with its buffer.
+struct ListStore {
+    std::unique_ptr<BrowserEntry[]> entries{new BrowserEntry[EntryListSize]};
+    HeapBlock buffer{IndexBlockBytes};
+    EntryList list;
+    IndexScan scan;
+    ListStore() {
+        list.Entries = entries.get();
+        scan.fileName = IndexFileName();
+        scan.blockBuffer = buffer.data();
+    }
+};
+
+}  // namespace browser_test

@@ -1,0 +1,495 @@
+// The level loaders: zones, the regions and nets of a zone, the nodes of a
+// net, each line read from its nodelist at the offset of the index.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "browser/loaders.h"
+#include "platform/files.h"
+#include "tests/unit/test_browser_fixture.h"
+
+using namespace browser_test;
+
+namespace {
+
+// The example nodelist: a zone, a host with a node, a hub, a comment, an
+// empty line and a private node, then the next host.
+const std::vector<std::string> ExampleLines = {
+    "Zone,2,Europe_Zone,Somewhere,Zone_Coordinator,49-30-000000,9600,CM",
+    "Host,280,Net_280_Host,Big_City,Host_Sysop,49-40-111111,9600,CM,XA",
+    ",1,First_Node,Big_City,Node_One,49-40-222222,2400,",
+    "Hub,100,The_Hub,Big_City,Hub_Sysop,49-40-333333,14400,CM",
+    "; a comment line",
+    "",
+    "Pvt,5,Private_Box,Big_City,Pvt_Sysop,-Unpublished-,9600,",
+    "Host,281,Net_281_Host,Small_Town,Other_Host,49-50-444444,9600,",
+};
+
+std::int32_t OffsetOfLine(const std::vector<std::string>& lines, std::size_t n) {   // 1-based
+    std::int32_t at = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) at += static_cast<std::int32_t>(lines[i].size() + 2);
+    return at;
+}
+
+struct Expected {
+    std::uint16_t number;
+    std::uint8_t kind;
+    const char* sysop;
+    const char* system;
+};
+
+void ExpectList(EntryList& list, const std::vector<Expected>& expected) {
+    ASSERT_EQ(list.Count, expected.size());
+    for (std::uint16_t i = 1; i <= list.Count; ++i) {
+        const Expected& e = expected[i - 1];
+        EXPECT_EQ(list[i].Number, e.number) << "entry " << i;
+        EXPECT_EQ(list[i].Kind, e.kind) << "entry " << i;
+        EXPECT_EQ(list[i].SysopName.str(), e.sysop) << "entry " << i;
+        EXPECT_EQ(list[i].SystemName.str(), e.system) << "entry " << i;
+    }
+}
+
+// Every entry from Count + 1 to 800 reads as all zeros.
+void ExpectZeroTail(EntryList& list) {
+    for (std::uint16_t i = static_cast<std::uint16_t>(list.Count + 1); i <= EntryListSize; ++i) {
+        const BrowserEntry& e = list[i];
+        ASSERT_TRUE(e.Number == 0 && e.SysopName.empty() && e.SystemName.empty() && e.LineOffset == 0 &&
+                    e.FileNumber == 0 && e.Kind == KindNode && e.BossNet == 0 && e.BossNode == 0)
+            << "entry " << i << " is not zero-filled";
+    }
+}
+
+class Loaders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallThrowingExitHook();
+        StartScreen(80, 25);
+    }
+    void TearDown() override { StopScreen(); }
+};
+
+TEST_F(Loaders, TheExampleNodelistGivesItsNetsAndNodes) {
+    Home home("load-example");
+    home.AddNodelist(Lines(ExampleLines));
+    home.WriteIndex();
+    ListStore s;
+
+    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    ExpectList(s.list, {{2, KindNet, "Zone Coordinator", "Europe Zone"},
+                        {280, KindNet, "Host Sysop", "Net 280 Host"},
+                        {281, KindNet, "Other Host", "Net 281 Host"}});
+    EXPECT_EQ(s.list[1].LineOffset, 0);
+    EXPECT_EQ(s.list[2].LineOffset, OffsetOfLine(ExampleLines, 2));
+    EXPECT_EQ(s.list[3].FileNumber, 1);
+    ExpectZeroTail(s.list);
+
+    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    ExpectList(s.list, {{0, KindNet, "Host Sysop", "Net 280 Host"},
+                        {1, KindNode, "Node One", "First Node"},
+                        {100, KindHub, "Hub Sysop", "The Hub"},
+                        {5, KindPvt, "Pvt Sysop", "Private Box"}});
+    const std::size_t lines[] = {2, 3, 4, 7};
+    for (std::uint16_t i = 1; i <= 4; ++i) {
+        EXPECT_EQ(s.list[i].LineOffset, OffsetOfLine(ExampleLines, lines[i - 1])) << "entry " << i;
+        EXPECT_EQ(s.list[i].FileNumber, 1);
+    }
+    ExpectZeroTail(s.list);
+
+    // The zone's own net ends where the first host begins.
+    LoadNodesOfNet(s.list, s.scan, 2, 2, 0);
+    ExpectList(s.list, {{0, KindNet, "Zone Coordinator", "Europe Zone"}});
+
+    LoadZones(s.list, s.scan);
+    ExpectList(s.list, {{2, KindZone, "Zone Coordinator", "Europe Zone"}});
+    EXPECT_EQ(s.list[1].LineOffset, 0);
+}
+
+TEST_F(Loaders, TheLastNetEndsAtTheEndOfTheFileOrAtACtrlZ) {
+    Home home("load-lastnet");
+    home.AddNodelist(Lines({"Zone,3,Z3,,Zed,,,", "Host,300,H,,Hs,,,", ",1,A,,Sa,,,", ",2,B,,Sb,,,"}));
+    home.AddNodelist(Lines({"Zone,4,Z4,,Zed,,,", "Host,400,H,,Hs,,,", ",1,A,,Sa,,,"}) + "\x1A" +
+                     Lines({",2,Hidden,,Sh,,,"}));
+    home.WriteIndex();
+    ListStore s;
+    LoadNodesOfNet(s.list, s.scan, 3, 300, 0);
+    ExpectList(s.list, {{0, KindNet, "Hs", "H"}, {1, KindNode, "Sa", "A"}, {2, KindNode, "Sb", "B"}});
+    LoadNodesOfNet(s.list, s.scan, 4, 400, 0);
+    ExpectList(s.list, {{0, KindNet, "Hs", "H"}, {1, KindNode, "Sa", "A"}});
+}
+
+TEST_F(Loaders, ARegionsOwnNodesAreTheNodeLevelOfItsNumber) {
+    Home home("load-region");
+    home.AddNodelist(Lines({"Zone,2,Z,,Zs,,,", "Region,24,Germany_Region,,Rc,,,", ",1,N1,,S1,,,", ",2,N2,,S2,,,",
+                            "Host,2401,H,,Hs,,,"}));
+    home.WriteIndex();
+    ListStore s;
+    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    ExpectList(s.list, {{2, KindNet, "Zs", "Z"}, {24, KindRegion, "Rc", "Germany Region"}, {2401, KindNet, "Hs", "H"}});
+    LoadNodesOfNet(s.list, s.scan, 2, 24, 0);
+    ExpectList(s.list, {{0, KindRegion, "Rc", "Germany Region"}, {1, KindNode, "S1", "N1"}, {2, KindNode, "S2", "N2"}});
+}
+
+TEST_F(Loaders, KeywordsAreRecognisedInAnyCaseButNotAfterABlank) {
+    Home home("load-keywords");
+    home.AddNodelist(Lines({"Zone,2,Z,,Zs,,,", "HOST,10,H,,Hs,,,", "hub,1,a,,sa,,,", "hold,2,b,,sb,,,", "DoWn,3,c,,sc,,,",
+                            "pvt,4,d,,sd,,,", " Hub,5,e,,se,,,", "Point,6,f,,sf,,,", "HUBX,7,g,,sg,,,",
+                            "host,11,H2,,Hs2,,,"}));
+    home.WriteIndex();
+    ListStore s;
+    LoadNodesOfNet(s.list, s.scan, 2, 10, 0);
+    ExpectList(s.list, {{0, KindNet, "Hs", "H"},
+                        {1, KindHub, "sa", "a"},
+                        {2, KindHold, "sb", "b"},
+                        {3, KindDown, "sc", "c"},
+                        {4, KindPvt, "sd", "d"},
+                        {5, KindNode, "se", "e"},
+                        {6, KindNode, "sf", "f"},
+                        {7, KindNode, "sg", "g"}});
+}
+
+TEST_F(Loaders, NamesShowBlanksForUnderscoresAndAreCutToTheirWidths) {
+    struct Case {
+        const char* line;
+        const char* sysop;
+        const char* system;
+    };
+    const Case cases[] = {
+        {",1,Main_Street_BBS,Place,Joe_Sysop,1-2-3,9600,", "Joe Sysop", "Main Street BBS"},
+        {",1,A_system_name_of_forty_characters_long!,P,S,,,", "S", "A system name of forty chara"},
+        {",1,Sys,P,A_sysop_name_that_runs_past_thirty-three,,,", "A sysop name that runs past thirt", "Sys"},
+        {",1,Sys", "", "Sys"},
+        {"", "", ""},
+        {",1, spaced ,P, kept ,,,", " kept ", " spaced "},
+    };
+    for (const Case& c : cases) {
+        BrowserEntry e;
+        FillEntryNames(e, c.line);
+        EXPECT_EQ(e.SysopName.str(), c.sysop) << c.line;
+        EXPECT_EQ(e.SystemName.str(), c.system) << c.line;
+    }
+}
+
+TEST_F(Loaders, TheBossFlagGivesTheBossAddressOrAPlainNet) {
+    struct Case {
+        const char* line;
+        std::uint8_t kind;
+        std::uint16_t net;
+        std::uint16_t node;
+    };
+    const Case cases[] = {
+        {"Host,280,N,P,S,1-1,9600,CM,UBOSS:2:280/1027,XA", KindBoss, 280, 1027},
+        {"Host,280,N,P,S,1-1,9600,UBOSS:2", KindNet, 0, 2},
+        {"Host,280,N,P,S,1-1,9600,UBOSS:280/5", KindBoss, 280, 5},
+        {"Host,280,N,P,S,1-1,9600,CM,UBOSS:2:0/5", KindNet, 0, 5},
+        // Only the 18 characters after the flag count.
+        {"Host,280,N,P,S,1-1,9600,UBOSS:xxxxxxxxxxxx2:280/1027", KindBoss, 280, 0},
+        // The first flag counts; a flag not preceded by a comma is none.
+        {"Host,280,N,P,S,1-1,9600,UBOSS:1:100/1,UBOSS:1:200/2", KindBoss, 100, 1},
+        {"Host,280,N,P,S,1-1,9600,XUBOSS:1:100/1", KindHub, 0, 0},
+        {"Host,280,N,P,S,1-1,9600,CM,UBOSS:", KindNet, 0, 0},
+        {"Host,280,N,P,S,1-1,9600,uboss:2:280/1", KindHub, 0, 0},
+    };
+    for (const Case& c : cases) {
+        BrowserEntry e;
+        e.Kind = KindHub;   // left alone when there is no flag
+        ApplyBossFlag(e, c.line);
+        EXPECT_EQ(e.Kind, c.kind) << c.line;
+        EXPECT_EQ(e.BossNet, c.net) << c.line;
+        EXPECT_EQ(e.BossNode, c.node) << c.line;
+    }
+}
+
+TEST_F(Loaders, BossLinesAreMarkedAtTheNetAndNodeLevels) {
+    Home home("load-boss");
+    home.AddNodelist(Lines({"Zone,2,Z,,Zs,,,", "Host,280,Boss_Net,,Hs,,,CM,UBOSS:2:280/1027,XA", ",5,P,,Sp,,,",
+                            "Host,281,Plain,,Hp,,,UBOSS:2"}));
+    home.WriteIndex();
+    ListStore s;
+    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    ASSERT_EQ(s.list.Count, 3);
+    EXPECT_EQ(s.list[2].Kind, KindBoss);
+    EXPECT_EQ(s.list[2].BossNet, 280);
+    EXPECT_EQ(s.list[2].BossNode, 1027);
+    EXPECT_EQ(s.list[3].Kind, KindNet);
+    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    ASSERT_EQ(s.list.Count, 2);
+    EXPECT_EQ(s.list[1].Kind, KindBoss);
+    EXPECT_EQ(s.list[1].BossNode, 1027);
+    EXPECT_EQ(s.list[1].SystemName.str(), "Boss Net");
+}
+
+TEST_F(Loaders, NetsBeforeTheFirstZoneCountUnderZoneZero) {
+    Home home("load-zone0");
+    home.AddNodelist(Lines({"Host,100,Early,,He,,,", "Region,10,R,,Rr,,,", "Zone,1,Z,,Zs,,,", "Host,101,H,,Hs,,,"}));
+    home.WriteIndex();
+    ListStore s;
+    LoadNetsOfZone(s.list, s.scan, 0, 0);
+    ExpectList(s.list, {{100, KindNet, "He", "Early"}, {10, KindRegion, "Rr", "R"}});
+    LoadNetsOfZone(s.list, s.scan, 1, 0);
+    ExpectList(s.list, {{1, KindNet, "Zs", "Z"}, {101, KindNet, "Hs", "H"}});
+}
+
+TEST_F(Loaders, TheFileNumberChoosesTheNodelistOfAZoneThatTwoHold) {
+    Home home("load-twofiles");
+    home.AddNodelist(Lines({"Zone,2,First,,F1,,,", "Host,280,H1,,S1,,,", ",1,A,,Na,,,"}));
+    home.AddNodelist(Lines({"Zone,2,Second,,F2,,,", "Host,280,H2,,S2,,,", ",7,B,,Nb,,,", "Host,290,H3,,S3,,,"}));
+    home.WriteIndex();
+    ListStore s;
+    LoadZones(s.list, s.scan);
+    ExpectList(s.list, {{2, KindZone, "F1", "First"}, {2, KindZone, "F2", "Second"}});
+    EXPECT_EQ(s.list[2].FileNumber, 2);
+
+    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    ExpectList(s.list, {{2, KindNet, "F1", "First"},
+                        {280, KindNet, "S1", "H1"},
+                        {2, KindNet, "F2", "Second"},
+                        {280, KindNet, "S2", "H2"},
+                        {290, KindNet, "S3", "H3"}});
+    LoadNetsOfZone(s.list, s.scan, 2, 2);
+    ExpectList(s.list, {{2, KindNet, "F2", "Second"}, {280, KindNet, "S2", "H2"}, {290, KindNet, "S3", "H3"}});
+
+    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    ExpectList(s.list, {{0, KindNet, "S1", "H1"}, {1, KindNode, "Na", "A"}});
+    LoadNodesOfNet(s.list, s.scan, 2, 280, 2);
+    ExpectList(s.list, {{0, KindNet, "S2", "H2"}, {7, KindNode, "Nb", "B"}});
+    EXPECT_EQ(s.list[2].FileNumber, 2);
+}
+
+TEST_F(Loaders, ListsEndAt800Entries) {
+    // 850 zones; 850 nets in one zone; a net of 850 nodes.
+    std::vector<std::string> zones, nets, nodes = {"Zone,1,Z,,Zs,,,", "Host,5,H,,Hs,,,"};
+    for (int i = 1; i <= 850; ++i) zones.push_back("Zone," + std::to_string(i) + ",Z,,S" + std::to_string(i) + ",,,");
+    nets.push_back("Zone,9000,Z,,Zs,,,");
+    for (int i = 1; i <= 850; ++i) nets.push_back("Host," + std::to_string(i) + ",N,,S,,,");
+    for (int i = 1; i <= 850; ++i) nodes.push_back("," + std::to_string(i) + ",N,,S,,,");
+    Home home("load-800");
+    home.AddNodelist(Lines(zones));
+    home.AddNodelist(Lines(nets));
+    home.AddNodelist(Lines(nodes));
+    home.WriteIndex();
+    ListStore s;
+
+    LoadZones(s.list, s.scan);
+    ASSERT_EQ(s.list.Count, 800);
+    EXPECT_EQ(s.list[800].Number, 800);
+    EXPECT_EQ(s.list[800].SysopName.str(), "S800");
+
+    LoadNetsOfZone(s.list, s.scan, 9000, 0);
+    ASSERT_EQ(s.list.Count, 800);
+    EXPECT_EQ(s.list[1].Number, 9000);   // the zone's own net
+    EXPECT_EQ(s.list[800].Number, 799);
+
+    LoadNodesOfNet(s.list, s.scan, 1, 5, 0);
+    ASSERT_EQ(s.list.Count, 800);
+    EXPECT_EQ(s.list[1].Number, 0);
+    EXPECT_EQ(s.list[800].Number, 799);
+
+    // A shorter level afterwards leaves nothing of the long one behind.
+    LoadNodesOfNet(s.list, s.scan, 1, 1, 0);
+    ASSERT_EQ(s.list.Count, 1);
+    ExpectZeroTail(s.list);
+}
+
+TEST_F(Loaders, WithoutAnIndexEveryLoaderLeavesTheListAsItWas) {
+    Home home("load-noindex");
+    home.AddNodelist(Lines(ExampleLines));
+    home.WriteIndex();
+    ListStore s;
+    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    ASSERT_EQ(s.list.Count, 3);
+    std::remove(IndexFileName().c_str());
+    std::string before = ScreenBytes();
+    LoadZones(s.list, s.scan);
+    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    ExpectList(s.list, {{2, KindNet, "Zone Coordinator", "Europe Zone"},
+                        {280, KindNet, "Host Sysop", "Net 280 Host"},
+                        {281, KindNet, "Other Host", "Net 281 Host"}});
+    EXPECT_EQ(ScreenBytes(), before);   // no message box either
+}
+
+TEST_F(Loaders, ANetNotInTheIndexGivesAnEmptyList) {
+    Home home("load-nonet");
+    home.AddNodelist(Lines(ExampleLines));
+    home.WriteIndex();
+    ListStore s;
+    LoadZones(s.list, s.scan);
+    LoadNodesOfNet(s.list, s.scan, 2, 999, 0);
+    EXPECT_EQ(s.list.Count, 0);
+    ExpectZeroTail(s.list);
+    LoadNodesOfNet(s.list, s.scan, 2, 280, 5);   // no such file among the records
+    EXPECT_EQ(s.list.Count, 0);
+}
+
+TEST_F(Loaders, EntriesOfAMissingNodelistKeepTheirNumberAndKindWithBlankNames) {
+    Home home("load-missing");
+    home.AddNodelist(Lines(ExampleLines));
+    home.WriteIndex();
+    std::remove(home.NodelistPath(1).c_str());
+    ListStore s;
+    LoadZones(s.list, s.scan);
+    ExpectList(s.list, {{2, KindZone, "", ""}});
+    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    ExpectList(s.list, {{2, KindNet, "", ""}, {280, KindNet, "", ""}, {281, KindNet, "", ""}});
+    EXPECT_EQ(s.list[2].LineOffset, OffsetOfLine(ExampleLines, 2));
+    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    EXPECT_EQ(s.list.Count, 0);
+}
+
+TEST_F(Loaders, TheNetLoaderShowsItsBoxFromTheFirstRecordAndClosesIt) {
+    Home home("load-box");
+    home.AddNodelist(Lines(ExampleLines));
+    home.WriteIndex();
+    ListStore s;
+    std::string before = ScreenBytes();
+    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(ScreenBytes(), before);
+
+    // With too little memory for the box's save buffer the window stack
+    // stops the program: the box is opened while the index is being read.
+    SetMemoryBudget(1000);
+    try {
+        LoadNetsOfZone(s.list, s.scan, 2, 0);
+        FAIL() << "the message box was not opened";
+    } catch (const ProgramExited& e) {
+        EXPECT_EQ(e.code, 255);
+    }
+    ResetMemoryBudget();
+    // The pass was cut short by the stop; its file is still open.
+    if (s.scan.handle >= 0) PlatformClose(s.scan.handle);
+    s.scan.handle = -1;
+
+    // An empty index delivers no record, so no box opens.
+    home.WriteIndexBytes("");
+    SetMemoryBudget(1000);
+    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    ResetMemoryBudget();
+    EXPECT_EQ(s.list.Count, 0);
+}
+
+TEST_F(Loaders, TheMessageBoxIsCentredWithTheTextInItsThirdColumn) {
+    std::string before = ScreenBytes();
+    ShowMessageBox("Reading networks");
+    EXPECT_EQ(CharAt(29, 9), 0xC9);    // double frame
+    EXPECT_EQ(CharAt(50, 9), 0xBB);
+    EXPECT_EQ(CharAt(29, 13), 0xC8);
+    EXPECT_EQ(CharAt(50, 13), 0xBC);
+    EXPECT_EQ(AttrAt(51, 10), 0x08);   // shadow
+    EXPECT_EQ(AttrAt(30, 14), 0x08);
+    EXPECT_EQ(CellsText(32, 47, 11), "Reading networks");
+    EXPECT_EQ(AttrAt(32, 11), NodelistConfig.WindowColour);
+    EXPECT_EQ(AttrAt(29, 9), NodelistConfig.WindowColour);
+    CloseWindow();
+    EXPECT_EQ(ScreenBytes(), before);
+}
+
+TEST_F(Loaders, LongMessagesRunOnInRowsOfSeventy) {
+    std::string seventy(70, 'a');
+    ShowMessageBox(seventy);
+    // W 70, H 37: columns 2 to 77, rows 9 to 14; text from column 5.
+    EXPECT_EQ(CharAt(2, 9), 0xC9);
+    EXPECT_EQ(CharAt(77, 14), 0xBC);
+    EXPECT_EQ(CellsText(5, 74, 11), seventy);
+    EXPECT_EQ(CellsText(3, 76, 12), std::string(74, ' '));
+    CloseWindow();
+    ShowMessageBox(seventy + "b");
+    EXPECT_EQ(CellsText(5, 74, 11), seventy);
+    EXPECT_EQ(CellsText(5, 6, 12), "b ");
+    CloseWindow();
+}
+
+// A damaged or foreign index: file numbers outside the configuration,
+// offsets outside the file, kinds no compiler writes, random bytes.
+TEST_F(Loaders, DamagedIndexRecordsNeverReadOutsideTheNodelists) {
+    Home home("load-damaged");
+    home.AddNodelist(Lines(ExampleLines));
+    std::string text = home.texts[0];
+    const std::int32_t line2 = OffsetOfLine(ExampleLines, 2);
+    std::string index = Record(IndexZone, 2, 0, 0) + Record(IndexZone, 3, 9, 0) + Record(IndexZone, 4, 1, -5) +
+                        Record(IndexZone, 5, 1, 1000000) + Record(IndexZone, 6, 1, line2) +
+                        Record(IndexZone, 7, 1, line2 + 5) + Record(IndexNet, 7, 1, line2 + 5) +
+                        Record(IndexNet, 77, 1, -70) + Record(IndexNet, 70, 1, 1000000) +
+                        Record(IndexNet, 71, 0, 0) + Record(IndexNet, 72, 200, 0) + Record(IndexZone, 8, 0, 0) +
+                        Record(9, 8, 1, 0);
+    home.WriteIndexBytes(index);
+    ListStore s;
+    LoadZones(s.list, s.scan);
+    // Names come from whatever line stands at the offset now; a nodelist
+    // outside the configuration or an offset outside the file gives none.
+    ExpectList(s.list, {{2, KindZone, "", ""},
+                        {3, KindZone, "", ""},
+                        {4, KindZone, "", ""},
+                        {5, KindZone, "", ""},
+                        {6, KindZone, "Host Sysop", "Net 280 Host"},
+                        {7, KindZone, "49-40-111111", "Big City"},
+                        {8, KindZone, "", ""}});
+
+    LoadNetsOfZone(s.list, s.scan, 7, 0);
+    ExpectList(s.list, {{7, KindNet, "49-40-111111", "Big City"},
+                        {77, KindNet, "", ""},
+                        {70, KindNet, "", ""},
+                        {71, KindNet, "", ""},
+                        {72, KindNet, "", ""}});
+
+    // A net line before the start of the file: the net alone, no nodes
+    // read from the top of the file.
+    LoadNodesOfNet(s.list, s.scan, 7, 77, 0);
+    ExpectList(s.list, {{0, KindNet, "", ""}});
+    EXPECT_EQ(s.list[1].LineOffset, -70);
+    // Past the end: the net alone.
+    LoadNodesOfNet(s.list, s.scan, 7, 70, 0);
+    ExpectList(s.list, {{0, KindNet, "", ""}});
+    // File numbers outside the configuration: no nodelist to open.
+    LoadNodesOfNet(s.list, s.scan, 7, 71, 0);
+    EXPECT_EQ(s.list.Count, 0);
+    LoadNodesOfNet(s.list, s.scan, 7, 72, 0);
+    EXPECT_EQ(s.list.Count, 0);
+    // A record of a kind no compiler writes never starts a net.
+    LoadNodesOfNet(s.list, s.scan, 8, 8, 1);
+    EXPECT_EQ(s.list.Count, 0);
+
+    Text line = "stale";
+    EXPECT_FALSE(ReadNodelistLine(0, 0, line));
+    EXPECT_FALSE(ReadNodelistLine(2, 0, line));
+    EXPECT_TRUE(ReadNodelistLine(1, -1, line));
+    EXPECT_TRUE(line.empty());
+    EXPECT_TRUE(ReadNodelistLine(1, static_cast<std::int32_t>(text.size()) + 10, line));
+    EXPECT_TRUE(line.empty());
+    EXPECT_TRUE(ReadNodelistLine(1, OffsetOfLine(ExampleLines, 8), line));
+    EXPECT_EQ(line.str(), ExampleLines[7]);
+}
+
+TEST_F(Loaders, RandomIndexBytesNeverBreakTheLoaders) {
+    Home home("load-random");
+    home.AddNodelist(Lines(ExampleLines) + std::string(300, 'x') + "\r\n,1,2,3,4,5\r\n");
+    ListStore s;
+    std::mt19937 random(12345);
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes;
+        std::size_t size = random() % 4000;
+        for (std::size_t i = 0; i < size; ++i) {
+            // Small kinds, numbers and file numbers, so the loaders find matches.
+            std::size_t field = i % IndexRecordSize;
+            std::uint8_t b = static_cast<std::uint8_t>(random());
+            if (field == 0 || field == 1 || field == 5) b %= 4;
+            if (field == 2 || field == 4) b = 0;
+            if (field >= 7 && field <= 8) b = round % 2 ? 0 : b;
+            if (field == 9) b = round % 3 ? 0 : b;
+            bytes += static_cast<char>(b);
+        }
+        home.WriteIndexBytes(bytes);
+        LoadZones(s.list, s.scan);
+        ASSERT_LE(s.list.Count, EntryListSize);
+        LoadNetsOfZone(s.list, s.scan, static_cast<std::uint16_t>(round % 4), static_cast<std::uint8_t>(round % 3));
+        ASSERT_LE(s.list.Count, EntryListSize);
+        LoadNodesOfNet(s.list, s.scan, static_cast<std::uint16_t>(round % 4), static_cast<std::uint16_t>(round % 3), 0);
+        ASSERT_LE(s.list.Count, EntryListSize);
+        EXPECT_EQ(WindowDepth, 0);
+    }
+}
+
+}  // namespace
