@@ -3,6 +3,7 @@ BUILD  ?= build
 ASAN   ?= build-asan
 JOBS   ?= $(shell nproc)
 HOME_DIR = $(CURDIR)/$(BUILD)/home
+BENCH  ?= build-bench
 
 .PHONY: all build test test-plain test-sanitize run bench fuzz clean
 
@@ -32,6 +33,24 @@ run: build
 	touch -d '2026-04-10 12:00' examples/SAMPLE.100
 	touch -d '2026-04-17 12:00' examples/SAMPLE.107
 	ORBLEX_HOME=$(HOME_DIR)/ ./$(BUILD)/orblex
+
+# The libFuzzer targets (clang, ASan, UBSan), each for FUZZ_SECONDS on a
+# corpus seeded from our fixtures, then the fault tests with their full
+# budget against the build above.
+FUZZ_SECONDS ?= 60
+fuzz: build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD=build-fuzz ORBLEX_BIN=$(CURDIR)/$(BUILD) JOBS=$(JOBS) bash fuzz/run_fuzz.sh
+
+# Release build with the benchmarks; the whole-process table of the
+# compiler against wc -l and cat (data generated once under
+# $(BENCH)/data), the browser's terminal figures and the micro benchmarks.
+bench:
+	bash scripts/install-deps.sh
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DORBLEX_BENCH=ON
+	cmake --build $(BENCH) -j$(JOBS)
+	bash bench/run_bench.sh $(BENCH)
+	bash bench/browser_figures.sh $(BENCH)
+	bash bench/micro.sh $(BENCH)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) build-bench build-fuzz

@@ -1,0 +1,176 @@
+// The browser's level loaders on an arbitrary orblex.idx next to an
+// arbitrary nodelist. The input is split in two: its first two bytes give
+// the length of the index part, the rest is the nodelist. Nodelist 1 is
+// that file, nodelist 2 is missing; every other file number in the index
+// names no configured nodelist. The zone and net levels must equal what a
+// plain model of the loaders gives; the node level must stay within its
+// bounds; no window may stay open.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "browser/index_scan.h"
+#include "browser/loaders.h"
+#include "compiler/index_files.h"
+#include "driver/config.h"
+#include "fuzz/fuzz_support.h"
+#include "screen/windows.h"
+#include "text/strings.h"
+
+namespace fuzz_browser_loaders {
+struct Model {
+    std::string_view nodelist;
+    std::vector<IndexRecord> records;
+
+    // The line at an offset of a nodelist, as the loaders should see it:
+    // only nodelist 1 exists; an offset outside the file is an empty line.
+    Text LineAt(std::uint8_t file, std::int32_t offset) const {
+        if (file != 1 || offset < 0) return {};
+        LineModel m{nodelist};
+        m.pos = static_cast<std::size_t>(offset);
+        return m.ReadLine();
+    }
+
+    BrowserEntry Entry(const IndexRecord& r, std::uint8_t kind) const {
+        BrowserEntry e;
+        e.Number = r.number;
+        e.LineOffset = r.offset;
+        e.FileNumber = r.file;
+        e.Kind = kind;
+        if (r.file == 1) {
+            Text line = LineAt(r.file, r.offset);
+            FillEntryNames(e, line);
+            if (kind != KindZone) ApplyBossFlag(e, line);
+        }
+        return e;
+    }
+
+    std::vector<BrowserEntry> Zones() const {
+        std::vector<BrowserEntry> out;
+        for (const IndexRecord& r : records) {
+            if (out.size() == EntryListSize) break;
+            if (r.kind == IndexZone) out.push_back(Entry(r, KindZone));
+        }
+        return out;
+    }
+
+    std::vector<BrowserEntry> NetsOfZone(std::uint16_t zone, std::uint8_t file) const {
+        std::vector<BrowserEntry> out;
+        std::uint16_t scanZone = 0;
+        for (const IndexRecord& r : records) {
+            if (out.size() == EntryListSize) break;
+            if (file != 0 && r.file != file) continue;
+            if (r.kind == IndexZone) {
+                scanZone = r.number;
+            } else if (r.kind == IndexRegion || r.kind == IndexNet) {
+                if (scanZone == zone) out.push_back(Entry(r, r.kind == IndexRegion ? KindRegion : KindNet));
+            }
+        }
+        return out;
+    }
+};
+
+bool SameEntry(const BrowserEntry& a, const BrowserEntry& b) {
+    return a.Number == b.Number && a.SysopName == b.SysopName && a.SystemName == b.SystemName &&
+           a.LineOffset == b.LineOffset && a.FileNumber == b.FileNumber && a.Kind == b.Kind &&
+           a.BossNet == b.BossNet && a.BossNode == b.BossNode;
+}
+
+bool IsZeroEntry(const BrowserEntry& e) {
+    return e.Number == 0 && e.SysopName.empty() && e.SystemName.empty() && e.LineOffset == 0 &&
+           e.FileNumber == 0 && e.Kind == KindNode && e.BossNet == 0 && e.BossNode == 0;
+}
+
+void CheckList(EntryList& list, const std::vector<BrowserEntry>& want) {
+    FuzzCheck(list.Count == want.size());
+    for (std::uint16_t i = 1; i <= list.Count; ++i) FuzzCheck(SameEntry(list[i], want[i - 1]));
+    for (std::uint16_t i = list.Count + 1; i <= EntryListSize; ++i) FuzzCheck(IsZeroEntry(list[i]));
+}
+
+void CheckNodes(EntryList& list) {
+    FuzzCheck(list.Count <= EntryListSize);
+    if (list.Count > 0) {
+        FuzzCheck(list[1].Number == 0);
+        FuzzCheck(list[1].Kind == KindNet || list[1].Kind == KindRegion || list[1].Kind == KindBoss);
+    }
+    for (std::uint16_t i = 1; i <= list.Count; ++i) {
+        FuzzCheck(list[i].FileNumber == 1);
+        FuzzCheck(list[i].Kind <= KindBoss);
+        // The net's own line keeps the index's offset, whatever it is; the
+        // nodes were read from the file, so theirs are real offsets.
+        if (i > 1) FuzzCheck(list[i].LineOffset > list[i - 1].LineOffset || (i == 2 && list[1].LineOffset < 0));
+    }
+    for (std::uint16_t i = list.Count + 1; i <= EntryListSize; ++i) FuzzCheck(IsZeroEntry(list[i]));
+}
+}  // namespace fuzz_browser_loaders
+
+int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
+    using namespace fuzz_browser_loaders;
+    FuzzStartScreen();
+    FuzzInput in{data, size};
+    std::size_t idxLength = in.Byte();
+    idxLength |= static_cast<std::size_t>(in.Byte()) << 8;
+    std::string_view idx = in.Take(idxLength % (in.size + 1));
+    std::string_view nodelist = in.Rest();
+
+    const std::string home = FuzzDir() + "browse/";
+    mkdir(home.c_str(), 0755);
+    FuzzWriteFile(home + "orblex.idx", idx);
+    FuzzWriteFile(home + "NODELIST.001", nodelist);
+    ProgramDir = home;
+    NodelistConfig = NodelistConfigRecord{};
+    NodelistConfig.NodelistCount = 2;
+    NodelistConfig.NodelistSpecs[1] = home + "NODELIST.001";
+    NodelistConfig.NodelistSpecs[2] = home + "MISSING.002";
+
+    Model model{nodelist, {}};
+    for (std::size_t at = 0; at + IndexRecordSize <= idx.size(); at += IndexRecordSize)
+        model.records.push_back(DecodeIndexRecord(reinterpret_cast<const std::uint8_t*>(idx.data() + at)));
+
+    std::vector<BrowserEntry> storage(EntryListSize);
+    std::vector<std::uint8_t> block(IndexBlockRecords * IndexRecordSize);
+    EntryList list;
+    list.Entries = storage.data();
+    IndexScan scan;
+    scan.fileName = IndexFileName();
+    scan.blockBuffer = block.data();
+
+    try {
+        LoadZones(list, scan);
+        CheckList(list, model.Zones());
+        FuzzCheck(WindowDepth == 0);
+        std::vector<BrowserEntry> zones(storage.begin(), storage.begin() + list.Count);
+        for (std::size_t z = 0; z < zones.size() && z < 6; ++z) {
+            const BrowserEntry zone = zones[z];
+            LoadNetsOfZone(list, scan, zone.Number, 0);
+            CheckList(list, model.NetsOfZone(zone.Number, 0));
+            FuzzCheck(WindowDepth == 0);
+            LoadNetsOfZone(list, scan, zone.Number, zone.FileNumber);
+            CheckList(list, model.NetsOfZone(zone.Number, zone.FileNumber));
+            FuzzCheck(WindowDepth == 0);
+            std::vector<BrowserEntry> nets(storage.begin(), storage.begin() + list.Count);
+            for (std::size_t n = 0; n < nets.size() && n < 6; ++n) {
+                LoadNodesOfNet(list, scan, zone.Number, nets[n].Number, nets[n].FileNumber);
+                CheckNodes(list);
+                LoadNodesOfNet(list, scan, zone.Number, nets[n].Number, 0);
+                CheckNodes(list);
+            }
+        }
+        // A missing index leaves the list as it was.
+        FuzzRemoveFile(home + "orblex.idx");
+        std::uint16_t before = list.Count;
+        LoadZones(list, scan);
+        FuzzCheck(list.Count == before);
+    } catch (const FuzzExit&) {
+        FuzzCheck(false);   // readable files never stop the browser
+    }
+    FuzzCheck(WindowDepth == 0);
+    return 0;
+}
+
+#ifdef ORBLEX_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return FuzzBrowserLoaders(data, size);
+}
+#endif

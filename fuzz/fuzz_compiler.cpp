@@ -1,0 +1,70 @@
+// The compiler on a whole nodelist of any bytes, configured as nodelist 1
+// next to a missing nodelist 2, in a home folder of its own: orblex.idx
+// must hold exactly the records that a plain model of the entry-line rules
+// gives, orblex.inc one record, and nothing else may be left in the home.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/compiler.h"
+#include "compiler/index_files.h"
+#include "driver/config.h"
+#include "fuzz/fuzz_support.h"
+
+namespace fuzz_compiler {
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
+    }
+    return names;
+}
+}  // namespace fuzz_compiler
+
+int FuzzCompiler(const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    FuzzStartScreen();
+    const std::string home = FuzzDir() + "home/";
+    const std::string lists = FuzzDir() + "lists/";
+    mkdir(home.c_str(), 0755);
+    mkdir(lists.c_str(), 0755);
+    for (const std::string& n : fuzz_compiler::Entries(home)) FuzzRemoveFile(home + n);
+    FuzzWriteFile(lists + "NODELIST.001", bytes);
+
+    ProgramDir = home;
+    NodelistConfig = NodelistConfigRecord{};
+    NodelistConfig.NodelistCount = 2;
+    NodelistConfig.NodelistSpecs[1] = lists + "NODELIST.*";
+    NodelistConfig.NodelistSpecs[2] = lists + "MISSING.001";
+
+    int code = -1;
+    try {
+        SilenceStdout quiet;
+        code = CompileNodelistsPlain();
+    } catch (const FuzzExit& e) {
+        code = 1000 + e.code;
+    }
+    FuzzCheck(code == 0);
+
+    std::string idx = FuzzReadFile(IndexFileName());
+    FuzzCheck(idx == FuzzModelIndex(bytes, 1));
+    std::string inc = FuzzReadFile(IncludeFileName());
+    FuzzCheck(inc.size() == IncludeRecordSize);
+    IncludeRecord r = DecodeIncludeRecord(reinterpret_cast<const std::uint8_t*>(inc.data()));
+    FuzzCheck(std::string_view(r.name, r.nameLength) == "NODELIST.*");
+    std::vector<std::string> left = fuzz_compiler::Entries(home);
+    FuzzCheck(left.size() == 2);   // orblex.idx and orblex.inc, no temporary file
+    return 0;
+}
+
+#ifdef ORBLEX_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return FuzzCompiler(data, size);
+}
+#endif

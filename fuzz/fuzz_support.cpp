@@ -1,0 +1,146 @@
+#include "fuzz/fuzz_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "compiler/index_files.h"
+#include "platform/fatal.h"
+#include "platform/memory.h"
+#include "text/case_map.h"
+#include "text/strings.h"
+
+namespace fuzz_support {
+[[noreturn]] void ThrowExit(int code) { throw FuzzExit{code}; }
+
+void RemoveFuzzDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(FuzzDir(), ec);
+}
+}  // namespace fuzz_support
+
+void FuzzStartUp() {
+    static bool ready = false;
+    if (!ready) {
+        ready = true;
+        InitCaseMap();
+    }
+    SetExitHook(&fuzz_support::ThrowExit);
+    ResetMemoryBudget();
+}
+
+const std::string& FuzzDir() {
+    static std::string dir;
+    if (dir.empty()) {
+        char pattern[] = "/tmp/orblex-fuzz-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        dir = std::string(made) + "/";
+        std::atexit(&fuzz_support::RemoveFuzzDir);
+    }
+    return dir;
+}
+
+void FuzzWriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::abort();
+    }
+}
+
+std::string FuzzReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void FuzzRemoveFile(const std::string& path) { unlink(path.c_str()); }
+
+std::string FuzzInputName;
+
+void FuzzCheckImpl(bool ok, const char* what, const char* file, int line) {
+    if (ok) return;
+    std::fprintf(stderr, "fuzz check failed: %s at %s:%d%s%s\n", what, file, line,
+                 FuzzInputName.empty() ? "" : " on input ", FuzzInputName.c_str());
+    std::abort();
+}
+
+SilenceStdout::SilenceStdout() {
+    std::fflush(stdout);
+    std::cout.flush();
+    saved = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+}
+
+SilenceStdout::~SilenceStdout() {
+    std::fflush(stdout);
+    std::cout.flush();
+    if (saved >= 0) {
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+}
+
+Text LineModel::ReadLine() {
+    Text line;
+    while (pos < bytes.size()) {
+        unsigned char c = static_cast<unsigned char>(bytes[pos]);
+        if (c == 0x1A) break;
+        ++pos;
+        if (c == 0x0D) {
+            if (pos < bytes.size() && bytes[pos] == 0x0A) ++pos;
+            break;
+        }
+        if (c == 0x0A) break;
+        line += static_cast<char>(c);
+    }
+    return line;
+}
+
+std::string FuzzModelIndex(std::string_view nodelist, std::uint8_t file) {
+    std::string out;
+    auto put = [&](std::uint8_t kind, std::uint16_t number, std::int32_t offset) {
+        IndexRecord r;
+        r.kind = kind;
+        r.number = number;
+        r.file = file;
+        r.offset = offset;
+        std::uint8_t raw[IndexRecordSize];
+        EncodeIndexRecord(r, raw);
+        out.append(reinterpret_cast<const char*>(raw), IndexRecordSize);
+    };
+    LineModel lines{nodelist};
+    while (!lines.Eof()) {
+        std::int32_t offset = static_cast<std::int32_t>(lines.pos);
+        Text l = lines.ReadLine();
+        if (l.empty() || l[0] == ';' || l[0] == '%' || l[0] == ',') continue;
+        Text keyword = UpcaseString(CommaField(l, 1));
+        std::uint16_t number = static_cast<std::uint16_t>(StrToNum(CommaField(l, 2)));
+        if (keyword == "ZONE") {
+            put(IndexZone, number, offset);
+            put(IndexNet, number, offset);
+        } else if (keyword == "REGION") {
+            put(IndexRegion, number, offset);
+        } else if (keyword == "HOST") {
+            put(IndexNet, number, offset);
+        }
+    }
+    return out;
+}
