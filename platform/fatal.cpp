@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/terminal.h"
+
 namespace {
 ExitHook CurrentExitHook = nullptr;
 
@@ -14,17 +16,25 @@ ExitHook CurrentExitHook = nullptr;
     std::fflush(stdout);
     std::exit(code);
 }
+
+void WriteLine(int fd, std::string line) {
+    line += '\n';
+    const char* p = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        ssize_t n = write(fd, p, left);
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
 }  // namespace
 
 void SetExitHook(ExitHook hook) { CurrentExitHook = hook; }
 
 void FatalStop(int exitCode, std::string_view message) {
-    std::string line(message);
-    line += '\n';
-    if (!CurrentExitHook) {
-        ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-        (void)ignored;
-    }
+    EndTerminal(false);
+    if (!CurrentExitHook) WriteLine(STDERR_FILENO, std::string(message));
     EndProcess(exitCode);
 }
 
@@ -35,4 +45,19 @@ void RuntimeError(int number, std::string_view location) {
     FatalStop(number, text);
 }
 
-void ProgramExit(int exitCode) { EndProcess(exitCode); }
+void BreakStop() {
+    EndTerminal(false);
+    if (!CurrentExitHook) WriteLine(STDOUT_FILENO, "^C");
+    EndProcess(255);
+}
+
+void TerminationStop(int signalNumber) {
+    EndTerminal(false);
+    EndProcess(128 + signalNumber);
+}
+
+void ProgramExit(int exitCode) {
+    PresentScreen();
+    EndTerminal(true);
+    EndProcess(exitCode);
+}

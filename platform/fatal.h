@@ -11,6 +11,13 @@
 // open or close failure).
 [[noreturn]] void RuntimeError(int number, std::string_view location);
 
+// Ctrl-C: terminal restored, "^C" and a line end on the terminal, exit code
+// 255.
+[[noreturn]] void BreakStop();
+
+// SIGTERM, SIGHUP, SIGQUIT: terminal restored, exit code 128 + signal.
+[[noreturn]] void TerminationStop(int signalNumber);
+
 // A normal end: the screen is presented, the terminal restored and the
 // final screen written to the normal screen up to the cursor row, so it
 // stays visible with the shell prompt below it; exit with the code.

@@ -3,9 +3,12 @@
 #include <time.h>
 
 #include <deque>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/fatal.h"
+#include "platform/key_decode.h"
+#include "platform/session.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -16,9 +19,14 @@ struct TestKey {
 std::deque<TestKey> TestKeys;
 bool LastKeyShifted = false;
 
-// A headless session whose program keeps waiting for a key that no test
-// pushed would wait for ever; after this much idle time without a key it
-// stops instead, so the test fails rather than hangs.
+// The terminal's keys: the decoder (with the Esc follower it keeps) and one
+// key read ahead by PlatformKeyWaiting, which must not take it.
+KeyDecoder Decoder;
+std::optional<KeyResult> Lookahead;
+
+// A headless program that keeps waiting for a key that no test pushed
+// would wait for ever; after this much idle time without a key it stops
+// instead, so that the test fails rather than hangs.
 constexpr std::int64_t HeadlessIdleLimitHundredths = 8'640'000;   // a day of test clock
 constexpr std::int64_t HeadlessIdleLimitCalls = 6'000;            // about a minute of real sleeps
 std::int64_t HeadlessIdleHundredths = 0;
@@ -34,6 +42,25 @@ void SleepRealMs(std::uint32_t ms) {
     while (nanosleep(&t, &t) != 0) {
     }
 }
+
+std::int64_t MonotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+
+// A key from the terminal if one is ready now (into the lookahead).
+bool FetchTerminalKey() {
+    if (Lookahead) return true;
+    if (!TerminalActive()) return false;
+    if (Decoder.extra.size() != SessionExtraKeys().size()) Decoder.extra = SessionExtraKeys();
+    KeyResult key = Decoder.Decode(SessionNextInput);
+    SessionHandleSignals();
+    if (!key.valid) return false;
+    if (key.word == CtrlCWord) BreakStop();   // Ctrl-C typed while signals are off
+    Lookahead = key;
+    return true;
+}
 }  // namespace
 
 void PushTestKey(std::uint16_t keyWord, bool shifted) {
@@ -46,17 +73,30 @@ std::size_t TestKeysPending() { return TestKeys.size(); }
 
 bool PlatformKeyWaiting() {
     PresentScreen();
-    return !TestKeys.empty();
+    if (!TestKeys.empty()) return true;
+    return FetchTerminalKey();
 }
 
 std::uint16_t PlatformReadKeyWord() {
     PresentScreen();
-    if (TestKeys.empty()) FatalStop(98, "no test key left");
-    TestKey key = TestKeys.front();
-    TestKeys.pop_front();
-    LastKeyShifted = key.shifted;
-    ResetIdleRun();
-    return key.word;
+    if (!TestKeys.empty()) {
+        TestKey key = TestKeys.front();
+        TestKeys.pop_front();
+        LastKeyShifted = key.shifted;
+        ResetIdleRun();
+        return key.word;
+    }
+    if (!TerminalActive() && !Lookahead) FatalStop(98, "no test key left");
+    for (;;) {
+        if (FetchTerminalKey()) {
+            KeyResult key = *Lookahead;
+            Lookahead.reset();
+            LastKeyShifted = key.shifted;
+            return key.word;
+        }
+        PresentScreen();
+        SessionWait(-1, true);
+    }
 }
 
 bool PlatformShiftHeld() { return LastKeyShifted; }
@@ -64,14 +104,18 @@ bool PlatformShiftHeld() { return LastKeyShifted; }
 void PlatformIdle() {
     PresentScreen();
     if (TestClockActive()) {
-        AdvanceTestClock(TestClockIdleStep());
-        HeadlessIdleHundredths += TestClockIdleStep() > 0 ? TestClockIdleStep() : 1;
+        std::int32_t step = TestClockIdleStep();
+        AdvanceTestClock(step);
+        HeadlessIdleHundredths += step > 0 ? step : 1;
+    } else if (TerminalActive()) {
+        if (!Lookahead && !Decoder.kept) SessionWait(10, true);
+        return;
     } else {
         SleepRealMs(10);
         ++HeadlessIdleCalls;
     }
-    if (TestKeys.empty() && (HeadlessIdleHundredths > HeadlessIdleLimitHundredths ||
-                             HeadlessIdleCalls > HeadlessIdleLimitCalls))
+    if (!TerminalActive() && TestKeys.empty() &&
+        (HeadlessIdleHundredths > HeadlessIdleLimitHundredths || HeadlessIdleCalls > HeadlessIdleLimitCalls))
         FatalStop(98, "no test key left");
 }
 
@@ -82,5 +126,10 @@ void PlatformSleepMs(std::uint32_t ms) {
         AdvanceTestClock(static_cast<std::int32_t>((ms + 9) / 10));
         return;
     }
-    SleepRealMs(ms);
+    if (!TerminalActive()) {
+        SleepRealMs(ms);
+        return;
+    }
+    std::int64_t until = MonotonicMs() + ms;
+    for (std::int64_t left = ms; left > 0; left = until - MonotonicMs()) SessionWait(static_cast<int>(left), false);
 }

@@ -1,6 +1,28 @@
 #include "platform/terminal.h"
 
+#include <fcntl.h>
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/cell_style.h"
+#include "platform/cp437.h"
 #include "platform/fatal.h"
+#include "platform/session.h"
+#include "platform/signals.h"
 #include "platform/video_memory.h"
 
 namespace {
@@ -9,6 +31,215 @@ bool RealSession = false;
 int Columns = 0;
 int Rows = 0;
 std::uint64_t BytesSent = 0;
+std::uint32_t Bells = 0;
+
+SCREEN* Screen = nullptr;
+int TtyIn = STDIN_FILENO;
+int TtyOut = STDOUT_FILENO;
+termios OriginalMode{};
+bool Utf8 = false;
+ColourMode Colours = ColourMode::None;
+std::vector<ExtraKey> ExtraKeys;
+
+// What the terminal shows: the cells as last presented, and the cursor.
+std::vector<std::uint8_t> LastSent;
+bool RepaintAll = true;
+int ShownCursor = -1;   // curses visibility last set (-1: not yet)
+int ShownCursorRow = -1, ShownCursorCol = -1;
+
+// Bytes written to the terminal are counted from the kernel's count of
+// bytes this process wrote: ncurses writes to the descriptor itself, and
+// during the calls below nothing else is written.
+int IoStatsFd = -1;
+
+std::uint64_t BytesWrittenByProcess() {
+    if (IoStatsFd < 0) return 0;
+    char buf[512];
+    ssize_t n = pread(IoStatsFd, buf, sizeof buf - 1, 0);
+    if (n <= 0) return 0;
+    buf[n] = '\0';
+    const char* at = std::strstr(buf, "wchar:");
+    return at ? std::strtoull(at + 6, nullptr, 10) : 0;
+}
+
+template <class F>
+void CountOutput(F&& output) {
+    std::uint64_t before = BytesWrittenByProcess();
+    output();
+    std::uint64_t after = BytesWrittenByProcess();
+    if (after > before) BytesSent += after - before;
+}
+
+void WriteToTerminal(const std::string& bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = write(TtyOut, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        BytesSent += static_cast<std::uint64_t>(n);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+std::string Capability(const char* name) {
+    char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+    return s;
+}
+
+std::string ColourSequence(const char* cap, int colour) {
+    std::string c = Capability(cap);
+    if (c.empty()) return {};
+    const char* s = tiparm(c.c_str(), colour);
+    return s ? s : std::string();
+}
+
+// Sizes: the kernel's, or the environment's when the kernel does not know.
+bool TerminalSize(int fd, int& cols, int& rows) {
+    winsize ws{};
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cols = ws.ws_col;
+        rows = ws.ws_row;
+        return true;
+    }
+    const char* c = std::getenv("COLUMNS");
+    const char* l = std::getenv("LINES");
+    if (c && l && std::atoi(c) > 0 && std::atoi(l) > 0) {
+        cols = std::atoi(c);
+        rows = std::atoi(l);
+        return true;
+    }
+    return false;
+}
+
+void FindExtraKeys() {
+    ExtraKeys.clear();
+    static const char* const Bases[] = {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"};
+    for (const char* base : Bases) {
+        for (int modifier = 1; modifier <= 8; ++modifier) {
+            std::string name = base;
+            if (modifier > 1) name += std::to_string(modifier);
+            std::string seq = Capability(name.c_str());
+            if (seq.empty()) continue;
+            int code = key_defined(seq.c_str());
+            if (code <= 0) continue;
+            // A name without a digit is the shifted key (kUP, kLFT ...).
+            KeyResult key = ModifiedEditingKey(base, modifier == 1 ? 2 : modifier);
+            if (key.valid) ExtraKeys.push_back({code, key});
+        }
+    }
+}
+
+void SetUpColours() {
+    Colours = ColourMode::None;
+    if (!has_colors() || start_color() == ERR) return;
+    Colours = ChooseColourMode(COLORS, COLOR_PAIRS);
+    for (int pair = 1; pair <= PairsUsed(Colours); ++pair) {
+        int fg = 0, bg = 0;
+        PairPcColours(pair, Colours, fg, bg);
+        init_pair(static_cast<short>(pair), static_cast<short>(CursesColour(fg, Colours)),
+                  static_cast<short>(CursesColour(bg, Colours)));
+    }
+}
+
+void PutCell(int row, int col, std::uint8_t ch, std::uint8_t attribute) {
+    CellLook look = AttributeLook(attribute, Colours);
+    attr_t a = A_NORMAL;
+    if (look.bold) a |= A_BOLD;
+    if (look.blink) a |= A_BLINK;
+    if (look.reverse) a |= A_REVERSE;
+    if (Utf8) {
+        wchar_t text[2] = {static_cast<wchar_t>(Cp437Glyph(ch)), L'\0'};
+        cchar_t cell;
+        setcchar(&cell, text, a, static_cast<short>(look.pair), nullptr);
+        mvwadd_wch(stdscr, row, col, &cell);
+    } else {
+        FallbackGlyph g = Cp437Fallback(ch);
+        chtype c = g.lineDrawing ? NCURSES_ACS(g.ch) : static_cast<chtype>(static_cast<unsigned char>(g.ch));
+        mvwaddch(stdscr, row, col, c | a | static_cast<chtype>(COLOR_PAIR(look.pair)));
+    }
+}
+
+bool CursorShapeVisible() {
+    std::uint8_t start = BiosCursorStart(), end = BiosCursorEnd();
+    return start <= end && start < 0x20;
+}
+
+void ActOnResize() {
+    int cols = 0, rows = 0;
+    if (!TerminalSize(TtyOut, cols, rows)) return;
+    resize_term(rows, cols);
+    RepaintAll = true;
+}
+
+[[noreturn]] void StopForSignal(int sig) {
+    if (sig == SIGINT) BreakStop();
+    EndTerminal(false);
+    TerminationStop(sig);
+}
+
+// The final screen, for the normal screen after the session: rows above the
+// cursor as whole lines (trailing blanks trimmed), then the cursor's row up
+// to the cursor, each cell in its colours and glyph.
+std::string FinalScreenText() {
+    const std::uint8_t* cells = VideoMemory();
+    int cols = VideoCols(), rows = VideoRows();
+    if (cells == nullptr || cols == 0 || rows == 0) return {};
+    int cursorRow = std::min<int>(BiosCursorRow(), rows);
+    int cursorCol = std::min<int>(BiosCursorCol(), cols);
+    std::string reset = Capability("sgr0");
+    // Drawn from the top of a cleared screen, as the text screen stood, so
+    // that the shell prompt comes up where the program left its cursor.
+    std::string out = Capability("clear");
+    int current = -1;
+    auto emitAttribute = [&](std::uint8_t attribute) {
+        if (attribute == current) return;
+        current = attribute;
+        out += reset;
+        if (Colours == ColourMode::None) {
+            if (attribute & 0x70) out += Capability("rev");
+            if (attribute & 0x08) out += Capability("bold");
+        } else {
+            out += ColourSequence("setaf", CursesColour(attribute & 0x0F, Colours));
+            out += ColourSequence("setab", CursesColour((attribute >> 4) & 7, Colours));
+            if (Colours == ColourMode::Eight && (attribute & 0x08)) out += Capability("bold");
+        }
+        if (attribute & 0x80) out += Capability("blink");
+    };
+    auto emitCells = [&](int row, int count) {
+        for (int c = 0; c < count; ++c) {
+            const std::uint8_t* cell = cells + (static_cast<std::size_t>(row) * cols + c) * 2;
+            emitAttribute(cell[1]);
+            if (Utf8) {
+                out += Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(cell), 1));
+            } else {
+                FallbackGlyph g = Cp437Fallback(cell[0]);
+                char ch = g.ch;
+                if (g.lineDrawing) ch = g.ch == 'q' ? '-' : g.ch == 'x' ? '|' : (g.ch == 'a' || g.ch == '0') ? '#' : '+';
+                out += ch;
+            }
+        }
+    };
+    for (int r = 0; r < cursorRow; ++r) {
+        int end = cols;
+        while (end > 0) {
+            const std::uint8_t* cell = cells + (static_cast<std::size_t>(r) * cols + end - 1) * 2;
+            bool blank = cell[0] == ' ' || cell[0] == 0 || cell[0] == 0xFF;
+            if (!blank || (cell[1] & 0xF0) != 0) break;
+            --end;
+        }
+        emitCells(r, end);
+        out += reset;
+        current = -1;
+        out += '\n';
+    }
+    if (cursorRow < rows) emitCells(cursorRow, cursorCol);
+    out += reset;
+    out += Capability("op");
+    return out;
+}
 }  // namespace
 
 void StartHeadless(int cols, int rows) {
@@ -16,18 +247,189 @@ void StartHeadless(int cols, int rows) {
     Columns = cols;
     Rows = rows;
     // The text screen holds at most 255 x 255 cells.
-    AllocateVideoMemory(static_cast<std::uint8_t>(cols < 0 ? 0 : cols > 255 ? 255 : cols),
-                        static_cast<std::uint8_t>(rows < 0 ? 0 : rows > 255 ? 255 : rows));
+    AllocateVideoMemory(static_cast<std::uint8_t>(std::clamp(cols, 0, 255)),
+                        static_cast<std::uint8_t>(std::clamp(rows, 0, 255)));
 }
 
-void StartTerminal() { FatalStop(1, "orblex needs a terminal"); }
+void StartTerminal() {
+    if (RealSession) return;
+    std::setlocale(LC_ALL, "");
+    if (!isatty(TtyIn) || !isatty(TtyOut)) FatalStop(1, "orblex needs a terminal");
+    int cols = 80, rows = 24;
+    TerminalSize(TtyOut, cols, rows);
+    if (cols < 80 || rows < 24)
+        FatalStop(1, "orblex needs a terminal of at least 80 x 24 characters; this one is " +
+                         std::to_string(cols) + " x " + std::to_string(rows));
+    Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (tcgetattr(TtyIn, &OriginalMode) != 0) FatalStop(1, "orblex needs a terminal");
+    if (IoStatsFd < 0) IoStatsFd = open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+
+    // The handlers go in before ncurses starts, so that ncurses leaves these
+    // signals to us.
+    InstallSignalHandlers(TtyOut, OriginalMode, {}, {});
+    std::uint64_t before = BytesWrittenByProcess();
+    Screen = newterm(nullptr, stdout, stdin);
+    if (Screen == nullptr) {
+        RemoveSignalHandlers();
+        tcsetattr(TtyIn, TCSANOW, &OriginalMode);
+        FatalStop(1, "orblex needs a terminal whose type (TERM) is known");
+    }
+    set_term(Screen);
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    typeahead(-1);
+    scrollok(stdscr, FALSE);
+    SetUpColours();
+    FindExtraKeys();
+    Columns = COLS;
+    Rows = LINES;
+
+    // What the handlers write to leave the screen, and to come back to it.
+    std::string leave = Capability("sgr0") + Capability("op") + Capability("cnorm") + Capability("rmkx") +
+                        Capability("rmcup");
+    std::string enter = Capability("smcup") + Capability("smkx");
+    InstallSignalHandlers(TtyOut, OriginalMode, leave, enter);
+
+    RealSession = true;
+    LastSent.clear();
+    RepaintAll = true;
+    ShownCursor = -1;
+    werase(stdscr);
+    wnoutrefresh(stdscr);
+    doupdate();
+    std::uint64_t after = BytesWrittenByProcess();
+    if (after > before) BytesSent += after - before;
+}
 
 bool TerminalActive() { return RealSession; }
 bool HeadlessActive() { return Headless; }
 int TerminalColumns() { return Columns; }
 int TerminalRows() { return Rows; }
 
-void PresentScreen() {}
+void SessionHandleSignals() {
+    if (!RealSession) return;
+    if (int sig = TakeExitSignal()) StopForSignal(sig);
+    if (TakeResizeRequest()) ActOnResize();
+    if (TakeRepaintRequest()) {
+        RepaintAll = true;
+        ShownCursor = -1;
+    }
+}
+
+void PresentScreen() {
+    if (!RealSession) return;
+    SessionHandleSignals();
+    const std::uint8_t* cells = VideoMemory();
+    int cols = VideoCols(), rows = VideoRows();
+    std::size_t size = VideoMemorySize();
+    if (LastSent.size() != size) {
+        LastSent.assign(size, 0);
+        RepaintAll = true;
+    }
+    bool changed = false;
+    bool full = RepaintAll;
+    RepaintAll = false;
+    if (full) {
+        CountOutput([] { clearok(curscr, TRUE); });
+        werase(stdscr);
+        changed = true;
+    }
+    int drawCols = std::min(cols, COLS), drawRows = std::min(rows, LINES);
+    for (int r = 0; r < drawRows; ++r) {
+        std::size_t rowStart = static_cast<std::size_t>(r) * cols * 2;
+        std::size_t rowBytes = static_cast<std::size_t>(drawCols) * 2;
+        if (!full && std::memcmp(cells + rowStart, LastSent.data() + rowStart, rowBytes) == 0) continue;
+        for (int c = 0; c < drawCols; ++c) {
+            std::size_t at = rowStart + static_cast<std::size_t>(c) * 2;
+            if (!full && cells[at] == LastSent[at] && cells[at + 1] == LastSent[at + 1]) continue;
+            PutCell(r, c, cells[at], cells[at + 1]);
+            changed = true;
+        }
+        std::memcpy(LastSent.data() + rowStart, cells + rowStart, rowBytes);
+    }
+
+    int curRow = BiosCursorRow(), curCol = BiosCursorCol();
+    bool visible = CursorShapeVisible() && curRow < drawRows && curCol < drawCols;
+    if (visible && (curRow != ShownCursorRow || curCol != ShownCursorCol)) changed = true;
+    if (changed) {
+        leaveok(stdscr, visible ? FALSE : TRUE);
+        if (visible) wmove(stdscr, curRow, curCol);
+        CountOutput([] {
+            wnoutrefresh(stdscr);
+            doupdate();
+        });
+        ShownCursorRow = visible ? curRow : -1;
+        ShownCursorCol = visible ? curCol : -1;
+    }
+    int wanted = visible ? 1 : 0;
+    if (wanted != ShownCursor) {
+        CountOutput([&] {
+            if (ShownCursor == -1) curs_set(1 - wanted);   // make curses send the state anew
+            curs_set(wanted);
+            if (visible) doupdate();
+        });
+        ShownCursor = wanted;
+    }
+}
+
 std::uint64_t TerminalBytesSent() { return BytesSent; }
-void EndTerminal(bool) {}
-void PlatformBell() {}
+
+bool SessionWait(int timeoutMs, bool wantInput) {
+    if (!RealSession) return false;
+    SessionHandleSignals();
+    pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {TtyIn, POLLIN, 0}};
+    SetSignalWaiting(true);
+    int n = poll(fds, wantInput ? 2 : 1, timeoutMs);
+    SetSignalWaiting(false);
+    DrainSignalWakeFd();
+    SessionHandleSignals();
+    if (n <= 0 || !wantInput) return false;
+    if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) StopForSignal(SIGHUP);   // the terminal is gone
+    return (fds[1].revents & POLLIN) != 0;
+}
+
+InputEvent SessionNextInput() {
+    if (!RealSession) return {};
+    for (;;) {
+        wint_t ch = 0;
+        wtimeout(stdscr, 0);
+        int r = wget_wch(stdscr, &ch);
+        if (r == ERR) return {};
+        if (r == KEY_CODE_YES) {
+            if (ch == KEY_RESIZE) {
+                ActOnResize();
+                continue;
+            }
+            return {InputEvent::FunctionKey, static_cast<std::int32_t>(ch)};
+        }
+        return {InputEvent::Character, static_cast<std::int32_t>(ch)};
+    }
+}
+
+const std::vector<ExtraKey>& SessionExtraKeys() { return ExtraKeys; }
+
+void EndTerminal(bool keepScreen) {
+    if (!RealSession) return;
+    RealSession = false;
+    std::string finalScreen = keepScreen ? FinalScreenText() : std::string();
+    std::string reset = Capability("sgr0") + Capability("op") + Capability("cnorm") + Capability("rmkx");
+    CountOutput([] {
+        curs_set(1);
+        wattrset(stdscr, A_NORMAL);
+        endwin();
+    });
+    tcsetattr(TtyIn, TCSADRAIN, &OriginalMode);
+    RemoveSignalHandlers();
+    WriteToTerminal(reset + finalScreen);
+}
+
+void PlatformBell() {
+    ++Bells;
+    if (RealSession) CountOutput([] { beep(); });
+}
+
+std::uint32_t BellsRung() { return Bells; }

@@ -32,3 +32,5 @@ void EndTerminal(bool keepScreen);
 
 // Ring the terminal bell.
 void PlatformBell();
+// Bells rung so far (headless sessions count them too).
+std::uint32_t BellsRung();

@@ -1,0 +1,65 @@
+// Turning what the terminal reports (characters and ncurses key codes) into
+// BIOS key words: scan code in the high byte, character in the low byte.
+// Pure tables and a small decoder, so they can be tested without a terminal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+struct KeyResult {
+    bool valid = false;
+    std::uint16_t word = 0;
+    bool shifted = false;   // a Shift key was held with the key
+};
+
+// A character typed (as a Unicode code point; control characters included).
+// Code points above 7Fh become their code page 437 byte with scan code 0;
+// those without one give no key.
+KeyResult DecodeCharacterKey(char32_t ch);
+// The character of an Alt combination (sent by the terminal as Esc and the
+// character): the PC's Alt codes, character byte 0 (Alt-K 2500h).
+KeyResult DecodeAltCharacterKey(char32_t ch);
+
+// A cursor or editing key reported with an xterm modifier: base is the
+// terminfo name without its digit ("kUP", "kDN", "kLFT", "kRIT", "kHOM",
+// "kEND", "kPRV", "kNXT", "kIC", "kDC"), modifier 1 (none) to 8
+// (1 + Shift 1 + Alt 2 + Ctrl 4).
+KeyResult ModifiedEditingKey(std::string_view base, int modifier);
+// The word the key has with Alt held (cursor, editing and function keys);
+// other words are returned unchanged.
+std::uint16_t AltVariant(std::uint16_t word);
+
+// Key codes that the terminal description defines beyond the standard ones
+// (ncurses numbers them at start); found with tigetstr and key_defined.
+struct ExtraKey {
+    int code;
+    KeyResult key;
+};
+
+// An ncurses function-key code (KEY_UP, KEY_F(1), KEY_SR ...), or one of the
+// extra codes.
+KeyResult DecodeCursesKey(int code, const std::vector<ExtraKey>& extra);
+
+// One report of the terminal's input.
+struct InputEvent {
+    enum Kind { Nothing, Character, FunctionKey } kind = Nothing;
+    std::int32_t value = 0;
+};
+
+// Reads keys from a source of input events. An Esc followed at once by a
+// character or key is that key with Alt; an Esc with nothing after it is Esc.
+// A follower that cannot join the Esc is kept for the next key, so neither
+// is lost. Events that stand for no key are skipped.
+struct KeyDecoder {
+    std::vector<ExtraKey> extra;
+    std::optional<InputEvent> kept;
+
+    // next() gives the next event, or Nothing when none is ready now.
+    KeyResult Decode(const std::function<InputEvent()>& next);
+};
+
+// The key word of Ctrl-C when it arrives as a character.
+constexpr std::uint16_t CtrlCWord = 0x2E03;

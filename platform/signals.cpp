@@ -1,0 +1,176 @@
+#include "platform/signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+
+int TtyFd = -1;
+termios Original{};
+// Prepared bytes, written from the handlers; fixed-size so that nothing is
+// allocated or freed while a handler may run.
+char LeaveBytes[512];
+std::size_t LeaveLength = 0;
+char EnterBytes[512];
+std::size_t EnterLength = 0;
+int WakePipe[2] = {-1, -1};
+bool Installed = false;
+
+volatile sig_atomic_t Waiting = 0;
+volatile sig_atomic_t ExitSignal = 0;
+volatile sig_atomic_t ResizePending = 0;
+volatile sig_atomic_t RepaintPending = 0;
+
+void WriteAll(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+void Wake() {
+    if (WakePipe[1] >= 0) {
+        char b = 1;
+        ssize_t ignored = write(WakePipe[1], &b, 1);
+        (void)ignored;
+    }
+}
+
+// The terminal as it was, from inside a handler.
+void RestoreTerminalFromHandler() {
+    tcsetattr(TtyFd, TCSANOW, &Original);
+    WriteAll(TtyFd, LeaveBytes, LeaveLength);
+}
+
+void SuspendFromHandler() {
+    termios program{};
+    bool haveProgram = tcgetattr(TtyFd, &program) == 0;
+    RestoreTerminalFromHandler();
+
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    struct sigaction mine {};
+    sigaction(SIGTSTP, &dfl, &mine);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, SIGTSTP);
+    sigset_t before;
+    sigprocmask(SIG_UNBLOCK, &unblock, &before);
+    kill(getpid(), SIGTSTP);   // stops here until SIGCONT
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTSTP, &mine, nullptr);
+
+    if (haveProgram) tcsetattr(TtyFd, TCSANOW, &program);
+    WriteAll(TtyFd, EnterBytes, EnterLength);
+    RepaintPending = 1;
+    Wake();
+}
+
+void OnSignal(int sig) {
+    int savedErrno = errno;
+    switch (sig) {
+        case SIGINT:
+        case SIGTERM:
+        case SIGHUP:
+        case SIGQUIT:
+            if (Waiting) {
+                ExitSignal = sig;
+                Wake();
+            } else {
+                RestoreTerminalFromHandler();
+                if (sig == SIGINT) WriteAll(TtyFd, "^C\n", 3);
+                _exit(sig == SIGINT ? 255 : 128 + sig);
+            }
+            break;
+        case SIGTSTP:
+            SuspendFromHandler();
+            break;
+        case SIGCONT:
+            RepaintPending = 1;
+            Wake();
+            break;
+        case SIGWINCH:
+            ResizePending = 1;
+            Wake();
+            break;
+        default:
+            break;
+    }
+    errno = savedErrno;
+}
+
+void CopyBytes(char* to, std::size_t& length, const std::string& from) {
+    length = from.size() < sizeof LeaveBytes ? from.size() : sizeof LeaveBytes;
+    std::memcpy(to, from.data(), length);
+}
+}  // namespace
+
+void InstallSignalHandlers(int ttyFd, const termios& original, std::string leave, std::string enter) {
+    TtyFd = ttyFd;
+    Original = original;
+    CopyBytes(LeaveBytes, LeaveLength, leave);
+    CopyBytes(EnterBytes, EnterLength, enter);
+    if (WakePipe[0] < 0 && pipe(WakePipe) == 0) {
+        for (int fd : WakePipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    ExitSignal = 0;
+    ResizePending = 0;
+    RepaintPending = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int s : HandledSignals) sigaddset(&sa.sa_mask, s);
+    sa.sa_flags = SA_RESTART;
+    for (int s : HandledSignals) sigaction(s, &sa, nullptr);
+    Installed = true;
+}
+
+void RemoveSignalHandlers() {
+    if (!Installed) return;
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    for (int s : HandledSignals) sigaction(s, &sa, nullptr);
+    Installed = false;
+    Waiting = 0;
+}
+
+int SignalWakeFd() { return WakePipe[0]; }
+void SetSignalWaiting(bool waiting) { Waiting = waiting ? 1 : 0; }
+
+void DrainSignalWakeFd() {
+    if (WakePipe[0] < 0) return;
+    char buf[64];
+    while (read(WakePipe[0], buf, sizeof buf) > 0) {
+    }
+}
+
+int TakeExitSignal() {
+    int s = ExitSignal;
+    ExitSignal = 0;
+    return s;
+}
+
+bool TakeResizeRequest() {
+    bool r = ResizePending != 0;
+    ResizePending = 0;
+    return r;
+}
+
+bool TakeRepaintRequest() {
+    bool r = RepaintPending != 0;
+    RepaintPending = 0;
+    return r;
+}

@@ -1,0 +1,32 @@
+// Signals of the terminal session. The handlers do only what is safe in a
+// handler: while the program waits (every wait goes through the session's
+// poll), they set a flag and wake the poll through a pipe, and the waiting
+// code acts on it at once. While the program is busy, a termination signal
+// restores the terminal from the handler itself (prepared bytes and
+// tcsetattr) and ends the process; Ctrl-Z leaves and re-enters the screen
+// the same way, and the repaint is done at the next presentation.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+// Prepares and installs the handlers (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGTSTP, SIGCONT, SIGWINCH). leave restores the terminal's look (colours,
+// cursor, keypad, normal screen), enter brings back the program's screen.
+void InstallSignalHandlers(int ttyFd, const termios& original, std::string leave, std::string enter);
+// Default handling again (the pipe is kept for a later session).
+void RemoveSignalHandlers();
+
+// The read end of the wake-up pipe, to poll beside the terminal.
+int SignalWakeFd();
+// Marks the span in which the program only waits in poll (the handlers then
+// leave the work to the waiting code).
+void SetSignalWaiting(bool waiting);
+// Empties the wake-up pipe.
+void DrainSignalWakeFd();
+
+// The pending requests, each taken once.
+int TakeExitSignal();       // 0 or the signal that ends the program
+bool TakeResizeRequest();   // the terminal changed its size
+bool TakeRepaintRequest();  // the screen must be drawn anew (after a suspension)

@@ -1,0 +1,147 @@
+# Helpers for the end-to-end tests that drive a program in a real terminal
+# (tmux) and read what a person would see. Source this file from a test:
+#
+#   source "$ORBLEX_SRC/tests/e2e/lib.sh"
+#
+# e2e_start NAME [COLS ROWS]  Starts a private tmux server (socket "NAME-PID",
+#                             no configuration file) with one pane of COLS x
+#                             ROWS (default 80 x 25) running a plain bash with
+#                             prompt "$ ", LANG=C.UTF-8 and TERM tmux-256color
+#                             (or screen-256color when that terminfo is the one
+#                             present). Sets E2E_DIR, a scratch folder for the
+#                             test. A trap kills the server and removes
+#                             E2E_DIR on every way out.
+# e2e_type TEXT               Types TEXT literally into the pane.
+# e2e_keys KEY...             Sends tmux key names (Up, M-k, BTab, Escape, F1,
+#                             C-c, Enter ...).
+# e2e_run COMMAND             Types COMMAND and Enter; when it ends, its exit
+#                             status is written to $E2E_DIR/status (read it
+#                             with e2e_exit_status).
+# e2e_exit_status [SECONDS]   Waits (default 10 s) for the command started by
+#                             e2e_run to end and prints its exit status; fails
+#                             when it does not end in time.
+# e2e_capture                 Prints the pane's text (plain).
+# e2e_capture_colours         Prints the pane's text with its colour and
+#                             attribute escape sequences (capture-pane -e).
+# e2e_line N                  Prints line N (0-based) of the pane's text.
+# e2e_cursor                  Prints the pane's cursor as "COL ROW" (0-based).
+# e2e_wait_for TEXT [SECONDS] Polls every 50 ms until TEXT (fixed string)
+#                             appears in the pane; returns 1 after SECONDS
+#                             (default 10).
+# e2e_wait_gone TEXT [SECONDS] The same until TEXT is no longer shown.
+# e2e_pane_pid                Prints the process id of the pane's shell.
+# e2e_stty                    Prints `stty -g` of the pane's terminal, read by
+#                             the pane's shell (call it while the shell waits).
+# e2e_fail MESSAGE            Prints MESSAGE and the pane, exits 1.
+# e2e_skip MESSAGE            Prints MESSAGE, exits 77 (skipped).
+# e2e_check COND MESSAGE      Fails with MESSAGE unless the test command
+#                             COND (a string given to eval) succeeds.
+
+E2E_SOCK=""
+E2E_DIR=""
+
+e2e_tmux() { tmux -L "$E2E_SOCK" "$@"; }
+
+e2e_cleanup() {
+    if [ -n "$E2E_SOCK" ]; then tmux -L "$E2E_SOCK" kill-server >/dev/null 2>&1; fi
+    if [ -n "$E2E_DIR" ] && [ -d "$E2E_DIR" ]; then rm -rf "$E2E_DIR"; fi
+}
+
+e2e_skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+e2e_fail() {
+    echo "FAIL: $*"
+    if [ -n "$E2E_SOCK" ]; then
+        echo "---- pane ----"
+        e2e_capture 2>/dev/null
+        echo "--------------"
+    fi
+    exit 1
+}
+
+e2e_check() {
+    if ! eval "$1"; then e2e_fail "$2"; fi
+}
+
+e2e_start() {
+    local name="$1" cols="${2:-80}" rows="${3:-25}"
+    command -v tmux >/dev/null || e2e_skip "tmux is not installed"
+    E2E_SOCK="$name-$$"
+    E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/e2e-$name.XXXXXX")"
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM HUP
+    local term=tmux-256color
+    if ! infocmp "$term" >/dev/null 2>&1; then term=screen-256color; fi
+    infocmp "$term" >/dev/null 2>&1 || e2e_skip "no terminfo for tmux-256color or screen-256color"
+    tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x "$cols" -y "$rows" \
+        "env -i HOME='$E2E_DIR' PATH='$PATH' TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='\$ ' bash --norc --noprofile" \
+        || e2e_fail "cannot start tmux"
+    e2e_tmux set-option -g status off >/dev/null
+    e2e_tmux set-option -g escape-time 0 >/dev/null
+    e2e_tmux resize-window -x "$cols" -y "$rows" >/dev/null 2>&1
+    e2e_wait_for '$' 10 || e2e_fail "the shell did not start"
+}
+
+e2e_type() { e2e_tmux send-keys -l -- "$1"; }
+e2e_keys() { e2e_tmux send-keys -- "$@"; }
+
+e2e_run() {
+    rm -f "$E2E_DIR/status"
+    e2e_type "$1; echo \$? > '$E2E_DIR/status'"
+    e2e_keys Enter
+}
+
+e2e_exit_status() {
+    local limit="${1:-10}" waited=0
+    local steps=$((limit * 20))
+    while [ ! -s "$E2E_DIR/status" ]; do
+        waited=$((waited + 1))
+        if [ "$waited" -gt "$steps" ]; then return 1; fi
+        sleep 0.05
+    done
+    cat "$E2E_DIR/status"
+}
+
+e2e_capture() { e2e_tmux capture-pane -p; }
+e2e_capture_colours() { e2e_tmux capture-pane -p -e; }
+e2e_line() { e2e_capture | sed -n "$(($1 + 1))p"; }
+e2e_cursor() { e2e_tmux display-message -p '#{cursor_x} #{cursor_y}'; }
+e2e_pane_pid() { e2e_tmux display-message -p '#{pane_pid}'; }
+
+e2e_wait_for() {
+    local text="$1" limit="${2:-10}" waited=0
+    local steps=$((limit * 20))
+    until e2e_capture | grep -qF -- "$text"; do
+        waited=$((waited + 1))
+        if [ "$waited" -gt "$steps" ]; then return 1; fi
+        sleep 0.05
+    done
+    return 0
+}
+
+e2e_wait_gone() {
+    local text="$1" limit="${2:-10}" waited=0
+    local steps=$((limit * 20))
+    while e2e_capture | grep -qF -- "$text"; do
+        waited=$((waited + 1))
+        if [ "$waited" -gt "$steps" ]; then return 1; fi
+        sleep 0.05
+    done
+    return 0
+}
+
+e2e_stty() {
+    rm -f "$E2E_DIR/stty"
+    e2e_type "stty -g > '$E2E_DIR/stty.tmp' && mv '$E2E_DIR/stty.tmp' '$E2E_DIR/stty'"
+    e2e_keys Enter
+    local waited=0
+    while [ ! -s "$E2E_DIR/stty" ]; do
+        waited=$((waited + 1))
+        if [ "$waited" -gt 200 ]; then return 1; fi
+        sleep 0.05
+    done
+    cat "$E2E_DIR/stty"
+}
