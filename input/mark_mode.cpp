@@ -1,7 +1,204 @@
-// Placeholder until the mark mode lands; replaced by its real implementation.
 #include "input/mark_mode.h"
+
+#include <algorithm>
+
+#include "input/keys.h"
+#include "input/multitasker.h"
+#include "platform/memory.h"
+#include "screen/console.h"
+#include "screen/primitives.h"
+#include "screen/video.h"
 
 MarkBlockRecord MarkBlock;
 std::uint8_t HighlightAttr = 0x71;
 
-void MarkMode() {}
+namespace {
+
+// The block may not be taller than the screen: on a 24-row terminal a
+// 25-row block would have to start on row 0.
+int MaxHeight(int rows) { return std::max(1, std::min<int>(MarkMaxHeight, rows)); }
+int MaxWidth(int cols) { return std::max(1, std::min<int>(MarkMaxWidth, cols)); }
+
+// The block's values as plain ints while a rule works on them.
+struct Block {
+    int left, top, height, width;
+};
+
+Block Load() { return {MarkBlock.Left, MarkBlock.Top, MarkBlock.Height, MarkBlock.Width}; }
+
+void Store(const Block& b) {
+    MarkBlock.Left = static_cast<std::uint8_t>(b.left);
+    MarkBlock.Top = static_cast<std::uint8_t>(b.top);
+    MarkBlock.Height = static_cast<std::uint8_t>(b.height);
+    MarkBlock.Width = static_cast<std::uint8_t>(b.width);
+}
+
+// 71h (blue on light grey), or 17h (light grey on blue) when the screen
+// already shows 71h in its first column, so that the block stands out.
+std::uint8_t ChooseHighlight(std::uint8_t rows) {
+    for (int y = 1; y <= rows; ++y) {
+        if (ReadCellAttr(1, static_cast<std::uint8_t>(y)) == 0x71) return 0x17;
+    }
+    return 0x71;
+}
+
+// Paints the block, saving each cell's attribute first.
+void DrawBlock(std::uint8_t* saved) {
+    PlaceHardwareCursor(MarkBlock.Left, MarkBlock.Top);
+    for (int r = 0; r < MarkBlock.Height; ++r) {
+        auto y = static_cast<std::uint8_t>(MarkBlock.Top + r);
+        for (int c = 0; c < MarkBlock.Width; ++c) {
+            auto x = static_cast<std::uint8_t>(MarkBlock.Left + c);
+            saved[r * MarkSaveRowBytes + c] = ReadCellAttr(x, y);
+            WriteCellAttr(x, y, HighlightAttr);
+        }
+    }
+}
+
+// Puts back the attributes DrawBlock saved, for the same block.
+void UndrawBlock(const std::uint8_t* saved) {
+    for (int r = 0; r < MarkBlock.Height; ++r) {
+        auto y = static_cast<std::uint8_t>(MarkBlock.Top + r);
+        for (int c = 0; c < MarkBlock.Width; ++c) {
+            WriteCellAttr(static_cast<std::uint8_t>(MarkBlock.Left + c), y, saved[r * MarkSaveRowBytes + c]);
+        }
+    }
+}
+
+KeyCode WaitForKey() {
+    while (!KeyWaiting()) ReleaseTimeSlice();
+    return ReadKeyCode();
+}
+
+}  // namespace
+
+void FitMarkBlock(std::uint8_t cols, std::uint8_t rows) {
+    const int H = rows, W = cols;
+    Block b = Load();
+    b.height = std::clamp(b.height, 1, MaxHeight(H));
+    b.width = std::max(b.width, 1);
+    b.top = std::max(b.top, 1);
+    b.left = std::max(b.left, 1);
+    if (b.top + b.height - 1 > H) b.top = H - b.height + 1;
+    if (b.width > MaxWidth(W)) b.width = MaxWidth(W);
+    if (b.left + b.width - 1 > W) b.left = 1;
+    Store(b);
+}
+
+void ApplyMarkKey(KeyCode key, bool shifted, std::uint8_t cols, std::uint8_t rows) {
+    const int H = rows, W = cols;
+    const int maxHeight = MaxHeight(H);
+    Block b = Load();
+    const int lowestTop = H - b.height + 1;
+    const int rightmostLeft = W - b.width + 1;
+    switch (key) {
+    case KeyUp:
+        if (shifted) {
+            if (b.height > 1) --b.height;
+        } else if (--b.top < 1) {
+            b.top = lowestTop;
+        }
+        break;
+    case KeyDown:
+        if (shifted) {
+            // Grows downwards; at the bottom edge it grows upwards instead.
+            if (b.top + b.height > H && b.height < maxHeight) --b.top;
+            if (b.height < maxHeight) ++b.height;
+        } else if (++b.top + b.height - 1 > H) {
+            b.top = 1;
+        }
+        break;
+    case KeyLeft:
+        if (shifted) {
+            if (b.width > 1) --b.width;
+        } else if (b.left > 1) {
+            --b.left;
+        }
+        break;
+    case KeyRight:
+        if (shifted) {
+            if (b.width < W && b.width < MarkMaxWidth) ++b.width;
+            b.left = std::min(b.left, W - b.width + 1);
+        } else if (b.left < rightmostLeft) {
+            ++b.left;
+        }
+        break;
+    case KeyHome:
+        if (b.left != 1) {
+            b.left = 1;
+        } else {
+            b.top = 1;
+        }
+        break;
+    case KeyEnd:
+        if (b.left != rightmostLeft) {
+            b.left = rightmostLeft;
+        } else {
+            b.top = lowestTop;
+        }
+        break;
+    case KeyPgUp:
+        b.top = b.top > 5 ? b.top - 5 : 1;
+        break;
+    case KeyPgDn:
+        b.top = b.top < lowestTop - 5 ? b.top + 5 : lowestTop;
+        break;
+    case KeyTab:
+        if (b.width < W - 10 && b.left < W - b.width - 10) {
+            b.left += 10;
+        } else {
+            b.left = rightmostLeft;
+        }
+        break;
+    case KeyShiftTab:
+        b.left = b.left > 10 ? b.left - 10 : 1;
+        break;
+    case 'Z':
+    case 'z':
+        // Full width (at most 132) from the top left; toggles between a
+        // full-height block and a single row once the block spans the screen.
+        b.width = MaxWidth(W);
+        b.left = 1;
+        b.top = 1;
+        b.height = (b.height == maxHeight && b.width == W) ? 1 : maxHeight;
+        break;
+    default:
+        break;
+    }
+    Store(b);
+}
+
+void MarkMode() {
+    if (LargestFreeBlock() < MarkMinFreeBlock) return;
+    HeapBlock saved(MarkSaveBytes);
+
+    MarkModeEnabled = false;
+    const bool savedRelative = WindowRelative;
+    WindowRelative = false;
+
+    const std::uint8_t rows = ScreenRows;
+    const std::uint8_t cols = ScreenCols;
+    HighlightAttr = ChooseHighlight(rows);
+
+    std::uint8_t cursorStart = 0, cursorEnd = 0;
+    GetCursorShape(cursorStart, cursorEnd);
+    NormalCursor();
+    const std::uint8_t cursorColumn = ConsoleCursorColumn();
+    const std::uint8_t cursorRow = ConsoleCursorRow();
+
+    FitMarkBlock(cols, rows);
+    for (;;) {
+        DrawBlock(saved.data());
+        const KeyCode key = WaitForKey();
+        const bool shifted = ShiftHeld();
+        UndrawBlock(saved.data());
+        if (key == KeyEnter || key == KeyEsc) break;
+        ApplyMarkKey(key, shifted, cols, rows);
+    }
+
+    saved.reset();
+    SetCursorShape(cursorStart, cursorEnd);
+    MoveCursor(cursorColumn, cursorRow);
+    WindowRelative = savedRelative;
+    MarkModeEnabled = true;
+}

@@ -1,15 +1,41 @@
-// Screen mark mode: a block of the screen highlighted and moved with keys.
+// Screen mark mode: Alt-K, read by ReadKeyCode, highlights a block of the
+// screen that the user moves and sizes with the cursor and editing keys;
+// Enter or Esc ends it. Only attributes are painted over and put back: the
+// characters never change, and the cursor, the console cursor position and
+// WindowRelative are restored when it ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "input/keys.h"
+
+// The block, in absolute 1-based screen cells. It survives from one use of
+// the mode to the next.
 struct MarkBlockRecord {
     std::uint8_t Left = 1;
     std::uint8_t Top = 1;
-    std::uint8_t Height = 1;
-    std::uint8_t Width = 20;
+    std::uint8_t Height = 1;    // 1..25 (and never more than the screen's rows)
+    std::uint8_t Width = 20;    // 1..132 and never more than ScreenCols
 };
 extern MarkBlockRecord MarkBlock;
+// The attribute painted over the block, chosen each time the mode starts.
 extern std::uint8_t HighlightAttr;
 
+constexpr std::uint8_t MarkMaxHeight = 25;
+constexpr std::uint8_t MarkMaxWidth = 132;
+// One byte per cell of the block: 25 rows of 133 bytes.
+constexpr std::size_t MarkSaveRowBytes = 133;
+constexpr std::size_t MarkSaveBytes = MarkMaxHeight * MarkSaveRowBytes;   // 3,325
+// The mode does not start with less than this in the largest free block.
+constexpr std::size_t MarkMinFreeBlock = 5000;
+
+// Runs the mode; called by ReadKeyCode on Alt-K while MarkModeEnabled.
 void MarkMode();
+
+// The steps of the mode, for its own use and its tests. Both act on
+// MarkBlock for a screen of cols x rows cells.
+// Start: brings the block back onto the screen.
+void FitMarkBlock(std::uint8_t cols, std::uint8_t rows);
+// Changes the block for one key; shifted tells whether Shift was held.
+void ApplyMarkKey(KeyCode key, bool shifted, std::uint8_t cols, std::uint8_t rows);
