@@ -120,11 +120,10 @@ void DrawPage(ListView& view) {
     std::uint16_t count = CountOf(view);
     if (view.CurrentIndex > static_cast<int>(count)) view.CurrentIndex = static_cast<std::int16_t>(count);
     if (view.CurrentIndex < 1) view.CurrentIndex = 1;
-    if (view.CursorRow > view.CurrentIndex) {
-        view.CursorRow = view.CurrentIndex;
-    } else if (view.CursorRow > view.PageSize) {
-        view.CursorRow = view.PageSize;
-    }
+    // Both limits hold afterwards: a row past the page would put the bar
+    // below the list area.
+    if (view.CursorRow > view.CurrentIndex) view.CursorRow = view.CurrentIndex;
+    if (view.CursorRow > view.PageSize) view.CursorRow = view.PageSize;
     if (view.CursorRow < 1) view.CursorRow = 1;
     if (count > 0) {
         for (int r = 1; r <= view.PageSize; ++r) {
