@@ -1,5 +1,7 @@
 #include "text/text_file.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -30,6 +32,30 @@ bool FillBuffer(TextFile& f, std::string_view location) {
     f.bufferEnd = static_cast<std::uint32_t>(got);
     f.bufferPos = 0;
     return got > 0;
+}
+
+// The first carriage return, line feed or Ctrl-Z in [p, end), or end.
+// This is the compiler's inner loop over every byte of a nodelist, so it
+// tests sixteen bytes at a time (one vector compare per kind of byte).
+const unsigned char* FindLineEnd(const unsigned char* p, const unsigned char* end) {
+#if defined(__GNUC__)
+    if constexpr (std::endian::native == std::endian::little) {
+        typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+        while (end - p >= 16) {
+            Bytes16 v;
+            std::memcpy(&v, p, sizeof v);
+            Bytes16 hit = reinterpret_cast<Bytes16>((v == CR) | (v == LF) | (v == CtrlZ));
+            std::uint64_t low, high;
+            std::memcpy(&low, &hit, 8);
+            std::memcpy(&high, reinterpret_cast<const unsigned char*>(&hit) + 8, 8);
+            if (low != 0) return p + (std::countr_zero(low) >> 3);
+            if (high != 0) return p + 8 + (std::countr_zero(high) >> 3);
+            p += 16;
+        }
+    }
+#endif
+    while (p < end && *p != CR && *p != LF && *p != CtrlZ) ++p;
+    return p;
 }
 
 void MarkClosed(TextFile& f) {
@@ -117,8 +143,7 @@ void ReadLine(TextFile& f, Text& line) {
         if (!FillBuffer(f, "ReadLine")) return;   // the file ends the line
         const unsigned char* p = f.buffer + f.bufferPos;
         const unsigned char* end = f.buffer + f.bufferEnd;
-        const unsigned char* q = p;
-        while (q < end && *q != CR && *q != LF && *q != CtrlZ) ++q;
+        const unsigned char* q = FindLineEnd(p, end);
         // Keep what still fits; the rest of an over-long line is skipped.
         std::size_t room = Text::Capacity - line.size();
         std::size_t run = static_cast<std::size_t>(q - p);
