@@ -18,7 +18,7 @@ constexpr CountryRow CountryTable[CountryRows] = {
     {27, "South Africa"},
     {30, "Greece / Hellas"},
     {31, "The Netherlands / Holland / Nederland"},
-    {32, "Belgium / Belgi\x89" "e / Belgique"},
+    {32, "Belgium / Belgi\x89 / Belgique"},
     {33, "France / Monaco / Andorra"},
     {34, "Spain / Espa\xA4" "a"},
     {36, "Hungary"},

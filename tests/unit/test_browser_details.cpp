@@ -1,0 +1,242 @@
+// The country table, the address of the highlighted entry and its four
+// detail rows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "browser/countries.h"
+#include "browser/details.h"
+#include "tests/unit/test_browser_fixture.h"
+
+using namespace browser_test;
+
+namespace {
+
+TEST(CountryTable, CodesGiveTheirDescriptions) {
+    struct Case {
+        std::uint16_t code;
+        const char* description;
+    };
+    const Case cases[] = {
+        {1, "United States / Canada"},
+        {972, "Israel"},
+        {37, "Germany / Deutschland (former DDR)"},
+        {49, "Germany / Deutschland"},
+        {2, "French Canada / Quebec"},
+        {3, "Latin America"},
+        {785, "Middle East"},
+        {31, "The Netherlands / Holland / Nederland"},
+        {0, "Unknown country code"},
+        {35, "Unknown country code"},
+        {65535, "Unknown country code"},
+        // Bytes of the PC code page above 127.
+        {32, "Belgium / Belgi\x89 / Belgique"},
+        {34, "Spain / Espa\xA4" "a"},
+        {43, "Austria / \x99sterreich"},
+        {298, "Faroe Islands / F\x91r\x9B" "erene"},
+        {299, "Greenland / Gr\x9Bnland"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CountryName(c.code).str(), c.description) << c.code;
+    EXPECT_EQ(CountryName(298).size(), 25u);
+}
+
+TEST(CountryTable, RowsAreNumberedOneTo81WithDistinctCodes) {
+    std::set<std::uint16_t> codes;
+    for (std::uint8_t row = 1; row <= CountryRows; ++row) {
+        std::uint16_t code = CountryCodeAt(row);
+        EXPECT_TRUE(codes.insert(code).second) << "code " << code << " twice";
+        EXPECT_EQ(CountryIndex(code), row);
+        EXPECT_LE(CountryDescription(row).size(), 37u);
+        EXPECT_NE(CountryDescription(row).str(), "Unknown country code");
+    }
+    EXPECT_EQ(codes.size(), 81u);
+    EXPECT_EQ(CountryCodeAt(1), 1);
+    EXPECT_EQ(CountryCodeAt(48), 298);
+    EXPECT_EQ(CountryCodeAt(81), 972);
+    EXPECT_EQ(CountryIndex(35), 0);
+    EXPECT_EQ(CountryDescription(0).str(), "Unknown country code");
+    EXPECT_EQ(CountryDescription(82).str(), "Unknown country code");
+    EXPECT_EQ(CountryDescription(255).str(), "Unknown country code");
+}
+
+TEST(TelephoneCountry, TheDigitsBeforeTheDashInTheFirstFourCharacters) {
+    struct Case {
+        const char* telephone;
+        const char* added;
+    };
+    const Case cases[] = {
+        {"49-30-000000", "Germany "},
+        {"1-800-000-0000", "United States "},
+        {"358-0-000000", "Finland "},
+        {"-Unpublished-", "Unknown country code"},
+        {"0300000", ""},
+        {"1234-0000", ""},
+        {"7-095-000", "Russian Fed. etc. (former USSR)"},
+        {"31-20-000", "The Netherlands "},
+        {"", ""},
+        {"x7-1", "Unknown country code"},
+        {"65543-1", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TelephoneCountry(c.telephone).str(), c.added) << c.telephone;
+}
+
+class Details : public ::testing::Test {
+protected:
+    ListStore store;
+    void SetUp() override {
+        InstallThrowingExitHook();
+        StartScreen(80, 25);
+        OpenWindow(1, 1, ScreenCols, ScreenRows, 27, 23, 1, 0, 23, " Morvane nodelist lookup ");
+        ClearEntryList(store.list);
+    }
+    void TearDown() override { StopScreen(); }
+
+    BrowserEntry& Add(std::uint16_t number, std::uint8_t kind, std::uint16_t bossNet = 0, std::uint16_t bossNode = 0) {
+        BrowserEntry& e = store.list[++store.list.Count];
+        e.Number = number;
+        e.Kind = kind;
+        e.BossNet = bossNet;
+        e.BossNode = bossNode;
+        return e;
+    }
+    std::string Address(std::uint8_t level, std::uint16_t zone, std::uint16_t net, std::int16_t index) {
+        return ComposeAddress(level, zone, net, store.list, index).str();
+    }
+    // Detail row n (1 to 4): screen row n + 1, columns 3 to 78.
+    std::string DetailRow(int n) { return CellsText(3, 78, n + 1); }
+};
+
+TEST_F(Details, AddressesOfEveryLevel) {
+    Add(2, KindZone);
+    EXPECT_EQ(Address(1, 0, 0, 1), "2:2/0");
+
+    ClearEntryList(store.list);
+    Add(280, KindNet);
+    Add(281, KindBoss, 280, 1027);
+    Add(24, KindRegion);
+    Add(65535, KindNet);
+    EXPECT_EQ(Address(2, 2, 0, 1), "2:280/0");
+    EXPECT_EQ(Address(2, 2, 0, 2), "2:280/1027");
+    EXPECT_EQ(Address(2, 2, 0, 3), "2:24/0");
+    EXPECT_EQ(Address(2, 65535, 0, 4), "65535:65535/0");
+
+    ClearEntryList(store.list);
+    Add(0, KindNet);
+    Add(5, KindNode);
+    EXPECT_EQ(Address(3, 2, 280, 1), "2:280/0.0");
+    EXPECT_EQ(Address(3, 2, 280, 2), "2:280/5.0");
+
+    ClearEntryList(store.list);
+    Add(0, KindBoss, 280, 1027);
+    Add(5, KindNode);
+    EXPECT_EQ(Address(3, 2, 280, 1), "2:280/1027.0");
+    EXPECT_EQ(Address(3, 2, 280, 2), "2:280/1027.5");
+
+    // A boss entry that a sort moved away from the first place does not count.
+    std::swap(store.list[1], store.list[2]);
+    EXPECT_EQ(Address(3, 2, 280, 1), "2:280/5.0");
+
+    // An empty list reads as the all-zero entry.
+    ClearEntryList(store.list);
+    EXPECT_EQ(Address(1, 0, 0, 1), "0:0/0");
+    EXPECT_EQ(Address(3, 2, 280, 1), "2:280/0.0");
+}
+
+TEST_F(Details, TheDetailRowsShowLocationCountryTelephoneSpeedAndFlags) {
+    Home home("details-rows");
+    std::string line = ",5,Some_BBS,Big_Town,Joe_Sysop,49-30-123456,9600,CM,XA,V32B";
+    home.AddNodelist(Lines({"Zone,2,Z,,Zs,,,", line}));
+    BrowserEntry& e = Add(5, KindNode);
+    e.FileNumber = 1;
+    e.LineOffset = static_cast<std::int32_t>(std::string("Zone,2,Z,,Zs,,,\r\n").size());
+    ShowDetails(e);
+    auto pad = [](std::string s) { return s + std::string(76 - s.size(), ' '); };
+    EXPECT_EQ(DetailRow(1), pad("Big Town, Germany "));
+    EXPECT_EQ(DetailRow(2), pad("49-30-123456"));
+    EXPECT_EQ(DetailRow(3), pad("9600"));
+    EXPECT_EQ(DetailRow(4), pad("CM XA V32B "));
+    EXPECT_EQ(AttrAt(3, 2), 23);
+    EXPECT_EQ(AttrAt(78, 5), 23);
+    EXPECT_EQ(CharAt(2, 2), ' ');
+    EXPECT_EQ(CharAt(80, 2), 0xB3);   // the frame stays
+}
+
+TEST_F(Details, RowRulesForFieldsThatAreLongMissingOrEmpty) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string rows[4];
+    };
+    std::string longPlace(60, 'p');
+    std::string manyFlags;
+    for (int i = 0; i < 20; ++i) manyFlags += ",FLAG" + std::to_string(i);
+    const Case cases[] = {
+        {"flags stop at an empty field", ",1,S,P,O,1-1,300,CM,,XA", {"P, United States ", "1-1", "300", "CM "}},
+        {"long flag lists stop at 50", ",1,S,P,O,,300" + manyFlags,
+         {"P", "", "300", "FLAG0 FLAG1 FLAG2 FLAG3 FLAG4 FLAG5 FLAG6 FLAG7 FL"}},
+        {"no fourth field", ",1,S", {"", "", "", ""}},
+        {"country without a location", ",1,S,,O,44-1", {", Great Britain ", "44-1", "", ""}},
+        {"no dash, no country", ",1,S,Here,O,1234-5678,2400", {"Here", "1234-5678", "2400", ""}},
+        {"location cut to 45 before the country", ",1,S," + longPlace + ",O,7-1",
+         {std::string(45, 'p') + ", Russian Fed. etc. (former USS", "7-1", "", ""}},
+        {"telephone and speed cut to 45", ",1,S,P,O," + std::string(50, '9') + "," + std::string(50, '8'),
+         {"P", std::string(45, '9'), std::string(45, '8'), ""}},
+        {"the empty line", "", {"", "", "", ""}},
+    };
+    Home home("details-rules");
+    std::string text;
+    std::vector<std::int32_t> offsets;
+    for (const Case& c : cases) {
+        offsets.push_back(static_cast<std::int32_t>(text.size()));
+        text += c.line + "\r\n";
+    }
+    home.AddNodelist(text);
+    BrowserEntry& e = Add(1, KindNode);
+    e.FileNumber = 1;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        // Stale text that every row must cover.
+        for (std::uint8_t r = 1; r <= 4; ++r) WriteAt(2, r, std::string(76, '#'));
+        e.LineOffset = offsets[i];
+        ShowDetails(e);
+        for (int r = 0; r < 4; ++r) {
+            std::string want = cases[i].rows[r];
+            want.resize(76, ' ');
+            EXPECT_EQ(DetailRow(r + 1), want) << cases[i].name << ", row " << r + 1;
+        }
+    }
+}
+
+TEST_F(Details, AnUnreadableNodelistLeavesTheRowsAsTheyWere) {
+    Home home("details-missing");
+    home.AddNodelist(Lines({"Zone,2,Z,Place,Zs,1-1,,"}));
+    BrowserEntry& e = Add(2, KindZone);
+    e.FileNumber = 1;
+    ShowDetails(e);
+    std::string shown = DetailRow(1);
+    ASSERT_EQ(shown.substr(0, 7), "Place, ");
+    std::remove(home.NodelistPath(1).c_str());
+    e.FileNumber = 1;
+    ShowDetails(e);
+    EXPECT_EQ(DetailRow(1), shown);
+    e.FileNumber = 0;   // not a configured nodelist
+    ShowDetails(e);
+    EXPECT_EQ(DetailRow(1), shown);
+}
+
+TEST_F(Details, WideScreensGetRowsOfTheirWidthAndTheWholeLocation) {
+    StopScreen();
+    StartScreen(132, 30);
+    OpenWindow(1, 1, ScreenCols, ScreenRows, 27, 23, 1, 0, 23, "");
+    Home home("details-wide");
+    home.AddNodelist(Lines({",1,S," + std::string(45, 'p') + ",O,7-1,,"}));
+    BrowserEntry e;
+    e.FileNumber = 1;
+    WriteAt(2, 1, std::string(128, '#'));
+    ShowDetails(e);
+    std::string want = std::string(45, 'p') + ", Russian Fed. etc. (former USSR)";
+    EXPECT_EQ(CellsText(3, 130, 2), want + std::string(128 - want.size(), ' '));
+}
+
+}  // namespace
