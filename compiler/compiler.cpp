@@ -388,6 +388,8 @@ struct CompileWindow {
 };
 }  // namespace
 
+void (*CompileWindowShown)() = nullptr;
+
 void ReadEntryLine(TextFile& nodelist, Text& line, std::int32_t& offset) {
     line.clear();
     offset = TextPos(nodelist);
@@ -406,6 +408,7 @@ void CompileNodelists(bool Force) {
     CompileWindow window;
     CompileSink sink;
     Compile(sink);
+    if (CompileWindowShown) CompileWindowShown();
     // The statistics stay for 5 seconds or until a key is pressed; the key
     // is left for the browser.
     WaitOrKey(500);

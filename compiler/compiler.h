@@ -10,6 +10,10 @@
 // and statistics in a window.
 void CompileNodelists(bool Force);
 
+// Called when the compile window shows its last line, just before the
+// closing pause; tests read the window there. Nothing by default.
+extern void (*CompileWindowShown)();
+
 // The command-line form: always compiles, writes the window's lines as
 // plain text on standard output, no pause. Returns the exit code: 0, or 1
 // when no nodelist could be opened or an index file could not be created.

@@ -1,0 +1,853 @@
+// The index compiler: records and totals, the staleness test, the compile
+// window on the headless screen, the plain form, failures, and the real
+// nodelists against a simple reference reader.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compiler/compiler.h"
+#include "compiler/index_files.h"
+#include "compiler/resolve.h"
+#include "driver/config.h"
+#include "input/keys.h"
+#include "input/mouse.h"
+#include "input/timer.h"
+#include "platform/clock.h"
+#include "platform/fatal.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/terminal.h"
+#include "platform/video_memory.h"
+#include "screen/console.h"
+#include "screen/primitives.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "tests/support/test_support.h"
+#include "text/case_map.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Screen helpers.
+std::uint8_t CharAt(int x, int y) { return VideoPeek((static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2); }
+std::uint8_t AttrAt(int x, int y) {
+    return VideoPeek((static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2 + 1);
+}
+std::string RowText(int y, int x1, int x2) {
+    std::string s;
+    for (int x = x1; x <= x2; ++x) s += static_cast<char>(CharAt(x, y));
+    return s;
+}
+std::string TrimEnd(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+std::string ScreenBytes() { return std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize()); }
+
+// What the window shows when the compiler calls its watcher: frame row,
+// title, and the interior rows with trailing blanks removed.
+struct WindowShot {
+    bool taken = false;
+    std::string topRow;
+    std::uint8_t frameAttr = 0;
+    std::uint8_t interiorAttr = 0;
+    std::uint8_t cornerChar = 0;
+    std::vector<std::string> rows;
+    std::int32_t clockAtShow = 0;
+};
+WindowShot Shot;
+bool PushKeyAtShow = false;
+
+void TakeShot() {
+    Shot.taken = true;
+    int h = HalfScreenCols;
+    Shot.topRow = RowText(2, h - 30, h + 30);
+    Shot.frameAttr = AttrAt(h - 30, 12);
+    Shot.interiorAttr = AttrAt(h, 12);
+    Shot.cornerChar = CharAt(h - 30, 2);
+    Shot.rows.clear();
+    for (int y = 3; y <= 22; ++y) Shot.rows.push_back(TrimEnd(RowText(y, h - 29, h + 29)));
+    while (!Shot.rows.empty() && Shot.rows.back().empty()) Shot.rows.pop_back();
+    Shot.clockAtShow = PlatformTimeOfDay();
+    if (PushKeyAtShow) PushTestKey(0x1C0D);
+}
+
+// ---------------------------------------------------------------------------
+// Index file helpers.
+std::vector<IndexRecord> ReadIndex(const std::string& path) {
+    std::string bytes = ReadFileBytes(path);
+    std::vector<IndexRecord> out;
+    for (std::size_t i = 0; i + IndexRecordSize <= bytes.size(); i += IndexRecordSize)
+        out.push_back(DecodeIndexRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + i)));
+    return out;
+}
+
+std::vector<IncludeRecord> ReadInclude(const std::string& path) {
+    std::string bytes = ReadFileBytes(path);
+    std::vector<IncludeRecord> out;
+    for (std::size_t i = 0; i + IncludeRecordSize <= bytes.size(); i += IncludeRecordSize)
+        out.push_back(DecodeIncludeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + i)));
+    return out;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+struct FileId {
+    ino_t inode = 0;
+    std::int64_t mtime = 0;
+    std::int64_t size = -1;
+    bool operator==(const FileId&) const = default;
+};
+FileId IdOf(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return {};
+    return {st.st_ino, static_cast<std::int64_t>(st.st_mtime), static_cast<std::int64_t>(st.st_size)};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+void Configure(const std::vector<std::string>& specs) {
+    NodelistConfig = NodelistConfigRecord{};
+    NodelistConfig.NodelistCount = static_cast<std::uint8_t>(specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) NodelistConfig.NodelistSpecs[i + 1] = specs[i];
+}
+
+struct PlainRun {
+    int code;
+    std::string out;
+};
+PlainRun RunPlain() {
+    testing::internal::CaptureStdout();
+    int code = CompileNodelistsPlain();
+    return {code, testing::internal::GetCapturedStdout()};
+}
+
+// ---------------------------------------------------------------------------
+class Compiler : public ::testing::Test {
+protected:
+    std::string dir;
+    std::string oldCwd;
+
+    void SetUp() override {
+        InstallThrowingExitHook();
+        ResetMemoryBudget();
+        SetTestClock(12 * 360000);
+        SetTestClockIdleStep(5);
+        ClearTestKeys();
+        StartHeadless(80, 25);
+        InitCaseMap();
+        InitConsole();
+        InitTimers();
+        InitMouse();
+        InitKeyboardUnit();
+        InitScreenUnit();
+        InitWindowStack();
+        InitVideo();
+        HideCursor();
+        dir = MakeTempDir(std::string("compile-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        oldCwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(dir);
+        ProgramDir = dir;
+        NodelistConfig = NodelistConfigRecord{};
+        Shot = WindowShot{};
+        PushKeyAtShow = false;
+        CompileWindowShown = &TakeShot;
+    }
+    void TearDown() override {
+        CompileWindowShown = nullptr;
+        while (WindowDepth) CloseWindow();
+        ClearTestKeys();
+        UseSystemClock();
+        ResetMemoryBudget();
+        std::filesystem::current_path(oldCwd);
+    }
+    std::string Idx() const { return dir + "orblex.idx"; }
+    std::string Inc() const { return dir + "orblex.inc"; }
+};
+
+// The nodelist of the compiler's own description: comments, then a zone,
+// a region, a host, two nodes, a hub (not counted) and its node.
+const std::string ExampleList =
+    ";A Example nodelist\r\n"
+    ";S with comments\r\n"
+    "\r\n"
+    "Zone,2,Zone_Two,Somewhere,Ann_Example,49-1-1,9600,CM\r\n"
+    "Region,24,Region_24,Elsewhere,Ben_Example,49-2-2,9600,CM\r\n"
+    "Host,2401,Net_2401,Town,Cai_Example,49-3-3,9600,CM\r\n"
+    ",1,Node_One,Town,Dee_Example,49-3-4,9600,CM\r\n"
+    ",2,Node_Two,Town,Eli_Example,49-3-5,9600,CM\r\n"
+    "Hub,100,Hub_100,Town,Fay_Example,49-3-6,9600,CM\r\n"
+    ",101,Node_101,Town,Gus_Example,49-3-7,9600,CM\r\n"
+    "\x1a";
+
+const std::string Bullet = "\xE2\x96\xA0";   // the glyph of byte FEh in UTF-8
+
+TEST_F(Compiler, ExampleNodelistGivesItsRecordsAndTotals) {
+    WriteFileBytes(dir + "EX.001", ExampleList);
+    Configure({"EX.001"});
+    PlainRun run = RunPlain();
+    EXPECT_EQ(run.code, 0);
+
+    std::int32_t zoneAt = static_cast<std::int32_t>(ExampleList.find("Zone,2"));
+    std::int32_t regionAt = static_cast<std::int32_t>(ExampleList.find("Region,24"));
+    std::int32_t hostAt = static_cast<std::int32_t>(ExampleList.find("Host,2401"));
+    std::vector<IndexRecord> records = ReadIndex(Idx());
+    ASSERT_EQ(records.size(), 4u);
+    struct Want {
+        std::uint8_t kind;
+        std::uint16_t number;
+        std::int32_t offset;
+    } want[] = {{0, 2, zoneAt}, {2, 2, zoneAt}, {1, 24, regionAt}, {2, 2401, hostAt}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(records[i].kind, want[i].kind) << i;
+        EXPECT_EQ(records[i].number, want[i].number) << i;
+        EXPECT_EQ(records[i].offset, want[i].offset) << i;
+        EXPECT_EQ(records[i].file, 1) << i;
+        EXPECT_EQ(records[i].reserved, 0) << i;
+    }
+    // Zero bytes where the records keep nothing.
+    std::string raw = ReadFileBytes(Idx());
+    EXPECT_EQ(raw.size(), 40u);
+    EXPECT_EQ(raw.substr(3, 2), std::string(2, '\0'));
+
+    std::vector<std::string> expected = {
+        "",
+        " " + Bullet + " Compiling: EX.001",
+        "",
+        "",
+        " Zone:   2   Region:   24   Net:   2401",
+        "",
+        " Totals: Zones: 1  Regions: 1  Nets: 2  Nodes: 3",
+        "",
+        " 1 seconds used. 7 lines/second",
+    };
+    EXPECT_EQ(Lines(run.out), expected);
+    EXPECT_EQ(run.out.find('\r'), std::string::npos);
+    EXPECT_FALSE(Exists(Idx() + ".new"));
+    EXPECT_FALSE(Exists(Inc() + ".new"));
+}
+
+TEST_F(Compiler, WindowShowsTheLinesWithTitleFrameAndPause) {
+    WriteFileBytes(dir + "EX.001", ExampleList);
+    Configure({"EX.001"});
+    std::string before = ScreenBytes();
+    std::int32_t start = PlatformTimeOfDay();
+    CompileNodelists(false);
+
+    ASSERT_TRUE(Shot.taken);
+    EXPECT_NE(Shot.topRow.find(" Compiling nodelists "), std::string::npos) << Shot.topRow;
+    EXPECT_EQ(Shot.cornerChar, 0xDA);   // single-line frame
+    EXPECT_EQ(Shot.frameAttr, 23);
+    EXPECT_EQ(Shot.interiorAttr, 23);
+    std::size_t titleCol = Shot.topRow.find(" Compiling nodelists ");
+    EXPECT_EQ(AttrAt(HalfScreenCols - 30 + static_cast<int>(titleCol) + 1, 2), 0x07) << "restored after close";
+    std::vector<std::string> expected = {
+        "",
+        " \xFE Compiling: EX.001",
+        "",
+        "",
+        " Zone:   2   Region:   24   Net:   2401",
+        "",
+        " Totals: Zones: 1  Regions: 1  Nets: 2  Nodes: 3",
+        "",
+        " 1 seconds used. 7 lines/second",
+    };
+    EXPECT_EQ(Shot.rows, expected);
+    // Without a key the statistics stay for 5 seconds (of the test clock).
+    std::int32_t paused = PlatformTimeOfDay() - Shot.clockAtShow;
+    EXPECT_GE(paused, 500);
+    EXPECT_LT(paused, 520);
+    EXPECT_EQ(Shot.clockAtShow, start) << "the compile itself does not wait";
+    // The window is gone and the screen is as it was.
+    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(ScreenBytes(), before);
+}
+
+TEST_F(Compiler, KeyEndsThePauseAndStaysForTheBrowser) {
+    WriteFileBytes(dir + "EX.001", ExampleList);
+    Configure({"EX.001"});
+    PushKeyAtShow = true;
+    CompileNodelists(false);
+    ASSERT_TRUE(Shot.taken);
+    EXPECT_EQ(PlatformTimeOfDay(), Shot.clockAtShow) << "the pause ends at once";
+    ASSERT_EQ(TestKeysPending(), 1u);
+    EXPECT_EQ(ReadKeyCode(), KeyEnter);
+}
+
+TEST_F(Compiler, WindowIsCentredOnWideScreens) {
+    StartHeadless(132, 43);
+    InitConsole();
+    InitScreenUnit();
+    InitWindowStack();
+    InitVideo();
+    WriteFileBytes(dir + "EX.001", ExampleList);
+    Configure({"EX.001"});
+    CompileNodelists(true);
+    ASSERT_TRUE(Shot.taken);
+    EXPECT_EQ(HalfScreenCols, 66);
+    EXPECT_EQ(Shot.cornerChar, 0xDA);
+    EXPECT_EQ(Shot.rows.at(1), " \xFE Compiling: EX.001");
+}
+
+// Lines of one nodelist and what the compiler makes of them.
+struct LineCase {
+    const char* what;
+    std::string content;
+    // (kind, number, text at whose first occurrence the record's line starts)
+    std::vector<std::tuple<int, int, std::string>> records;
+    int nodes;
+};
+
+TEST_F(Compiler, EntryLinesTable) {
+    const std::string longTail(300, 'x');
+    const std::vector<LineCase> cases = {
+        {"second field not a number records zone 0", "Zone,abc,x\r\n", {{0, 0, "Zone"}, {2, 0, "Zone"}}, 0},
+        {"blank then comma is no node", " ,1,x\r\n,2,x\r\n", {}, 1},
+        {"zone 70000 keeps its low 16 bits", "Zone,70000,x\r\n", {{0, 4464, "Zone"}, {2, 4464, "Zone"}}, 0},
+        {"keyword in any letter case", "zone,3\r\nhOsT,33\r\n", {{0, 3, "zone"}, {2, 3, "zone"}, {2, 33, "hOsT"}}, 0},
+        {"keyword with a blank after it does not match", "Zone ,3\r\nHost ,4\r\n", {}, 0},
+        {"keyword alone gives number 0", "ZONE\r\n", {{0, 0, "ZONE"}, {2, 0, "ZONE"}}, 0},
+        {"number past 32 bits is 0", "Region,99999999999,x\r\n", {{1, 0, "Region"}}, 0},
+        {"comments with ; and %", ";Zone,5\r\n%Host,6\r\n,1\r\n", {}, 1},
+        {"hub, pvt, hold, down and point lines are not counted",
+         "Host,9\r\nHub,1\r\nPvt,2\r\nHold,3\r\nDown,4\r\nPoint,5\r\n,6\r\n", {{2, 9, "Host"}}, 1},
+        {"country-aware upper-casing of the keyword", "Zon\x82,4\r\n", {{0, 4, "Zon"}, {2, 4, "Zon"}}, 0},
+        {"line feeds alone end lines", "Zone,1\nHost,10\n,1\n,2\n", {{0, 1, "Zone"}, {2, 1, "Zone"}, {2, 10, "Host"}}, 2},
+        {"over-long line keeps the next offset exact", "Host,7," + longTail + "\r\nHost,8\r\n",
+         {{2, 7, "Host,7"}, {2, 8, "Host,8"}}, 0},
+        {"Ctrl-Z ends the file", "Host,1\r\n\x1aHost,2\r\n", {{2, 1, "Host,1"}}, 0},
+        {"binary bytes are no keyword", std::string("\x00\xff,,,\r\n\x01\x02\r\n,\r\n", 13), {}, 1},
+        {"empty file", "", {}, 0},
+        {"no line end at the end", "Region,5", {{1, 5, "Region"}}, 0},
+        {"region and net stand before any zone", "Region,10\r\nHost,100\r\n,1\r\nZone,1\r\n",
+         {{1, 10, "Region"}, {2, 100, "Host"}, {0, 1, "Zone"}, {2, 1, "Zone"}}, 1},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(dir + "LIST.001", c.content);
+        Configure({"LIST.001"});
+        PlainRun run = RunPlain();
+        EXPECT_EQ(run.code, 0);
+        std::vector<IndexRecord> records = ReadIndex(Idx());
+        ASSERT_EQ(records.size(), c.records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].kind, std::get<0>(c.records[i])) << i;
+            EXPECT_EQ(records[i].number, std::get<1>(c.records[i])) << i;
+            EXPECT_EQ(records[i].offset, static_cast<std::int32_t>(c.content.find(std::get<2>(c.records[i])))) << i;
+        }
+        EXPECT_NE(run.out.find("  Nodes: " + std::to_string(c.nodes) + "\n"), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(Compiler, ProgressRowPerZoneAndAtTheFirstLine) {
+    // The first entry line draws the progress line even when it is no zone,
+    // region or net line; every zone then gets a row of its own, and a zone
+    // keeps the region and net of the lines before it.
+    WriteFileBytes(dir + "P.001",
+                   "Pvt,1\r\nZone,1\r\nRegion,10\r\nHost,100\r\nHost,101\r\n,1\r\nZone,2\r\nHost,200000\r\n");
+    Configure({"P.001"});
+    PlainRun run = RunPlain();
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[3], " Zone:   0   Region:    0   Net:      0");
+    EXPECT_EQ(lines[4], " Zone:   1   Region:   10   Net:    101");
+    EXPECT_EQ(lines[5], " Zone:   2   Region:   10   Net:   3392");   // 200000 mod 65536
+    EXPECT_EQ(lines[6], "");
+    EXPECT_EQ(lines[7], " Totals: Zones: 2  Regions: 1  Nets: 5  Nodes: 1");
+}
+
+TEST_F(Compiler, UnderOneSecondReportsOneSecondAndTheTotalAsRate) {
+    std::string list = "Zone,1\r\nRegion,10\r\nHost,100\r\n";
+    for (int i = 1; i <= 40; ++i) list += "," + std::to_string(i) + ",x\r\n";
+    WriteFileBytes(dir + "R.001", list);
+    Configure({"R.001"});
+    PlainRun run = RunPlain();
+    // 1 zone + 1 region + 2 nets + 40 nodes in one second.
+    EXPECT_NE(run.out.find("\n 1 seconds used. 44 lines/second\n"), std::string::npos) << run.out;
+}
+
+TEST_F(Compiler, IncludeRecordsNameTheSpecAndStampTheResolvedFile) {
+    std::filesystem::create_directories(dir + "nl");
+    WriteFileBytes(dir + "nl/NODELIST.100", "Zone,1\r\n");
+    WriteFileBytes(dir + "nl/NODELIST.107", "Zone,2\r\n");
+    WriteFileBytes(dir + "nl/AVERYLONGNAME.123", "Zone,3\r\n");
+    SetFileTime(dir + "nl/NODELIST.100", "2026-04-10 12:00:00");
+    SetFileTime(dir + "nl/NODELIST.107", "2026-04-17 12:00:01");
+    SetFileTime(dir + "nl/AVERYLONGNAME.123", "2025-01-02 03:04:05");
+    Configure({"nl/NODELIST.*", "nl/AVERYLONGNAME.123"});
+    PlainRun run = RunPlain();
+    EXPECT_NE(run.out.find(" Compiling: nl/NODELIST.107\n"), std::string::npos) << run.out;
+
+    std::vector<IncludeRecord> inc = ReadInclude(Inc());
+    ASSERT_EQ(inc.size(), 2u);
+    EXPECT_EQ(std::string(inc[0].name, inc[0].nameLength), "NODELIST.*");
+    EXPECT_EQ(inc[0].timeStamp, FindFiles(dir + "nl/NODELIST.107").at(0).packedTime);
+    EXPECT_EQ(std::string(inc[1].name, inc[1].nameLength), "AVERYLONGNAM");
+    EXPECT_EQ(inc[1].timeStamp, FindFiles(dir + "nl/AVERYLONGNAME.123").at(0).packedTime);
+    std::string raw = ReadFileBytes(Inc());
+    ASSERT_EQ(raw.size(), 34u);
+    EXPECT_EQ(raw.substr(1 + 10, 2), std::string(2, '\0')) << "name bytes after the length are zeros";
+
+    std::vector<IndexRecord> idx = ReadIndex(Idx());
+    ASSERT_EQ(idx.size(), 4u);
+    EXPECT_EQ(idx[0].number, 2);
+    EXPECT_EQ(idx[0].file, 1);
+    EXPECT_EQ(idx[2].number, 3);
+    EXPECT_EQ(idx[2].file, 2);
+}
+
+TEST_F(Compiler, NodelistThatCannotBeOpenedIsShownAndMakesTheIndexStale) {
+    WriteFileBytes(dir + "A.001", "Zone,1\r\n,1\r\n");
+    WriteFileBytes(dir + "C.001", "Zone,3\r\n,1\r\n");
+    Configure({"A.001", "MISSING.001", "C.001"});
+    PlainRun run = RunPlain();
+    EXPECT_EQ(run.code, 0);
+    std::vector<std::string> lines = Lines(run.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), " " + Bullet + " Cannot open MISSING.001"), lines.end()) << run.out;
+    EXPECT_EQ(ReadInclude(Inc()).size(), 2u);
+    std::vector<IndexRecord> idx = ReadIndex(Idx());
+    ASSERT_EQ(idx.size(), 4u);
+    EXPECT_EQ(idx[0].file, 1);
+    EXPECT_EQ(idx[2].file, 3);
+
+    // Every later start compiles again, the window showing the failure.
+    for (int start = 0; start < 2; ++start) {
+        Shot = WindowShot{};
+        CompileNodelists(false);
+        ASSERT_TRUE(Shot.taken);
+        EXPECT_NE(std::find(Shot.rows.begin(), Shot.rows.end(), " \xFE Cannot open MISSING.001"), Shot.rows.end());
+    }
+}
+
+TEST_F(Compiler, NoNodelistOpenedGivesExitCodeOne) {
+    Configure({"GONE.001", "GONE.002"});
+    PlainRun run = RunPlain();
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find(" Cannot open GONE.002\n"), std::string::npos);
+    EXPECT_NE(run.out.find(" Totals: Zones: 0  Regions: 0  Nets: 0  Nodes: 0\n"), std::string::npos);
+}
+
+TEST_F(Compiler, ControlCharactersInANameAreWrittenAsGlyphs) {
+    std::string name = "ESC\x1b[2JX.001";
+    WriteFileBytes(dir + name, "Zone,1\r\n");
+    Configure({name});
+    PlainRun run = RunPlain();
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(run.out.find(" Compiling: ESC\xE2\x86\x90[2JX.001\n"), std::string::npos) << run.out;
+}
+
+// ---------------------------------------------------------------------------
+// Staleness.
+
+struct StaleCase {
+    const char* what;
+    void (*change)(const std::string& dir);
+    bool compiles;
+};
+
+void WriteBaseNodelists(const std::string& dir) {
+    WriteFileBytes(dir + "NODELIST.100", "Zone,1\r\nHost,10\r\n,1\r\n");
+    WriteFileBytes(dir + "B.001", "Zone,2\r\n,1\r\n");
+    SetFileTime(dir + "NODELIST.100", "2026-04-10 12:00:00");
+    SetFileTime(dir + "B.001", "2026-03-01 08:00:00");
+}
+
+TEST_F(Compiler, StalenessTable) {
+    const std::vector<StaleCase> cases = {
+        {"current index: nothing shown, nothing written", [](const std::string&) {}, false},
+        {"orblex.inc missing", [](const std::string& d) { std::filesystem::remove(d + "orblex.inc"); }, true},
+        {"orblex.idx missing", [](const std::string& d) { std::filesystem::remove(d + "orblex.idx"); }, true},
+        {"orblex.idx empty", [](const std::string& d) { std::filesystem::resize_file(d + "orblex.idx", 0); }, true},
+        {"orblex.inc cut short", [](const std::string& d) { std::filesystem::resize_file(d + "orblex.inc", 20); },
+         true},
+        {"a newer issue arrives",
+         [](const std::string& d) {
+             WriteFileBytes(d + "NODELIST.107", "Zone,1\r\n");
+             SetFileTime(d + "NODELIST.107", "2026-04-17 12:00:00");
+         },
+         true},
+        {"a newer file that is no numbered issue",
+         [](const std::string& d) {
+             WriteFileBytes(d + "NODELIST.TXT", "Zone,1\r\n");
+             SetFileTime(d + "NODELIST.TXT", "2026-05-01 12:00:00");
+         },
+         false},
+        {"a fixed nodelist gets a new time stamp",
+         [](const std::string& d) { SetFileTime(d + "B.001", "2026-03-01 08:00:02"); }, true},
+        {"one more NODELIST line",
+         [](const std::string&) {
+             NodelistConfig.NodelistCount = 3;
+             NodelistConfig.NodelistSpecs[3] = "B.001";
+         },
+         true},
+        {"one NODELIST line less", [](const std::string&) { NodelistConfig.NodelistCount = 1; }, true},
+        {"the wildcard matches nothing any more",
+         [](const std::string& d) { std::filesystem::remove(d + "NODELIST.100"); }, true},
+    };
+    for (const StaleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+        WriteBaseNodelists(dir);
+        Configure({"NODELIST.*", "B.001"});
+        ASSERT_EQ(RunPlain().code, 0);
+        // Old times on the index files show whether they are written again.
+        SetFileTime(Idx(), "2001-01-01 00:00:00");
+        SetFileTime(Inc(), "2001-01-01 00:00:00");
+        FileId idxBefore = IdOf(Idx());
+        FileId incBefore = IdOf(Inc());
+        c.change(dir);
+        FileId idxChanged = IdOf(Idx());
+        FileId incChanged = IdOf(Inc());
+
+        Shot = WindowShot{};
+        std::string screenBefore = ScreenBytes();
+        std::int32_t clockBefore = PlatformTimeOfDay();
+        CompileNodelists(false);
+        EXPECT_EQ(Shot.taken, c.compiles);
+        if (c.compiles) {
+            EXPECT_NE(IdOf(Idx()).mtime, idxBefore.mtime);
+            EXPECT_NE(IdOf(Inc()).mtime, incBefore.mtime);
+            EXPECT_EQ(ReadInclude(Inc()).size(), Exists(dir + "NODELIST.100") ? NodelistConfig.NodelistCount
+                                                                             : NodelistConfig.NodelistCount - 1);
+        } else {
+            EXPECT_EQ(IdOf(Idx()), idxChanged);
+            EXPECT_EQ(IdOf(Inc()), incChanged);
+            EXPECT_EQ(ScreenBytes(), screenBefore);
+            EXPECT_EQ(PlatformTimeOfDay(), clockBefore) << "no pause";
+        }
+        EXPECT_FALSE(Exists(Idx() + ".new"));
+        EXPECT_FALSE(Exists(Inc() + ".new"));
+    }
+}
+
+TEST_F(Compiler, ForceCompilesACurrentIndex) {
+    WriteBaseNodelists(dir);
+    Configure({"NODELIST.*", "B.001"});
+    ASSERT_EQ(RunPlain().code, 0);
+    std::string idx = ReadFileBytes(Idx());
+    SetFileTime(Idx(), "2001-01-01 00:00:00");
+    std::int64_t oldTime = IdOf(Idx()).mtime;
+    CompileNodelists(true);
+    EXPECT_TRUE(Shot.taken);
+    EXPECT_NE(IdOf(Idx()).mtime, oldTime);
+    EXPECT_EQ(ReadFileBytes(Idx()), idx);
+}
+
+TEST_F(Compiler, EntryConditions) {
+    WriteFileBytes(dir + "EX.001", ExampleList);
+    // Too little memory: nothing tested, shown or written.
+    Configure({"EX.001"});
+    SetMemoryBudget(9999);
+    CompileNodelists(true);
+    EXPECT_FALSE(Shot.taken);
+    EXPECT_FALSE(Exists(Idx()));
+    SetMemoryBudget(10000);
+    CompileNodelists(false);
+    EXPECT_TRUE(Shot.taken);
+    EXPECT_TRUE(Exists(Idx()));
+    ResetMemoryBudget();
+
+    // Only position 1 is looked at: an empty first spec does nothing.
+    std::filesystem::remove(Idx());
+    std::filesystem::remove(Inc());
+    Shot = WindowShot{};
+    Configure({"", "EX.001"});
+    CompileNodelists(true);
+    EXPECT_FALSE(Shot.taken);
+    EXPECT_FALSE(Exists(Idx()));
+    Configure({});
+    CompileNodelists(true);
+    EXPECT_FALSE(Shot.taken);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CompileNodelistsPlain(), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no nodelist"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Index files that cannot be written.
+
+TEST_F(Compiler, IncludeFileThatCannotBeCreatedIsReported) {
+    WriteFileBytes(dir + "EX.001", ExampleList);
+    Configure({"EX.001"});
+    ProgramDir = dir + "no-such-dir/";
+    PlainRun run = RunPlain();
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  "", " " + Bullet + " Cannot create " + dir +
+                                          "no-such-dir/orblex.inc.new: No such file or directory"}));
+
+    // In the window the message stays for the pause; then the window closes.
+    std::string before = ScreenBytes();
+    CompileNodelists(false);
+    ASSERT_TRUE(Shot.taken);
+    ASSERT_GE(Shot.rows.size(), 2u);
+    EXPECT_EQ(Shot.rows[1].substr(0, 17), " \xFE Cannot create ");
+    EXPECT_GE(PlatformTimeOfDay() - Shot.clockAtShow, 500);
+    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(ScreenBytes(), before);
+}
+
+TEST_F(Compiler, IndexFileThatCannotBeCreatedIsReported) {
+    WriteFileBytes(dir + "EX.001", ExampleList);
+    Configure({"EX.001"});
+    std::filesystem::create_directories(dir + "orblex.idx.new");
+    PlainRun run = RunPlain();
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find(" Cannot create " + dir + "orblex.idx.new: Is a directory\n"), std::string::npos)
+        << run.out;
+    EXPECT_FALSE(Exists(Inc()));
+    EXPECT_FALSE(Exists(Inc() + ".new"));
+}
+
+TEST_F(Compiler, WriteErrorIsFatalAndLeavesTheIndexStale) {
+    std::string list;
+    for (int i = 1; i <= 50; ++i) list += "Host," + std::to_string(i) + "\r\n";
+    WriteFileBytes(dir + "H.001", list);
+    Configure({"H.001"});
+    ASSERT_EQ(RunPlain().code, 0);
+    std::filesystem::create_symlink("/dev/full", dir + "orblex.idx.new");
+    testing::internal::CaptureStdout();
+    int code = -1;
+    try {
+        CompileNodelistsPlain();
+    } catch (const ProgramExited& e) {
+        code = e.code;
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 101);
+    std::filesystem::remove(dir + "orblex.idx.new");
+    // No orblex.inc: the next start compiles again.
+    EXPECT_FALSE(Exists(Inc()));
+    CompileNodelists(false);
+    EXPECT_TRUE(Shot.taken);
+    EXPECT_EQ(ReadIndex(Idx()).size(), 50u);
+}
+
+// In a child process: files may grow to at most the limit.
+void CompileUnderFileSizeLimit(rlim_t bytes) {
+    SetExitHook(nullptr);
+    struct rlimit limit;
+    limit.rlim_cur = bytes;
+    limit.rlim_max = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::exit(CompileNodelistsPlain());
+}
+
+TEST_F(Compiler, FileSizeLimitGivesWriteErrorNotASignal) {
+    std::string list;
+    for (int i = 1; i <= 50; ++i) list += "Host," + std::to_string(i) + "\r\n";
+    WriteFileBytes(dir + "H.001", list);
+    Configure({"H.001"});
+    EXPECT_EXIT(CompileUnderFileSizeLimit(100), ::testing::ExitedWithCode(101), "Runtime error 101 at");
+}
+
+// ---------------------------------------------------------------------------
+// The real nodelists, against a reference reader written from the rules.
+
+struct Reference {
+    std::string idx;
+    std::uint32_t zones = 0, regions = 0, nets = 0, nodes = 0;
+};
+
+std::uint16_t LowNumber(const std::string& field) {
+    std::uint64_t v = 0;
+    std::size_t i = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+        v = v * 10 + static_cast<std::uint64_t>(field[i] - '0');
+        if (v > 2147483647u) return 0;
+    }
+    return static_cast<std::uint16_t>(v);
+}
+
+void PutRecord(std::string& out, int kind, std::uint16_t number, int file, std::uint32_t offset) {
+    out += static_cast<char>(kind);
+    out += static_cast<char>(number & 0xFF);
+    out += static_cast<char>(number >> 8);
+    out += '\0';
+    out += '\0';
+    out += static_cast<char>(file);
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((offset >> (8 * i)) & 0xFF);
+}
+
+Reference ReferenceIndex(const std::string& bytes, int file) {
+    Reference r;
+    std::size_t pos = 0;
+    const std::size_t n = bytes.size();
+    while (pos < n && bytes[pos] != '\x1a') {
+        std::size_t start = pos;
+        std::size_t end = pos;
+        while (end < n && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != '\x1a') ++end;
+        std::string line = bytes.substr(start, std::min<std::size_t>(end - start, 255));
+        pos = end;
+        if (pos < n && bytes[pos] == '\r') {
+            ++pos;
+            if (pos < n && bytes[pos] == '\n') ++pos;
+        } else if (pos < n && bytes[pos] == '\n') {
+            ++pos;
+        }
+        if (line.empty() || line[0] == ';' || line[0] == '%') continue;
+        if (line[0] == ',') {
+            ++r.nodes;
+            continue;
+        }
+        std::size_t comma = line.find(',');
+        std::string key = line.substr(0, comma);
+        for (char& c : key) c = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(c)));
+        std::string second;
+        if (comma != std::string::npos) {
+            std::size_t next = line.find(',', comma + 1);
+            second = line.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+        }
+        std::uint16_t number = LowNumber(second);
+        if (key == "ZONE") {
+            PutRecord(r.idx, 0, number, file, static_cast<std::uint32_t>(start));
+            PutRecord(r.idx, 2, number, file, static_cast<std::uint32_t>(start));
+            ++r.zones;
+            ++r.nets;
+        } else if (key == "REGION") {
+            PutRecord(r.idx, 1, number, file, static_cast<std::uint32_t>(start));
+            ++r.regions;
+        } else if (key == "HOST") {
+            PutRecord(r.idx, 2, number, file, static_cast<std::uint32_t>(start));
+            ++r.nets;
+        }
+    }
+    return r;
+}
+
+// The totals table of the shared nodelists' README: file, zones, regions,
+// nets, nodes.
+struct ReadmeTotals {
+    std::string file;
+    std::uint32_t zones, regions, nets, nodes;
+};
+std::vector<ReadmeTotals> ReadReadmeTotals(const std::string& readme) {
+    std::vector<ReadmeTotals> out;
+    std::istringstream in(ReadFileBytes(readme));
+    std::string line;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line.find("| Zones | Regions | Nets | Nodes |") != std::string::npos) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable) continue;
+        if (line.rfind("|", 0) != 0) break;
+        std::vector<std::string> cells;
+        std::stringstream cellStream(line);
+        std::string cell;
+        while (std::getline(cellStream, cell, '|')) {
+            std::size_t a = cell.find_first_not_of(' ');
+            std::size_t b = cell.find_last_not_of(' ');
+            cells.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
+        }
+        if (cells.size() < 6 || cells[1].find('/') == std::string::npos) continue;
+        out.push_back({cells[1], static_cast<std::uint32_t>(std::stoul(cells[2])),
+                       static_cast<std::uint32_t>(std::stoul(cells[3])),
+                       static_cast<std::uint32_t>(std::stoul(cells[4])),
+                       static_cast<std::uint32_t>(std::stoul(cells[5]))});
+    }
+    return out;
+}
+
+std::string TotalsLine(std::uint32_t z, std::uint32_t r, std::uint32_t n, std::uint32_t nodes) {
+    return " Totals: Zones: " + std::to_string(z) + "  Regions: " + std::to_string(r) + "  Nets: " +
+           std::to_string(n) + "  Nodes: " + std::to_string(nodes);
+}
+
+TEST_F(Compiler, SharedNodelistsGiveTheReferenceIndexAndTheReadmeTotals) {
+    std::string shared = SharedNodelists();
+    if (shared.empty()) GTEST_SKIP() << "no shared nodelists";
+    std::vector<ReadmeTotals> table = ReadReadmeTotals(shared + "/README.md");
+    ASSERT_GE(table.size(), 7u);
+
+    std::vector<std::string> specs;
+    std::string allIdx;
+    std::uint32_t z = 0, r = 0, n = 0, nodes = 0;
+    for (const ReadmeTotals& row : table) {
+        SCOPED_TRACE(row.file);
+        std::string path = shared + "/" + row.file;
+        std::string bytes = ReadFileBytes(path);
+        Reference ref = ReferenceIndex(bytes, 1);
+        EXPECT_EQ(ref.zones, row.zones);
+        EXPECT_EQ(ref.regions, row.regions);
+        EXPECT_EQ(ref.nets, row.nets);
+        EXPECT_EQ(ref.nodes, row.nodes);
+
+        Configure({path});
+        PlainRun run = RunPlain();
+        EXPECT_EQ(run.code, 0);
+        EXPECT_TRUE(ReadFileBytes(Idx()) == ref.idx) << "index differs from the reference";
+        std::vector<std::string> lines = Lines(run.out);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), TotalsLine(row.zones, row.regions, row.nets, row.nodes)),
+                  lines.end())
+            << run.out;
+        std::vector<IncludeRecord> inc = ReadInclude(Inc());
+        ASSERT_EQ(inc.size(), 1u);
+        std::string shortName = FileNamePart(path).str().substr(0, 12);
+        EXPECT_EQ(std::string(inc[0].name, inc[0].nameLength), shortName);
+        EXPECT_EQ(inc[0].timeStamp, FindFiles(path).at(0).packedTime);
+
+        if (specs.size() < 8) {
+            specs.push_back(path);
+            allIdx += ReferenceIndex(bytes, static_cast<int>(specs.size())).idx;
+            z += row.zones;
+            r += row.regions;
+            n += row.nets;
+            nodes += row.nodes;
+        }
+    }
+
+    // All of them at once: file numbers by position, records in that order.
+    Configure(specs);
+    PlainRun run = RunPlain();
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(ReadFileBytes(Idx()) == allIdx);
+    EXPECT_NE(run.out.find(TotalsLine(z, r, n, nodes) + "\n"), std::string::npos);
+    EXPECT_EQ(ReadInclude(Inc()).size(), specs.size());
+    // And the index is then current.
+    Shot = WindowShot{};
+    CompileNodelists(false);
+    EXPECT_FALSE(Shot.taken);
+}
+
+TEST(ReadEntryLine, SkipsCommentsAndEmptyLinesAndGivesTheLineOffset) {
+    std::string dir = MakeTempDir("read-entry-line");
+    WriteFileBytes(dir + "L.001", ";c\r\n\r\n%x\r\nZone,1\r\n\n,1\n;end\r\n\x1a,2\r\n");
+    TextFile f;
+    AssignText(f, dir + "L.001");
+    ASSERT_TRUE(ResetText(f));
+    Text line;
+    std::int32_t offset = -5;
+    ReadEntryLine(f, line, offset);
+    EXPECT_EQ(line.view(), "Zone,1");
+    EXPECT_EQ(offset, 10);
+    ReadEntryLine(f, line, offset);
+    EXPECT_EQ(line.view(), ",1");
+    EXPECT_EQ(offset, 19);
+    ReadEntryLine(f, line, offset);
+    EXPECT_TRUE(line.empty());
+    EXPECT_TRUE(TextEof(f));
+    CloseText(f, "test");
+}
+
+}  // namespace
