@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A compile killed at a random moment (SIGKILL after a random delay), many
+# times over a large generated nodelist: after every kill either both index
+# files are the complete ones, or the index is stale and the next start
+# compiles again; either way the index then equals that of a clean compile.
+#
+#   FAULT_BUDGET=full   200 kills (make fuzz); otherwise 10
+#   FAULT_KILLS=N       any other number
+set -euo pipefail
+BIN="${ORBLEX_BIN:?}/orblex"
+HELPER="$ORBLEX_BIN/tests/faults_prog"
+[ -x "$BIN" ] && [ -x "$HELPER" ] || { echo "orblex or faults_prog not built"; exit 1; }
+if [ -n "${FAULT_KILLS:-}" ]; then kills=$FAULT_KILLS
+elif [ "${FAULT_BUDGET:-}" = full ]; then kills=200
+else kills=10; fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/lists"
+home="$work/home/"
+printf '%% kill test\r\nNODELIST %s\r\n' "$work/lists/NODELIST.*" >"$work/home/orblex.cfg"
+
+# About 30 MB: 6 zones, 10 regions each, 20 nets per region, 250 nodes per net.
+awk 'BEGIN {
+  for (z = 1; z <= 6; z++) {
+    printf "Zone,%d,Zone_%d_Hub,Somewhere,Zed_Coordinator_%d,1-555-%04d,9600,CM,XA\r\n", z, z, z, z
+    for (r = 1; r <= 10; r++) {
+      printf "Region,%d%02d,Region_%d,Place,Rex_Regional,1-555-1%03d,9600,CM\r\n", z, r, r, r
+      for (h = 1; h <= 20; h++) {
+        printf "Host,%d%02d%02d,Net_%d,City,Hal_Host,44-20-555-%04d,9600,CM,XA\r\n", z, r, h, h, h
+        for (k = 1; k <= 250; k++)
+          printf ",%d,Node_%d_BBS,Town_%d,Sysop_Name_%d,49-30-555-%04d,9600,CM,XA,V32B,V42B\r\n", k, k, k % 97, k, k
+      }
+    }
+  }
+  printf "\032"
+}' >"$work/lists/NODELIST.001"
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# The clean compile and how long it takes.
+t0=$(now_ms)
+ORBLEX_HOME="$home" "$BIN" --compile >"$work/clean.out"
+t1=$(now_ms)
+cp "$home/orblex.idx" "$work/ref.idx"
+cp "$home/orblex.inc" "$work/ref.inc"
+grep -q "Totals: Zones: 6  Regions: 60  Nets: 1206  Nodes: 300000" "$work/clean.out" || { cat "$work/clean.out"; exit 1; }
+span=$(( (t1 - t0) * 13 / 10 + 5 ))
+echo "clean compile: $((t1 - t0)) ms; kills at 0 to $span ms, $kills times"
+
+interrupted=0
+complete=0
+for ((i = 1; i <= kills; i++)); do
+  delay=$(( (RANDOM * 32768 + RANDOM) % span ))
+  ORBLEX_HOME="$home" "$BIN" --compile >/dev/null 2>&1 &
+  pid=$!
+  sleep "$(printf '0.%03d' "$delay")"
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+
+  if [ -e "$home/orblex.inc" ]; then
+    # orblex.inc is put in place last: the index beside it is complete.
+    cmp -s "$home/orblex.idx" "$work/ref.idx" || { echo "kill $i after $delay ms: orblex.inc beside a damaged orblex.idx"; exit 1; }
+    cmp -s "$home/orblex.inc" "$work/ref.inc" || { echo "kill $i after $delay ms: damaged orblex.inc"; exit 1; }
+    want=current
+    complete=$((complete + 1))
+  else
+    want=compiled
+    interrupted=$((interrupted + 1))
+  fi
+  got=$(ORBLEX_HOME="$home" "$HELPER" start)
+  [ "$got" = "$want" ] || { echo "kill $i after $delay ms: the next start says '$got', expected '$want'"; exit 1; }
+  cmp -s "$home/orblex.idx" "$work/ref.idx" || { echo "kill $i: the index after the next start differs from a clean compile"; exit 1; }
+  cmp -s "$home/orblex.inc" "$work/ref.inc" || { echo "kill $i: orblex.inc after the next start differs"; exit 1; }
+  # Nothing but the configuration, the two index files and at most the
+  # pending files of the killed compile stand in the home folder.
+  extra=$(ls -A "$home" | grep -v -x -e orblex.cfg -e orblex.idx -e orblex.inc -e 'orblex.idx.new' -e 'orblex.inc.new' || true)
+  [ -z "$extra" ] || { echo "kill $i: unexpected files in the home folder: $extra"; exit 1; }
+done
+echo "kills: $kills; interrupted (next start compiled): $interrupted; after the compile had finished: $complete"
+# With delays spread over the compile's span most kills land inside it.
+if [ "$kills" -ge 10 ] && [ "$interrupted" -eq 0 ]; then
+  echo "no kill landed inside a compile"
+  exit 1
+fi
