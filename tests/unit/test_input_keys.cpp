@@ -105,8 +105,10 @@ TEST_F(Keys, TheDefaultShiftEscHookBeepsForATenthOfASecond) {
     EXPECT_EQ(ShiftEscHook, &Beep);
     SetTestClockIdleStep(0);
     std::int32_t before = PlatformTimeOfDay();
+    std::uint32_t bells = BellsRung();
     PushTestKey(0x011B, true);
     EXPECT_EQ(ReadKeyCode(), 0);
+    EXPECT_EQ(BellsRung() - bells, 1u);
     EXPECT_EQ(PlatformTimeOfDay() - before, 10);   // DelayMs (100) on the test clock
 }
 

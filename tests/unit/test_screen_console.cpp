@@ -228,4 +228,21 @@ TEST_F(Console, OutputOnTheBiosPathGivesTheSameScreen) {
 
 TEST_F(Console, KeyboardIsEnhanced) { EXPECT_TRUE(EnhancedKeyboard()); }
 
+TEST_F(Console, TheSpeakerAndTheBellCharacterRingTheTerminalBell) {
+    struct Case {
+        std::uint16_t hz;
+        std::uint32_t bells;
+    };
+    const std::vector<Case> cases = {{1000, 1}, {19, 1}, {18, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        std::uint32_t before = BellsRung();
+        SpeakerOn(c.hz);
+        SpeakerOff();
+        EXPECT_EQ(BellsRung() - before, c.bells) << c.hz;
+    }
+    std::uint32_t before = BellsRung();
+    ConsoleOutput("\a\a");
+    EXPECT_EQ(BellsRung() - before, 2u);
+}
+
 }  // namespace
