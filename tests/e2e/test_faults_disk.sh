@@ -9,6 +9,7 @@ HELPER="$ORBLEX_BIN/tests/faults_prog"
 [ -x "$BIN" ] && [ -x "$HELPER" ] || { echo "orblex or faults_prog not built"; exit 1; }
 source "${ORBLEX_SRC:?}/tests/e2e/lib.sh"
 e2e_start faults-disk 80 25
+e2e_type "unset HISTFILE"; e2e_keys Enter
 work="$E2E_DIR/work"
 mkdir -p "$work/lists" "$work/clean"
 list="$work/lists/NODELIST.001"
