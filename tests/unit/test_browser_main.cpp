@@ -1,0 +1,422 @@
+// The browser as a person uses it, on the headless screen: keys from a
+// script, the test clock passing the pause, the screen read back before
+// every key.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "browser/browser.h"
+#include "tests/unit/test_browser_fixture.h"
+
+using namespace browser_test;
+
+namespace {
+
+constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, Down = 0x5000, Up = 0x4800, PgDn = 0x5100, End = 0x4F00,
+                        Home = 0x4700, Enter = 0x1C0D, Esc = 0x011B, AltX = 0x2D00, KeyS = 0x1F53,
+                        Keys = 0x1F73, F1 = 0x3B00;
+constexpr std::uint16_t ShiftEsc = 0xFFFF;   // Esc with a Shift key held
+constexpr std::uint8_t Title = 27, Window = 23, Bar = 7;
+
+// The keys come in batches: a batch is pushed when the browser waits for a
+// key with none left, so the keys of one batch follow each other at once
+// (as when a key is held) and the pause before the details passes only
+// between batches. The screen is taken before every key is read.
+struct Script {
+    std::vector<std::vector<std::uint16_t>> batches;
+    std::size_t next = 0;
+    std::vector<std::string> screens;   // screens[k]: just before key k is read
+};
+Script* Running = nullptr;
+
+void TakeScreen() { Running->screens.push_back(ScreenBytes()); }
+void PushNextBatch() {
+    if (Running->next >= Running->batches.size()) return;   // the run stops for want of keys
+    for (std::uint16_t key : Running->batches[Running->next]) {
+        if (key == ShiftEsc) {
+            PushTestKey(Esc, true);
+        } else {
+            PushTestKey(key);
+        }
+    }
+    ++Running->next;
+}
+
+struct Session {
+    Script script;
+    BoundedText<50> name = "untouched name";
+    BoundedText<30> address = "untouched address";
+    // Row y of screen k.
+    std::string Row(std::size_t k, int y) const {
+        const std::string& s = script.screens.at(k);
+        std::string row;
+        for (int x = 1; x <= VideoCols(); ++x) row += s[((y - 1) * VideoCols() + x - 1) * 2];
+        return row;
+    }
+    std::uint8_t Attr(std::size_t k, int x, int y) const {
+        return static_cast<std::uint8_t>(script.screens.at(k)[((y - 1) * VideoCols() + x - 1) * 2 + 1]);
+    }
+    std::string Cells(std::size_t k, int x1, int x2, int y) const { return Row(k, y).substr(x1 - 1, x2 - x1 + 1); }
+    // The address box and the number on the bar's row.
+    std::string Address(std::size_t k) const {
+        std::string a = Cells(k, 53, 76, 6);
+        return a.substr(0, a.find_last_not_of(' ') + 1);
+    }
+    int BarRow(std::size_t k) const {
+        for (int y = 7; y <= 24; ++y) {
+            if (Attr(k, 2, y) == Bar && Attr(k, 79, y) == Bar) return y - 6;
+        }
+        return 0;
+    }
+    int NumberOn(std::size_t k, int pageRow) const { return std::atoi(Cells(k, 3, 8, pageRow + 6).c_str()); }
+    int BarNumber(std::size_t k) const { return NumberOn(k, BarRow(k)); }
+    std::string Sysop(std::size_t k, int pageRow) const {
+        std::string s = Cells(k, 9, 41, pageRow + 6);
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+    std::string Tag(std::size_t k, int pageRow) const {
+        std::string s = Cells(k, 71, 79, pageRow + 6);
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+    std::string Detail(std::size_t k, int n) const {
+        std::string s = Cells(k, 3, 78, n + 1);
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+};
+
+// An invented nodelist of three zones; zone 2 holds a region, a net whose
+// host is a boss and an ordinary net.
+const std::vector<std::string> Nodelist = {
+    ";A Nodelist for Friday",
+    "Zone,1,North_Zone,Boston_MA,Nora_North,1-617-555-0100,9600,CM,XA",
+    "Host,100,Net_100,Boston_MA,Harry_Host,1-617-555-0101,9600,CM",
+    ",1,Node_One,Boston_MA,Olga_One,1-617-555-0102,2400,",
+    "Zone,2,Euro_Zone,Amsterdam,Erik_Euro,31-20-5550000,9600,CM,XA",
+    ",1,Zone_Node,Utrecht,Ada_Zone,31-30-5550000,2400,",
+    "Region,24,Germany,Berlin,Zora_Region,49-30-5550000,9600,CM",
+    ",1,Region_Node,Potsdam,Bert_Region,49-331-5550000,9600,",
+    "Host,280,Hamburg_Net,Hamburg,Karl_Host,49-40-5550000,9600,CM,UBOSS:2:280/1027",
+    ",1,Alster_BBS,Hamburg,Yvonne_Alster,49-40-5550001,14400,CM,V32B",
+    "Hub,100,Hub_Hamburg,Hamburg,Anton_Hub,49-40-5550002,9600,CM",
+    "Pvt,5,Secret_Box,Hamburg,Moritz_Pvt,-Unpublished-,9600,",
+    "Down,7,Gone_BBS,Hamburg,Dora_Down,49-40-5550003,2400,",
+    "Host,281,Kiel_Net,Kiel,Bernd_Kiel,49-431-5550000,9600,CM",
+    ",2,Kiel_Node,Kiel,Carla_Kiel,49-431-5550001,9600,",
+    "Zone,3,Oz_Zone,Sydney,Olivia_Oz,61-2-5550000,9600,CM",
+};
+
+class Browser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallThrowingExitHook();
+        StartScreen(80, 25);
+        PreKeyHook = &TakeScreen;
+        KeyIdleHook = &PushNextBatch;
+    }
+    void TearDown() override {
+        Running = nullptr;
+        StopScreen();
+    }
+
+    Session Browse(std::uint16_t zone, std::uint16_t net, std::vector<std::vector<std::uint16_t>> batches) {
+        Session run;
+        run.script.batches = std::move(batches);
+        Running = &run.script;
+        std::string before = ScreenBytes();
+        std::size_t free = LargestFreeBlock();
+        BrowseNodelist(zone, net, run.name, run.address);
+        Running = nullptr;
+        // Leaving closes the window and gives both blocks back.
+        EXPECT_EQ(WindowDepth, 0);
+        EXPECT_EQ(ScreenBytes(), before);
+        EXPECT_EQ(LargestFreeBlock(), free);
+        EXPECT_EQ(run.script.next, run.script.batches.size()) << "keys left unread";
+        return run;
+    }
+
+    void WriteExample(browser_test::Home& home) {
+        home.AddNodelist(Lines(Nodelist));
+        home.WriteIndex();
+    }
+};
+
+TEST_F(Browser, OpensAtTheZoneListWithItsFrameSeparatorAndKeyHelp) {
+    browser_test::Home home("browse-zones");
+    WriteExample(home);
+    Session run = Browse(0, 0, {{Esc}});
+    ASSERT_EQ(run.script.screens.size(), 1u);
+    // Title at the right end of the top frame.
+    EXPECT_EQ(run.Cells(0, 52, 80, 1), "\xC4\xB4 Morvane nodelist lookup \xC3\xBF");
+    EXPECT_EQ(run.Attr(0, 60, 1), Window);
+    EXPECT_EQ(run.Attr(0, 53, 1), Title);
+    EXPECT_EQ(run.Cells(0, 1, 1, 1), "\xDA");
+    // The separator with the address box.
+    std::string separator = "\xC3" + std::string(49, '\xC4') + "\xB4" + std::string(27, ' ') + "\xC3\xB4";
+    std::string shown = run.Row(0, 6);
+    EXPECT_EQ(shown.substr(0, 52), separator.substr(0, 52));
+    EXPECT_EQ(shown.substr(76), separator.substr(76));
+    EXPECT_EQ(run.Address(0), "1:1/0");
+    EXPECT_EQ(run.Cells(0, 52, 52, 6), " ");
+    EXPECT_EQ(run.Attr(0, 1, 6), Title);
+    EXPECT_EQ(run.Attr(0, 51, 6), Title);
+    EXPECT_EQ(run.Attr(0, 53, 6), Window);
+    EXPECT_EQ(run.Attr(0, 76, 6), Window);
+    EXPECT_EQ(run.Attr(0, 79, 6), Title);
+    // The key help on the bottom frame, columns 26 to 53.
+    EXPECT_EQ(run.Cells(0, 25, 54, 25), "\xC4\xB4 \x1B\x1A Change level   S Sort \xC3\xC4");
+    EXPECT_EQ(run.Attr(0, 26, 25), Title);
+    // The zones sorted by number, the bar on the first.
+    EXPECT_EQ(run.BarRow(0), 1);
+    EXPECT_EQ(run.NumberOn(0, 1), 1);
+    EXPECT_EQ(run.NumberOn(0, 2), 2);
+    EXPECT_EQ(run.NumberOn(0, 3), 3);
+    EXPECT_EQ(run.Sysop(0, 2), "Erik Euro");
+    EXPECT_EQ(run.Tag(0, 3), "(ZC3)");
+    EXPECT_EQ(run.Cells(0, 2, 79, 10), std::string(78, ' '));
+    // The details of zone 1 after the pause.
+    EXPECT_EQ(run.Detail(0, 1), "Boston MA, United States");
+    EXPECT_EQ(run.Detail(0, 2), "1-617-555-0100");
+    EXPECT_EQ(run.Detail(0, 3), "9600");
+    EXPECT_EQ(run.Detail(0, 4), "CM XA");
+    EXPECT_EQ(run.name.str(), "");
+    EXPECT_EQ(run.address.str(), "");
+}
+
+TEST_F(Browser, EnterPicksTheSysopAndAddressEscAndAltXLeaveEmpty) {
+    browser_test::Home home("browse-pick");
+    WriteExample(home);
+    Session picked = Browse(0, 0, {{Down}, {Enter}});
+    EXPECT_EQ(picked.name.str(), "Erik Euro");
+    EXPECT_EQ(picked.address.str(), "2:2/0");
+    for (std::uint16_t key : {Esc, AltX}) {
+        Session left = Browse(0, 0, {{Down}, {key}});
+        EXPECT_EQ(left.name.str(), "");
+        EXPECT_EQ(left.address.str(), "");
+    }
+    // At the node level the address is that of the boss's points.
+    Session node = Browse(2, 280, {{Down}, {Enter}});
+    EXPECT_EQ(node.name.str(), "Yvonne Alster");
+    EXPECT_EQ(node.address.str(), "2:280/1027.1");
+}
+
+TEST_F(Browser, WithTooLittleMemoryItReturnsAtOnceAndChangesNothing) {
+    browser_test::Home home("browse-memory");
+    WriteExample(home);
+    SetMemoryBudget(BrowserMemoryNeeded - 1);
+    Session run = Browse(0, 0, {});
+    EXPECT_TRUE(run.script.screens.empty());
+    EXPECT_EQ(run.name.str(), "untouched name");
+    EXPECT_EQ(run.address.str(), "untouched address");
+    // With room for the window's save buffer as well, it opens.
+    SetMemoryBudget(BrowserMemoryNeeded + 10000);
+    Session opened = Browse(0, 0, {{Esc}});
+    EXPECT_EQ(opened.script.screens.size(), 1u);
+    EXPECT_EQ(opened.name.str(), "");
+}
+
+TEST_F(Browser, TheBrowserTakesItsListAndIndexBlocksFromTheBudget) {
+    browser_test::Home home("browse-blocks");
+    WriteExample(home);
+    static std::size_t freeInside = 0;
+    SetMemoryBudget(200000);
+    PreKeyHook = [] {
+        freeInside = LargestFreeBlock();
+        TakeScreen();
+    };
+    Browse(0, 0, {{Esc}});
+    // 60,000 and 10,240 bytes, and the window's save buffer of 80 x 25 cells.
+    EXPECT_EQ(freeInside, 200000u - 60000u - 10240u - 4000u);
+}
+
+TEST_F(Browser, DownIntoAZoneAndANetAndBackUpToTheEntriesThatWereLeft) {
+    browser_test::Home home("browse-levels");
+    WriteExample(home);
+    Session run = Browse(0, 0, {{Down}, {Right}, {Down, Down}, {Right}, {Left}, {Left}, {Esc}});
+    ASSERT_EQ(run.script.screens.size(), 8u);
+    // 0: zone 1; 1: zone 2; 2: nets of zone 2.
+    EXPECT_EQ(run.BarNumber(1), 2);
+    EXPECT_EQ(run.Address(2), "2:2/0");
+    EXPECT_EQ(run.NumberOn(2, 1), 2);
+    EXPECT_EQ(run.NumberOn(2, 2), 24);
+    EXPECT_EQ(run.NumberOn(2, 3), 280);
+    EXPECT_EQ(run.NumberOn(2, 4), 281);
+    EXPECT_EQ(run.Tag(2, 1), "(NC2)");
+    EXPECT_EQ(run.Tag(2, 2), "(RC24)");
+    EXPECT_EQ(run.Tag(2, 3), "(Boss)");
+    EXPECT_EQ(run.Sysop(2, 1), "Erik Euro");
+    EXPECT_EQ(run.BarRow(2), 1);
+    // 3: straight after the first of two Downs; 4: at rest on net 280,
+    // shown with its boss address.
+    EXPECT_EQ(run.BarNumber(3), 24);
+    EXPECT_EQ(run.BarNumber(4), 280);
+    EXPECT_EQ(run.Address(4), "2:280/1027");
+    // 5: the nodes of net 280.
+    EXPECT_EQ(run.BarRow(5), 1);
+    EXPECT_EQ(run.NumberOn(5, 1), 0);
+    EXPECT_EQ(run.Tag(5, 1), "(Boss)");
+    EXPECT_EQ(run.NumberOn(5, 2), 1);
+    EXPECT_EQ(run.NumberOn(5, 3), 5);
+    EXPECT_EQ(run.Tag(5, 3), "(Pvt)");
+    EXPECT_EQ(run.NumberOn(5, 4), 7);
+    EXPECT_EQ(run.Tag(5, 4), "(Down)");
+    EXPECT_EQ(run.NumberOn(5, 5), 100);
+    EXPECT_EQ(run.Tag(5, 5), "(Hub)");
+    EXPECT_EQ(run.Cells(5, 2, 79, 12), std::string(78, ' '));
+    EXPECT_EQ(run.Address(5), "2:280/1027.0");
+    EXPECT_EQ(run.Detail(5, 1), "Hamburg, Germany");
+    EXPECT_EQ(run.Detail(5, 4), "CM UBOSS:2:280/1027");
+    // 6: back at the nets with the bar on net 280 in its own row.
+    EXPECT_EQ(run.BarRow(6), 3);
+    EXPECT_EQ(run.BarNumber(6), 280);
+    EXPECT_EQ(run.NumberOn(6, 1), 2);
+    // 7: back at the zones with the bar on zone 2.
+    EXPECT_EQ(run.BarRow(7), 2);
+    EXPECT_EQ(run.BarNumber(7), 2);
+    EXPECT_EQ(run.Address(7), "2:2/0");
+}
+
+TEST_F(Browser, StartingAtANetOpensItsNodesAndLeftShowsTheNetsOfItsZone) {
+    browser_test::Home home("browse-start");
+    WriteExample(home);
+    Session run = Browse(2, 281, {{Left}, {Esc}});
+    EXPECT_EQ(run.Address(0), "2:281/0.0");
+    EXPECT_EQ(run.NumberOn(0, 2), 2);
+    EXPECT_EQ(run.Sysop(0, 2), "Carla Kiel");
+    EXPECT_EQ(run.Tag(0, 1), "(NC281)");
+    EXPECT_EQ(run.BarRow(1), 4);
+    EXPECT_EQ(run.BarNumber(1), 281);
+
+    // Both numbers are needed, and the net must be in the index.
+    for (auto [zone, net] : {std::pair<int, int>{2, 0}, {0, 280}, {2, 999}, {9, 280}}) {
+        Session zones = Browse(static_cast<std::uint16_t>(zone), static_cast<std::uint16_t>(net), {{Esc}});
+        EXPECT_EQ(zones.Address(0), "1:1/0") << zone << ":" << net;
+        EXPECT_EQ(zones.Tag(0, 1), "(ZC1)");
+    }
+}
+
+TEST_F(Browser, GoingUpToALongListPutsTheNetThatWasLeftAtTheTopOfThePage) {
+    browser_test::Home home("browse-longup");
+    std::vector<std::string> lines = {"Zone,4,Long_Zone,Here,Zed,,,"};
+    for (int net = 400; net < 430; ++net) {
+        lines.push_back("Host," + std::to_string(net) + ",Net,Here,Host" + std::to_string(net) + ",,,");
+        lines.push_back(",1,Node,Here,Sysop,,,");
+    }
+    home.AddNodelist(Lines(lines));
+    home.WriteIndex();
+    Session run = Browse(4, 420, {{Left}, {Esc}});
+    EXPECT_EQ(run.BarRow(1), 1);
+    EXPECT_EQ(run.BarNumber(1), 420);
+    EXPECT_EQ(run.NumberOn(1, 10), 429);
+    EXPECT_EQ(run.Cells(1, 2, 79, 17), std::string(78, ' '));
+}
+
+TEST_F(Browser, SCyclesTheSortAndTheBarKeepsItsRowAndIndex) {
+    browser_test::Home home("browse-sort");
+    WriteExample(home);
+    Session run = Browse(2, 280, {{Down, Down}, {KeyS}, {Keys}, {KeyS}, {Esc}});
+    // 2: by number, bar on entry 3 (node 5).
+    EXPECT_EQ(run.BarRow(2), 3);
+    EXPECT_EQ(run.BarNumber(2), 5);
+    // 3: by sysop name: Anton, Dora, Karl, Moritz, Yvonne.
+    EXPECT_EQ(run.Sysop(3, 1), "Anton Hub");
+    EXPECT_EQ(run.Sysop(3, 2), "Dora Down");
+    EXPECT_EQ(run.Sysop(3, 3), "Karl Host");
+    EXPECT_EQ(run.BarRow(3), 3);
+    EXPECT_EQ(run.BarNumber(3), 0);
+    // The boss address still comes from entry 1 only, now the hub's line.
+    EXPECT_EQ(run.Address(3), "2:280/0.0");
+    // 4: by system name: Alster, Gone, Hamburg Net, Hub Hamburg, Secret.
+    EXPECT_EQ(run.Cells(4, 42, 52, 7), "Alster BBS ");
+    EXPECT_EQ(run.Cells(4, 42, 52, 9), "Hamburg Net");
+    EXPECT_EQ(run.BarRow(4), 3);
+    // 5: by number again.
+    EXPECT_EQ(run.NumberOn(5, 1), 0);
+    EXPECT_EQ(run.NumberOn(5, 5), 100);
+    EXPECT_EQ(run.BarRow(5), 3);
+    EXPECT_EQ(run.BarNumber(5), 5);
+    EXPECT_EQ(run.Address(5), "2:280/1027.5");
+}
+
+TEST_F(Browser, KeysWithoutAMeaningChangeNothing) {
+    browser_test::Home home("browse-nothing");
+    WriteExample(home);
+    // Left at the zones; Right at the nodes; F1; Shift+Esc (code 0).
+    Session run = Browse(0, 0, {{Left}, {F1}, {ShiftEsc}, {Right}, {Down}, {Right}, {Right}, {Esc}});
+    EXPECT_EQ(run.script.screens[0], run.script.screens[1]);
+    EXPECT_EQ(run.script.screens[1], run.script.screens[2]);
+    EXPECT_EQ(run.script.screens[2], run.script.screens[3]);
+    EXPECT_EQ(run.script.screens[6], run.script.screens[7]);
+    EXPECT_EQ(run.Address(7), "1:100/0.0");
+}
+
+TEST_F(Browser, HeldKeysLeaveTheDetailsAloneUntilTheBarRests) {
+    browser_test::Home home("browse-held");
+    WriteExample(home);
+    Session run = Browse(2, 280, {{Down, Down, Down}, {Esc}});
+    // 0: details of the net's own line.
+    EXPECT_EQ(run.Detail(0, 2), "49-40-5550000");
+    // 1 and 2: the bar moves on, the details stay.
+    EXPECT_EQ(run.BarRow(1), 2);
+    EXPECT_EQ(run.Address(1), "2:280/1027.1");
+    EXPECT_EQ(run.Detail(1, 2), "49-40-5550000");
+    EXPECT_EQ(run.BarRow(2), 3);
+    EXPECT_EQ(run.Detail(2, 2), "49-40-5550000");
+    // 3: at rest on node 7, its details.
+    EXPECT_EQ(run.BarNumber(3), 7);
+    EXPECT_EQ(run.Detail(3, 2), "49-40-5550003");
+    EXPECT_EQ(run.Detail(3, 1), "Hamburg, Germany");
+    EXPECT_EQ(run.Detail(3, 3), "2400");
+}
+
+TEST_F(Browser, AZoneInTwoNodelistsIsListedTwiceAndGoingUpFindsTheFirst) {
+    browser_test::Home home("browse-twice");
+    home.AddNodelist(Lines({"Zone,2,First_Europe,Here,Anna_First,31-1-1,,", "Host,280,H,Here,Hs,,,"}));
+    home.AddNodelist(Lines({"Zone,2,Second_Europe,There,Bob_Second,32-1-1,,", "Host,290,H2,There,Hs2,,,"}));
+    home.WriteIndex();
+    Session run = Browse(0, 0, {{Down}, {Right}, {Left}, {Esc}});
+    EXPECT_EQ(run.NumberOn(0, 1), 2);
+    EXPECT_EQ(run.NumberOn(0, 2), 2);
+    EXPECT_EQ(run.Detail(1, 1), "There, Belgium");
+    // The second zone 2's nets: only those of its own nodelist.
+    EXPECT_EQ(run.NumberOn(2, 1), 2);
+    EXPECT_EQ(run.NumberOn(2, 2), 290);
+    EXPECT_EQ(run.Cells(2, 2, 79, 9), std::string(78, ' '));
+    EXPECT_EQ(run.BarRow(3), 1);
+    EXPECT_EQ(run.Sysop(3, 1), "Anna First");
+}
+
+TEST_F(Browser, WithoutAnIndexTheListIsEmptyAndEnterGivesTheZeroAddress) {
+    browser_test::Home home("browse-noindex");
+    home.AddNodelist(Lines(Nodelist));
+    Session run = Browse(0, 0, {{Right}, {Enter}});
+    EXPECT_EQ(run.Address(0), "0:0/0");
+    EXPECT_EQ(run.BarRow(0), 1);
+    EXPECT_EQ(run.Cells(0, 2, 79, 7), std::string(78, ' '));
+    EXPECT_EQ(run.Detail(0, 1), "");
+    EXPECT_EQ(run.Address(1), "0:0/0");
+    EXPECT_EQ(run.name.str(), "");
+    EXPECT_EQ(run.address.str(), "0:0/0");
+}
+
+TEST_F(Browser, TheWholeWidthOfAWideScreenIsDrawn) {
+    StopScreen();
+    StartScreen(200, 40);
+    PreKeyHook = &TakeScreen;
+    KeyIdleHook = &PushNextBatch;
+    browser_test::Home home("browse-wide");
+    WriteExample(home);
+    Session run = Browse(0, 0, {{Esc}});
+    std::string separator = run.Row(0, 6);
+    EXPECT_EQ(separator.substr(0, 1), "\xC3");
+    EXPECT_EQ(separator.substr(1, 169), std::string(169, '\xC4'));
+    EXPECT_EQ(separator.substr(170, 1), "\xB4");
+    EXPECT_EQ(separator.substr(198, 2), "\xC3\xB4");
+    EXPECT_EQ(run.Cells(0, 173, 178, 6), "1:1/0 ");
+    EXPECT_EQ(run.Cells(0, 86, 113, 40), "\xB4 \x1B\x1A Change level   S Sort \xC3");
+    EXPECT_EQ(run.Attr(0, 199, 7), Bar);
+    EXPECT_EQ(run.Cells(0, 2, 199, 30), std::string(198, ' '));
+}
+
+}  // namespace
