@@ -9,26 +9,36 @@
 std::int32_t TimerStart[9];
 std::int32_t TimerRead[9];
 
+namespace {
+// Callers pass slots 0 to 8; any other number reads and writes nothing.
+constexpr std::uint8_t SlotCount = 9;
+}  // namespace
+
 std::int32_t TimeOfDayHundredths() { return PlatformTimeOfDay(); }
 
 void InitTimers() {
-    for (std::uint8_t slot = 0; slot <= 8; ++slot) StartTimer(slot);
+    for (std::uint8_t slot = 0; slot < SlotCount; ++slot) StartTimer(slot);
 }
 
-void StartTimer(std::uint8_t slot) { TimerStart[slot] = TimeOfDayHundredths(); }
+void StartTimer(std::uint8_t slot) {
+    if (slot < SlotCount) TimerStart[slot] = TimeOfDayHundredths();
+}
 
 void ReadTimer(std::uint8_t slot) {
+    if (slot >= SlotCount) return;
     TimerRead[slot] = TimeOfDayHundredths();
     // A reading after midnight lies below the start: count whole days on.
     while (TimerStart[slot] > TimerRead[slot]) TimerRead[slot] += HundredthsPerDay;
 }
 
 std::int32_t ElapsedHundredths(std::uint8_t slot) {
+    if (slot >= SlotCount) return 0;
     ReadTimer(slot);
     return TimerRead[slot] - TimerStart[slot];
 }
 
 std::int32_t ElapsedSeconds(std::uint8_t slot) {
+    if (slot >= SlotCount) return 0;
     ReadTimer(slot);
     return (TimerRead[slot] - TimerStart[slot]) / 100;
 }

@@ -71,6 +71,17 @@ TEST_F(Timer, SlotsAreIndependent) {
     EXPECT_EQ(ElapsedHundredths(8), 350);   // started at start-up only
 }
 
+TEST_F(Timer, ASlotNumberOutOfRangeTouchesNothing) {
+    std::int32_t starts[9];
+    for (int i = 0; i < 9; ++i) starts[i] = TimerStart[i];
+    AdvanceTestClock(100);
+    StartTimer(9);
+    StartTimer(255);
+    EXPECT_EQ(ElapsedHundredths(9), 0);
+    EXPECT_EQ(ElapsedSeconds(200), 0);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(TimerStart[i], starts[i]);
+}
+
 TEST_F(Timer, WaitHundredthsOfZeroOrLessReadsOnceWithoutReleasing) {
     for (std::int32_t count : {0, -5}) {
         std::int32_t before = PlatformTimeOfDay();
