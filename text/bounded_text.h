@@ -67,7 +67,8 @@ struct BoundedText {
     char& operator[](std::size_t i) { return chars[i]; }
     char operator[](std::size_t i) const { return chars[i]; }
 
-    std::string_view view() const { return std::string_view(chars, len); }
+    // The min() never changes the result; it tells the optimiser the bound.
+    std::string_view view() const { return std::string_view(chars, std::min<std::size_t>(len, N)); }
     operator std::string_view() const { return view(); }  // NOLINT
     std::string str() const { return std::string(chars, len); }
 
