@@ -5,6 +5,7 @@
 #include "input/keys.h"
 #include "input/multitasker.h"
 #include "platform/memory.h"
+#include "platform/video_memory.h"
 #include "screen/console.h"
 #include "screen/primitives.h"
 #include "screen/video.h"
@@ -185,6 +186,10 @@ void MarkMode() {
     NormalCursor();
     const std::uint8_t cursorColumn = ConsoleCursorColumn();
     const std::uint8_t cursorRow = ConsoleCursorRow();
+    // The console cannot put its cursor back outside its text window (where
+    // drawing may have left it), so the screen position is kept as well.
+    const std::uint8_t screenColumn = static_cast<std::uint8_t>(BiosCursorCol() + 1);
+    const std::uint8_t screenRow = static_cast<std::uint8_t>(BiosCursorRow() + 1);
 
     FitMarkBlock(cols, rows);
     for (;;) {
@@ -199,6 +204,7 @@ void MarkMode() {
     saved.reset();
     SetCursorShape(cursorStart, cursorEnd);
     MoveCursor(cursorColumn, cursorRow);
+    PlaceHardwareCursor(screenColumn, screenRow);
     WindowRelative = savedRelative;
     MarkModeEnabled = true;
 }

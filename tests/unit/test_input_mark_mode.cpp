@@ -243,6 +243,20 @@ TEST_F(MarkModeTest, RestoresCursorShapeCursorPositionAndWindowRelative) {
     EXPECT_TRUE(MarkModeEnabled);
 }
 
+TEST_F(MarkModeTest, PutsTheCursorBackEvenOutsideTheConsoleWindow) {
+    SetTextWindow(10, 5, 40, 15);
+    MoveCursor(4, 3);
+    RunMode({{WordDown}});
+    EXPECT_EQ(BiosCursorCol(), 12);
+    EXPECT_EQ(BiosCursorRow(), 6);
+    // Left on the window's frame by drawing: outside the text window.
+    PlaceHardwareCursor(9, 4);
+    RunMode({{WordDown}});
+    EXPECT_EQ(BiosCursorCol(), 8);
+    EXPECT_EQ(BiosCursorRow(), 3);
+    ResetConsoleScreen();
+}
+
 struct AttrCase {
     const char* name;
     int x, y;              // a cell given attribute 71h before the mode starts (0: none)
