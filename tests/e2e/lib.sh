@@ -36,7 +36,11 @@
 # e2e_skip MESSAGE            Prints MESSAGE, exits 77 (skipped).
 # e2e_check COND MESSAGE      Fails with MESSAGE unless the test command
 #                             COND (a string given to eval) succeeds.
+# e2e_char N COL              Prints the character at column COL (0-based)
+#                             of line N.
 
+# The tests themselves read the pane's text as UTF-8 characters.
+export LC_ALL=C.UTF-8
 E2E_SOCK=""
 E2E_DIR=""
 
@@ -44,7 +48,10 @@ e2e_tmux() { tmux -L "$E2E_SOCK" "$@"; }
 
 e2e_cleanup() {
     if [ -n "$E2E_SOCK" ]; then tmux -L "$E2E_SOCK" kill-server >/dev/null 2>&1; fi
-    if [ -n "$E2E_DIR" ] && [ -d "$E2E_DIR" ]; then rm -rf "$E2E_DIR"; fi
+    if [ -n "$E2E_DIR" ] && [ -d "$E2E_DIR" ]; then
+        # The pane's shell may still be writing a file as the server goes.
+        rm -rf "$E2E_DIR" 2>/dev/null || { sleep 0.2; rm -rf "$E2E_DIR"; }
+    fi
 }
 
 e2e_skip() {
@@ -108,6 +115,11 @@ e2e_exit_status() {
 e2e_capture() { e2e_tmux capture-pane -p; }
 e2e_capture_colours() { e2e_tmux capture-pane -p -e; }
 e2e_line() { e2e_capture | sed -n "$(($1 + 1))p"; }
+e2e_char() {
+    local line
+    line=$(e2e_line "$1")
+    printf '%s' "${line:$2:1}"
+}
 e2e_cursor() { e2e_tmux display-message -p '#{cursor_x} #{cursor_y}'; }
 e2e_pane_pid() { e2e_tmux display-message -p '#{pane_pid}'; }
 

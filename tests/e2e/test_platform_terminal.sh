@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The terminal layer as a person sees it: the platform demo program in tmux
+# shows code page 437 glyphs in PC colours, turns keys into BIOS key words,
+# and every way out leaves the terminal as it was.
+set -u
+source "${ORBLEX_SRC:?}/tests/e2e/lib.sh"
+DEMO="${ORBLEX_BIN:?}/tests/platform_demo_prog"
+[ -x "$DEMO" ] || e2e_skip "no platform demo at $DEMO"
+
+e2e_start platform-terminal 80 25
+e2e_type "clear"
+e2e_keys Enter
+sleep 0.2
+stty_before=$(e2e_stty) || e2e_fail "cannot read stty"
+
+# --- glyphs, colours, cursor ---
+e2e_type "clear"; e2e_keys Enter
+e2e_run "$DEMO"
+e2e_wait_for "platform demo" 10 || e2e_fail "the demo did not start"
+# The first block shows byte b at column b mod 16 of row 2 + b div 16.
+glyph_at() {   # byte -> the character shown for it in the first block
+    local b=$1
+    e2e_char $((2 + b / 16)) $((b % 16))
+}
+for pair in "01 ☺" "1B ←" "7F ⌂" "B3 │" "DB █" "FE ■" "0D ♪" "07 •"; do
+    set -- $pair
+    shown=$(glyph_at $((16#$1)))
+    [ "$shown" = "$2" ] || e2e_fail "byte $1 shows as '$shown', not '$2'"
+done
+# No byte reaches the terminal as a control: every row of the blocks keeps
+# its 76 columns (4 blocks of 16 and the gaps).
+for r in $(seq 2 17); do
+    line=$(e2e_line "$r")
+    [ "${#line}" -ge 75 ] || e2e_fail "row $r is cut short: '$line'"
+done
+colours=$(e2e_capture_colours | sed -n 3p)
+# Block 2 in 1Fh (bright white on blue), block 3 in 4Eh (yellow on red),
+# block 4 in F0h (blinking black on grey).
+case "$colours" in *$'\e[97m\e[44m'*) ;; *) e2e_fail "no bright white on blue in: $(printf %q "$colours")" ;; esac
+case "$colours" in *$'\e[93m\e[41m'*) ;; *) e2e_fail "no yellow on red in: $(printf %q "$colours")" ;; esac
+case "$colours" in *$'\e[5m'*) ;; *) e2e_fail "no blink in: $(printf %q "$colours")" ;; esac
+case "$colours" in *$'\e[30m\e[47m'*|*$'\e[47m\e[30m'*) ;; *) e2e_fail "no black on grey in: $(printf %q "$colours")" ;; esac
+
+# --- keys ---
+e2e_keys Up
+e2e_wait_for "keys: 4800" 5 || e2e_fail "Up did not give 4800"
+e2e_keys M-k
+e2e_wait_for "4800 2500" 5 || e2e_fail "Alt-K did not give 2500"
+e2e_keys BTab
+e2e_wait_for "2500 0F00s" 5 || e2e_fail "Shift-Tab did not give 0F00 with Shift"
+e2e_keys F1
+e2e_wait_for "0F00s 3B00" 5 || e2e_fail "F1 did not give 3B00"
+e2e_keys S-Up
+e2e_wait_for "3B00 4800s" 5 || e2e_fail "Shift-Up did not give 4800 with Shift"
+e2e_keys M-x
+e2e_wait_for "4800s 2D00" 5 || e2e_fail "Alt-X did not give 2D00"
+e2e_type "q"
+e2e_wait_for "2D00 1071" 5 || e2e_fail "q did not give 1071"
+# The terminal cursor follows the program's cursor, after the last word
+# (column 6 + 7 words of 5 or 6 characters with their spaces).
+read -r cx cy <<<"$(e2e_cursor)"
+[ "$cy" = 19 ] && [ "$cx" = 43 ] || e2e_fail "cursor at $cx,$cy, not after the key words"
+[ "$(e2e_tmux display-message -p '#{cursor_flag}')" = 1 ] || e2e_fail "the cursor is hidden"
+# A lone Esc is Esc (and the demo ends on it).
+e2e_keys Escape
+status=$(e2e_exit_status 10) || e2e_fail "the demo did not end on Esc"
+[ "$status" = 0 ] || e2e_fail "normal end gave exit status $status"
+e2e_line 19 | grep -qF "1071 011B" || e2e_fail "lone Esc did not give 011B"
+
+# --- the final screen stays, the prompt below it at the cursor's row ---
+[ "$(e2e_line 0)" = "platform demo" ] || e2e_fail "final screen lost: row 1 is '$(e2e_line 0)'"
+[ "$(e2e_line 21)" = "bye" ] || e2e_fail "row 22 is '$(e2e_line 21)', not the last text"
+case "$(e2e_line 22)" in '$'*) ;; *) e2e_fail "the prompt is not on row 23: '$(e2e_line 22)'" ;; esac
+[ "$(glyph_at $((16#DB)))" = "█" ] || e2e_fail "the final screen lost its glyphs"
+e2e_capture_colours | sed -n 3p | grep -qF $'\e[44m' || e2e_fail "the final screen lost its colours"
+[ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after the normal end"
+
+# --- Ctrl-C: at once, "^C", exit 255, terminal restored ---
+e2e_type "clear"; e2e_keys Enter
+e2e_run "$DEMO"
+e2e_wait_for "platform demo" 10 || e2e_fail "the demo did not start"
+e2e_keys C-c
+status=$(e2e_exit_status 10) || e2e_fail "Ctrl-C did not end the demo"
+[ "$status" = 255 ] || e2e_fail "Ctrl-C gave exit status $status"
+e2e_capture | grep -qx '\^C' || e2e_fail "no ^C line after Ctrl-C"
+e2e_capture | grep -qF "platform demo" && e2e_fail "the screen was kept after Ctrl-C"
+[ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after Ctrl-C"
+
+# --- SIGTERM while waiting, SIGTERM while busy ---
+e2e_run "$DEMO"
+e2e_wait_for "platform demo" 10 || e2e_fail "the demo did not start"
+pkill -TERM -f -x "$DEMO" 2>/dev/null || kill -TERM "$(pgrep -n -f "$DEMO")"
+status=$(e2e_exit_status 10) || e2e_fail "SIGTERM did not end the demo"
+[ "$status" = 143 ] || e2e_fail "SIGTERM gave exit status $status"
+[ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after SIGTERM"
+e2e_tmux display-message -p '#{alternate_on}' | grep -qx 0 || e2e_fail "still on the alternate screen after SIGTERM"
+
+# --- Ctrl-Z suspends with the terminal restored; fg repaints ---
+e2e_type "clear"; e2e_keys Enter
+e2e_type "$DEMO"; e2e_keys Enter
+e2e_wait_for "platform demo" 10 || e2e_fail "the demo did not start"
+e2e_keys Up
+e2e_wait_for "keys: 4800" 5 || e2e_fail "Up did not give 4800"
+e2e_keys C-z
+e2e_wait_for "Stopped" 10 || e2e_fail "Ctrl-Z did not suspend the demo"
+[ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes not restored while suspended"
+e2e_run "fg"
+e2e_wait_for "keys: 4800" 10 || e2e_fail "the screen was not drawn again after fg"
+e2e_keys Down
+e2e_wait_for "4800 5000" 5 || e2e_fail "keys lost after fg"
+
+# --- a resize draws the screen again, clipped ---
+e2e_tmux resize-window -x 60 -y 20
+e2e_wait_gone "4800 5000" 5   # the row is below the new bottom
+sleep 0.3
+[ "$(e2e_line 0)" = "platform demo" ] || e2e_fail "not drawn after shrinking"
+e2e_line 2 | grep -qF "☺" || e2e_fail "glyph rows not drawn after shrinking"
+e2e_tmux resize-window -x 80 -y 25
+e2e_wait_for "4800 5000" 5 || e2e_fail "not drawn again after growing"
+e2e_keys Escape
+status=$(e2e_exit_status 10) || e2e_fail "the demo did not end after fg"
+[ "$status" = 0 ] || e2e_fail "exit status $status after fg"
+[ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after suspend and resume"
+
+# --- bytes sent: a bar move and a full repaint ---
+e2e_type "clear"; e2e_keys Enter
+e2e_run "ORBLEX_DEMO_STATS='$E2E_DIR/stats' $DEMO --measure"
+e2e_wait_for "platform demo" 10 || e2e_fail "the measuring demo did not start"
+stats=$(cat "$E2E_DIR/stats")
+echo "terminal output: $stats"
+read -r bar full none <<<"$(sed -E 's/bar move ([0-9]+) bytes; full repaint ([0-9]+) bytes; no change ([0-9]+) bytes/\1 \2 \3/' "$E2E_DIR/stats")"
+[ "$none" = 0 ] || e2e_fail "presenting an unchanged screen sent $none bytes"
+[ "$bar" -gt 0 ] && [ "$bar" -lt $((full / 8)) ] || e2e_fail "a bar move cost $bar bytes against $full for the whole screen"
+pid=$(pgrep -n -f "$DEMO")
+t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+sleep 2
+t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+echo "idle processor time over 2 s: $((t1 - t0)) ticks"
+e2e_keys Escape
+e2e_exit_status 10 >/dev/null || e2e_fail "the measuring demo did not end"
+
+# --- a terminal smaller than 80 x 24 is refused before anything is drawn ---
+e2e_tmux resize-window -x 70 -y 20
+sleep 0.2
+e2e_type "clear"; e2e_keys Enter
+e2e_run "$DEMO"
+status=$(e2e_exit_status 10) || e2e_fail "the demo did not end on a small terminal"
+[ "$status" = 1 ] || e2e_fail "a 70 x 20 terminal gave exit status $status"
+message=$(e2e_tmux capture-pane -p -J | grep -F "orblex needs a terminal")
+case "$message" in
+    *"at least 80 x 24"*"70 x 20"*) ;;
+    *) e2e_fail "the refusal does not name both sizes: '$message'" ;;
+esac
+[ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after the refusal"
+
+echo "platform terminal: all checks passed"
