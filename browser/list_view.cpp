@@ -18,23 +18,29 @@ std::uint8_t RowWidth() { return static_cast<std::uint8_t>(ScreenCols - 2); }
 
 std::uint16_t CountOf(const ListView& view) { return view.List ? view.List->Count : 0; }
 
-// Byte-wise comparison of two texts, a prefix before the longer text.
-int CompareBytes(std::string_view a, std::string_view b) {
+// Byte-wise comparison of the upper-cased forms of two names, a prefix
+// before the longer name. The forms are taken one character at a time:
+// the sort compares names several thousand times, and most pairs differ
+// within their first characters.
+int CompareUpcased(std::string_view a, std::string_view b) {
     std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
-    if (c != 0) return c;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t x = UpcaseChar(static_cast<std::uint8_t>(a[i]));
+        std::uint8_t y = UpcaseChar(static_cast<std::uint8_t>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
 
 // The key of entry a is strictly greater than that of entry b. Name keys
-// are formed anew at each comparison.
+// are the upper-cased names, formed anew at each comparison.
 bool KeyGreater(const BrowserEntry& a, const BrowserEntry& b, std::uint8_t mode) {
     switch (mode) {
         case 2:
-            return CompareBytes(UpcaseString(a.SysopName).view(), UpcaseString(b.SysopName).view()) > 0;
+            return CompareUpcased(a.SysopName.view(), b.SysopName.view()) > 0;
         case 3:
-            return CompareBytes(UpcaseString(a.SystemName).view(), UpcaseString(b.SystemName).view()) > 0;
+            return CompareUpcased(a.SystemName.view(), b.SystemName.view()) > 0;
         default:
             return a.Number > b.Number;
     }
