@@ -10,6 +10,8 @@
 //               esc tab s, or a single character), then settle as below
 //   idle SEC    read output for SEC seconds and measure the program's CPU
 //               time (user + system, from /proc/PID/stat) over them
+//   resize CxR  give the terminal a new size (the program gets SIGWINCH),
+//               then settle as after a key
 //
 // Every step prints one line on standard output:
 //   STEP <label> bytes=<all bytes of the step> bursts=<n>
@@ -24,6 +26,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -198,6 +201,16 @@ int main(int argc, char** argv) {
             std::string bytes = KeyBytes(arg);
             double sent = NowMs();
             if (write(master, bytes.data(), bytes.size()) < 0) std::perror("write");
+            Drain(s, sent, gapMs + 600, 0);
+            Print(s, -1);
+        } else if (verb == "resize") {
+            winsize now{};
+            int c = cols, r = rows;
+            std::sscanf(arg.c_str(), "%dx%d", &c, &r);
+            now.ws_col = static_cast<unsigned short>(c);
+            now.ws_row = static_cast<unsigned short>(r);
+            double sent = NowMs();
+            if (ioctl(master, TIOCSWINSZ, &now) < 0) std::perror("TIOCSWINSZ");
             Drain(s, sent, gapMs + 600, 0);
             Print(s, -1);
         } else if (verb == "idle") {
