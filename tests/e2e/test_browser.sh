@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# The nodelist browser in a real terminal on the FidoNet nodelist of
+# 27 December 1996: the six zones with their coordinators, the way down into
+# zone 2 and net 5020 and back up with the bar on the entry that was left,
+# S cycling the sort, the details of a node after the pause, and Enter and
+# Esc ending the browser. What the screen should show is read from the
+# nodelist itself.
+set -u
+source "$ORBLEX_SRC/tests/e2e/lib.sh"
+
+[ -x "$ORBLEX_BIN/orblex" ] || e2e_skip "no orblex binary in $ORBLEX_BIN"
+nodelist="${ORBLEX_SHARED:-}/nodelists/fidonet-1996/NODELIST.362"
+[ -r "$nodelist" ] || e2e_skip "the shared nodelists are not here"
+command -v perl >/dev/null || e2e_skip "perl is needed to read the pane's colours"
+
+e2e_start browser 80 25
+
+home="$E2E_DIR/home"
+mkdir -p "$home"
+printf 'NODELIST %s\r\n' "$nodelist" > "$home/orblex.cfg"
+
+# ---- what the nodelist says -------------------------------------------------
+
+# Lines without their CR, Ctrl-Z ends the file.
+plain() { tr -d '\r' < "$nodelist" | sed -n '/\x1a/q;p'; }
+# Field N of a line, with blanks for underscores, cut to W characters.
+field() { printf '%s' "$1" | awk -F, -v n="$2" -v w="$3" '{ s = $n; gsub(/_/, " ", s); print substr(s, 1, w) }'; }
+
+mapfile -t zone_lines < <(plain | grep -i '^zone,')
+[ "${#zone_lines[@]}" -eq 6 ] || e2e_fail "expected six zones in the nodelist, found ${#zone_lines[@]}"
+
+# The nets of zone 2 as the browser lists them by number: the zone's own
+# net, then every region and host up to the next zone.
+mapfile -t zone2_nets < <(plain | awk -F, '
+    toupper($1) == "ZONE" { zone = $2 + 0; if (zone == 2) print 2; next }
+    zone == 2 && (toupper($1) == "REGION" || toupper($1) == "HOST") { print $2 + 0 }' | sort -n)
+net_index=-1
+for i in "${!zone2_nets[@]}"; do
+    if [ "${zone2_nets[$i]}" = 5020 ]; then net_index=$i; break; fi
+done
+[ "$net_index" -ge 18 ] || e2e_fail "net 5020 should lie beyond the first page of zone 2 (index $net_index)"
+
+# The host line of net 5020 and the first node after it.
+host_line="$(plain | grep -m1 '^Host,5020,')"
+node_line="$(plain | sed -n '/^Host,5020,/,/^Host,/p' | grep -v '^Host,' | grep -v '^;' | grep -m1 .)"
+node_number="$(field "$node_line" 2 6)"
+node_place="$(field "$node_line" 4 45)"
+node_phone="$(field "$node_line" 6 45)"
+case "$node_phone" in 7-*) ;; *) e2e_fail "the first node of net 5020 should have a telephone number of code 7" ;; esac
+
+# ---- reading the screen ------------------------------------------------------
+
+# The background colour (SGR code) of column 1 of every line, one per line.
+backgrounds() {
+    e2e_capture_colours | perl -CS -ne '
+        BEGIN { $bg = 49 }
+        chomp;
+        my ($col, $at) = (0, "");
+        while (length) {
+            if (s/^\e\[([0-9;]*)m//) {
+                my @p = split /;/, ($1 eq "" ? "0" : $1);
+                while (@p) {
+                    my $c = shift @p;
+                    if ($c == 0 || $c == 49) { $bg = 49 }
+                    elsif (($c >= 40 && $c <= 47) || ($c >= 100 && $c <= 107)) { $bg = $c }
+                    elsif ($c == 38 || $c == 48) {
+                        my $kind = shift @p // 0;
+                        my @v = splice @p, 0, ($kind == 5 ? 1 : 3);
+                        $bg = "x" if $c == 48;
+                    }
+                }
+            } elsif (s/^\e[^a-zA-Z]*[a-zA-Z]//) {
+            } else {
+                s/^.//;
+                $at = $bg if $col == 1;
+                $col++;
+            }
+        }
+        print "$at\n";'
+}
+# The list row (1 to 18) that carries the bar: the one not on blue.
+bar_row() {
+    local n=0 row=0 bg
+    while read -r bg; do
+        if [ "$n" -ge 6 ] && [ "$n" -le 23 ] && [ "$bg" != 44 ]; then row=$((n - 5)); break; fi
+        n=$((n + 1))
+    done < <(backgrounds)
+    echo "$row"
+}
+# The text of the address box.
+address() { local l; l="$(e2e_line 5)"; l="${l:52:24}"; echo "${l%"${l##*[! ]}"}"; }
+# Number, sysop and tag of list row R (1 to 18).
+row_number() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:2:6}"; echo "${l%% *}"; }
+row_sysop() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:8:33}"; echo "${l%"${l##*[! ]}"}"; }
+row_tag() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:70:9}"; echo "${l%% *}"; }
+detail() { local l; l="$(e2e_line "$1")"; l="${l:2:76}"; echo "${l%"${l##*[! ]}"}"; }
+
+# Waits until the address box shows $1.
+wait_address() {
+    local tries=0
+    until [ "$(address)" = "$1" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 200 ] && e2e_fail "the address box shows '$(address)', expected '$1' ($2)"
+        sleep 0.05
+    done
+}
+expect() { [ "$1" = "$2" ] || e2e_fail "$3: '$1', expected '$2'"; }
+
+start_browser() {
+    e2e_run "ORBLEX_HOME='$home/' '$ORBLEX_BIN/orblex'"
+    # The compile window waits five seconds for a key after its totals.
+    if e2e_wait_for "Totals" 20; then e2e_keys Space; fi
+    e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "the browser did not open"
+    wait_address "1:1/0" "the zone list"
+}
+
+# ---- the zone list -----------------------------------------------------------
+
+rm -f "$home/orblex.idx" "$home/orblex.inc"
+start_browser
+for i in 1 2 3 4 5 6; do
+    z="${zone_lines[$((i - 1))]}"
+    expect "$(row_number "$i")" "$(field "$z" 2 6)" "zone row $i number"
+    expect "$(row_sysop "$i")" "$(field "$z" 5 33)" "zone row $i coordinator"
+    expect "$(row_tag "$i")" "(ZC$i)" "zone row $i tag"
+done
+expect "$(row_number 7)" "" "the row after the last zone"
+expect "$(bar_row)" 1 "the bar at the start"
+e2e_wait_for "$(field "${zone_lines[0]}" 4 45), United States" 5 || e2e_fail "the details of zone 1 did not appear"
+
+# ---- down into zone 2 and net 5020 -------------------------------------------
+
+e2e_keys Down
+wait_address "2:2/0" "zone 2 highlighted"
+e2e_keys Right
+e2e_wait_for "(NC2)" 10 || e2e_fail "the nets of zone 2 did not appear"
+expect "$(row_number 1)" 2 "the zone's own net first"
+expect "$(bar_row)" 1 "the bar on the first net"
+e2e_tmux send-keys -N "$net_index" Down
+wait_address "2:5020/0" "net 5020 highlighted"
+expect "$(bar_row)" 18 "the bar on the bottom row after scrolling"
+expect "$(row_number 18)" 5020 "net 5020 on the bottom row"
+e2e_keys Right
+wait_address "2:5020/0.0" "the nodes of net 5020"
+expect "$(row_tag 1)" "(NC5020)" "the net's own line heads its nodes"
+expect "$(row_sysop 1)" "$(field "$host_line" 5 33)" "the host's sysop"
+e2e_keys Down
+wait_address "2:5020/$node_number.0" "the first node of net 5020"
+e2e_wait_for "$node_place, Russian Fed. etc. (former USSR)" 5 || e2e_fail "the node's location and country did not appear"
+expect "$(detail 2)" "$node_phone" "the node's telephone row"
+expect "$(detail 3)" "$(field "$node_line" 7 45)" "the node's speed row"
+
+# ---- and back up -------------------------------------------------------------
+
+e2e_keys Left
+wait_address "2:5020/0" "back at the nets of zone 2"
+expect "$(bar_row)" 1 "net 5020 heads the page"
+expect "$(row_number 1)" 5020 "net 5020 heads the page"
+e2e_keys Left
+wait_address "2:2/0" "back at the zones"
+expect "$(bar_row)" 2 "the bar on zone 2 in its own row"
+
+# ---- S cycles the sort ---------------------------------------------------------
+
+# The zones' keys in each order, upper-cased and compared byte by byte.
+sorted_by() {
+    for z in "${zone_lines[@]}"; do
+        printf '%s\t%s\n' "$(field "$z" "$1" "$2" | tr '[:lower:]' '[:upper:]')" "$(field "$z" 2 6)"
+    done | LC_ALL=C sort -t "$(printf '\t')" -k1,1 | cut -f2
+}
+mapfile -t by_sysop < <(sorted_by 5 33)
+mapfile -t by_system < <(sorted_by 3 28)
+e2e_keys S
+wait_address "${by_sysop[1]}:${by_sysop[1]}/0" "sorted by sysop, the bar on the second row"
+for i in 1 2 3 4 5 6; do expect "$(row_number "$i")" "${by_sysop[$((i - 1))]}" "by sysop, row $i"; done
+expect "$(bar_row)" 2 "the bar stays on its row"
+e2e_keys s
+wait_address "${by_system[1]}:${by_system[1]}/0" "sorted by system name"
+for i in 1 2 3 4 5 6; do expect "$(row_number "$i")" "${by_system[$((i - 1))]}" "by system, row $i"; done
+e2e_keys S
+wait_address "2:2/0" "sorted by number again"
+for i in 1 2 3 4 5 6; do expect "$(row_number "$i")" "$i" "by number, row $i"; done
+
+# ---- Enter picks and ends the browser ------------------------------------------
+
+e2e_keys Enter
+e2e_wait_gone "Morvane nodelist lookup" 10 || e2e_fail "Enter did not end the browser"
+status="$(e2e_exit_status 10)" || e2e_fail "the program did not end after Enter"
+expect "$status" 0 "exit status after Enter"
+
+# ---- Esc leaves at once (the index is current now: no compile window) ----------
+
+e2e_keys C-l
+e2e_run "ORBLEX_HOME='$home/' '$ORBLEX_BIN/orblex'"
+e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "the browser did not open the second time"
+wait_address "1:1/0" "the zone list the second time"
+e2e_keys Escape
+e2e_wait_gone "Morvane nodelist lookup" 10 || e2e_fail "Esc did not end the browser"
+status="$(e2e_exit_status 10)" || e2e_fail "the program did not end after Esc"
+expect "$status" 0 "exit status after Esc"
+
+echo "PASS"
