@@ -54,7 +54,7 @@ echo "file size limit: $(cat "$work/limit.err"), exit code $rc; the next start c
 home="$work/full"
 mkdir -p "$home"
 if mount -t tmpfs -o size=8k tmpfs "$home" 2>/dev/null; then
-  trap 'umount "$work/full" 2>/dev/null; e2e_cleanup' EXIT
+  trap 'umount "$work/full" 2>/dev/null || true; e2e_cleanup' EXIT
   write_cfg "$home"
   set +e
   ORBLEX_HOME="$home/" "$BIN" --compile >"$work/full.out" 2>"$work/full.err"
@@ -65,6 +65,7 @@ if mount -t tmpfs -o size=8k tmpfs "$home" 2>/dev/null; then
   next_start_compiles "$home" "disk full"
   echo "disk full: $(cat "$work/full.err"), exit code $rc; after room was made the next start compiled"
   umount "$home"
+  trap e2e_cleanup EXIT
 else
   echo "disk full: no small file system can be mounted here; that case is not run"
 fi

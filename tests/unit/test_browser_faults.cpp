@@ -1,0 +1,215 @@
+// The whole browser, key loop and detail rows included, walked through
+// every level on damaged or foreign index files and on nodelists that hold
+// control bytes, over-long lines and 255-character fields: it always
+// returns, closes its window, restores the screen and gives its memory
+// back, and no byte of a file is read outside a buffer (the sanitizer build
+// runs the same walks).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "browser/browser.h"
+#include "tests/unit/test_browser_fixture.h"
+
+using namespace browser_test;
+
+namespace {
+
+constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, Down = 0x5000, PgDn = 0x5100, End = 0x4F00, HomeKey = 0x4700,
+                        Esc = 0x011B, KeyS = 0x1F73;
+
+// One key each time the browser waits with none left, so the pause before
+// the details passes before every key and every highlighted entry has its
+// line read again. Once the walk is done, Esc until the browser ends.
+struct Walk {
+    std::vector<std::uint16_t> keys;
+    std::size_t next = 0;
+    std::vector<std::string> screens;
+};
+Walk* Current = nullptr;
+
+void PushNext() {
+    if (!Current) return;
+    PushTestKey(Current->next < Current->keys.size() ? Current->keys[Current->next++] : Esc);
+}
+void Snap() {
+    if (Current && Current->screens.size() < 200) Current->screens.push_back(ScreenBytes());
+}
+
+// Down every level: into each of the first zones, each of the first nets
+// and back, sorting on the way, pages and ends of the lists.
+std::vector<std::uint16_t> EveryLevel() {
+    std::vector<std::uint16_t> k;
+    for (int zone = 0; zone < 4; ++zone) {
+        k.push_back(Right);
+        for (int net = 0; net < 3; ++net) {
+            k.insert(k.end(), {Right, Down, Down, KeyS, End, PgDn, HomeKey, Left, Down});
+        }
+        k.insert(k.end(), {KeyS, KeyS, KeyS, End, Left, Down});
+    }
+    return k;
+}
+
+const std::vector<std::string> Example = {
+    ";A An invented nodelist",
+    "Zone,1,North_Zone,Boston_MA,Nora_North,1-617-555-0100,9600,CM,XA",
+    "Host,100,Net_100,Boston_MA,Harry_Host,1-617-555-0101,9600,CM",
+    ",1,Node_One,Boston_MA,Olga_One,1-617-555-0102,2400,",
+    "Zone,2,Euro_Zone,Amsterdam,Erik_Euro,31-20-5550000,9600,CM,XA",
+    "Region,24,Germany,Berlin,Zora_Region,49-30-5550000,9600,CM",
+    "Host,280,Hamburg_Net,Hamburg,Karl_Host,49-40-5550000,9600,CM,UBOSS:2:280/1027",
+    ",1,Alster_BBS,Hamburg,Yvonne_Alster,49-40-5550001,14400,CM,V32B",
+    "Hub,100,Hub_Hamburg,Hamburg,Anton_Hub,49-40-5550002,9600,CM",
+    "Pvt,5,Secret_Box,Hamburg,Moritz_Pvt,-Unpublished-,9600,",
+    "Zone,3,Oz_Zone,Sydney,Olivia_Oz,61-2-5550000,9600,CM",
+    ",7,Oz_Node,Perth,Pete_Perth,61-8-5550000,9600,",
+};
+
+std::string WithFile(std::string index, std::uint8_t file) {
+    for (std::size_t at = 5; at < index.size(); at += IndexRecordSize) index[at] = static_cast<char>(file);
+    return index;
+}
+
+std::string WithOffset(std::string index, std::int32_t offset) {
+    for (std::size_t at = 0; at + IndexRecordSize <= index.size(); at += IndexRecordSize) {
+        IndexRecord r = DecodeIndexRecord(reinterpret_cast<const std::uint8_t*>(index.data() + at));
+        index.replace(at, IndexRecordSize, Record(r.kind, r.number, r.file, offset));
+    }
+    return index;
+}
+
+std::string RandomBytes(std::size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(random());
+    return s;
+}
+
+class BrowserFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallThrowingExitHook();
+        StartScreen(80, 25);
+        PreKeyHook = &Snap;
+        KeyIdleHook = &PushNext;
+    }
+    void TearDown() override {
+        Current = nullptr;
+        StopScreen();
+    }
+
+    // Runs the browser through the walk; it must end by itself on the keys.
+    Walk Browse(std::uint16_t zone = 0, std::uint16_t net = 0) {
+        Walk walk;
+        walk.keys = EveryLevel();
+        Current = &walk;
+        std::string before = ScreenBytes();
+        std::size_t free = LargestFreeBlock();
+        BoundedText<50> name;
+        BoundedText<30> address;
+        try {
+            BrowseNodelist(zone, net, name, address);
+        } catch (const ProgramExited& e) {
+            ADD_FAILURE() << "the browser stopped the program with exit code " << e.code;
+        }
+        Current = nullptr;
+        EXPECT_EQ(WindowDepth, 0);
+        EXPECT_EQ(ScreenBytes(), before);
+        EXPECT_EQ(LargestFreeBlock(), free);
+        EXPECT_EQ(walk.next, walk.keys.size()) << "the browser ended before the walk was done";
+        return walk;
+    }
+};
+
+bool AnyScreenHas(const Walk& w, const std::string& text) {
+    for (const std::string& s : w.screens) {
+        std::string chars;
+        for (std::size_t i = 0; i < s.size(); i += 2) chars += s[i];
+        if (chars.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(BrowserFaults, DamagedIndexesNeverBreakTheBrowser) {
+    Home home("browser-faults-index");
+    home.AddNodelist(Lines(Example));
+    const std::string good = IndexOf(home.texts[0], 1);
+    const auto size = static_cast<std::int32_t>(home.texts[0].size());
+    struct Case {
+        const char* what;
+        std::string index;
+        bool namesShown;   // the nodelist's names may appear on the screen
+    };
+    const std::vector<Case> cases = {
+        {"the index as compiled", good, true},
+        {"random bytes", RandomBytes(997, 1), true},
+        {"random bytes of whole records", RandomBytes(4000, 2), true},
+        {"a length 3 bytes short of whole records", good.substr(0, good.size() - 3), true},
+        {"7 bytes of junk after the records", good + RandomBytes(7, 3), true},
+        {"file numbers 0", WithFile(good, 0), false},
+        {"file numbers 9", WithFile(good, 9), false},
+        {"file numbers 255", WithFile(good, 255), false},
+        {"file number 2, not configured", WithFile(good, 2), false},
+        {"offsets -1", WithOffset(good, -1), false},
+        {"offsets INT32_MIN", WithOffset(good, INT32_MIN), false},
+        {"offsets at the end of the file", WithOffset(good, size), false},
+        {"offsets far past the end", WithOffset(good, size + 1000000), false},
+        {"offsets INT32_MAX", WithOffset(good, INT32_MAX), false},
+        {"offsets in the middle of a line", WithOffset(good, 7), true},
+        {"kinds no compiler writes", Record(7, 1, 1, 0) + Record(255, 2, 1, 0) + Record(IndexZone, 1, 1, 0) +
+                                         Record(200, 1, 1, 0) + Record(IndexNet, 100, 1, 200), true},
+        {"an empty index", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        home.WriteIndexBytes(c.index);
+        Walk w = Browse();
+        if (!c.namesShown) {
+            EXPECT_FALSE(AnyScreenHas(w, "Nora North")) << "a name shown from no line";
+            EXPECT_FALSE(AnyScreenHas(w, "Karl Host")) << "a name shown from no line";
+        }
+    }
+    // The undamaged index shows the names (the walk reaches them).
+    home.WriteIndexBytes(good);
+    Walk w = Browse();
+    EXPECT_TRUE(AnyScreenHas(w, "Nora North"));
+    EXPECT_TRUE(AnyScreenHas(w, "Yvonne Alster"));
+}
+
+TEST_F(BrowserFaults, AStartAtANetOfADamagedIndexEndsNormally) {
+    Home home("browser-faults-start");
+    home.AddNodelist(Lines(Example));
+    const std::string good = IndexOf(home.texts[0], 1);
+    for (const std::string& index : {WithOffset(good, -1), WithFile(good, 0), RandomBytes(555, 9), std::string()}) {
+        home.WriteIndexBytes(index);
+        Browse(2, 280);
+        Browse(65535, 65535);
+    }
+}
+
+TEST_F(BrowserFaults, ControlBytesLongLinesAndWideFieldsStayInTheirCells) {
+    Home home("browser-faults-text");
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n' && b != 0x1A && b != ',') everyByte += static_cast<char>(b);
+    const std::string wide(255, 'W');
+    home.AddNodelist(Lines({
+        "Zone,1,\x1B]2;title\x07,\x1B[2J,\x1B[?1049l\x1B[31m,\x07\x08\x7F,9600," + everyByte,
+        "Host,10," + wide + "," + wide + "," + wide + "," + wide + "," + wide + "," + wide,
+        ",1," + everyByte + "," + everyByte + "," + everyByte + "," + everyByte,
+        ",2,Long_Line," + std::string(100000, 'L'),
+        "Host,11,After_The_Long_Line,Here,Lena_Long,1-555-0000,9600,CM",
+        ",3," + std::string(254, ',') + "x",
+    }));
+    home.WriteIndex();
+    Walk w = Browse();
+    // The wide names are shown (cut to their columns); the line after the
+    // long one is found at its offset.
+    EXPECT_TRUE(AnyScreenHas(w, std::string(28, 'W')));
+    EXPECT_TRUE(AnyScreenHas(w, "Lena Long"));
+}
+
+}  // namespace
