@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The configuration and the home directory as a user meets them: a missing
+# configuration leaves "Error opening <its full name>" on the terminal and
+# exit code 1; a copy of the program named nl reads nl.cfg beside itself
+# and writes its index there; ORBLEX_HOME names the home instead.
+set -u
+export LC_ALL=C.UTF-8
+source "$ORBLEX_SRC/tests/e2e/lib.sh"
+
+[ -x "$ORBLEX_BIN/orblex" ] || e2e_skip "no orblex binary in $ORBLEX_BIN"
+
+e2e_start cfgerr 80 25
+home="$E2E_DIR/empty"
+mkdir -p "$home"
+
+# In the terminal: the message stays, the prompt follows, nothing else ran.
+e2e_run "ORBLEX_HOME='$home' '$ORBLEX_BIN/orblex'"
+status="$(e2e_exit_status 10)" || e2e_fail "orblex did not end"
+[ "$status" = 1 ] || e2e_fail "exit code $status, expected 1"
+e2e_wait_for "Error opening $home/orblex.cfg" 5 || e2e_fail "no error message on the terminal"
+e2e_check '[ "$(e2e_capture | grep -c "Error opening")" = 1 ]' "the message is not shown once"
+e2e_check '! e2e_capture | grep -qF "Compiling nodelists"' "a compile ran"
+[ ! -e "$home/orblex.idx" ] && [ ! -e "$home/orblex.inc" ] || e2e_fail "index files were written"
+
+# The terminal is as it was: a command typed now works and echoes.
+e2e_keys C-l
+e2e_run "echo still-here"
+e2e_wait_for "still-here" 5 || e2e_fail "the shell does not echo after the error"
+
+# --compile: the same message on standard error, nothing on standard output.
+ORBLEX_HOME="$home" "$ORBLEX_BIN/orblex" --compile > "$E2E_DIR/out" 2> "$E2E_DIR/err" </dev/null
+status=$?
+[ "$status" = 1 ] || e2e_fail "--compile with a missing configuration: exit code $status"
+[ "$(cat "$E2E_DIR/err")" = "Error opening $home/orblex.cfg" ] || e2e_fail "stderr: $(cat "$E2E_DIR/err")"
+[ ! -s "$E2E_DIR/out" ] || e2e_fail "stdout is not empty"
+
+# A copy named nl: nl.cfg beside it, the index files there too.
+copy="$E2E_DIR/tools"
+mkdir -p "$copy"
+cp "$ORBLEX_BIN/orblex" "$copy/nl"
+printf 'NODELIST %s/examples/SAMPLE.100\r\n' "$ORBLEX_SRC" > "$copy/nl.cfg"
+printf 'NODELIST /nowhere/WRONG.001\r\n' > "$copy/orblex.cfg"
+(unset ORBLEX_HOME; "$copy/nl" --compile > "$E2E_DIR/out" 2>&1)
+status=$?
+[ "$status" = 0 ] || e2e_fail "nl --compile: exit code $status: $(cat "$E2E_DIR/out")"
+grep -qF "Compiling: $ORBLEX_SRC/examples/SAMPLE.100" "$E2E_DIR/out" || e2e_fail "nl did not read nl.cfg"
+[ -s "$copy/orblex.idx" ] && [ -s "$copy/orblex.inc" ] || e2e_fail "no index files beside nl"
+
+# The copy in the terminal, without ORBLEX_HOME, finds its current index.
+e2e_keys C-l
+e2e_run "env -u ORBLEX_HOME '$copy/nl'"
+e2e_wait_for "Morvane nodelist lookup" 15 || e2e_fail "nl did not open the browser"
+e2e_check '! e2e_capture | grep -qF "Compiling nodelists"' "nl compiled a current index"
+e2e_keys Escape
+status="$(e2e_exit_status 10)" || e2e_fail "nl did not end"
+[ "$status" = 0 ] || e2e_fail "nl: exit code $status"
+
+# A missing nl.cfg names nl.cfg.
+rm "$copy/nl.cfg"
+(unset ORBLEX_HOME; "$copy/nl" --compile > "$E2E_DIR/out" 2> "$E2E_DIR/err")
+[ "$(cat "$E2E_DIR/err")" = "Error opening $copy/nl.cfg" ] || e2e_fail "nl without nl.cfg: $(cat "$E2E_DIR/err")"
+
+# ORBLEX_HOME without a trailing "/" names the home of the configuration
+# and of the index files.
+other="$E2E_DIR/other"
+mkdir -p "$other"
+printf 'NODELIST %s/examples/SAMPLE.107\r\n' "$ORBLEX_SRC" > "$other/nl.cfg"
+ORBLEX_HOME="$other" "$copy/nl" --compile > "$E2E_DIR/out" 2>&1 || e2e_fail "ORBLEX_HOME: $(cat "$E2E_DIR/out")"
+[ -s "$other/orblex.idx" ] && [ -s "$other/orblex.inc" ] || e2e_fail "no index files in ORBLEX_HOME"
+echo "PASS"
