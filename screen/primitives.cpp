@@ -29,9 +29,9 @@ std::size_t CellCount() { return static_cast<std::size_t>(ScreenCols) * ScreenRo
 
 // Index of the (already shifted) cell among the screen's cells, rows one
 // after another; false when the cell lies outside the screen. A column past
-// the right edge lands on the next row, as in video memory.
+// the right edge is outside too: it never lands on the next row.
 bool CellIndex(std::uint8_t x, std::uint8_t y, std::size_t& index) {
-    if (x == 0 || y == 0) return false;
+    if (x == 0 || y == 0 || x > ScreenCols || y > ScreenRows) return false;
     index = (static_cast<std::size_t>(y) - 1) * ScreenCols + (x - 1);
     return index < CellCount();
 }

@@ -150,6 +150,38 @@ void DrawFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y
     WriteAt(x1, y2, FrameLine(c[2], c[4], c[3], inner));
 }
 
+namespace {
+// The frame, title, shadow and interior colour of a window's box.
+void DrawBox(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t frameAttr,
+             std::uint8_t interiorAttr, std::uint8_t style, std::uint8_t shadow, std::uint8_t titleAttr,
+             std::string_view title) {
+    DrawFrame(x1, y1, x2, y2, frameAttr, style);
+
+    if (!title.empty()) {
+        int room = x2 - x1 - 3;
+        std::size_t len = room > 0 ? std::min<std::size_t>(title.size(), static_cast<std::size_t>(room)) : 0;
+        len = std::min<std::size_t>(len, 255);
+        auto L = static_cast<std::uint8_t>(len);
+        const std::uint8_t* c = FrameStyles[style];
+        TextAttribute = frameAttr;
+        WriteAt(static_cast<std::uint8_t>(x2 - L - 2), y1, std::string(1, static_cast<char>(c[7])));
+        WriteAt(static_cast<std::uint8_t>(x2 - 1), y1, std::string(1, static_cast<char>(c[6])));
+        TextAttribute = titleAttr;
+        WriteAt(static_cast<std::uint8_t>(x2 - L - 1), y1, title.substr(0, len));
+    }
+
+    if (shadow == 1 || shadow == 2) {
+        for (int y = y1 + 1; y <= y2; ++y)
+            DrawShadowCell(static_cast<std::uint8_t>(x2 + 1), static_cast<std::uint8_t>(y), shadow);
+        for (int x = x1 + 1; x <= x2 + 1; ++x)
+            DrawShadowCell(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y2 + 1), shadow);
+    }
+
+    FillAttr(static_cast<std::uint8_t>(x1 + 1), static_cast<std::uint8_t>(y1 + 1), static_cast<std::uint8_t>(x2 - 1),
+             static_cast<std::uint8_t>(y2 - 1), interiorAttr);
+}
+}  // namespace
+
 void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t frameAttr,
                 std::uint8_t interiorAttr, std::uint8_t style, std::uint8_t shadow, std::uint8_t titleAttr,
                 std::string_view title) {
@@ -194,30 +226,11 @@ void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
         --y2;
     }
     if (style > 7) style = 0;
-    DrawFrame(x1, y1, x2, y2, frameAttr, style);
-
-    if (!title.empty()) {
-        int room = x2 - x1 - 3;
-        std::size_t len = room > 0 ? std::min<std::size_t>(title.size(), static_cast<std::size_t>(room)) : 0;
-        len = std::min<std::size_t>(len, 255);
-        auto L = static_cast<std::uint8_t>(len);
-        const std::uint8_t* c = FrameStyles[style];
-        TextAttribute = frameAttr;
-        WriteAt(static_cast<std::uint8_t>(x2 - L - 2), y1, std::string(1, static_cast<char>(c[7])));
-        WriteAt(static_cast<std::uint8_t>(x2 - 1), y1, std::string(1, static_cast<char>(c[6])));
-        TextAttribute = titleAttr;
-        WriteAt(static_cast<std::uint8_t>(x2 - L - 1), y1, title.substr(0, len));
-    }
-
-    if (shadow == 1 || shadow == 2) {
-        for (int y = y1 + 1; y <= y2; ++y)
-            DrawShadowCell(static_cast<std::uint8_t>(x2 + 1), static_cast<std::uint8_t>(y), shadow);
-        for (int x = x1 + 1; x <= x2 + 1; ++x)
-            DrawShadowCell(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y2 + 1), shadow);
-    }
-
-    FillAttr(static_cast<std::uint8_t>(x1 + 1), static_cast<std::uint8_t>(y1 + 1), static_cast<std::uint8_t>(x2 - 1),
-             static_cast<std::uint8_t>(y2 - 1), interiorAttr);
+    // A box drawn outside its own saved rectangle could never be taken off
+    // the screen again; boxes are at least two columns wide, and one whose
+    // corners are reversed draws nothing.
+    bool drawable = x2 > x1 && y2 >= y1;
+    if (drawable) DrawBox(x1, y1, x2, y2, frameAttr, interiorAttr, style, shadow, titleAttr, title);
     TextAttribute = interiorAttr;
 
     switch (style) {

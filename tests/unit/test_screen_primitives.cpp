@@ -72,9 +72,18 @@ TEST_P(Primitives, WriteAtWithAnEmptyStringOrOutsideTheScreenWritesNothing) {
     WriteAt(1, 26, "abc");
     WriteAt(0, 3, "abc");
     WriteAt(3, 0, "abc");
-    EXPECT_EQ(ScreenBytes(), before);
     EXPECT_EQ(BiosCursorCol(), col);
     EXPECT_EQ(BiosCursorRow(), row);
+    // Cells right of the last column are outside too, not in the next row.
+    WriteCellAttr(81, 3, 0x4F);
+    WriteRun(81, 3, 'r', 5);
+    FillAttr(79, 3, 90, 3, 0x4F);
+    EXPECT_EQ(ReadCellChar(81, 3), 0);
+    EXPECT_EQ(AttrAt(79, 3), 0x4F);
+    EXPECT_EQ(AttrAt(80, 3), 0x4F);
+    WriteCellAttr(79, 3, 0x07);
+    WriteCellAttr(80, 3, 0x07);
+    EXPECT_EQ(ScreenBytes(), before);
 }
 
 TEST_P(Primitives, WriteRunOfZeroWritesNothingAndALongRunGoesOnInTheNextRow) {

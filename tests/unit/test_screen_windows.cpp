@@ -396,6 +396,32 @@ TEST_F(Windows, WideBoxesKeepTheirRightSideButNeverLeaveTheScreen) {
     CloseWindow();
 }
 
+TEST_F(Windows, BoxesOffTheScreenOrReversedAreDrawnOnlyOnTheScreenAndRestored) {
+    struct Case {
+        std::uint8_t x1, y1, x2, y2, style, shadow;
+    };
+    const std::vector<Case> cases = {
+        {70, 20, 250, 250, 1, 1}, {30, 10, 20, 5, 2, 2}, {0, 0, 10, 10, 1, 1},
+        {1, 1, 255, 255, 9, 2},   {80, 25, 80, 25, 1, 1}, {79, 24, 80, 25, 3, 1},
+    };
+    FillPattern(0x1F);
+    std::string before = ScreenBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + "-" + std::to_string(c.x2) + "," +
+                     std::to_string(c.y2));
+        OpenWindow(c.x1, c.y1, c.x2, c.y2, 0x1B, 0x17, c.style, c.shadow, 0x1B, "A title");
+        WriteAt(0, 0, std::string(255, 'x'));
+        EXPECT_EQ(VideoMemorySize(), 80u * 25 * 2);
+        CloseWindow();
+        EXPECT_EQ(WindowDepth, 0);
+        std::string after = ScreenBytes();
+        std::size_t differ = 0;
+        while (differ < after.size() && after[differ] == before[differ]) ++differ;
+        EXPECT_EQ(differ, after.size()) << "first changed cell: column " << differ / 2 % 80 + 1 << " row "
+                                        << differ / 160 + 1;
+    }
+}
+
 TEST_F(Windows, DrawFrameWritesEveryLineOfTheBox) {
     DrawFrame(3, 3, 8, 6, 0x31, 5);
     EXPECT_EQ(RowText(3).substr(2, 6), "*----*");
