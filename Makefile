@@ -47,10 +47,11 @@ fuzz: build
 bench:
 	bash scripts/install-deps.sh
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DORBLEX_BENCH=ON
-	cmake --build $(BENCH) -j$(JOBS)
+	cmake --build $(BENCH) -j$(JOBS) --target orblex_bench
 	bash bench/run_bench.sh $(BENCH)
 	bash bench/browser_figures.sh $(BENCH)
 	bash bench/micro.sh $(BENCH)
+	bash bench/results.sh $(BENCH)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) build-bench build-fuzz

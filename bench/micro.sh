@@ -8,9 +8,12 @@
 set -euo pipefail
 build=$(cd "${1:?usage: micro.sh BUILD_DIR}" && pwd)
 shift
+# The table also goes to BUILD_DIR/micro.txt.
 for prog in "$build"/bench/micro_*; do
   [ -x "$prog" ] || continue
   echo
   echo "== $(basename "$prog")"
-  "$prog" --benchmark_min_time=0.2 "$@" 2>&1 | grep -v '^Compil\|Zone:\|Totals:\|seconds used\|^ *$\|^ ■\|^ \xe2'
-done
+  # The compile that prepares a benchmark's index prints its lines first;
+  # they are left out here.
+  "$prog" --benchmark_min_time=0.2 "$@" 2>&1 | grep -av 'Compiling:\|Zone: \|Totals:\|seconds used\|^ *$'
+done | tee "$build/micro.txt"

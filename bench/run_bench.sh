@@ -128,10 +128,15 @@ table="$build/bench-table.md"
     totals=$(tr -d '\r' < "$(home_for "$f")/compile.out" | grep -a 'Totals:' | tail -1 | sed 's/^ *//')
     echo "- ${labels[$i]}: $totals"
   done
-  # Growth of the compile from 3 to 300 MB: time per MB relative to 3 MB.
-  awk -F'|' 'NR > 2 && $2 ~ /generated/ {gsub(/ /, "", $10); v[++n] = $10; l[n] = $2}
-    END { if (n >= 2) { printf "- time per MB, generated lists:"; for (k = 1; k <= n; ++k)
-            printf "%s %s:%s ms/MB (%.2f x)", (k > 1 ? ";" : ""), l[k], v[k], v[k] / v[1]; print "" } }' "$table"
+  # Growth of the compile from 3 to 300 MB: time per MB at each size, and
+  # the time each further MB adds between sizes (the start-up cost of a
+  # few milliseconds weighs on the small files only).
+  awk -F'|' 'NR > 2 && $2 ~ /generated/ {
+      l = $2; gsub(/^ +| +$/, "", l); t = $4 + 0; m = $3 + 0; v = $10 + 0
+      per = per sprintf("%s%s %.2f ms/MB", (n ? "; " : ""), l, v)
+      if (n) add = add sprintf("%s%g to %g MB %.2f ms/MB", (n > 1 ? "; " : ""), pm, m, (t - pt) * 1000 / (m - pm))
+      ++n; pt = t; pm = m }
+    END { if (n) print "- compile time per MB: " per; if (n > 1) print "- each further MB adds: " add }' "$table"
   awk -F'|' 'NR > 2 && $2 ~ /300 MB/ {gsub(/ /, "", $5); printf "- target: compile at 300 MB within 1.5 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 1.5 ? "met" : "missed")}' "$table"
   awk -F'|' 'NR > 2 && $2 ~ /x35/ {gsub(/ /, "", $5); printf "- target: compile of the 1996 list x35 within 2 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 2 ? "met" : "missed")}' "$table"
   awk -F'|' 'NR > 2 {split($9, k, "/"); if (k[1] + 0 > max) max = k[1] + 0}

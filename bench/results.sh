@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Puts the last run of make bench together as BUILD_DIR/RESULTS.md: the
+# date, the machine, the command, the whole-process table, the browser
+# figures and the micro benchmarks. Copy it to bench/RESULTS.md to keep it.
+#
+#   bench/results.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:?usage: results.sh BUILD_DIR}" && pwd)
+cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
+{
+  echo "# Benchmark results"
+  echo
+  echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
+  echo "- Machine: $(nproc) cores, $cpu, $(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo) memory, $(uname -sr)"
+  echo "- Compiler: $(c++ --version | head -1); build type Release"
+  echo "- Command: \`make bench\` (bench/run_bench.sh, bench/browser_figures.sh, bench/micro.sh on build-bench)"
+  echo
+  echo "## Whole process: orblex --compile against the floor of the machine"
+  echo
+  cat "$build/bench-table.md"
+  echo
+  echo "## Browser"
+  echo
+  if [ -s "$build/browser-table.md" ]; then cat "$build/browser-table.md"; else echo "Not measured (no 1996 nodelist)."; fi
+  echo
+  echo "## Micro benchmarks (Google Benchmark, 1996 nodelist)"
+  echo
+  echo '```'
+  grep -a '^BM_\|^==\|^Benchmark\|^---' "$build/micro.txt" || true
+  echo '```'
+} > "$build/RESULTS.md"
+echo "wrote $build/RESULTS.md"
