@@ -9,10 +9,17 @@ constexpr std::array<int, 8> PcToCurses = {0, 4, 2, 6, 1, 5, 3, 7};
 }  // namespace
 
 ColourMode ChooseColourMode(int colours, int colourPairs) {
-    if (colours >= 16 && colourPairs > PairsUsed(ColourMode::Sixteen)) return ColourMode::Sixteen;
-    if (colours >= 8 && colourPairs > PairsUsed(ColourMode::Eight)) return ColourMode::Eight;
+    if (colours >= 16 && colourPairs >= PairsUsed(ColourMode::Sixteen)) return ColourMode::Sixteen;
+    if (colours >= 8 && colourPairs >= PairsUsed(ColourMode::Eight)) return ColourMode::Eight;
     return ColourMode::None;
 }
+
+namespace {
+// Pairs are numbered background * width + foreground, except that grey on
+// black (07h, the attribute of most cells) takes pair 0, whose colours are
+// set apart from the others, and black on black takes its number 7.
+int SwapGreyOnBlack(int index) { return index == 7 ? 0 : index == 0 ? 7 : index; }
+}  // namespace
 
 int PairsUsed(ColourMode mode) {
     switch (mode) {
@@ -36,10 +43,10 @@ CellLook AttributeLook(std::uint8_t attribute, ColourMode mode) {
     look.blink = (attribute & 0x80) != 0;
     switch (mode) {
         case ColourMode::Sixteen:
-            look.pair = 1 + bg * 16 + fg;
+            look.pair = SwapGreyOnBlack(bg * 16 + fg);
             break;
         case ColourMode::Eight:
-            look.pair = 1 + bg * 8 + (fg & 7);
+            look.pair = SwapGreyOnBlack(bg * 8 + (fg & 7));
             look.bold = (fg & 8) != 0;
             break;
         case ColourMode::None:
@@ -51,8 +58,7 @@ CellLook AttributeLook(std::uint8_t attribute, ColourMode mode) {
 }
 
 void PairPcColours(int pair, ColourMode mode, int& pcForeground, int& pcBackground) {
-    int index = pair - 1;
-    if (index < 0) index = 0;
+    int index = SwapGreyOnBlack(pair);
     if (mode == ColourMode::Sixteen) {
         pcForeground = index % 16;
         pcBackground = (index / 16) % 8;

@@ -10,7 +10,9 @@
 enum class ColourMode { Sixteen, Eight, None };
 
 ColourMode ChooseColourMode(int colours, int colourPairs);
-// Number of colour pairs the mode uses (pairs 1 to this number).
+// Number of colour pairs the mode uses: pairs 0 to this number - 1. Pair 0
+// is grey on black (set with assume_default_colors), the others with
+// init_pair.
 int PairsUsed(ColourMode mode);
 
 // The terminal's (curses) colour number of PC colour 0..15: the PC counts
@@ -19,7 +21,7 @@ int PairsUsed(ColourMode mode);
 int CursesColour(int pcColour, ColourMode mode);
 
 struct CellLook {
-    int pair = 0;          // colour pair, 0 with no colours
+    int pair = 0;          // colour pair (0 also with no colours)
     bool bold = false;
     bool blink = false;
     bool reverse = false;

@@ -136,7 +136,9 @@ void SetUpColours() {
     Colours = ColourMode::None;
     if (!has_colors() || start_color() == ERR) return;
     Colours = ChooseColourMode(COLORS, COLOR_PAIRS);
-    for (int pair = 1; pair <= PairsUsed(Colours); ++pair) {
+    if (Colours == ColourMode::None) return;
+    assume_default_colors(CursesColour(7, Colours), CursesColour(0, Colours));
+    for (int pair = 1; pair < PairsUsed(Colours); ++pair) {
         int fg = 0, bg = 0;
         PairPcColours(pair, Colours, fg, bg);
         init_pair(static_cast<short>(pair), static_cast<short>(CursesColour(fg, Colours)),

@@ -1,7 +1,8 @@
 // A small program on the platform layer alone, for the terminal's
 // end-to-end test: it shows all 256 bytes in several attributes, echoes the
 // key words it reads and ends on Esc with a normal exit (the final screen
-// stays on the terminal).
+// stays on the terminal). "b" rings the bell; "w" keeps it busy for a long
+// while without waiting.
 //
 // With --measure it first moves a one-row bar and repaints the whole screen,
 // and shows (and writes to $ORBLEX_DEMO_STATS, when set) how many bytes each
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
     int keyCol = 6;
     BiosSetCursorPos(static_cast<std::uint8_t>(keyCol), 19);
     for (;;) {
+        // Wait as the program's key reader does: look, and idle between looks.
+        while (!PlatformKeyWaiting()) PlatformIdle();
         std::uint16_t word = PlatformReadKeyWord();
         std::string shown = Hex4(word) + (PlatformShiftHeld() ? "s " : " ");
         if (keyCol + static_cast<int>(shown.size()) >= VideoCols()) {
@@ -110,6 +113,14 @@ int main(int argc, char** argv) {
         BiosSetCursorPos(static_cast<std::uint8_t>(keyCol), 19);
         if (word == 0x011B) break;
         if ((word & 0xFF) == 'b') PlatformBell();
+        if ((word & 0xFF) == 'w') {
+            // Busy for a while without waiting (signals must still act at once).
+            Text(0, 20, "working", 0x0C);
+            PresentScreen();
+            volatile std::uint64_t sink = 0;
+            for (std::uint64_t i = 0; i < 20'000'000'000ULL; ++i) sink = sink + i;
+            Text(0, 20, "       ", 0x07);
+        }
     }
     Text(0, 21, "bye", 0x0A);
     BiosSetCursorPos(0, 22);

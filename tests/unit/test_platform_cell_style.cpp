@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/cell_style.h"
 
 TEST(CellStyle, ColourModeFollowsWhatTheTerminalOffers) {
     EXPECT_EQ(ChooseColourMode(256, 65536), ColourMode::Sixteen);
     EXPECT_EQ(ChooseColourMode(16, 256), ColourMode::Sixteen);
-    EXPECT_EQ(ChooseColourMode(16, 64), ColourMode::None);      // too few pairs for 8 x 8 either
-    EXPECT_EQ(ChooseColourMode(8, 65), ColourMode::Eight);
-    EXPECT_EQ(ChooseColourMode(8, 64), ColourMode::None);
-    EXPECT_EQ(ChooseColourMode(16, 100), ColourMode::Eight);
+    EXPECT_EQ(ChooseColourMode(16, 128), ColourMode::Sixteen);
+    EXPECT_EQ(ChooseColourMode(16, 64), ColourMode::Eight);     // too few pairs for 16 x 8
+    EXPECT_EQ(ChooseColourMode(8, 64), ColourMode::Eight);      // xterm, the Linux console
+    EXPECT_EQ(ChooseColourMode(8, 63), ColourMode::None);
     EXPECT_EQ(ChooseColourMode(0, 0), ColourMode::None);
 }
 
@@ -26,8 +28,8 @@ TEST(CellStyle, EveryAttributeHasItsOwnPairWithItsColours) {
     for (ColourMode mode : {ColourMode::Sixteen, ColourMode::Eight}) {
         for (int a = 0; a < 256; ++a) {
             CellLook look = AttributeLook(static_cast<std::uint8_t>(a), mode);
-            ASSERT_GE(look.pair, 1);
-            ASSERT_LE(look.pair, PairsUsed(mode));
+            ASSERT_GE(look.pair, 0);
+            ASSERT_LT(look.pair, PairsUsed(mode));
             int fg = -1, bg = -1;
             PairPcColours(look.pair, mode, fg, bg);
             EXPECT_EQ(bg, (a >> 4) & 7) << a;
@@ -41,6 +43,25 @@ TEST(CellStyle, EveryAttributeHasItsOwnPairWithItsColours) {
             EXPECT_EQ(look.blink, (a & 0x80) != 0) << a;
             EXPECT_FALSE(look.reverse);
         }
+    }
+}
+
+TEST(CellStyle, PairsAreOneToOne) {
+    for (ColourMode mode : {ColourMode::Sixteen, ColourMode::Eight}) {
+        std::vector<bool> used(PairsUsed(mode), false);
+        int width = mode == ColourMode::Sixteen ? 16 : 8;
+        for (int bg = 0; bg < 8; ++bg)
+            for (int fg = 0; fg < width; ++fg) {
+                int pair = AttributeLook(static_cast<std::uint8_t>(bg << 4 | fg), mode).pair;
+                EXPECT_FALSE(used[pair]) << "pair " << pair << " twice";
+                used[pair] = true;
+            }
+        // Pair 0 is grey on black: the pair set apart for the common 07h.
+        EXPECT_EQ(AttributeLook(0x07, mode).pair, 0);
+        int fg = -1, bg = -1;
+        PairPcColours(0, mode, fg, bg);
+        EXPECT_EQ(fg, 7);
+        EXPECT_EQ(bg, 0);
     }
 }
 
