@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -36,9 +39,22 @@ bool FillBuffer(TextFile& f, std::string_view location) {
 
 // The first carriage return, line feed or Ctrl-Z in [p, end), or end.
 // This is the compiler's inner loop over every byte of a nodelist, so it
-// tests sixteen bytes at a time (one vector compare per kind of byte).
+// tests sixteen bytes at a time: SSE2 on x86-64, the compiler's vector
+// extension elsewhere, one byte at a time for the tail.
 const unsigned char* FindLineEnd(const unsigned char* p, const unsigned char* end) {
-#if defined(__GNUC__)
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(CR));
+    const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
+    const __m128i eof = _mm_set1_epi8(static_cast<char>(CtrlZ));
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                   _mm_cmpeq_epi8(v, eof));
+        int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#elif defined(__GNUC__)
     if constexpr (std::endian::native == std::endian::little) {
         typedef unsigned char Bytes16 __attribute__((vector_size(16)));
         while (end - p >= 16) {
