@@ -99,5 +99,5 @@ worst_level=$(printf '%s\n' "$t_l1" "$t_l2" "$t_l3" "$t_l4" | sort -g | tail -1)
   row "full repaint of the 80 x 25 screen (after a resize)" "$repaint bytes" "<= 12288: $(verdict "$repaint" 12288)"
   row "CPU while idle on a page, 10 s" "$cpu % of a core" "< 1 %: $(verdict "$cpu" 1)"
   echo
-  echo "Times: median of $runs runs; worst level change $worst_level ms. Raw steps: $out/run1.txt"
+  echo "Times: median of $runs runs; worst level change $worst_level ms. Raw steps: ${out#"$src"/}/run1.txt"
 } | tee "$build/browser-table.md"

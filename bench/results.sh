@@ -28,5 +28,19 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
   echo '```'
   grep -a '^BM_\|^==\|^Benchmark\|^---' "$build/micro.txt" || true
   echo '```'
+  echo
+  echo "## How to read it"
+  echo
+  echo "- Whole-process times run from creating the process to reaping it (bench/run_timed), with"
+  echo "  the file in the page cache; \`wc -l\` and \`cat > /dev/null\` on the same file are the floor"
+  echo "  of the machine (reading the bytes and finding the line ends). orblex's figure includes"
+  echo "  loading the program, reading its configuration and writing orblex.idx and orblex.inc."
+  echo "- Browser figures come from the real program on a pseudo-terminal (bench/pty_probe): every"
+  echo "  byte it sends to the terminal is counted; a time runs from the key (or the launch) to the"
+  echo "  last byte of the answer, so it includes presenting the screen."
+  echo "- The Session rows of micro_browser are whole headless browser sessions on queued keys"
+  echo "  (Esc last); their difference from Session_FirstScreen is the cost of the level changes."
+  echo "- Google Benchmark warns that its own library (the Debian package) was built without"
+  echo "  optimisation; that concerns its timing loop, not the code measured, which is Release."
 } > "$build/RESULTS.md"
 echo "wrote $build/RESULTS.md"
