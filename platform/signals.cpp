@@ -9,6 +9,14 @@
 
 namespace {
 constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+// A crash still gives the terminal back before the default action (core
+// dump) runs. Under AddressSanitizer its own report of a crash comes first,
+// so only an abort is caught there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int CrashSignals[] = {SIGABRT};
+#else
+constexpr int CrashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+#endif
 
 int TtyFd = -1;
 termios Original{};
@@ -108,6 +116,12 @@ void OnSignal(int sig) {
     errno = savedErrno;
 }
 
+void OnCrash(int sig) {
+    RestoreTerminalFromHandler();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
 void CopyBytes(char* to, std::size_t& length, const std::string& from) {
     length = from.size() < sizeof LeaveBytes ? from.size() : sizeof LeaveBytes;
     std::memcpy(to, from.data(), length);
@@ -134,6 +148,11 @@ void InstallSignalHandlers(int ttyFd, const termios& original, std::string leave
     for (int s : HandledSignals) sigaddset(&sa.sa_mask, s);
     sa.sa_flags = SA_RESTART;
     for (int s : HandledSignals) sigaction(s, &sa, nullptr);
+    struct sigaction crash {};
+    crash.sa_handler = OnCrash;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_RESETHAND;
+    for (int s : CrashSignals) sigaction(s, &crash, nullptr);
     Installed = true;
 }
 
@@ -143,6 +162,7 @@ void RemoveSignalHandlers() {
     sa.sa_handler = SIG_DFL;
     sigemptyset(&sa.sa_mask);
     for (int s : HandledSignals) sigaction(s, &sa, nullptr);
+    for (int s : CrashSignals) sigaction(s, &sa, nullptr);
     Installed = false;
     Waiting = 0;
 }

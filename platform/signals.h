@@ -12,7 +12,8 @@
 #include <string>
 
 // Prepares and installs the handlers (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-// SIGTSTP, SIGCONT, SIGWINCH). leave restores the terminal's look (colours,
+// SIGTSTP, SIGCONT, SIGWINCH; and the crash signals, which restore the
+// terminal and then take their default action). leave restores the terminal's look (colours,
 // cursor, keypad, normal screen), enter brings back the program's screen.
 void InstallSignalHandlers(int ttyFd, const termios& original, std::string leave, std::string enter);
 // Default handling again (the pipe is kept for a later session).

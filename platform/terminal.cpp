@@ -47,6 +47,11 @@ bool RepaintAll = true;
 int ShownCursor = -1;   // curses visibility last set (-1: not yet)
 int ShownCursorRow = -1, ShownCursorCol = -1;
 
+// Input bookkeeping that spares a look at the terminal right after a wait
+// that found nothing.
+bool CursesMayHoldInput = false;
+bool QuietAfterWait = false;
+
 // Bytes written to the terminal are counted from the kernel's count of
 // bytes this process wrote: ncurses writes to the descriptor itself, and
 // during the calls below nothing else is written.
@@ -277,6 +282,13 @@ void StartTerminal() {
         FatalStop(1, "orblex needs a terminal whose type (TERM) is known");
     }
     set_term(Screen);
+    if (Capability("cup").empty()) {
+        // A terminal that cannot place its cursor cannot show a text screen.
+        endwin();
+        RemoveSignalHandlers();
+        tcsetattr(TtyIn, TCSANOW, &OriginalMode);
+        FatalStop(1, "orblex needs a terminal that can place its cursor");
+    }
     cbreak();
     noecho();
     nonl();
@@ -297,6 +309,13 @@ void StartTerminal() {
     InstallSignalHandlers(TtyOut, OriginalMode, leave, enter);
 
     RealSession = true;
+    // A program that returns from main without ending the session still
+    // gives the terminal back.
+    static bool exitStepRegistered = false;
+    if (!exitStepRegistered) {
+        exitStepRegistered = true;
+        std::atexit([] { EndTerminal(false); });
+    }
     LastSent.clear();
     RepaintAll = true;
     ShownCursor = -1;
@@ -387,8 +406,11 @@ bool SessionWait(int timeoutMs, bool wantInput) {
     SetSignalWaiting(true);
     int n = poll(fds, wantInput ? 2 : 1, timeoutMs);
     SetSignalWaiting(false);
-    DrainSignalWakeFd();
+    if (n > 0 && (fds[0].revents & POLLIN)) DrainSignalWakeFd();
     SessionHandleSignals();
+    // A wait that ended with no input tells the next look for a key that
+    // there is nothing to read yet (ncurses holds nothing either: see below).
+    QuietAfterWait = wantInput && n == 0 && !CursesMayHoldInput;
     if (n <= 0 || !wantInput) return false;
     if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) StopForSignal(SIGHUP);   // the terminal is gone
     return (fds[1].revents & POLLIN) != 0;
@@ -396,10 +418,17 @@ bool SessionWait(int timeoutMs, bool wantInput) {
 
 InputEvent SessionNextInput() {
     if (!RealSession) return {};
+    if (QuietAfterWait) {
+        QuietAfterWait = false;
+        return {};
+    }
     for (;;) {
         wint_t ch = 0;
         wtimeout(stdscr, 0);
         int r = wget_wch(stdscr, &ch);
+        // After a report ncurses may keep bytes it read ahead (the key after
+        // an Esc), which no poll of the terminal shows.
+        CursesMayHoldInput = r != ERR;
         if (r == ERR) return {};
         if (r == KEY_CODE_YES) {
             if (ch == KEY_RESIZE) {

@@ -56,16 +56,23 @@ e2e_keys M-x
 e2e_wait_for "4800s 2D00" 5 || e2e_fail "Alt-X did not give 2D00"
 e2e_type "q"
 e2e_wait_for "2D00 1071" 5 || e2e_fail "q did not give 1071"
+# A typed é is byte 82h of code page 437; shifted and controlled arrows.
+e2e_type "é"
+e2e_wait_for "1071 0082" 5 || e2e_fail "é did not give 0082"
+e2e_keys S-Left
+e2e_wait_for "0082 4B00s" 5 || e2e_fail "Shift-Left did not give 4B00 with Shift"
+e2e_keys C-Right
+e2e_wait_for "4B00s 7400" 5 || e2e_fail "Ctrl-Right did not give 7400"
 # The terminal cursor follows the program's cursor, after the last word
-# (column 6 + 7 words of 5 or 6 characters with their spaces).
+# (column 6 + 10 words of 5 or 6 characters with their spaces).
 read -r cx cy <<<"$(e2e_cursor)"
-[ "$cy" = 19 ] && [ "$cx" = 43 ] || e2e_fail "cursor at $cx,$cy, not after the key words"
+[ "$cy" = 19 ] && [ "$cx" = 59 ] || e2e_fail "cursor at $cx,$cy, not after the key words"
 [ "$(e2e_tmux display-message -p '#{cursor_flag}')" = 1 ] || e2e_fail "the cursor is hidden"
 # A lone Esc is Esc (and the demo ends on it).
 e2e_keys Escape
 status=$(e2e_exit_status 10) || e2e_fail "the demo did not end on Esc"
 [ "$status" = 0 ] || e2e_fail "normal end gave exit status $status"
-e2e_line 19 | grep -qF "1071 011B" || e2e_fail "lone Esc did not give 011B"
+e2e_line 19 | grep -qF "7400 011B" || e2e_fail "lone Esc did not give 011B"
 
 # --- the final screen stays, the prompt below it at the cursor's row ---
 [ "$(e2e_line 0)" = "platform demo" ] || e2e_fail "final screen lost: row 1 is '$(e2e_line 0)'"
@@ -89,11 +96,32 @@ e2e_capture | grep -qF "platform demo" && e2e_fail "the screen was kept after Ct
 # --- SIGTERM while waiting, SIGTERM while busy ---
 e2e_run "$DEMO"
 e2e_wait_for "platform demo" 10 || e2e_fail "the demo did not start"
-pkill -TERM -f -x "$DEMO" 2>/dev/null || kill -TERM "$(pgrep -n -f "$DEMO")"
+kill -TERM "$(pgrep -n -f "$DEMO")"
 status=$(e2e_exit_status 10) || e2e_fail "SIGTERM did not end the demo"
 [ "$status" = 143 ] || e2e_fail "SIGTERM gave exit status $status"
 [ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after SIGTERM"
 e2e_tmux display-message -p '#{alternate_on}' | grep -qx 0 || e2e_fail "still on the alternate screen after SIGTERM"
+
+# --- Ctrl-C and SIGHUP while the program is busy (not waiting) ---
+e2e_type "clear"; e2e_keys Enter
+e2e_run "$DEMO"
+e2e_wait_for "platform demo" 10 || e2e_fail "the demo did not start"
+e2e_type "w"
+e2e_wait_for "working" 5 || e2e_fail "the demo did not start working"
+e2e_keys C-c
+status=$(e2e_exit_status 10) || e2e_fail "Ctrl-C did not end the busy demo"
+[ "$status" = 255 ] || e2e_fail "Ctrl-C while busy gave exit status $status"
+e2e_capture | grep -qx '\^C' || e2e_fail "no ^C line after Ctrl-C while busy"
+[ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after Ctrl-C while busy"
+e2e_run "$DEMO"
+e2e_wait_for "platform demo" 10 || e2e_fail "the demo did not start"
+e2e_type "w"
+e2e_wait_for "working" 5 || e2e_fail "the demo did not start working"
+kill -HUP "$(pgrep -n -f "$DEMO")"
+status=$(e2e_exit_status 10) || e2e_fail "SIGHUP did not end the busy demo"
+[ "$status" = 129 ] || e2e_fail "SIGHUP while busy gave exit status $status"
+[ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after SIGHUP"
+e2e_tmux display-message -p '#{alternate_on}' | grep -qx 0 || e2e_fail "still on the alternate screen after SIGHUP"
 
 # --- Ctrl-Z suspends with the terminal restored; fg repaints ---
 e2e_type "clear"; e2e_keys Enter
