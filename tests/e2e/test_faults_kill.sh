@@ -50,7 +50,12 @@ echo "clean compile: $((t1 - t0)) ms; kills at 0 to $span ms, $kills times"
 
 interrupted=0
 complete=0
-for ((i = 1; i <= kills; i++)); do
+# A machine under load may have measured a slow clean compile: when no kill
+# has landed inside a compile by the end, up to 10 more come with shorter
+# delays before the test gives up.
+extra=0
+for ((i = 1; i <= kills + extra; i++)); do
+  if [ "$i" -gt "$kills" ]; then span=$(( span / 2 + 1 )); fi
   delay=$(( (RANDOM * 32768 + RANDOM) % span ))
   ORBLEX_HOME="$home" "$BIN" --compile >/dev/null 2>&1 &
   pid=$!
@@ -74,12 +79,14 @@ for ((i = 1; i <= kills; i++)); do
   cmp -s "$home/orblex.inc" "$work/ref.inc" || { echo "kill $i: orblex.inc after the next start differs"; exit 1; }
   # Nothing but the configuration, the two index files and at most the
   # pending files of the killed compile stand in the home folder.
-  extra=$(ls -A "$home" | grep -v -x -e orblex.cfg -e orblex.idx -e orblex.inc -e 'orblex.idx.new' -e 'orblex.inc.new' || true)
-  [ -z "$extra" ] || { echo "kill $i: unexpected files in the home folder: $extra"; exit 1; }
+  stray=$(ls -A "$home" | grep -v -x -e orblex.cfg -e orblex.idx -e orblex.inc -e 'orblex.idx.new' -e 'orblex.inc.new' || true)
+  [ -z "$stray" ] || { echo "kill $i: unexpected files in the home folder: $stray"; exit 1; }
+  if [ "$i" -eq "$((kills + extra))" ] && [ "$interrupted" -eq 0 ] && [ "$extra" -lt 10 ]; then extra=$((extra + 1)); fi
 done
+kills=$((kills + extra))
 echo "kills: $kills; interrupted (next start compiled): $interrupted; after the compile had finished: $complete"
 # With delays spread over the compile's span most kills land inside it.
-if [ "$kills" -ge 10 ] && [ "$interrupted" -eq 0 ]; then
+if [ "$interrupted" -eq 0 ]; then
   echo "no kill landed inside a compile"
   exit 1
 fi
