@@ -108,7 +108,14 @@ void PlatformIdle() {
         AdvanceTestClock(step);
         HeadlessIdleHundredths += step > 0 ? step : 1;
     } else if (TerminalActive()) {
-        if (!Lookahead && !Decoder.kept) SessionWait(10, true);
+        // A key already taken from the terminal waits in the lookahead, as
+        // in the BIOS keyboard buffer; the terminal is then not watched, so
+        // that a program busy with a timed wait sleeps instead of spinning.
+        if (Lookahead || Decoder.kept) {
+            SessionWait(10, false);
+        } else if (SessionWait(10, true)) {
+            FetchTerminalKey();
+        }
         return;
     } else {
         SleepRealMs(10);

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -48,9 +50,15 @@ int ShownCursor = -1;   // curses visibility last set (-1: not yet)
 int ShownCursorRow = -1, ShownCursorCol = -1;
 
 // Input bookkeeping that spares a look at the terminal right after a wait
-// that found nothing.
+// that found nothing (within a millisecond of its end).
 bool CursesMayHoldInput = false;
-bool QuietAfterWait = false;
+std::int64_t QuietUntilNs = 0;
+
+std::int64_t MonotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 // Bytes written to the terminal are counted from the kernel's count of
 // bytes this process wrote: ncurses writes to the descriptor itself, and
@@ -355,7 +363,7 @@ void PresentScreen() {
     bool full = RepaintAll;
     RepaintAll = false;
     if (full) {
-        CountOutput([] { clearok(curscr, TRUE); });
+        clearok(curscr, TRUE);
         werase(stdscr);
         changed = true;
     }
@@ -410,7 +418,7 @@ bool SessionWait(int timeoutMs, bool wantInput) {
     SessionHandleSignals();
     // A wait that ended with no input tells the next look for a key that
     // there is nothing to read yet (ncurses holds nothing either: see below).
-    QuietAfterWait = wantInput && n == 0 && !CursesMayHoldInput;
+    QuietUntilNs = (wantInput && n == 0 && !CursesMayHoldInput) ? MonotonicNs() + 1'000'000 : 0;
     if (n <= 0 || !wantInput) return false;
     if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) StopForSignal(SIGHUP);   // the terminal is gone
     return (fds[1].revents & POLLIN) != 0;
@@ -418,9 +426,10 @@ bool SessionWait(int timeoutMs, bool wantInput) {
 
 InputEvent SessionNextInput() {
     if (!RealSession) return {};
-    if (QuietAfterWait) {
-        QuietAfterWait = false;
-        return {};
+    if (QuietUntilNs != 0) {
+        bool quiet = MonotonicNs() < QuietUntilNs;
+        QuietUntilNs = 0;
+        if (quiet) return {};
     }
     for (;;) {
         wint_t ch = 0;

@@ -1,8 +1,8 @@
 // A small program on the platform layer alone, for the terminal's
 // end-to-end test: it shows all 256 bytes in several attributes, echoes the
 // key words it reads and ends on Esc with a normal exit (the final screen
-// stays on the terminal). "b" rings the bell; "w" keeps it busy for a long
-// while without waiting.
+// stays on the terminal). "b" rings the bell; "t" waits 2 seconds without
+// reading keys; "w" keeps it busy for a long while without waiting.
 //
 // With --measure it first moves a one-row bar and repaints the whole screen,
 // and shows (and writes to $ORBLEX_DEMO_STATS, when set) how many bytes each
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
@@ -113,6 +114,14 @@ int main(int argc, char** argv) {
         BiosSetCursorPos(static_cast<std::uint8_t>(keyCol), 19);
         if (word == 0x011B) break;
         if ((word & 0xFF) == 'b') PlatformBell();
+        if ((word & 0xFF) == 't') {
+            // A timed wait of 2 seconds that does not look at keys: keys
+            // typed meanwhile wait to be read afterwards.
+            Text(0, 20, "waiting", 0x0C);
+            std::int32_t start = PlatformTimeOfDay();
+            while (PlatformTimeOfDay() - start < 200 && PlatformTimeOfDay() >= start) PlatformIdle();
+            Text(0, 20, "       ", 0x07);
+        }
         if ((word & 0xFF) == 'w') {
             // Busy for a while without waiting (signals must still act at once).
             Text(0, 20, "working", 0x0C);

@@ -68,11 +68,22 @@ e2e_wait_for "4B00s 7400" 5 || e2e_fail "Ctrl-Right did not give 7400"
 read -r cx cy <<<"$(e2e_cursor)"
 [ "$cy" = 19 ] && [ "$cx" = 59 ] || e2e_fail "cursor at $cx,$cy, not after the key words"
 [ "$(e2e_tmux display-message -p '#{cursor_flag}')" = 1 ] || e2e_fail "the cursor is hidden"
+# Keys typed during a timed wait are kept and read after it, in order, and
+# the wait sleeps rather than spins while they are pending.
+e2e_type "t"
+e2e_wait_for "waiting" 5 || e2e_fail "the timed wait did not start"
+pid=$(pgrep -n -f "$DEMO")
+cpu0=$(awk '{print $1}' "/proc/$pid/schedstat")
+e2e_keys Up Down
+e2e_wait_gone "waiting" 5 || e2e_fail "the timed wait did not end"
+cpu1=$(awk '{print $1}' "/proc/$pid/schedstat")
+echo "processor time of a 2 s wait with keys pending: $(( (cpu1 - cpu0) / 1000000 )) ms"
+e2e_wait_for "7400 1474 4800 5000" 5 || e2e_fail "keys typed during the wait were lost"
 # A lone Esc is Esc (and the demo ends on it).
 e2e_keys Escape
 status=$(e2e_exit_status 10) || e2e_fail "the demo did not end on Esc"
 [ "$status" = 0 ] || e2e_fail "normal end gave exit status $status"
-e2e_line 19 | grep -qF "7400 011B" || e2e_fail "lone Esc did not give 011B"
+e2e_line 19 | grep -qF "4800 5000 011B" || e2e_fail "lone Esc did not give 011B"
 
 # --- the final screen stays, the prompt below it at the cursor's row ---
 [ "$(e2e_line 0)" = "platform demo" ] || e2e_fail "final screen lost: row 1 is '$(e2e_line 0)'"
