@@ -207,6 +207,24 @@ void WriteProgress(CompileSink& sink, std::uint16_t zone, std::uint16_t region, 
     SinkText(sink, text);
 }
 
+// The keyword of an entry line: its first comma-separated field, upper-cased
+// country-aware, compared whole ("Zone" matches, "Zone " does not). Only
+// fields of the length of a keyword are upper-cased at all.
+enum LineKeyword { KeywordOther, KeywordZone, KeywordRegion, KeywordHost };
+
+LineKeyword KeywordOf(std::string_view line) {
+    std::size_t length = line.find(',');
+    if (length == std::string_view::npos) length = line.size();
+    if (length != 4 && length != 6) return KeywordOther;
+    char upper[6];
+    for (std::size_t i = 0; i < length; ++i) upper[i] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(line[i])));
+    std::string_view key(upper, length);
+    if (key == "ZONE") return KeywordZone;
+    if (key == "HOST") return KeywordHost;
+    if (key == "REGION") return KeywordRegion;
+    return KeywordOther;
+}
+
 // The compilation proper, from the timer's start to the statistics line;
 // the window (if any) is open around it.
 CompileOutcome Compile(CompileSink& sink) {
@@ -275,15 +293,17 @@ CompileOutcome Compile(CompileSink& sink) {
         bool progress = true;
         Text line;
         std::int32_t offset = 0;
-        do {
+        // Read until the nodelist is at its end; ReadEntryLine passes over
+        // empty lines and comments, so an empty line means the end.
+        for (;;) {
             ReadEntryLine(nodelist, line, offset);
-            if (line.empty()) continue;
+            if (line.empty()) break;
             if (line[0] == ',') {   // an ordinary node: counted, nothing more
                 ++nodes;
                 continue;
             }
-            Text keyword = UpcaseString(CommaField(line, 1));
-            if (keyword == "ZONE") {
+            LineKeyword keyword = KeywordOf(line.view());
+            if (keyword == KeywordZone) {
                 zone = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
                 PutIndexRecord(idx, IndexZone, zone, p, offset);
                 ++zones;
@@ -291,12 +311,12 @@ CompileOutcome Compile(CompileSink& sink) {
                 ++nets;
                 SinkText(sink, LineEnd);   // each zone keeps a row of its own
                 progress = true;
-            } else if (keyword == "REGION") {
+            } else if (keyword == KeywordRegion) {
                 region = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
                 PutIndexRecord(idx, IndexRegion, region, p, offset);
                 ++regions;
                 progress = true;
-            } else if (keyword == "HOST") {
+            } else if (keyword == KeywordHost) {
                 net = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
                 PutIndexRecord(idx, IndexNet, net, p, offset);
                 ++nets;
@@ -306,7 +326,7 @@ CompileOutcome Compile(CompileSink& sink) {
                 WriteProgress(sink, zone, region, net);
                 progress = false;
             }
-        } while (!TextEof(nodelist));
+        }
         SinkText(sink, LineEnd);
         CloseText(nodelist, "close nodelist");
     }
