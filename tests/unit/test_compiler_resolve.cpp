@@ -66,7 +66,7 @@ protected:
         WriteFileBytes(dir + name, "x\r\n");
         SetFileTime(dir + name, time);
     }
-    // Configures the spec as nodelist 1 and resolves it.
+    // Configures the pattern as nodelist 1 and resolves it.
     std::string ResolveSpec(const std::string& spec) {
         EXPECT_LE(spec.size(), 79u) << "temporary folder too deep for a spec";
         NodelistConfig.NodelistSpecs[1] = spec;
