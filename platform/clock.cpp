@@ -14,9 +14,14 @@ std::int32_t WrapDay(std::int64_t hundredths) {
     if (v < 0) v += HundredthsPerDay;
     return static_cast<std::int32_t>(v);
 }
+
+std::uint64_t Reads = 0;
 }  // namespace
 
+std::uint64_t TimeOfDayReads() { return Reads; }
+
 std::int32_t PlatformTimeOfDay() {
+    ++Reads;
     if (TestClockOn) return TestClockValue;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);

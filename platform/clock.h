@@ -16,3 +16,8 @@ std::int32_t TestClockIdleStep();   // 1 unless set
 // Back to the system clock (and the idle step back to 1).
 void UseSystemClock();
 bool TestClockActive();
+
+// How often the time of day was read so far. The idle call uses it to tell
+// a timed wait (which reads the clock between idle calls) from a wait for a
+// key alone.
+std::uint64_t TimeOfDayReads();

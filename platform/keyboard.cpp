@@ -111,11 +111,18 @@ void PlatformIdle() {
         // A key already taken from the terminal waits in the lookahead, as
         // in the BIOS keyboard buffer; the terminal is then not watched, so
         // that a program busy with a timed wait sleeps instead of spinning.
+        // A loop that waits only for a key (it has not read the clock since
+        // the last idle call) is woken by the key itself, so it may sleep
+        // longer; a timed wait keeps its 10 ms steps.
+        static std::uint64_t clockReadsAtLastIdle = ~std::uint64_t{0};
+        bool timed = TimeOfDayReads() != clockReadsAtLastIdle;
+        int timeoutMs = timed ? 10 : 250;
         if (Lookahead || Decoder.kept) {
             SessionWait(10, false);
-        } else if (SessionWait(10, true)) {
+        } else if (SessionWait(timeoutMs, true)) {
             FetchTerminalKey();
         }
+        clockReadsAtLastIdle = TimeOfDayReads();
         return;
     } else {
         SleepRealMs(10);
