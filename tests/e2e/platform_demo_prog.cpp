@@ -1,7 +1,7 @@
 // A small program on the platform layer alone, for the terminal's
 // end-to-end test: it shows all 256 bytes in several attributes, echoes the
 // key words it reads and ends on Esc with a normal exit (the final screen
-// stays on the terminal). "b" rings the bell; "t" waits 2 seconds without
+// stays on the terminal). "b" rings the bell; "f" stops with a runtime error; "t" waits 2 seconds without
 // reading keys; "w" keeps it busy for a long while without waiting.
 //
 // With --measure it first moves a one-row bar and repaints the whole screen,
@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         BiosSetCursorPos(static_cast<std::uint8_t>(keyCol), 19);
         if (word == 0x011B) break;
         if ((word & 0xFF) == 'b') PlatformBell();
+        if ((word & 0xFF) == 'f') RuntimeError(101, "DemoWrite");
         if ((word & 0xFF) == 't') {
             // A timed wait of 2 seconds that does not look at keys: keys
             // typed meanwhile wait to be read afterwards.

@@ -104,7 +104,18 @@ e2e_capture | grep -qx '\^C' || e2e_fail "no ^C line after Ctrl-C"
 e2e_capture | grep -qF "platform demo" && e2e_fail "the screen was kept after Ctrl-C"
 [ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after Ctrl-C"
 
-# --- SIGTERM while waiting, SIGTERM while busy ---
+# --- a fatal stop: terminal restored, its one line, its exit code ---
+e2e_type "clear"; e2e_keys Enter
+e2e_run "$DEMO"
+e2e_wait_for "platform demo" 10 || e2e_fail "the demo did not start"
+e2e_type "f"
+status=$(e2e_exit_status 10) || e2e_fail "the fatal stop did not end the demo"
+[ "$status" = 101 ] || e2e_fail "the fatal stop gave exit status $status"
+e2e_capture | grep -qx "Runtime error 101 at DemoWrite." || e2e_fail "no runtime error line"
+e2e_capture | grep -qF "platform demo" && e2e_fail "the screen was kept after a fatal stop"
+[ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after a fatal stop"
+
+# --- SIGTERM while waiting ---
 e2e_run "$DEMO"
 e2e_wait_for "platform demo" 10 || e2e_fail "the demo did not start"
 kill -TERM "$(pgrep -n -f "$DEMO")"

@@ -44,3 +44,11 @@ TEST_F(TestClock, SystemClockIsATimeOfDay) {
         ASSERT_LT(t, 8'640'000);
     }
 }
+
+TEST_F(TestClock, ReadsOfTheTimeOfDayAreCounted) {
+    std::uint64_t before = TimeOfDayReads();
+    PlatformTimeOfDay();
+    SetTestClock(5);
+    PlatformTimeOfDay();
+    EXPECT_EQ(TimeOfDayReads(), before + 2);
+}
