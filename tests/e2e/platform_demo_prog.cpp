@@ -70,8 +70,16 @@ void Measure() {
             for (int c = 0; c < VideoCols(); ++c) Put(c, r, static_cast<std::uint8_t>('A' + (r + c) % 26), static_cast<std::uint8_t>(0x10 + (r % 6) * 0x10 + (c % 15) + 1));
     });
     std::uint64_t nothing = Cost([] {});
+    // A whole screen of list text in one colour, as a full-screen window.
+    std::uint64_t text = Cost([] {
+        for (int r = 0; r < VideoRows(); ++r) {
+            for (int c = 0; c < VideoCols(); ++c) Put(c, r, ' ', 0x17);
+            Text(1, r, "  " + std::to_string(100 + r) + "   Sysop Name Here          System name of the node   City", 0x17);
+        }
+    });
     std::string stats = "bar move " + std::to_string(barMove) + " bytes; full repaint " + std::to_string(full) +
-                        " bytes; no change " + std::to_string(nothing) + " bytes";
+                        " bytes; no change " + std::to_string(nothing) + " bytes; text screen " +
+                        std::to_string(text) + " bytes";
     if (const char* path = std::getenv("ORBLEX_DEMO_STATS")) {
         if (FILE* f = std::fopen(path, "w")) {
             std::fprintf(f, "%s\n", stats.c_str());

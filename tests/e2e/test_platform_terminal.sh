@@ -178,7 +178,7 @@ e2e_run "ORBLEX_DEMO_STATS='$E2E_DIR/stats' $DEMO --measure"
 e2e_wait_for "platform demo" 10 || e2e_fail "the measuring demo did not start"
 stats=$(cat "$E2E_DIR/stats")
 echo "terminal output: $stats"
-read -r bar full none <<<"$(sed -E 's/bar move ([0-9]+) bytes; full repaint ([0-9]+) bytes; no change ([0-9]+) bytes/\1 \2 \3/' "$E2E_DIR/stats")"
+read -r bar full none <<<"$(sed -E 's/bar move ([0-9]+) bytes; full repaint ([0-9]+) bytes; no change ([0-9]+) bytes.*/\1 \2 \3/' "$E2E_DIR/stats")"
 [ "$none" = 0 ] || e2e_fail "presenting an unchanged screen sent $none bytes"
 [ "$bar" -gt 0 ] && [ "$bar" -lt $((full / 8)) ] || e2e_fail "a bar move cost $bar bytes against $full for the whole screen"
 pid=$(pgrep -n -f "$DEMO")
