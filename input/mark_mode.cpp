@@ -43,7 +43,10 @@ std::uint8_t ChooseHighlight(std::uint8_t rows) {
     return 0x71;
 }
 
-// Paints the block, saving each cell's attribute first.
+// Paints the block, saving each cell's attribute first, with the hardware
+// cursor on the block's top-left cell. On the BIOS path every cell read or
+// written moves the cursor, so it is put there again once the block is
+// painted.
 void DrawBlock(std::uint8_t* saved) {
     PlaceHardwareCursor(MarkBlock.Left, MarkBlock.Top);
     for (int r = 0; r < MarkBlock.Height; ++r) {
@@ -54,6 +57,7 @@ void DrawBlock(std::uint8_t* saved) {
             WriteCellAttr(x, y, HighlightAttr);
         }
     }
+    if (!UseDirectVideo) PlaceHardwareCursor(MarkBlock.Left, MarkBlock.Top);
 }
 
 // Puts back the attributes DrawBlock saved, for the same block.
@@ -177,6 +181,15 @@ void MarkMode() {
     const bool savedRelative = WindowRelative;
     WindowRelative = false;
 
+    // The cursor position is taken before any cell is read: on the BIOS
+    // path reading the first column of every row moves the cursor. The
+    // console cannot put its cursor back outside its text window (where
+    // drawing may have left it), so the screen position is kept as well.
+    const std::uint8_t cursorColumn = ConsoleCursorColumn();
+    const std::uint8_t cursorRow = ConsoleCursorRow();
+    const std::uint8_t screenColumn = static_cast<std::uint8_t>(BiosCursorCol() + 1);
+    const std::uint8_t screenRow = static_cast<std::uint8_t>(BiosCursorRow() + 1);
+
     const std::uint8_t rows = ScreenRows;
     const std::uint8_t cols = ScreenCols;
     HighlightAttr = ChooseHighlight(rows);
@@ -184,12 +197,6 @@ void MarkMode() {
     std::uint8_t cursorStart = 0, cursorEnd = 0;
     GetCursorShape(cursorStart, cursorEnd);
     NormalCursor();
-    const std::uint8_t cursorColumn = ConsoleCursorColumn();
-    const std::uint8_t cursorRow = ConsoleCursorRow();
-    // The console cannot put its cursor back outside its text window (where
-    // drawing may have left it), so the screen position is kept as well.
-    const std::uint8_t screenColumn = static_cast<std::uint8_t>(BiosCursorCol() + 1);
-    const std::uint8_t screenRow = static_cast<std::uint8_t>(BiosCursorRow() + 1);
 
     FitMarkBlock(cols, rows);
     for (;;) {
