@@ -4,17 +4,24 @@
 // that file, nodelist 2 is missing; every other file number in the index
 // names no configured nodelist. The zone and net levels must equal what a
 // plain model of the loaders gives; the node level must stay within its
-// bounds; no window may stay open.
+// bounds; no window may stay open. Then the whole browser walks the same
+// files (key loop, list view, detail rows): it must end on its keys and
+// leave the screen as it found it.
 #include <sys/stat.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "browser/browser.h"
 #include "browser/index_scan.h"
 #include "browser/loaders.h"
 #include "compiler/index_files.h"
 #include "driver/config.h"
 #include "fuzz/fuzz_support.h"
+#include "input/keys.h"
+#include "platform/keyboard.h"
+#include "platform/video_memory.h"
 #include "screen/windows.h"
 #include "text/strings.h"
 
@@ -103,6 +110,29 @@ void CheckNodes(EntryList& list) {
     }
     for (std::uint16_t i = list.Count + 1; i <= EntryListSize; ++i) FuzzCheck(IsZeroEntry(list[i]));
 }
+// Keys of the browser walk, one each time the browser waits for a key, so
+// that the pause before the details passes; Esc once the walk is done.
+constexpr std::uint16_t Walk[] = {0x4D00, 0x5000, 0x4D00, 0x5000, 0x4F00, 0x1F73, 0x5100,
+                                  0x4700, 0x4B00, 0x5000, 0x4B00, 0x1F73, 0x011B};
+std::size_t WalkNext = 0;
+std::size_t WalkPushed = 0;
+void PushWalkKey() {
+    if (++WalkPushed > 200) FuzzCheck(false);   // the browser does not end on Esc
+    PushTestKey(WalkNext < std::size(Walk) ? Walk[WalkNext++] : 0x011B);
+}
+
+void BrowseWalk(std::uint16_t zone, std::uint16_t net) {
+    WalkNext = 0;
+    WalkPushed = 0;
+    KeyIdleHook = &PushWalkKey;
+    std::string before(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize());
+    BoundedText<50> name;
+    BoundedText<30> address;
+    BrowseNodelist(zone, net, name, address);
+    KeyIdleHook = nullptr;
+    FuzzCheck(WindowDepth == 0);
+    FuzzCheck(std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize()) == before);
+}
 }  // namespace fuzz_browser_loaders
 
 int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
@@ -157,12 +187,15 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
                 CheckNodes(list);
             }
         }
+        BrowseWalk(0, 0);
+        if (!zones.empty()) BrowseWalk(zones[0].Number, zones[0].Number);
         // A missing index leaves the list as it was.
         FuzzRemoveFile(home + "orblex.idx");
         std::uint16_t before = list.Count;
         LoadZones(list, scan);
         FuzzCheck(list.Count == before);
     } catch (const FuzzExit&) {
+        KeyIdleHook = nullptr;
         FuzzCheck(false);   // readable files never stop the browser
     }
     FuzzCheck(WindowDepth == 0);
