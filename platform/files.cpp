@@ -13,14 +13,19 @@
 int PlatformOpenRead(const std::string& path) {
     int fd;
     do {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking for the open alone, so that a named pipe without a
+        // writer cannot hang the program here.
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
-    // A directory opens for reading here but is no file to read.
+    // Only regular files are read: a directory, a pipe or a device opens
+    // but is no file whose byte offsets mean anything.
     struct stat st;
     int failure = 0;
     if (fstat(fd, &st) != 0) failure = errno;
     else if (S_ISDIR(st.st_mode)) failure = EISDIR;
+    else if (!S_ISREG(st.st_mode)) failure = EINVAL;
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failure = errno;
     if (failure != 0) {
         close(fd);
         errno = failure;

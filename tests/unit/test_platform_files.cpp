@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -146,6 +147,11 @@ TEST_F(FindFilesTest, FileServices) {
 
     EXPECT_EQ(PlatformOpenRead(dir), -1);   // a folder is not opened as a file
     EXPECT_EQ(PlatformOpenRead(dir + "missing"), -1);
+    // A named pipe without a writer would block the open, and a device
+    // reads without end: neither is a file to read.
+    ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(PlatformOpenRead(dir + "pipe"), -1);
+    EXPECT_EQ(PlatformOpenRead("/dev/zero"), -1);
     EXPECT_TRUE(PlatformRename(path, dir + "moved.bin"));
     EXPECT_FALSE(PlatformDelete(path));
     EXPECT_TRUE(PlatformDelete(dir + "moved.bin"));
