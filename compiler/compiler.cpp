@@ -1,5 +1,7 @@
 #include "compiler/compiler.h"
 
+#include <algorithm>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -45,14 +47,14 @@ struct CompileSink {
     std::string Pending;      // plain: finished rows not yet handed to stdout
 };
 
-void PlainPut(CompileSink& s, char c) {
-    if (s.Column < s.Row.size()) {
-        s.Row[s.Column] = c;
-    } else {
-        s.Row.append(s.Column - s.Row.size(), ' ');
-        s.Row.push_back(c);
-    }
-    ++s.Column;
+// Characters written from the cursor on: over what the row holds there,
+// and after it (blanks filling any gap) where the row is shorter.
+void PlainPut(CompileSink& s, std::string_view text) {
+    if (text.empty()) return;
+    if (s.Column > s.Row.size()) s.Row.append(s.Column - s.Row.size(), ' ');
+    std::size_t over = std::min(text.size(), s.Row.size() - s.Column);
+    s.Row.replace(s.Column, over, text);
+    s.Column += text.size();
 }
 
 void PlainFlush(CompileSink& s) {
@@ -77,14 +79,17 @@ void SinkText(CompileSink& s, std::string_view text) {
         ConsoleOutput(text);
         return;
     }
-    for (char c : text) {
-        if (c == '\r') {
+    while (!text.empty()) {
+        std::size_t run = 0;
+        while (run < text.size() && text[run] != '\r' && text[run] != '\n') ++run;
+        PlainPut(s, text.substr(0, run));
+        if (run == text.size()) break;
+        if (text[run] == '\r') {
             s.Column = 0;
-        } else if (c == '\n') {
-            PlainEndRow(s);
         } else {
-            PlainPut(s, c);
+            PlainEndRow(s);
         }
+        text.remove_prefix(run + 1);
     }
 }
 
@@ -95,7 +100,7 @@ void SinkName(CompileSink& s, std::string_view name) {
         ConsoleOutput(name);
         return;
     }
-    for (char c : name) PlainPut(s, c);
+    PlainPut(s, name);
 }
 
 void SinkEnd(CompileSink& s) {
@@ -104,11 +109,17 @@ void SinkEnd(CompileSink& s) {
     PlainFlush(s);
 }
 
-std::string RightAligned(std::uint32_t value, std::size_t width) {
-    std::string digits = std::to_string(value);
-    if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
-    return digits;
+// The number's digits after blanks that make up the width (a wider number
+// takes the room it needs), written at out; returns the end.
+char* PutRightAligned(char* out, std::uint32_t value, std::size_t width) {
+    char digits[10];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::size_t n = static_cast<std::size_t>(end - digits);
+    for (; n < width; --width) *out++ = ' ';
+    return std::copy(digits, end, out);
 }
+
+char* PutText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
 // ---------------------------------------------------------------------------
 // A file of fixed-size records, written through a buffer in memory so that
@@ -198,31 +209,50 @@ void ReportCannotCreate(CompileSink& sink, const std::string& name) {
 }
 
 void WriteProgress(CompileSink& sink, std::uint16_t zone, std::uint16_t region, std::uint16_t net) {
-    std::string text = "\r Zone: ";
-    text += RightAligned(zone, 3);
-    text += "   Region: ";
-    text += RightAligned(region, 4);
-    text += "   Net: ";
-    text += RightAligned(net, 6);
-    SinkText(sink, text);
+    char text[64];   // at most 39 characters
+    char* end = PutText(text, "\r Zone: ");
+    end = PutRightAligned(end, zone, 3);
+    end = PutText(end, "   Region: ");
+    end = PutRightAligned(end, region, 4);
+    end = PutText(end, "   Net: ");
+    end = PutRightAligned(end, net, 6);
+    SinkText(sink, std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 // The keyword of an entry line: its first comma-separated field, upper-cased
 // country-aware, compared whole ("Zone" matches, "Zone " does not). Only
 // fields of the length of a keyword are upper-cased at all.
-enum LineKeyword { KeywordOther, KeywordZone, KeywordRegion, KeywordHost };
+enum LineKeyword { KeywordOther, KeywordZone, KeywordRegion, KeywordHost, KeywordUnknown };
 
-LineKeyword KeywordOf(std::string_view line) {
-    std::size_t length = line.find(',');
-    if (length == std::string_view::npos) length = line.size();
+LineKeyword KeywordOfField(std::string_view field) {
+    std::size_t length = field.size();
     if (length != 4 && length != 6) return KeywordOther;
     char upper[6];
-    for (std::size_t i = 0; i < length; ++i) upper[i] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(line[i])));
+    for (std::size_t i = 0; i < length; ++i) upper[i] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(field[i])));
     std::string_view key(upper, length);
     if (key == "ZONE") return KeywordZone;
     if (key == "HOST") return KeywordHost;
     if (key == "REGION") return KeywordRegion;
     return KeywordOther;
+}
+
+LineKeyword KeywordOf(std::string_view line) { return KeywordOfField(line.substr(0, line.find(','))); }
+
+// The keyword of the line that the unread bytes of a nodelist begin with,
+// told from the bytes alone where they hold the end of the first field
+// (a keyword has at most 6 characters, so 7 bytes tell any line);
+// KeywordUnknown when they do not, and at the end of the file. An empty
+// line and a comment are KeywordOther, like any line that is no zone,
+// region or host line.
+LineKeyword KeywordAhead(std::string_view ahead) {
+    constexpr std::size_t Enough = 7;
+    if (ahead.empty() || ahead[0] == '\x1A') return KeywordUnknown;
+    std::size_t n = ahead.size() < Enough ? ahead.size() : Enough;
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = ahead[i];
+        if (c == ',' || c == '\r' || c == '\n' || c == '\x1A') return KeywordOfField(ahead.substr(0, i));
+    }
+    return n == Enough ? KeywordOther : KeywordUnknown;
 }
 
 // The compilation proper, from the timer's start to the statistics line;
@@ -296,6 +326,15 @@ CompileOutcome Compile(CompileSink& sink) {
         // Read until the nodelist is at its end; ReadEntryLine passes over
         // empty lines and comments, so an empty line means the end.
         for (;;) {
+            // Ordinary nodes, most of the lines, are only counted: passed
+            // over in the file's buffer, never copied.
+            nodes += SkipLinesBeginning(nodelist, ',');
+            // Once the progress line is drawn, a line that is no zone,
+            // region or host line changes nothing: passed over unread.
+            if (!progress && KeywordAhead(BufferedText(nodelist)) == KeywordOther) {
+                SkipLine(nodelist);
+                continue;
+            }
             ReadEntryLine(nodelist, line, offset);
             if (line.empty()) break;
             if (line[0] == ',') {   // an ordinary node: counted, nothing more

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/fatal.h"
@@ -219,4 +219,200 @@ bool TextSeek(TextFile& f, std::int32_t position) {
     f.bufferEnd = 0;
     f.bufferPos = 0;
     return true;
+}
+
+namespace {
+// Passes over the rest of the line under the line rules, as ReadLine does
+// without keeping the text: up to and including the line end; a Ctrl-Z
+// stays unread.
+void SkipRestOfLine(TextFile& f, std::string_view location) {
+    for (;;) {
+        if (!FillBuffer(f, location)) return;   // the file ends the line
+        const unsigned char* end = f.buffer + f.bufferEnd;
+        const unsigned char* q = FindLineEnd(f.buffer + f.bufferPos, end);
+        f.bufferPos = static_cast<std::uint32_t>(q - f.buffer);
+        if (q == end) continue;   // the line goes on in the next buffer load
+        unsigned char c = *q;
+        if (c == CtrlZ) return;
+        ++f.bufferPos;
+        if (c == CR && FillBuffer(f, location) && f.buffer[f.bufferPos] == LF) ++f.bufferPos;
+        return;
+    }
+}
+
+// Where a scan over lines stands between two bytes: at the first byte of
+// a line, just after a carriage return (a line feed there still belongs to
+// the line end), or inside a line.
+enum class LineState : std::uint8_t { Start, AfterCR, InLine };
+
+// The scan for lines that begin with one byte, over [p, end) of the
+// buffer. Counts the lines begun and returns where it stopped: at the end,
+// or (stop set) at the first byte of a line that begins otherwise or at a
+// Ctrl-Z, which stay unread.
+struct LineRun {
+    const unsigned char* p;
+    LineState state;
+    std::uint32_t count;
+    bool stop;
+};
+
+// One byte at a time, under the line rules.
+void RunBytes(LineRun& r, const unsigned char* end, unsigned char first) {
+    for (; r.p < end; ++r.p) {
+        unsigned char c = *r.p;
+        if (r.state == LineState::AfterCR) {
+            r.state = LineState::Start;
+            if (c == LF) continue;   // the end of the line before
+        }
+        if (r.state == LineState::Start) {
+            if (c != first) {   // another line, an empty one, or Ctrl-Z
+                r.stop = true;
+                return;
+            }
+            ++r.count;
+            r.state = LineState::InLine;
+        } else if (c == CR) {
+            r.state = LineState::AfterCR;
+        } else if (c == LF) {
+            r.state = LineState::Start;
+        } else if (c == CtrlZ) {
+            r.stop = true;
+            return;
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// Sixty-four bytes at a time: one bit per byte (bit i for p[i]) for the
+// carriage returns, line feeds, Ctrl-Zs and bytes equal to first, from
+// which all line starts of the block follow without a branch per line.
+// This is the compiler's pass over the node lines of a nodelist.
+struct BlockBits {
+    std::uint64_t cr, lf, eof, first;
+};
+
+// The run over whole blocks, kept in registers: the position, the lines
+// counted, and the two bits that carry the last byte of a block into the
+// next (a line feed there: a line starts at the next byte; a carriage
+// return: one starts there unless the next byte is a line feed).
+struct BlockRun {
+    const unsigned char* p;
+    std::uint32_t count;
+    std::uint64_t carryLF, carryCR;
+    bool stop;
+};
+
+BlockRun BlockRunOf(const LineRun& r) {
+    return {r.p, r.count, r.state == LineState::Start ? 1u : 0u, r.state == LineState::AfterCR ? 1u : 0u, false};
+}
+
+void Finish(LineRun& r, const BlockRun& b) {
+    r.p = b.p;
+    r.count = b.count;
+    r.stop = b.stop;
+    r.state = b.stop || b.carryLF != 0 ? LineState::Start
+              : b.carryCR != 0        ? LineState::AfterCR
+                                      : LineState::InLine;
+}
+
+// One block with its bits: false when the run stops in it (at a line that
+// begins otherwise), or when it holds a Ctrl-Z and is left to RunBytes.
+inline bool RunBlock(BlockRun& r, const BlockBits& b) {
+    if (b.eof != 0) return false;
+    // A line starts after a line feed, and after a carriage return unless
+    // a line feed follows it.
+    std::uint64_t starts = (b.lf << 1 | r.carryLF) | ((b.cr << 1 | r.carryCR) & ~b.lf);
+    std::uint64_t others = starts & ~b.first;
+    if (others != 0) {
+        int k = std::countr_zero(others);
+        r.count += static_cast<std::uint32_t>(std::popcount(starts & ((std::uint64_t{1} << k) - 1)));
+        r.p += k;
+        r.stop = true;
+        return false;
+    }
+    r.count += static_cast<std::uint32_t>(std::popcount(starts));
+    r.carryLF = b.lf >> 63;
+    r.carryCR = b.cr >> 63;
+    r.p += 64;
+    return true;
+}
+
+std::uint64_t Bits16(const __m128i (&v)[4], char c) {
+    __m128i x = _mm_set1_epi8(c);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], x)))) << (16 * i);
+    }
+    return bits;
+}
+
+void RunBlocksSse2(LineRun& run, const unsigned char* end, unsigned char first) {
+    BlockRun r = BlockRunOf(run);
+    while (end - r.p >= 64) {
+        __m128i v[4];
+        for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.p + 16 * i));
+        BlockBits b{Bits16(v, CR), Bits16(v, LF), Bits16(v, CtrlZ), Bits16(v, static_cast<char>(first))};
+        if (!RunBlock(r, b)) break;
+    }
+    Finish(run, r);
+}
+
+[[gnu::target("avx2,popcnt")]] std::uint64_t Bits32(__m256i low, __m256i high, char c) {
+    __m256i x = _mm256_set1_epi8(c);
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, x)))) |
+           static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, x)))) << 32;
+}
+
+[[gnu::target("avx2,popcnt")]] void RunBlocksAvx2(LineRun& run, const unsigned char* end, unsigned char first) {
+    BlockRun r = BlockRunOf(run);
+    while (end - r.p >= 64) {
+        __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.p));
+        __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.p + 32));
+        BlockBits b{Bits32(low, high, CR), Bits32(low, high, LF), Bits32(low, high, CtrlZ),
+                    Bits32(low, high, static_cast<char>(first))};
+        if (!RunBlock(r, b)) break;
+    }
+    Finish(run, r);
+}
+
+// Whole blocks while they last, with AVX2 where the processor has it.
+void RunBlocks(LineRun& r, const unsigned char* end, unsigned char first) {
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (hasAvx2 && TextScanMayUseAvx2) {
+        RunBlocksAvx2(r, end, first);
+    } else {
+        RunBlocksSse2(r, end, first);
+    }
+}
+#else
+void RunBlocks(LineRun&, const unsigned char*, unsigned char) {}
+#endif
+}  // namespace
+
+bool TextScanMayUseAvx2 = true;
+
+std::uint32_t SkipLinesBeginning(TextFile& f, unsigned char first) {
+    // A line that begins with a line end is empty, and a Ctrl-Z begins no
+    // line: it is the end of the file.
+    if (f.mode != TextMode::Input || first == CR || first == LF || first == CtrlZ) return 0;
+    LineRun r{nullptr, LineState::Start, 0, false};
+    // The scan goes on across buffer loads until it stops; the end of the
+    // file also ends the last line.
+    while (!r.stop && FillBuffer(f, "SkipLinesBeginning")) {
+        r.p = f.buffer + f.bufferPos;
+        const unsigned char* end = f.buffer + f.bufferEnd;
+        RunBlocks(r, end, first);
+        if (!r.stop) RunBytes(r, end, first);
+        f.bufferPos = static_cast<std::uint32_t>(r.p - f.buffer);
+    }
+    return r.count;
+}
+
+void SkipLine(TextFile& f) {
+    if (f.mode == TextMode::Input) SkipRestOfLine(f, "SkipLine");
+}
+
+std::string_view BufferedText(TextFile& f) {
+    if (f.mode != TextMode::Input || !FillBuffer(f, "BufferedText")) return {};
+    return std::string_view(reinterpret_cast<const char*>(f.buffer + f.bufferPos), f.bufferEnd - f.bufferPos);
 }
