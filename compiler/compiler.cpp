@@ -227,6 +227,8 @@ enum LineKeyword { KeywordOther, KeywordZone, KeywordRegion, KeywordHost, Keywor
 LineKeyword KeywordOfField(std::string_view field) {
     std::size_t length = field.size();
     if (length != 4 && length != 6) return KeywordOther;
+    std::uint8_t lead = UpcaseChar(static_cast<std::uint8_t>(field[0]));
+    if (lead != 'Z' && lead != 'H' && lead != 'R') return KeywordOther;   // spares the rest
     char upper[6];
     for (std::size_t i = 0; i < length; ++i) upper[i] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(field[i])));
     std::string_view key(upper, length);
@@ -254,6 +256,8 @@ LineKeyword KeywordAhead(std::string_view ahead) {
     }
     return n == Enough ? KeywordOther : KeywordUnknown;
 }
+
+bool IsNoKeywordLine(std::string_view ahead) { return KeywordAhead(ahead) == KeywordOther; }
 
 // The compilation proper, from the timer's start to the statistics line;
 // the window (if any) is open around it.
@@ -327,14 +331,10 @@ CompileOutcome Compile(CompileSink& sink) {
         // empty lines and comments, so an empty line means the end.
         for (;;) {
             // Ordinary nodes, most of the lines, are only counted: passed
-            // over in the file's buffer, never copied.
-            nodes += SkipLinesBeginning(nodelist, ',');
-            // Once the progress line is drawn, a line that is no zone,
-            // region or host line changes nothing: passed over unread.
-            if (!progress && KeywordAhead(BufferedText(nodelist)) == KeywordOther) {
-                SkipLine(nodelist);
-                continue;
-            }
+            // over in the file's buffer, never copied;
+            // and, once the progress line is drawn, so are the lines that
+            // are no zone, region or host lines, which then change nothing.
+            nodes += SkipLines(nodelist, ',', progress ? nullptr : IsNoKeywordLine);
             ReadEntryLine(nodelist, line, offset);
             if (line.empty()) break;
             if (line[0] == ',') {   // an ordinary node: counted, nothing more

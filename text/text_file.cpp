@@ -222,197 +222,207 @@ bool TextSeek(TextFile& f, std::int32_t position) {
 }
 
 namespace {
-// Passes over the rest of the line under the line rules, as ReadLine does
-// without keeping the text: up to and including the line end; a Ctrl-Z
-// stays unread.
-void SkipRestOfLine(TextFile& f, std::string_view location) {
-    for (;;) {
-        if (!FillBuffer(f, location)) return;   // the file ends the line
-        const unsigned char* end = f.buffer + f.bufferEnd;
-        const unsigned char* q = FindLineEnd(f.buffer + f.bufferPos, end);
-        f.bufferPos = static_cast<std::uint32_t>(q - f.buffer);
-        if (q == end) continue;   // the line goes on in the next buffer load
-        unsigned char c = *q;
-        if (c == CtrlZ) return;
-        ++f.bufferPos;
-        if (c == CR && FillBuffer(f, location) && f.buffer[f.bufferPos] == LF) ++f.bufferPos;
-        return;
-    }
-}
-
-// Where a scan over lines stands between two bytes: at the first byte of
-// a line, just after a carriage return (a line feed there still belongs to
-// the line end), or inside a line.
+// A scan over lines under the line rules, as ReadLine would read them but
+// without their text: it counts the lines that begin with one byte,
+// passes over those that its caller lets it pass, and stops before any
+// other line and at a Ctrl-Z, which stay unread.
+//
+// Where the scan stands between two bytes: at the first byte of a line,
+// just after a carriage return (a line feed there still belongs to the
+// line end), or inside a line.
 enum class LineState : std::uint8_t { Start, AfterCR, InLine };
 
-// The scan for lines that begin with one byte, over [p, end) of the
-// buffer. Counts the lines begun and returns where it stopped: at the end,
-// or (stop set) at the first byte of a line that begins otherwise or at a
-// Ctrl-Z, which stay unread.
 struct LineRun {
-    const unsigned char* p;
+    const unsigned char* p;   // the next byte to look at
     LineState state;
-    std::uint32_t count;
-    bool stop;
+    std::uint32_t count;      // lines begun with the counted byte
+    bool stop;                // p is where the run ends
 };
 
-// One byte at a time, under the line rules.
-void RunBytes(LineRun& r, const unsigned char* end, unsigned char first) {
-    for (; r.p < end; ++r.p) {
-        unsigned char c = *r.p;
-        if (r.state == LineState::AfterCR) {
-            r.state = LineState::Start;
-            if (c == LF) continue;   // the end of the line before
-        }
-        if (r.state == LineState::Start) {
-            if (c != first) {   // another line, an empty one, or Ctrl-Z
-                r.stop = true;
-                return;
-            }
-            ++r.count;
-            r.state = LineState::InLine;
-        } else if (c == CR) {
-            r.state = LineState::AfterCR;
-        } else if (c == LF) {
-            r.state = LineState::Start;
-        } else if (c == CtrlZ) {
-            r.stop = true;
+// May the scan pass over the line that begins at line? The caller decides
+// on the buffered bytes from there on, which may end before the line does;
+// a Ctrl-Z is the end of the file, never passed.
+bool MayPass(PassOverLine passOver, const unsigned char* line, const unsigned char* end) {
+    return *line != CtrlZ && passOver != nullptr &&
+           passOver(std::string_view(reinterpret_cast<const char*>(line), static_cast<std::size_t>(end - line)));
+}
+
+// The byte at r.p.
+inline void StepByte(LineRun& r, const unsigned char* end, unsigned char counted, PassOverLine passOver) {
+    unsigned char c = *r.p;
+    if (r.state == LineState::AfterCR) {
+        r.state = LineState::Start;
+        if (c == LF) {   // the end of the line before
+            ++r.p;
             return;
         }
     }
+    if (r.state == LineState::Start) {
+        if (c == counted) {
+            ++r.count;
+            r.state = LineState::InLine;
+            ++r.p;
+            return;
+        }
+        if (!MayPass(passOver, r.p, end)) {
+            r.stop = true;
+            return;
+        }
+        r.state = LineState::InLine;   // and c is the first byte of a line passed over
+    }
+    if (c == CR) {
+        r.state = LineState::AfterCR;
+    } else if (c == LF) {
+        r.state = LineState::Start;
+    } else if (c == CtrlZ) {
+        r.stop = true;
+        return;
+    }
+    ++r.p;
 }
 
 #if defined(__SSE2__)
-// Sixty-four bytes at a time: one bit per byte (bit i for p[i]) for the
-// carriage returns, line feeds, Ctrl-Zs and bytes equal to first, from
-// which all line starts of the block follow without a branch per line.
-// This is the compiler's pass over the node lines of a nodelist.
-struct BlockBits {
-    std::uint64_t cr, lf, eof, first;
+// Sixty-four bytes at a time, from inside a line: bit i of the masks is
+// for the byte p[i], when it ends a line (a line feed, or a carriage
+// return that no line feed follows), and so for the line that starts at
+// p[i + 1]: counted when it begins with the counted byte, one of the
+// others when not. All the lines of a block are told without a branch
+// per line; this is the compiler's pass over the node lines of a nodelist.
+struct BlockLines {
+    std::uint64_t counted, others;
+    bool eof;   // a Ctrl-Z in the block: left to StepByte
 };
 
-// The run over whole blocks, kept in registers: the position, the lines
-// counted, and the two bits that carry the last byte of a block into the
-// next (a line feed there: a line starts at the next byte; a carriage
-// return: one starts there unless the next byte is a line feed).
-struct BlockRun {
-    const unsigned char* p;
-    std::uint32_t count;
-    std::uint64_t carryLF, carryCR;
-    bool stop;
-};
-
-BlockRun BlockRunOf(const LineRun& r) {
-    return {r.p, r.count, r.state == LineState::Start ? 1u : 0u, r.state == LineState::AfterCR ? 1u : 0u, false};
-}
-
-void Finish(LineRun& r, const BlockRun& b) {
-    r.p = b.p;
-    r.count = b.count;
-    r.stop = b.stop;
-    r.state = b.stop || b.carryLF != 0 ? LineState::Start
-              : b.carryCR != 0        ? LineState::AfterCR
-                                      : LineState::InLine;
-}
-
-// One block with its bits: false when the run stops in it (at a line that
-// begins otherwise), or when it holds a Ctrl-Z and is left to RunBytes.
-inline bool RunBlock(BlockRun& r, const BlockBits& b) {
-    if (b.eof != 0) return false;
-    // A line starts after a line feed, and after a carriage return unless
-    // a line feed follows it.
-    std::uint64_t starts = (b.lf << 1 | r.carryLF) | ((b.cr << 1 | r.carryCR) & ~b.lf);
-    std::uint64_t others = starts & ~b.first;
-    if (others != 0) {
+// Takes the lines of the block at p, which start at p + 1 to p + 64: false
+// when the run stops at one of them, with p at its first byte.
+inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, const BlockLines& b, const unsigned char* end,
+                      PassOverLine passOver) {
+    for (std::uint64_t others = b.others; others != 0; others &= others - 1) {
         int k = std::countr_zero(others);
-        r.count += static_cast<std::uint32_t>(std::popcount(starts & ((std::uint64_t{1} << k) - 1)));
-        r.p += k;
-        r.stop = true;
-        return false;
+        if (!MayPass(passOver, p + k + 1, end)) {
+            count += static_cast<std::uint32_t>(std::popcount(b.counted & ((std::uint64_t{1} << k) - 1)));
+            p += k + 1;
+            return false;
+        }
     }
-    r.count += static_cast<std::uint32_t>(std::popcount(starts));
-    r.carryLF = b.lf >> 63;
-    r.carryCR = b.cr >> 63;
-    r.p += 64;
+    count += static_cast<std::uint32_t>(std::popcount(b.counted));
+    p += 64;
     return true;
 }
 
-std::uint64_t Bits16(const __m128i (&v)[4], char c) {
-    __m128i x = _mm_set1_epi8(c);
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], x)))) << (16 * i);
+// The masks of 16 bytes at p (p[16] is read as well).
+struct Lines16 {
+    unsigned counted, others;
+    __m128i eof;
+};
+
+inline Lines16 LinesOf16(const unsigned char* p, unsigned char counted) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(CR)));
+    __m128i ends = _mm_or_si128(cr, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(LF))));
+    __m128i starts = _mm_andnot_si128(_mm_and_si128(cr, _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(LF)))), ends);
+    __m128i isCounted = _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(counted)));
+    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(starts, isCounted))),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(isCounted, starts))),
+            _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(CtrlZ)))};
+}
+
+void RunBlocksSse2(LineRun& r, const unsigned char* end, unsigned char counted, PassOverLine passOver) {
+    const unsigned char* p = r.p;
+    std::uint32_t count = r.count;
+    while (end - p > 64) {
+        BlockLines b{0, 0, false};
+        __m128i eof = _mm_setzero_si128();
+        for (int i = 0; i < 4; ++i) {
+            Lines16 l = LinesOf16(p + 16 * i, counted);
+            b.counted |= std::uint64_t{l.counted} << (16 * i);
+            b.others |= std::uint64_t{l.others} << (16 * i);
+            eof = _mm_or_si128(eof, l.eof);
+        }
+        if (_mm_movemask_epi8(eof) != 0) break;
+        if (!TakeBlock(p, count, b, end, passOver)) {
+            r.stop = true;
+            r.state = LineState::Start;
+            break;
+        }
     }
-    return bits;
+    r.p = p;
+    r.count = count;
 }
 
-void RunBlocksSse2(LineRun& run, const unsigned char* end, unsigned char first) {
-    BlockRun r = BlockRunOf(run);
-    while (end - r.p >= 64) {
-        __m128i v[4];
-        for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.p + 16 * i));
-        BlockBits b{Bits16(v, CR), Bits16(v, LF), Bits16(v, CtrlZ), Bits16(v, static_cast<char>(first))};
-        if (!RunBlock(r, b)) break;
+// The same with 32 bytes at p (p[32] is read as well).
+struct Lines32 {
+    unsigned counted, others;
+    __m256i eof;
+};
+
+[[gnu::target("avx2")]] inline Lines32 LinesOf32(const unsigned char* p, unsigned char counted) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    __m256i cr = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(CR)));
+    __m256i ends = _mm256_or_si256(cr, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(LF))));
+    __m256i starts =
+        _mm256_andnot_si256(_mm256_and_si256(cr, _mm256_cmpeq_epi8(next, _mm256_set1_epi8(static_cast<char>(LF)))), ends);
+    __m256i isCounted = _mm256_cmpeq_epi8(next, _mm256_set1_epi8(static_cast<char>(counted)));
+    return {static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(starts, isCounted))),
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_andnot_si256(isCounted, starts))),
+            _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(CtrlZ)))};
+}
+
+[[gnu::target("avx2,popcnt")]] void RunBlocksAvx2(LineRun& r, const unsigned char* end, unsigned char counted,
+                                                  PassOverLine passOver) {
+    const unsigned char* p = r.p;
+    std::uint32_t count = r.count;
+    while (end - p > 64) {
+        Lines32 low = LinesOf32(p, counted);
+        Lines32 high = LinesOf32(p + 32, counted);
+        __m256i eof = _mm256_or_si256(low.eof, high.eof);
+        if (!_mm256_testz_si256(eof, eof)) break;
+        BlockLines b{low.counted | std::uint64_t{high.counted} << 32, low.others | std::uint64_t{high.others} << 32, false};
+        if (!TakeBlock(p, count, b, end, passOver)) {
+            r.stop = true;
+            r.state = LineState::Start;
+            break;
+        }
     }
-    Finish(run, r);
+    r.p = p;
+    r.count = count;
 }
 
-[[gnu::target("avx2,popcnt")]] std::uint64_t Bits32(__m256i low, __m256i high, char c) {
-    __m256i x = _mm256_set1_epi8(c);
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, x)))) |
-           static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, x)))) << 32;
-}
-
-[[gnu::target("avx2,popcnt")]] void RunBlocksAvx2(LineRun& run, const unsigned char* end, unsigned char first) {
-    BlockRun r = BlockRunOf(run);
-    while (end - r.p >= 64) {
-        __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.p));
-        __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.p + 32));
-        BlockBits b{Bits32(low, high, CR), Bits32(low, high, LF), Bits32(low, high, CtrlZ),
-                    Bits32(low, high, static_cast<char>(first))};
-        if (!RunBlock(r, b)) break;
-    }
-    Finish(run, r);
-}
-
-// Whole blocks while they last, with AVX2 where the processor has it.
-void RunBlocks(LineRun& r, const unsigned char* end, unsigned char first) {
+// Whole blocks while they last (and while no Ctrl-Z comes), with AVX2
+// where the processor has it. Starts and ends inside a line.
+void RunBlocks(LineRun& r, const unsigned char* end, unsigned char counted, PassOverLine passOver) {
     static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     if (hasAvx2 && TextScanMayUseAvx2) {
-        RunBlocksAvx2(r, end, first);
+        RunBlocksAvx2(r, end, counted, passOver);
     } else {
-        RunBlocksSse2(r, end, first);
+        RunBlocksSse2(r, end, counted, passOver);
     }
 }
 #else
-void RunBlocks(LineRun&, const unsigned char*, unsigned char) {}
+void RunBlocks(LineRun&, const unsigned char*, unsigned char, PassOverLine) {}
 #endif
 }  // namespace
 
 bool TextScanMayUseAvx2 = true;
 
-std::uint32_t SkipLinesBeginning(TextFile& f, unsigned char first) {
+std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOver) {
     // A line that begins with a line end is empty, and a Ctrl-Z begins no
     // line: it is the end of the file.
-    if (f.mode != TextMode::Input || first == CR || first == LF || first == CtrlZ) return 0;
+    if (f.mode != TextMode::Input || counted == CR || counted == LF || counted == CtrlZ) return 0;
     LineRun r{nullptr, LineState::Start, 0, false};
     // The scan goes on across buffer loads until it stops; the end of the
     // file also ends the last line.
-    while (!r.stop && FillBuffer(f, "SkipLinesBeginning")) {
+    while (!r.stop && FillBuffer(f, "SkipLines")) {
         r.p = f.buffer + f.bufferPos;
         const unsigned char* end = f.buffer + f.bufferEnd;
-        RunBlocks(r, end, first);
-        if (!r.stop) RunBytes(r, end, first);
+        // Byte by byte into a line, whole blocks from there, the rest of
+        // the buffer byte by byte again.
+        while (!r.stop && r.p < end && r.state != LineState::InLine) StepByte(r, end, counted, passOver);
+        if (!r.stop && r.state == LineState::InLine) RunBlocks(r, end, counted, passOver);
+        while (!r.stop && r.p < end) StepByte(r, end, counted, passOver);
         f.bufferPos = static_cast<std::uint32_t>(r.p - f.buffer);
     }
     return r.count;
-}
-
-void SkipLine(TextFile& f) {
-    if (f.mode == TextMode::Input) SkipRestOfLine(f, "SkipLine");
-}
-
-std::string_view BufferedText(TextFile& f) {
-    if (f.mode != TextMode::Input || !FillBuffer(f, "BufferedText")) return {};
-    return std::string_view(reinterpret_cast<const char*>(f.buffer + f.bufferPos), f.bufferEnd - f.bufferPos);
 }

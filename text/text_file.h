@@ -67,20 +67,17 @@ std::int32_t TextPos(const TextFile& f);
 // and reads as the end.
 bool TextSeek(TextFile& f, std::int32_t position);
 
-// Passes over the lines that begin with the byte `first`, one after
-// another, each up to and including its line end, exactly as ReadLine
-// would read them but without keeping their text; returns how many. Stops
-// before the first line that begins otherwise (an empty line included) and
-// at the end of the file. A read error is a fatal I/O error (100).
-std::uint32_t SkipLinesBeginning(TextFile& f, unsigned char first);
-// Passes over the next line, up to and including its end, as ReadLine
-// would read it but without keeping its text. Nothing at the end.
-void SkipLine(TextFile& f);
-// The unread bytes waiting in the buffer (the buffer is refilled first
-// when it is used up): what the next reads will take, possibly only the
-// start of a line. Empty at the end of the file and for a file not open
-// for input. The reading position does not move.
-std::string_view BufferedText(TextFile& f);
+// Whether a scan may pass over the line whose bytes `ahead` begins with:
+// the buffered bytes from its first byte on, which may end before the line
+// does (refuse when they do not tell).
+using PassOverLine = bool (*)(std::string_view ahead);
+// Passes over lines, each up to and including its line end, exactly as
+// ReadLine would read them but without keeping their text: those that
+// begin with the byte `counted`, whose number it returns, and those that
+// passOver (when not null) lets it pass. Stops before the first other
+// line (an empty one included, unless passed over) and at the end of the
+// file. A read error is a fatal I/O error (100).
+std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOver);
 
 // For tests: the line scans use AVX2 where the processor has it; false
 // keeps them to SSE2, so that both forms can be checked on one machine.
