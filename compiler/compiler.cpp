@@ -257,7 +257,33 @@ LineKeyword KeywordAhead(std::string_view ahead) {
     return n == Enough ? KeywordOther : KeywordUnknown;
 }
 
-bool IsNoKeywordLine(std::string_view ahead) { return KeywordAhead(ahead) == KeywordOther; }
+// Eight bytes as one number, to compare them all at once.
+std::uint64_t EightBytes(const char* s) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, s, 8);
+    return bytes;
+}
+
+bool EndsField(char c) { return c == ',' || c == '\r' || c == '\n' || c == '\x1A'; }
+
+// May the compiler pass over the line the bytes begin with? Most lines are
+// told at once: where their first six bytes are plain ASCII, a byte
+// upper-cases to a capital letter only when it is that letter in either
+// case, which clearing bit 5 shows for all the bytes together.
+bool IsNoKeywordLine(std::string_view ahead) {
+    if (ahead.size() >= 8) {
+        const char* s = ahead.data();
+        std::uint64_t bytes = EightBytes(s);
+        if ((bytes & EightBytes("\x80\x80\x80\x80\x80\x80\0\0")) == 0) {
+            std::uint64_t upper = bytes & EightBytes("\xDF\xDF\xDF\xDF\xDF\xDF\0\0");
+            std::uint64_t four = upper & EightBytes("\xFF\xFF\xFF\xFF\0\0\0\0");
+            bool keyword = ((four == EightBytes("ZONE\0\0\0\0") || four == EightBytes("HOST\0\0\0\0")) && EndsField(s[4])) ||
+                           (upper == EightBytes("REGION\0\0") && EndsField(s[6]));
+            return !keyword;
+        }
+    }
+    return KeywordAhead(ahead) == KeywordOther;
+}
 
 // The compilation proper, from the timer's start to the statistics line;
 // the window (if any) is open around it.
