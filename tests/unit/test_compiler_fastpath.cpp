@@ -1,0 +1,465 @@
+// The compiler's fast path against the plain line reader: SkipLines (node
+// lines counted in the buffer, lines passed over unread) must leave a file
+// exactly where ReadLine, line by line, would; and a compile on random and
+// hostile nodelists must give the index and the lines that ReadEntryLine,
+// line by line under the compiler's rules, gives. Both the AVX2 and the
+// SSE2 form of the scan are run.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compiler/compiler.h"
+#include "compiler/index_files.h"
+#include "driver/config.h"
+#include "input/keys.h"
+#include "input/mouse.h"
+#include "input/timer.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/terminal.h"
+#include "screen/console.h"
+#include "screen/primitives.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "tests/support/test_support.h"
+#include "text/case_map.h"
+#include "text/strings.h"
+#include "text/text_file.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The scan, modelled with ReadLine: at each line start the line is counted
+// when it begins with the counted byte, read over when the predicate lets
+// it pass (seeing the buffered bytes from there, as SkipLines shows them),
+// and otherwise left unread.
+std::uint32_t SkipLinesByReadLine(TextFile& f, unsigned char counted, PassOverLine passOver) {
+    std::uint32_t count = 0;
+    Text line;
+    while (!TextEof(f)) {
+        std::string_view ahead(reinterpret_cast<const char*>(f.buffer + f.bufferPos), f.bufferEnd - f.bufferPos);
+        if (static_cast<unsigned char>(ahead[0]) == counted) {
+            ++count;
+        } else if (passOver == nullptr || !passOver(ahead)) {
+            break;
+        }
+        ReadLine(f, line);
+    }
+    return count;
+}
+
+// Every question a predicate is asked: the first bytes it sees and how many.
+std::vector<std::string> Asked;
+
+void Note(std::string_view ahead) {
+    Asked.push_back(std::string(ahead.substr(0, 8)) + "/" + std::to_string(ahead.size()));
+}
+
+// Passes by the first byte alone: Pvt-like lines, comments, empty lines.
+bool PassByFirstByte(std::string_view ahead) {
+    Note(ahead);
+    char c = ahead[0];
+    return c == 'P' || c == ';' || c == '\r' || c == '\n' || c == '\0';
+}
+
+// Refuses when fewer than 8 bytes are buffered (it cannot tell), as the
+// compiler's keyword test does; passes what does not begin with H.
+bool PassWhenEightTell(std::string_view ahead) {
+    Note(ahead);
+    return ahead.size() >= 8 && ahead[0] != 'H';
+}
+
+bool PassEverything(std::string_view ahead) {
+    Note(ahead);
+    return true;
+}
+
+struct Predicate {
+    const char* name;
+    PassOverLine passOver;
+};
+const Predicate Predicates[] = {
+    {"none", nullptr},
+    {"first byte", &PassByFirstByte},
+    {"eight bytes tell", &PassWhenEightTell},
+    {"everything", &PassEverything},
+};
+
+// The reading of a whole file the way the compiler goes through it: skip,
+// then read the line the skip stopped at, until the end. Every count,
+// position, line and question asked goes into the trace.
+using Skipper = std::uint32_t (*)(TextFile&, unsigned char, PassOverLine);
+
+std::vector<std::string> Trace(const std::string& path, std::uint32_t bufferSize, PassOverLine passOver,
+                               Skipper skip) {
+    std::vector<unsigned char> buffer(bufferSize);
+    TextFile f;
+    AssignText(f, path);
+    SetTextBuffer(f, buffer.data(), bufferSize);
+    EXPECT_TRUE(ResetText(f));
+    Asked.clear();
+    std::vector<std::string> trace;
+    Text line;
+    for (int guard = 0; guard < 1000000; ++guard) {
+        std::uint32_t n = skip(f, ',', passOver);
+        trace.push_back("skipped " + std::to_string(n) + " to " + std::to_string(TextPos(f)));
+        if (TextEof(f)) break;
+        std::int32_t at = TextPos(f);
+        ReadLine(f, line);
+        trace.push_back("line at " + std::to_string(at) + ": " + line.str());
+    }
+    trace.push_back("end at " + std::to_string(TextPos(f)));
+    for (const std::string& a : Asked) trace.push_back("asked " + a);
+    CloseText(f, "test");
+    return trace;
+}
+
+// The two forms of the scan, AVX2 (where the processor has it) and SSE2.
+struct ScanForm {
+    const char* name;
+    bool avx2;
+};
+const ScanForm Forms[] = {{"AVX2", true}, {"SSE2", false}};
+
+struct FormGuard {
+    explicit FormGuard(bool avx2) { TextScanMayUseAvx2 = avx2; }
+    ~FormGuard() { TextScanMayUseAvx2 = true; }
+};
+
+const std::uint32_t BufferSizes[] = {1, 2, 63, 64, 65, 66, 127, 128, 129, 200, 4096, 65536};
+
+// The fast scan and the model agree on the file at every buffer size, with
+// every predicate, in both forms.
+void ExpectSameAsReadLine(const std::string& bytes, const std::string& label) {
+    std::string dir = MakeTempDir("fastpath-text");
+    std::string path = dir + "list.txt";
+    WriteFileBytes(path, bytes);
+    for (const ScanForm& form : Forms) {
+        FormGuard guard(form.avx2);
+        for (std::uint32_t size : BufferSizes) {
+            for (const Predicate& p : Predicates) {
+                SCOPED_TRACE(label + ", " + form.name + ", buffer " + std::to_string(size) + ", pass " + p.name);
+                std::vector<std::string> expected = Trace(path, size, p.passOver, &SkipLinesByReadLine);
+                std::vector<std::string> got = Trace(path, size, p.passOver, &SkipLines);
+                ASSERT_EQ(got, expected);
+            }
+        }
+    }
+}
+
+struct TextCase {
+    const char* name;
+    std::string bytes;
+};
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// A node line of exactly n characters before its line end.
+std::string NodeLine(std::size_t n, char fill = 'x') {
+    std::string line(n, fill);
+    line[0] = ',';
+    return line;
+}
+
+TEST(SkipLines, HostileFilesReadAsReadLineReadsThem) {
+    const TextCase cases[] = {
+        {"empty file", ""},
+        {"only Ctrl-Z", "\x1a,1\r\n"},
+        {"node lines with CR LF", Repeat(",1,Node,Town,Sysop,1-1,9600,CM\r\n", 40)},
+        {"node lines with LF only", Repeat(",1,Node,Town,Sysop,1-1,9600,CM\n", 40)},
+        {"node lines with CR only", Repeat(",1,Node,Town,Sysop,1-1,9600,CM\r", 40)},
+        {"LF CR pairs make empty lines", Repeat(",1,Node\n\r", 40)},
+        {"last line without an end", Repeat(",22\r\n", 30) + ",last"},
+        {"lines of 255 and 256 characters",
+         NodeLine(255) + "\r\n" + NodeLine(256) + "\r\n" + NodeLine(254) + "\n" + NodeLine(257) + "\r" +
+             NodeLine(255, ',') + "\r\n,end\r\n"},
+        // The CR at offsets 63, 64, 127, 128 ...: the end of a buffer for
+        // several of the sizes, its LF then in the next read.
+        {"CR at a buffer end, LF in the next read", NodeLine(63) + "\r\n" + NodeLine(62) + "\r\n" + NodeLine(127) +
+                                                         "\r\n" + NodeLine(126) + "\r\n" + Repeat(",5\r\n", 50)},
+        {"Ctrl-Z inside a node line", Repeat(",1,x\r\n", 20) + ",2,abc\x1a,rest\r\n,3\r\n"},
+        {"Ctrl-Z at the first byte of a block", NodeLine(63) + "\n" + "\x1a" + Repeat(",9\r\n", 40)},
+        {"Ctrl-Z right after a block", NodeLine(64) + "\n\x1a" + Repeat(",9\r\n", 40)},
+        {"Ctrl-Z after a CR", Repeat(",7\r\n", 30) + ",8\r\x1a\n,9\r\n"},
+        {"other lines between node lines",
+         Repeat(",1,n\r\nPvt,2,p\r\n;S note\r\n\r\nHub,3,h\r\n,4,n\r\nHost,5,h\r\n\n", 20) + "\x1a"},
+        {"binary bytes", Repeat(std::string(",\0\xff\x80\x1b\t\r\n\0,x\r\n\xfe\r\r\n", 16), 12)},
+        {"empty lines only", Repeat("\r\n\n\r", 50)},
+    };
+    for (const TextCase& c : cases) ExpectSameAsReadLine(c.bytes, c.name);
+}
+
+// Random files over the bytes that matter: line ends of every kind, node
+// and other lines, over-long lines, an occasional Ctrl-Z, binary bytes.
+std::string RandomText(std::mt19937& rng, std::size_t size) {
+    const char firsts[] = {',', ',', ',', ',', ',', ',', 'P', 'H', ';', 'Z', '\0', '\xff', 'x', ' '};
+    const char inside[] = {'a', 'b', ',', ',', '1', ' ', '_', '\0', '\xff', '\x80', '\x1b', '\t'};
+    const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r", ""};
+    std::string out;
+    while (out.size() < size) {
+        std::size_t length = rng() % 8 == 0 ? 250 + rng() % 10 : rng() % 90;
+        if (length > 0) out += firsts[rng() % sizeof firsts];
+        for (std::size_t i = 1; i < length; ++i) out += inside[rng() % sizeof inside];
+        if (rng() % 4000 == 0) out += '\x1a';
+        out += ends[rng() % (sizeof ends / sizeof ends[0])];
+    }
+    return out;
+}
+
+TEST(SkipLines, RandomFilesReadAsReadLineReadsThem) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        ExpectSameAsReadLine(RandomText(rng, 3000 + seed * 700), "seed " + std::to_string(seed));
+    }
+}
+
+TEST(SkipLines, CountsNodeLinesAndStopsBeforeTheFirstOtherLine) {
+    std::string dir = MakeTempDir("fastpath-count");
+    WriteFileBytes(dir + "L", ",1\r\n,2\n,3\r,4\r\nHub,5\r\n,6\r\n");
+    for (const ScanForm& form : Forms) {
+        FormGuard guard(form.avx2);
+        SCOPED_TRACE(form.name);
+        TextFile f;
+        AssignText(f, dir + "L");
+        ASSERT_TRUE(ResetText(f));
+        EXPECT_EQ(SkipLines(f, ',', nullptr), 4u);
+        EXPECT_EQ(TextPos(f), 14);   // the first byte of the Hub line, unread
+        Text line;
+        ReadLine(f, line);
+        EXPECT_EQ(line.view(), "Hub,5");
+        EXPECT_EQ(SkipLines(f, ',', nullptr), 1u);
+        EXPECT_TRUE(TextEof(f));
+        // Nothing to count at the end, and no line begins with a line end.
+        EXPECT_EQ(SkipLines(f, ',', nullptr), 0u);
+        CloseText(f, "test");
+        ASSERT_TRUE(ResetText(f));
+        EXPECT_EQ(SkipLines(f, '\r', &PassEverything), 0u);
+        EXPECT_EQ(TextPos(f), 0);
+        CloseText(f, "test");
+    }
+    TextFile closed;
+    EXPECT_EQ(SkipLines(closed, ',', nullptr), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Whole compiles: the plain form's lines and the index, against the rules
+// applied with ReadEntryLine line by line.
+
+// The plain form's rows: a carriage return goes back to the first column,
+// a line feed ends the row (the column stays), other bytes overwrite the
+// row at the column, blanks filling a gap.
+struct Rows {
+    std::string out, row;
+    std::size_t column = 0;
+    void Put(std::string_view text) {
+        for (char c : text) {
+            if (c == '\r') {
+                column = 0;
+            } else if (c == '\n') {
+                out += Cp437ToUtf8(row) + "\n";
+                row.clear();
+            } else {
+                if (column > row.size()) row.append(column - row.size(), ' ');
+                if (column < row.size()) {
+                    row[column] = c;
+                } else {
+                    row += c;
+                }
+                ++column;
+            }
+        }
+    }
+};
+
+std::string Padded(std::uint32_t v, std::size_t width) {
+    std::string s = std::to_string(v);
+    return std::string(s.size() < width ? width - s.size() : 0, ' ') + s;
+}
+
+void Record(std::string& idx, IndexKind kind, std::uint16_t number, std::int32_t offset) {
+    IndexRecord r;
+    r.kind = kind;
+    r.number = number;
+    r.file = 1;
+    r.offset = offset;
+    std::uint8_t bytes[IndexRecordSize];
+    EncodeIndexRecord(r, bytes);
+    idx.append(reinterpret_cast<const char*>(bytes), IndexRecordSize);
+}
+
+struct Expected {
+    std::string out;   // up to and with the totals line
+    std::string idx;
+};
+
+Expected CompileByRules(const std::string& path) {
+    Expected e;
+    Rows rows;
+    rows.Put("\r\n \xfe Compiling: ");
+    rows.Put(path);
+    rows.Put("\n\r\n");
+    std::vector<unsigned char> buffer(8192);
+    TextFile f;
+    AssignText(f, path);
+    SetTextBuffer(f, buffer.data(), static_cast<std::uint32_t>(buffer.size()));
+    EXPECT_TRUE(ResetText(f));
+    std::uint16_t zone = 0, region = 0, net = 0;
+    std::uint32_t zones = 0, regions = 0, nets = 0, nodes = 0;
+    bool progress = true;
+    Text line;
+    std::int32_t offset = 0;
+    for (;;) {
+        ReadEntryLine(f, line, offset);
+        if (line.empty()) break;
+        if (line[0] == ',') {
+            ++nodes;
+            continue;
+        }
+        Text key = UpcaseString(CommaField(line, 1));
+        std::uint16_t number = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
+        if (key == "ZONE") {
+            zone = number;
+            Record(e.idx, IndexZone, zone, offset);
+            Record(e.idx, IndexNet, zone, offset);
+            ++zones;
+            ++nets;
+            rows.Put("\r\n");
+            progress = true;
+        } else if (key == "REGION") {
+            region = number;
+            Record(e.idx, IndexRegion, region, offset);
+            ++regions;
+            progress = true;
+        } else if (key == "HOST") {
+            net = number;
+            Record(e.idx, IndexNet, net, offset);
+            ++nets;
+            progress = true;
+        }
+        if (progress) {
+            rows.Put("\r Zone: " + Padded(zone, 3) + "   Region: " + Padded(region, 4) + "   Net: " + Padded(net, 6));
+            progress = false;
+        }
+    }
+    CloseText(f, "test");
+    rows.Put("\r\n");
+    rows.Put("\r\n Totals: Zones: " + std::to_string(zones) + "  Regions: " + std::to_string(regions) +
+             "  Nets: " + std::to_string(nets) + "  Nodes: " + std::to_string(nodes) + "\r\n");
+    e.out = rows.out;
+    return e;
+}
+
+// Nodelist lines of every kind the compiler tells apart, in mixed letter
+// case, with accented letters that upper-case to a keyword's letters
+// (Z\x93NE is ZONE, H\x95ST is HOST), near misses, hostile bytes, every
+// kind of line end and over-long lines.
+std::string RandomNodelist(std::mt19937& rng, std::size_t size) {
+    const char* const keys[] = {",",      ",",    ",",      ",",     ",",    ",",      ",",     ",",
+                                "Zone",   "zone", "ZONE",   "Z\x93NE", "Region", "REGION", "region", "Host",
+                                "HOST",   "hOsT", "H\x95ST", "Hub",   "Pvt",  "Down",   "Hold",  "Boss",
+                                "Zone ",  " ,",   "Zon",    "Zones", "Regio", "Hosts",  ";S",    ";A",
+                                "%note",  "",     "\xff",   "Z",     "Region\x8e"};
+    const char* const numbers[] = {"1", "2", "24", "2401", "70000", "abc", "", "65535", "007", "4294967297"};
+    const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r"};
+    const char tail[] = {'a', 'b', ',', '_', '1', ' ', '\0', '\xff', '\x80', '\x1b', '\t'};
+    std::string out;
+    while (out.size() < size) {
+        std::string line = keys[rng() % (sizeof keys / sizeof keys[0])];
+        if (rng() % 10 != 0) line += std::string(",") + numbers[rng() % (sizeof numbers / sizeof numbers[0])];
+        std::size_t more = rng() % 16 == 0 ? 200 + rng() % 120 : rng() % 70;
+        for (std::size_t i = 0; i < more; ++i) line += tail[rng() % sizeof tail];
+        out += line;
+        out += ends[rng() % (sizeof ends / sizeof ends[0])];
+    }
+    if (rng() % 2 == 0) out += "\x1a,1,after the end\r\n";
+    return out;
+}
+
+class FastCompile : public ::testing::Test {
+protected:
+    std::string dir;
+    std::string oldCwd;
+
+    void SetUp() override {
+        InstallThrowingExitHook();
+        ResetMemoryBudget();
+        SetTestClock(12 * 360000);
+        SetTestClockIdleStep(5);
+        ClearTestKeys();
+        StartHeadless(80, 25);
+        InitCaseMap();
+        InitConsole();
+        InitTimers();
+        InitMouse();
+        InitKeyboardUnit();
+        InitScreenUnit();
+        InitWindowStack();
+        InitVideo();
+        dir = MakeTempDir(std::string("fastpath-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        oldCwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(dir);
+        ProgramDir = dir;
+    }
+    void TearDown() override {
+        UseSystemClock();
+        ResetMemoryBudget();
+        std::filesystem::current_path(oldCwd);
+    }
+
+    void ExpectCompileByRules(const std::string& bytes, const std::string& label) {
+        std::string path = "NODELIST.001";   // in the folder of the test, the current one
+        WriteFileBytes(path, bytes);
+        Expected expected = CompileByRules(path);
+        NodelistConfig = NodelistConfigRecord{};
+        NodelistConfig.NodelistCount = 1;
+        NodelistConfig.NodelistSpecs[1] = path;
+        for (const ScanForm& form : Forms) {
+            FormGuard guard(form.avx2);
+            SCOPED_TRACE(label + ", " + form.name);
+            testing::internal::CaptureStdout();
+            int code = CompileNodelistsPlain();
+            std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(code, 0);
+            ASSERT_GE(out.size(), expected.out.size());
+            EXPECT_EQ(out.substr(0, expected.out.size()), expected.out);
+            EXPECT_TRUE(ReadFileBytes(dir + "orblex.idx") == expected.idx) << "index differs from the rules";
+        }
+    }
+};
+
+TEST_F(FastCompile, RandomNodelistsGiveTheIndexAndLinesOfTheRules) {
+    // Over 64 KB each, so that lines of every kind meet the ends of the
+    // compiler's buffer.
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed * 7919);
+        ExpectCompileByRules(RandomNodelist(rng, 150000 + seed * 9000), "seed " + std::to_string(seed));
+    }
+}
+
+TEST_F(FastCompile, KeywordLinesAtEveryPlaceOfTheBuffersEnd) {
+    // A zone, region and host line whose first bytes straddle the end of
+    // the 64 KB buffer by 0 to 8 bytes, after node lines up to there.
+    for (std::size_t cut = 0; cut <= 8; ++cut) {
+        for (const char* key : {"Zone,3,z", "Region,31,r", "Host,310,h", "Hub,9,x", "Z\x93NE,4,z"}) {
+            std::string bytes;
+            while (bytes.size() + 64 < 65536 - cut) bytes += ",1,Node,Town,Sysop,1-1,9600\r\n";
+            bytes += NodeLine(65536 - cut - bytes.size() - 2) + "\r\n";
+            bytes += key;
+            bytes += "\r\n,2,Node\r\nHost,77,h\r\n,3\r\n";
+            ExpectCompileByRules(bytes, std::string(key) + " cut " + std::to_string(cut));
+        }
+    }
+}
+
+}  // namespace
