@@ -356,10 +356,10 @@ CompileOutcome Compile(CompileSink& sink) {
         // Read until the nodelist is at its end; ReadEntryLine passes over
         // empty lines and comments, so an empty line means the end.
         for (;;) {
-            // Ordinary nodes, most of the lines, are only counted: passed
-            // over in the file's buffer, never copied;
-            // and, once the progress line is drawn, so are the lines that
-            // are no zone, region or host lines, which then change nothing.
+            // Ordinary nodes, most of the lines, are only counted, passed
+            // over in the file's buffer without being copied. Once the
+            // progress line is drawn, lines that are no zone, region or
+            // host lines change nothing and are passed over as well.
             nodes += SkipLines(nodelist, ',', progress ? nullptr : IsNoKeywordLine);
             ReadEntryLine(nodelist, line, offset);
             if (line.empty()) break;

@@ -290,7 +290,6 @@ inline void StepByte(LineRun& r, const unsigned char* end, unsigned char counted
 // per line; this is the compiler's pass over the node lines of a nodelist.
 struct BlockLines {
     std::uint64_t counted, others;
-    bool eof;   // a Ctrl-Z in the block: left to StepByte
 };
 
 // Takes the lines of the block at p, which start at p + 1 to p + 64: false
@@ -332,7 +331,7 @@ void RunBlocksSse2(LineRun& r, const unsigned char* end, unsigned char counted, 
     const unsigned char* p = r.p;
     std::uint32_t count = r.count;
     while (end - p > 64) {
-        BlockLines b{0, 0, false};
+        BlockLines b{0, 0};
         __m128i eof = _mm_setzero_si128();
         for (int i = 0; i < 4; ++i) {
             Lines16 l = LinesOf16(p + 16 * i, counted);
@@ -379,7 +378,7 @@ struct Lines32 {
         Lines32 high = LinesOf32(p + 32, counted);
         __m256i eof = _mm256_or_si256(low.eof, high.eof);
         if (!_mm256_testz_si256(eof, eof)) break;
-        BlockLines b{low.counted | std::uint64_t{high.counted} << 32, low.others | std::uint64_t{high.others} << 32, false};
+        BlockLines b{low.counted | std::uint64_t{high.counted} << 32, low.others | std::uint64_t{high.others} << 32};
         if (!TakeBlock(p, count, b, end, passOver)) {
             r.stop = true;
             r.state = LineState::Start;
@@ -390,8 +389,9 @@ struct Lines32 {
     r.count = count;
 }
 
-// Whole blocks while they last (and while no Ctrl-Z comes), with AVX2
-// where the processor has it. Starts and ends inside a line.
+// Whole blocks while they last (the byte after a block is read as well)
+// and while no Ctrl-Z comes, with AVX2 where the processor has it. Starts
+// and ends inside a line; a block with a Ctrl-Z is left to StepByte.
 void RunBlocks(LineRun& r, const unsigned char* end, unsigned char counted, PassOverLine passOver) {
     static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     if (hasAvx2 && TextScanMayUseAvx2) {
