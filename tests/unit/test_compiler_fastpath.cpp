@@ -21,6 +21,7 @@
 #include "input/timer.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
@@ -250,6 +251,27 @@ TEST(SkipLines, CountsNodeLinesAndStopsBeforeTheFirstOtherLine) {
     }
     TextFile closed;
     EXPECT_EQ(SkipLines(closed, ',', nullptr), 0u);
+}
+
+TEST(SkipLines, ReadErrorIsRuntimeError100) {
+    InstallThrowingExitHook();
+    std::string dir = MakeTempDir("fastpath-read-error");
+    WriteFileBytes(dir + "L", Repeat(",1,node\r\n", 20));
+    unsigned char small[16];
+    TextFile f;
+    AssignText(f, dir + "L");
+    SetTextBuffer(f, small, sizeof small);
+    ASSERT_TRUE(ResetText(f));
+    ASSERT_FALSE(TextEof(f));                // the first 16 bytes are buffered
+    ASSERT_TRUE(PlatformClose(f.handle));   // the descriptor goes bad under the reader
+    int code = -1;
+    try {
+        (void)SkipLines(f, ',', nullptr);   // the buffered lines, then the next read
+    } catch (const ProgramExited& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 100);
+    f.mode = TextMode::Closed;   // the descriptor is gone already
 }
 
 // ---------------------------------------------------------------------------
