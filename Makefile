@@ -5,7 +5,7 @@ JOBS   ?= $(shell nproc)
 HOME_DIR = $(CURDIR)/$(BUILD)/home
 BENCH  ?= build-bench
 
-.PHONY: all build test test-plain test-sanitize run bench fuzz clean
+.PHONY: all build test test-plain test-sanitize test-fuzz-short run bench fuzz clean
 
 all: build
 
@@ -13,9 +13,9 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
-# Every test, then every test again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
-test: test-plain test-sanitize
+# A short run of every fuzz target, every test, then every test again
+# built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test: test-fuzz-short test-plain test-sanitize
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -33,6 +33,10 @@ run: build
 	touch -d '2026-04-10 12:00' examples/SAMPLE.100
 	touch -d '2026-04-17 12:00' examples/SAMPLE.107
 	ORBLEX_HOME=$(HOME_DIR)/ ./$(BUILD)/orblex
+
+# A short run of every libFuzzer target, part of `make test`.
+test-fuzz-short:
+	FUZZ_SECONDS=5 FUZZ_BUILD=build-fuzz JOBS=$(JOBS) bash fuzz/run_fuzz.sh
 
 # The libFuzzer targets (clang, ASan, UBSan), each for FUZZ_SECONDS on a
 # corpus seeded from our fixtures, then the fault tests with their full
