@@ -13,17 +13,14 @@
 #include "compiler/compiler.h"
 #include "driver/config.h"
 #include "driver/exit_screen.h"
-#include "input/keys.h"
-#include "input/mouse.h"
+#include "driver/startup.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/terminal.h"
-#include "screen/console.h"
 #include "screen/primitives.h"
 #include "screen/video.h"
-#include "screen/windows.h"
 #include "text/case_map.h"
 
 namespace {
@@ -77,15 +74,8 @@ int RunCompileCommand() {
 }
 
 [[noreturn]] void RunProgram() {
-    // Start-up steps, each once, in this order.
     StartTerminal();
-    InitCaseMap();
-    InitConsole();
-    InitTimers();
-    InitMouse();
-    InitKeyboardUnit();
-    InitScreenUnit();
-    InitWindowStack();
+    RunStartupSteps();
 
     // The main sequence.
     InitVideo();

@@ -25,6 +25,7 @@
 #include "compiler/compiler.h"
 #include "compiler/index_files.h"
 #include "driver/config.h"
+#include "driver/startup.h"
 #include "input/keys.h"
 #include "input/timer.h"
 #include "platform/clock.h"
@@ -33,21 +34,15 @@
 #include "screen/console.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "text/case_map.h"
 
 namespace {
 bool Compiled = false;
 void MarkCompiled() { Compiled = true; }
 
 void StartHeadlessUnits() {
-    InitCaseMap();
-    InitConsole();
-    InitTimers();
-    InitKeyboardUnit();
     StartHeadless(80, 25);
-    InitScreenUnit();
+    RunStartupSteps();
     InitVideo();
-    InitWindowStack();
     // Waits end without real time passing: the closing pause of the compile
     // window is 5 seconds of test clock.
     SetTestClock(12 * 360000);

@@ -5,8 +5,8 @@
 // background comes back), writes a last line and ends with exit code 0.
 #include <string>
 
+#include "driver/startup.h"
 #include "input/keys.h"
-#include "input/mouse.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
 #include "platform/fatal.h"
@@ -15,17 +15,10 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "text/case_map.h"
 
 int main() {
     StartTerminal();
-    InitCaseMap();
-    InitConsole();
-    InitTimers();
-    InitMouse();
-    InitKeyboardUnit();
-    InitScreenUnit();
-    InitWindowStack();
+    RunStartupSteps();
     InitVideo();
     HideCursor();
     DetectMultitasker();

@@ -15,8 +15,8 @@
 #include "browser/loaders.h"
 #include "compiler/index_files.h"
 #include "driver/config.h"
+#include "driver/startup.h"
 #include "input/keys.h"
-#include "input/mouse.h"
 #include "input/timer.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -34,13 +34,7 @@ namespace browser_test {
 
 inline void StartScreen(int cols, int rows) {
     StartHeadless(cols, rows);
-    InitCaseMap();
-    InitConsole();
-    InitTimers();
-    InitMouse();
-    InitKeyboardUnit();
-    InitScreenUnit();
-    InitWindowStack();
+    RunStartupSteps();
     InitVideo();
     ResetMemoryBudget();
     ClearTestKeys();

@@ -17,8 +17,8 @@
 #include "compiler/index_files.h"
 #include "compiler/resolve.h"
 #include "driver/config.h"
+#include "driver/startup.h"
 #include "input/keys.h"
-#include "input/mouse.h"
 #include "input/timer.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
@@ -153,13 +153,7 @@ protected:
         SetTestClockIdleStep(5);
         ClearTestKeys();
         StartHeadless(80, 25);
-        InitCaseMap();
-        InitConsole();
-        InitTimers();
-        InitMouse();
-        InitKeyboardUnit();
-        InitScreenUnit();
-        InitWindowStack();
+        RunStartupSteps();
         InitVideo();
         HideCursor();
         dir = MakeTempDir(std::string("compile-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -16,8 +16,8 @@
 #include "compiler/compiler.h"
 #include "compiler/index_files.h"
 #include "driver/config.h"
+#include "driver/startup.h"
 #include "input/keys.h"
-#include "input/mouse.h"
 #include "input/timer.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -420,13 +420,7 @@ protected:
         SetTestClockIdleStep(5);
         ClearTestKeys();
         StartHeadless(80, 25);
-        InitCaseMap();
-        InitConsole();
-        InitTimers();
-        InitMouse();
-        InitKeyboardUnit();
-        InitScreenUnit();
-        InitWindowStack();
+        RunStartupSteps();
         InitVideo();
         dir = MakeTempDir(std::string("fastpath-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         oldCwd = std::filesystem::current_path().string();

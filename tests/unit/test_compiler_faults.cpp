@@ -15,8 +15,8 @@
 #include "compiler/compiler.h"
 #include "compiler/index_files.h"
 #include "driver/config.h"
+#include "driver/startup.h"
 #include "input/keys.h"
-#include "input/mouse.h"
 #include "input/timer.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -26,7 +26,6 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "tests/support/test_support.h"
-#include "text/case_map.h"
 
 namespace {
 
@@ -59,13 +58,7 @@ protected:
         InstallThrowingExitHook();
         ResetMemoryBudget();
         StartHeadless(80, 25);
-        InitCaseMap();
-        InitConsole();
-        InitTimers();
-        InitMouse();
-        InitKeyboardUnit();
-        InitScreenUnit();
-        InitWindowStack();
+        RunStartupSteps();
         InitVideo();
         ClearTestKeys();
         SetTestClock(12 * 360000);

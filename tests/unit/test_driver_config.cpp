@@ -10,8 +10,8 @@
 #include "compiler/compiler.h"
 #include "compiler/index_files.h"
 #include "driver/config.h"
+#include "driver/startup.h"
 #include "input/keys.h"
-#include "input/mouse.h"
 #include "input/timer.h"
 #include "platform/clock.h"
 #include "platform/executable.h"
@@ -25,7 +25,6 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "tests/support/test_support.h"
-#include "text/case_map.h"
 
 namespace {
 
@@ -184,13 +183,7 @@ protected:
         SetTestClockIdleStep(5);
         ClearTestKeys();
         StartHeadless(80, 25);
-        InitCaseMap();
-        InitConsole();
-        InitTimers();
-        InitMouse();
-        InitKeyboardUnit();
-        InitScreenUnit();
-        InitWindowStack();
+        RunStartupSteps();
         InitVideo();
         HideCursor();
         dir = MakeTempDir("cfg-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 8));

@@ -1,0 +1,16 @@
+// The start-up steps of every subsystem, run once before the main sequence.
+#pragma once
+
+// Runs each subsystem's start-up step once, in this fixed order:
+//   InitCaseMap       the upper-case table, which name compares use from then on
+//   InitConsole       the console window and attribute, over the screen that
+//                     StartTerminal (or StartHeadless) has already set up
+//   InitTimers        all timer slots start, so elapsed times measure from here
+//   InitMouse         mouse detection and reset, over the console's size
+//   InitKeyboardUnit  the key hooks at their defaults
+//   InitScreenUnit    the code page, the video segment, no window origin
+//   InitWindowStack   the frame characters for that code page (so it must
+//                     follow InitScreenUnit) and an empty window stack
+// The screen (terminal or headless) must exist before this runs; InitVideo
+// and the rest of the main sequence come after it.
+void RunStartupSteps();
