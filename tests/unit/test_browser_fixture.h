@@ -27,6 +27,7 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
 
@@ -48,24 +49,6 @@ inline void StopScreen() {
     UseSystemClock();
     ResetMemoryBudget();
     InitKeyboardUnit();
-}
-
-// Screen cells, 1-based.
-inline std::uint8_t CharAt(int x, int y) {
-    return VideoPeek((static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2);
-}
-inline std::uint8_t AttrAt(int x, int y) {
-    return VideoPeek((static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2 + 1);
-}
-inline std::string RowText(int y) {
-    std::string s;
-    for (int x = 1; x <= VideoCols(); ++x) s += static_cast<char>(CharAt(x, y));
-    return s;
-}
-// Columns x1..x2 of row y.
-inline std::string CellsText(int x1, int x2, int y) { return RowText(y).substr(x1 - 1, x2 - x1 + 1); }
-inline std::string ScreenBytes() {
-    return std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize());
 }
 
 // Nodelist lines joined with CR LF.

@@ -31,6 +31,7 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
 
@@ -38,20 +39,10 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Screen helpers.
-std::uint8_t CharAt(int x, int y) { return VideoPeek((static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2); }
-std::uint8_t AttrAt(int x, int y) {
-    return VideoPeek((static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2 + 1);
-}
-std::string RowText(int y, int x1, int x2) {
-    std::string s;
-    for (int x = x1; x <= x2; ++x) s += static_cast<char>(CharAt(x, y));
-    return s;
-}
 std::string TrimEnd(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }
-std::string ScreenBytes() { return std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize()); }
 
 // What the window shows when the compiler calls its watcher: frame row,
 // title, and the interior rows with trailing blanks removed.
@@ -70,12 +61,12 @@ bool PushKeyAtShow = false;
 void TakeShot() {
     Shot.taken = true;
     int h = HalfScreenCols;
-    Shot.topRow = RowText(2, h - 30, h + 30);
+    Shot.topRow = CellsText(h - 30, h + 30, 2);
     Shot.frameAttr = AttrAt(h - 30, 12);
     Shot.interiorAttr = AttrAt(h, 12);
     Shot.cornerChar = CharAt(h - 30, 2);
     Shot.rows.clear();
-    for (int y = 3; y <= 22; ++y) Shot.rows.push_back(TrimEnd(RowText(y, h - 29, h + 29)));
+    for (int y = 3; y <= 22; ++y) Shot.rows.push_back(TrimEnd(CellsText(h - 29, h + 29, y)));
     while (!Shot.rows.empty() && Shot.rows.back().empty()) Shot.rows.pop_back();
     Shot.clockAtShow = PlatformTimeOfDay();
     if (PushKeyAtShow) PushTestKey(0x1C0D);

@@ -15,17 +15,10 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "tests/support/screen_cells.h"
 
 namespace {
 
-std::size_t CellByte(int x, int y) { return (static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2; }
-std::uint8_t CharAt(int x, int y) { return VideoPeek(CellByte(x, y)); }
-std::uint8_t AttrAt(int x, int y) { return VideoPeek(CellByte(x, y) + 1); }
-std::string Text(int x1, int x2, int y) {
-    std::string s;
-    for (int x = x1; x <= x2; ++x) s += static_cast<char>(CharAt(x, y));
-    return s;
-}
 
 void StartScreen(int cols, int rows) {
     StartHeadless(cols, rows);
@@ -93,11 +86,11 @@ TEST_P(ExitScreen, TheLogoIsCopiedIntoRows1To8) {
 }
 
 TEST_P(ExitScreen, TheTextStaysAtItsColumnsWhateverTheWidth) {
-    EXPECT_EQ(Text(13, 69, 9), "This nodelist browser is freeware: share it with friends.");
-    EXPECT_EQ(Text(46, 54, 11), " Morvane ");
-    EXPECT_EQ(Text(5, 13, 13), "Morvane's");
-    EXPECT_EQ(Text(30, 55, 13), "data-communication program");
-    EXPECT_EQ(Text(18, 26, 21), " Morvane ");
+    EXPECT_EQ(CellsText(13, 69, 9), "This nodelist browser is freeware: share it with friends.");
+    EXPECT_EQ(CellsText(46, 54, 11), " Morvane ");
+    EXPECT_EQ(CellsText(5, 13, 13), "Morvane's");
+    EXPECT_EQ(CellsText(30, 55, 13), "data-communication program");
+    EXPECT_EQ(CellsText(18, 26, 21), " Morvane ");
     // Each line ends where its length says.
     EXPECT_NE(CharAt(69, 9), ' ');
     EXPECT_NE(CharAt(74, 11), ' ');
@@ -143,7 +136,7 @@ TEST_P(ExitScreen, TheHighlightedRangesCoverWholeWords) {
         // A range's edge never falls inside a word.
         EXPECT_FALSE(letter(r.x1 - 1, r.y) && letter(r.x1, r.y)) << "row " << r.y << " column " << r.x1;
         EXPECT_FALSE(letter(r.x2, r.y) && letter(r.x2 + 1, r.y)) << "row " << r.y << " column " << r.x2;
-        EXPECT_NE(Text(r.x1, r.x2, r.y).find_first_not_of(' '), std::string::npos);
+        EXPECT_NE(CellsText(r.x1, r.x2, r.y).find_first_not_of(' '), std::string::npos);
     }
 }
 
@@ -167,8 +160,8 @@ TEST_P(ExitScreen, EverythingElseIsBlankInLightGrey) {
             EXPECT_EQ(CharAt(80, y), ' ');
             EXPECT_EQ(AttrAt(80, y), 0x07);
         } else {
-            EXPECT_EQ(Text(1, 26, y), std::string(26, ' '));
-            EXPECT_EQ(Text(106, 132, y), std::string(27, ' '));
+            EXPECT_EQ(CellsText(1, 26, y), std::string(26, ' '));
+            EXPECT_EQ(CellsText(106, 132, y), std::string(27, ' '));
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "tests/support/screen_cells.h"
 
 namespace {
 
@@ -34,9 +35,6 @@ struct Key {
 };
 Key Shift(std::uint16_t word) { return {word, true}; }
 
-std::size_t CellByte(int x, int y) { return (static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2; }
-std::uint8_t AttrAt(int x, int y) { return VideoPeek(CellByte(x, y) + 1); }
-std::string ScreenBytes() { return std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize()); }
 
 // Every cell gets its own character and one of many attributes, none of
 // them 71h or 17h, so a restored or a changed cell is told apart.

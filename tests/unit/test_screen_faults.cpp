@@ -18,11 +18,11 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-std::string ScreenBytes() { return std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize()); }
 
 struct Box {
     std::uint8_t x1, y1, x2, y2, style, shadow;

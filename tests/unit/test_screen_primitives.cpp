@@ -11,19 +11,9 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "tests/support/screen_cells.h"
 
 namespace {
-
-std::uint8_t CharAt(int x, int y) { return VideoPeek((static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2); }
-std::uint8_t AttrAt(int x, int y) {
-    return VideoPeek((static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2 + 1);
-}
-std::string RowText(int y) {
-    std::string s;
-    for (int x = 1; x <= VideoCols(); ++x) s += static_cast<char>(CharAt(x, y));
-    return s;
-}
-std::string ScreenBytes() { return std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize()); }
 
 void StartScreen(int cols, int rows) {
     StartHeadless(cols, rows);
