@@ -74,13 +74,17 @@ const unsigned char* FindLineEnd(const unsigned char* p, const unsigned char* en
     return p;
 }
 
-void MarkClosed(TextFile& f) {
-    f.handle = -1;
-    f.mode = TextMode::Closed;
+// The file now in this mode on this descriptor, with an empty buffer at
+// file position 0.
+void EnterMode(TextFile& f, TextMode mode, int handle) {
+    f.handle = handle;
+    f.mode = mode;
     f.bufferPos = 0;
     f.bufferEnd = 0;
     f.filePointer = 0;
 }
+
+void MarkClosed(TextFile& f) { EnterMode(f, TextMode::Closed, -1); }
 }  // namespace
 
 TextFile::~TextFile() {
@@ -118,11 +122,7 @@ bool ResetText(TextFile& f) {
     if (f.mode != TextMode::Closed) CloseText(f, "ResetText");
     int fd = PlatformOpenRead(f.name);
     if (fd < 0) return false;
-    f.handle = fd;
-    f.mode = TextMode::Input;
-    f.bufferPos = 0;
-    f.bufferEnd = 0;
-    f.filePointer = 0;
+    EnterMode(f, TextMode::Input, fd);
     return true;
 }
 
@@ -130,11 +130,7 @@ bool RewriteText(TextFile& f) {
     if (f.mode != TextMode::Closed) CloseText(f, "RewriteText");
     int fd = PlatformCreate(f.name);
     if (fd < 0) return false;
-    f.handle = fd;
-    f.mode = TextMode::Output;
-    f.bufferPos = 0;
-    f.bufferEnd = 0;
-    f.filePointer = 0;
+    EnterMode(f, TextMode::Output, fd);
     return true;
 }
 
