@@ -13,6 +13,7 @@
 #include "compiler/index_files.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
+#include "tests/support/index_records.h"
 #include "text/case_map.h"
 #include "text/strings.h"
 
@@ -117,14 +118,7 @@ Text LineModel::ReadLine() {
 std::string FuzzModelIndex(std::string_view nodelist, std::uint8_t file) {
     std::string out;
     auto put = [&](std::uint8_t kind, std::uint16_t number, std::int32_t offset) {
-        IndexRecord r;
-        r.kind = kind;
-        r.number = number;
-        r.file = file;
-        r.offset = offset;
-        std::uint8_t raw[IndexRecordSize];
-        EncodeIndexRecord(r, raw);
-        out.append(reinterpret_cast<const char*>(raw), IndexRecordSize);
+        out += IdxRecord(kind, number, file, offset);
     };
     LineModel lines{nodelist};
     while (!lines.Eof()) {

@@ -76,7 +76,7 @@ std::string WithFile(std::string index, std::uint8_t file) {
 std::string WithOffset(std::string index, std::int32_t offset) {
     for (std::size_t at = 0; at + IndexRecordSize <= index.size(); at += IndexRecordSize) {
         IndexRecord r = DecodeIndexRecord(reinterpret_cast<const std::uint8_t*>(index.data() + at));
-        index.replace(at, IndexRecordSize, Record(r.kind, r.number, r.file, offset));
+        index.replace(at, IndexRecordSize, IdxRecord(r.kind, r.number, r.file, offset));
     }
     return index;
 }
@@ -159,8 +159,8 @@ TEST_F(BrowserFaults, DamagedIndexesNeverBreakTheBrowser) {
         {"offsets far past the end", WithOffset(good, size + 1000000), false},
         {"offsets INT32_MAX", WithOffset(good, INT32_MAX), false},
         {"offsets in the middle of a line", WithOffset(good, 7), true},
-        {"kinds no compiler writes", Record(7, 1, 1, 0) + Record(255, 2, 1, 0) + Record(IndexZone, 1, 1, 0) +
-                                         Record(200, 1, 1, 0) + Record(IndexNet, 100, 1, 200), true},
+        {"kinds no compiler writes", IdxRecord(7, 1, 1, 0) + IdxRecord(255, 2, 1, 0) + IdxRecord(IndexZone, 1, 1, 0) +
+                                         IdxRecord(200, 1, 1, 0) + IdxRecord(IndexNet, 100, 1, 200), true},
         {"an empty index", "", false},
     };
     for (const Case& c : cases) {

@@ -27,6 +27,7 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "tests/support/index_records.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
@@ -58,17 +59,6 @@ inline std::string Lines(const std::vector<std::string>& lines) {
     return s;
 }
 
-inline std::string Record(std::uint8_t kind, std::uint16_t number, std::uint8_t file, std::int32_t offset) {
-    IndexRecord r;
-    r.kind = kind;
-    r.number = number;
-    r.file = file;
-    r.offset = offset;
-    std::uint8_t bytes[IndexRecordSize];
-    EncodeIndexRecord(r, bytes);
-    return std::string(reinterpret_cast<const char*>(bytes), IndexRecordSize);
-}
-
 inline std::string UpperField1(const std::string& line) {
     std::string k = line.substr(0, line.find(','));
     for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -90,12 +80,12 @@ inline std::string IndexOf(const std::string& text, std::uint8_t file) {
         auto number = static_cast<std::uint16_t>(std::atol(rest.c_str()));
         auto offset = static_cast<std::int32_t>(at);
         if (keyword == "ZONE") {
-            index += Record(IndexZone, number, file, offset);
-            index += Record(IndexNet, number, file, offset);
+            index += IdxRecord(IndexZone, number, file, offset);
+            index += IdxRecord(IndexNet, number, file, offset);
         } else if (keyword == "REGION") {
-            index += Record(IndexRegion, number, file, offset);
+            index += IdxRecord(IndexRegion, number, file, offset);
         } else if (keyword == "HOST") {
-            index += Record(IndexNet, number, file, offset);
+            index += IdxRecord(IndexNet, number, file, offset);
         }
         at = end;
         if (at < text.size() && text[at] == '\r') ++at;

@@ -55,7 +55,8 @@ Pass RunPass(IndexScan& scan) {
 
 std::string Records(int n) {
     std::string bytes;
-    for (int i = 1; i <= n; ++i) bytes += Record(static_cast<std::uint8_t>(i % 3), static_cast<std::uint16_t>(i), 1, i * 7);
+    for (int i = 1; i <= n; ++i)
+        bytes += IdxRecord(static_cast<std::uint8_t>(i % 3), static_cast<std::uint16_t>(i), 1, i * 7);
     return bytes;
 }
 

@@ -409,12 +409,12 @@ TEST_F(Loaders, DamagedIndexRecordsNeverReadOutsideTheNodelists) {
     home.AddNodelist(Lines(ExampleLines));
     std::string text = home.texts[0];
     const std::int32_t line2 = OffsetOfLine(ExampleLines, 2);
-    std::string index = Record(IndexZone, 2, 0, 0) + Record(IndexZone, 3, 9, 0) + Record(IndexZone, 4, 1, -5) +
-                        Record(IndexZone, 5, 1, 1000000) + Record(IndexZone, 6, 1, line2) +
-                        Record(IndexZone, 7, 1, line2 + 5) + Record(IndexNet, 7, 1, line2 + 5) +
-                        Record(IndexNet, 77, 1, -70) + Record(IndexNet, 70, 1, 1000000) +
-                        Record(IndexNet, 71, 0, 0) + Record(IndexNet, 72, 200, 0) + Record(IndexZone, 8, 0, 0) +
-                        Record(9, 8, 1, 0);
+    std::string index = IdxRecord(IndexZone, 2, 0, 0) + IdxRecord(IndexZone, 3, 9, 0) + IdxRecord(IndexZone, 4, 1, -5) +
+                        IdxRecord(IndexZone, 5, 1, 1000000) + IdxRecord(IndexZone, 6, 1, line2) +
+                        IdxRecord(IndexZone, 7, 1, line2 + 5) + IdxRecord(IndexNet, 7, 1, line2 + 5) +
+                        IdxRecord(IndexNet, 77, 1, -70) + IdxRecord(IndexNet, 70, 1, 1000000) +
+                        IdxRecord(IndexNet, 71, 0, 0) + IdxRecord(IndexNet, 72, 200, 0) +
+                        IdxRecord(IndexZone, 8, 0, 0) + IdxRecord(9, 8, 1, 0);
     home.WriteIndexBytes(index);
     ListStore s;
     LoadZones(s.list, s.scan);

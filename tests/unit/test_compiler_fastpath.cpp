@@ -29,6 +29,7 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "tests/support/index_records.h"
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
 #include "text/strings.h"
@@ -310,14 +311,7 @@ std::string Padded(std::uint32_t v, std::size_t width) {
 }
 
 void Record(std::string& idx, IndexKind kind, std::uint16_t number, std::int32_t offset) {
-    IndexRecord r;
-    r.kind = kind;
-    r.number = number;
-    r.file = 1;
-    r.offset = offset;
-    std::uint8_t bytes[IndexRecordSize];
-    EncodeIndexRecord(r, bytes);
-    idx.append(reinterpret_cast<const char*>(bytes), IndexRecordSize);
+    idx += IdxRecord(kind, number, 1, offset);
 }
 
 struct Expected {

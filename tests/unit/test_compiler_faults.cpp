@@ -25,23 +25,13 @@
 #include "screen/console.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "tests/support/index_records.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 bool Compiled = false;
 void MarkCompiled() { Compiled = true; }
-
-std::string Rec(std::uint8_t kind, std::uint16_t number, std::uint8_t file, std::int32_t offset) {
-    IndexRecord r;
-    r.kind = kind;
-    r.number = number;
-    r.file = file;
-    r.offset = offset;
-    std::uint8_t b[IndexRecordSize];
-    EncodeIndexRecord(r, b);
-    return std::string(reinterpret_cast<const char*>(b), IndexRecordSize);
-}
 
 std::string RandomBytes(std::size_t n, unsigned seed) {
     std::mt19937 random(seed);
@@ -180,7 +170,8 @@ TEST_F(CompilerFaults, EightNodelistsOfWhichSomeAreMissing) {
         auto f = static_cast<std::uint8_t>(i);
         const std::int32_t host = static_cast<std::int32_t>(std::string("Zone," + std::to_string(i) + ",Z,x,Sysop_" +
                                                                         std::to_string(i) + "\r\n").size());
-        want += Rec(IndexZone, f, f, 0) + Rec(IndexNet, f, f, 0) + Rec(IndexNet, static_cast<std::uint16_t>(i * 100), f, host);
+        want += IdxRecord(IndexZone, f, f, 0) + IdxRecord(IndexNet, f, f, 0) +
+                IdxRecord(IndexNet, static_cast<std::uint16_t>(i * 100), f, host);
     }
     EXPECT_EQ(idx, want);
     EXPECT_EQ(ReadFileBytes(IncludeFileName()).size(), 5 * IncludeRecordSize);
@@ -222,11 +213,11 @@ TEST_F(CompilerFaults, TheLongestLinesAndWidestFieldsKeepEveryOffsetExact) {
     const std::int32_t host13 = offsets[7] + static_cast<std::int32_t>(lines[7].find('\n')) + 1;
     Configure({text});
     EXPECT_TRUE(Start());
-    const std::string want = Rec(IndexZone, 3, 1, offsets[0]) + Rec(IndexNet, 3, 1, offsets[0]) +
-                             Rec(IndexNet, 0, 1, offsets[2]) + Rec(IndexRegion, 0, 1, offsets[4]) +
-                             Rec(IndexNet, 0, 1, offsets[5]) + Rec(IndexNet, 12, 1, offsets[7]) +
-                             Rec(IndexNet, 13, 1, host13) + Rec(IndexZone, 4, 1, offsets[9]) +
-                             Rec(IndexNet, 4, 1, offsets[9]);
+    const std::string want = IdxRecord(IndexZone, 3, 1, offsets[0]) + IdxRecord(IndexNet, 3, 1, offsets[0]) +
+                             IdxRecord(IndexNet, 0, 1, offsets[2]) + IdxRecord(IndexRegion, 0, 1, offsets[4]) +
+                             IdxRecord(IndexNet, 0, 1, offsets[5]) + IdxRecord(IndexNet, 12, 1, offsets[7]) +
+                             IdxRecord(IndexNet, 13, 1, host13) + IdxRecord(IndexZone, 4, 1, offsets[9]) +
+                             IdxRecord(IndexNet, 4, 1, offsets[9]);
     EXPECT_EQ(ReadFileBytes(IndexFileName()), want);
 }
 
