@@ -103,6 +103,12 @@ void SinkName(CompileSink& s, std::string_view name) {
     PlainPut(s, name);
 }
 
+// Plain: the finished rows go out now, so that a script's log holds them
+// even when a fatal stop or a signal ends the compile later.
+void SinkFlush(CompileSink& s) {
+    if (s.Plain) PlainFlush(s);
+}
+
 void SinkEnd(CompileSink& s) {
     if (!s.Plain) return;
     if (!s.Row.empty()) PlainEndRow(s);
@@ -329,6 +335,7 @@ CompileOutcome Compile(CompileSink& sink) {
             SinkText(sink, "Cannot open ");
             SinkName(sink, name.view());
             SinkText(sink, LineEnd);
+            SinkFlush(sink);
             continue;
         }
         ++outcome.Opened;
@@ -338,6 +345,7 @@ CompileOutcome Compile(CompileSink& sink) {
         SinkName(sink, name.view());
         SinkText(sink, "\n");
         SinkText(sink, LineEnd);
+        SinkFlush(sink);
 
         IncludeRecord include;
         BoundedText<12> shortName = FileNamePart(NodelistConfig.NodelistSpecs[p].view());
@@ -393,6 +401,7 @@ CompileOutcome Compile(CompileSink& sink) {
             }
         }
         SinkText(sink, LineEnd);
+        SinkFlush(sink);
         CloseText(nodelist, "close nodelist");
     }
 
@@ -508,6 +517,9 @@ int CompileNodelistsPlain() {
         std::fputs("orblex: no nodelist is configured\n", stderr);
         return 1;
     }
+    // A reader of the output that goes away (the script's "| head") must
+    // not end the compile half-way: the index is what the run is for.
+    std::signal(SIGPIPE, SIG_IGN);
     CompileSink sink;
     sink.Plain = true;
     CompileOutcome outcome = Compile(sink);

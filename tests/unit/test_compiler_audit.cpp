@@ -1,0 +1,96 @@
+// The command-line compile's output as a sysop's update script sees it: the
+// lines of each nodelist reach standard output while the compile runs, so
+// that a fatal stop still leaves the lines before it in the log, and a
+// reader that goes away early does not end the compile.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "compiler/compiler.h"
+#include "compiler/index_files.h"
+#include "driver/config.h"
+#include "input/timer.h"
+#include "platform/fatal.h"
+#include "platform/memory.h"
+#include "tests/support/test_support.h"
+#include "text/case_map.h"
+
+namespace {
+
+class PlainCompile : public ::testing::Test {
+protected:
+    std::string dir;
+    std::string oldCwd;
+
+    void SetUp() override {
+        InstallThrowingExitHook();
+        ResetMemoryBudget();
+        InitCaseMap();
+        InitTimers();
+        dir = MakeTempDir(std::string("audit-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Nodelists are named relative to the test's folder: configured
+        // names keep at most 79 characters.
+        oldCwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(dir);
+        ProgramDir = dir;
+        NodelistConfig = NodelistConfigRecord{};
+    }
+    void TearDown() override { std::filesystem::current_path(oldCwd); }
+    void Configure(const std::string& a, const std::string& b) {
+        NodelistConfig = NodelistConfigRecord{};
+        NodelistConfig.NodelistCount = 2;
+        NodelistConfig.NodelistSpecs[1] = a;
+        NodelistConfig.NodelistSpecs[2] = b;
+    }
+};
+
+TEST_F(PlainCompile, LinesWrittenBeforeAFatalWriteErrorReachStandardOutput) {
+    WriteFileBytes(dir + "A.001", "Zone,1\r\nHost,10\r\n,1\r\n");
+    WriteFileBytes(dir + "B.001", "Zone,2\r\nHost,20\r\n,1\r\n");
+    Configure("A.001", "B.001");
+    // Every write to the index fails: the stop comes when it is closed,
+    // after both nodelists have been read.
+    std::filesystem::create_symlink("/dev/full", dir + "orblex.idx.new");
+    testing::internal::CaptureStdout();
+    int code = -1;
+    try {
+        CompileNodelistsPlain();
+    } catch (const ProgramExited& e) {
+        code = e.code;
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 101);
+    EXPECT_NE(out.find(" Compiling: A.001\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Compiling: B.001\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Zone:   2   Region:    0   Net:     20\n"), std::string::npos) << out;
+}
+
+// In a child process: standard output is a pipe whose reader has gone.
+void CompileIntoClosedPipe() {
+    SetExitHook(nullptr);
+    std::signal(SIGPIPE, SIG_DFL);
+    int fds[2];
+    if (pipe(fds) != 0) std::_Exit(90);
+    close(fds[0]);
+    if (dup2(fds[1], STDOUT_FILENO) < 0) std::_Exit(91);
+    int code = CompileNodelistsPlain();
+    std::_Exit(code);
+}
+
+TEST_F(PlainCompile, AReaderThatGoesAwayDoesNotEndTheCompile) {
+    std::string list;
+    for (int z = 1; z <= 3000; ++z) list += "Zone," + std::to_string(z) + "\r\nHost,1\r\n,1\r\n";
+    WriteFileBytes(dir + "A.001", list);
+    WriteFileBytes(dir + "B.001", "Zone,9\r\n,1\r\n");
+    Configure("A.001", "B.001");
+    EXPECT_EXIT(CompileIntoClosedPipe(), ::testing::ExitedWithCode(0), "");
+    // The index is complete and in place.
+    EXPECT_EQ(ReadFileBytes(IndexFileName()).size(), (3000 * 3 + 2) * IndexRecordSize);
+    EXPECT_EQ(ReadFileBytes(IncludeFileName()).size(), 2 * IncludeRecordSize);
+}
+
+}  // namespace
