@@ -170,6 +170,19 @@ std::vector<DirEntry> FindFiles(std::string_view pattern) {
     }
     if (namePattern.empty()) return found;
 
+    // A name without wildcards names one file, exactly as written: the file
+    // that an open of the same name reaches, never another that differs only
+    // in letter case.
+    if (namePattern.find_first_of("?*") == std::string_view::npos) {
+        if (namePattern[0] == '.') return found;
+        std::string full = dir + "/" + std::string(namePattern);
+        struct stat st;
+        if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            found.push_back(DirEntry{std::string(namePattern), PackDosTime(static_cast<std::int64_t>(st.st_mtime)),
+                                     static_cast<std::int64_t>(st.st_size)});
+        return found;
+    }
+
     DIR* d = opendir(dir.c_str());
     if (!d) return found;
     while (struct dirent* e = readdir(d)) {

@@ -86,6 +86,21 @@ TEST_F(FindFilesTest, PatternsSortedCaseInsensitive) {
     EXPECT_EQ(Names(dir + "**.*?"), Names(dir + "*"));
 }
 
+TEST_F(FindFilesTest, ANameWithoutWildcardsIsTheExactFile) {
+    // Two files that differ only in letter case: the search for one name
+    // must report that file, the one an open of the name reaches.
+    WriteFileBytes(dir + "ORBLEX.IDX", "");
+    WriteFileBytes(dir + "orblex.idx", "0123456789");
+    std::vector<DirEntry> found = FindFiles(dir + "orblex.idx");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "orblex.idx");
+    EXPECT_EQ(found[0].size, 10);
+    EXPECT_TRUE(FindFiles(dir + "Orblex.idx").empty());
+    EXPECT_TRUE(FindFiles(dir + ".hidden").empty());
+    std::filesystem::create_directory(dir + "folder.1");
+    EXPECT_TRUE(FindFiles(dir + "folder.1").empty());
+}
+
 TEST_F(FindFilesTest, OnlyVisibleRegularFiles) {
     WriteFileBytes(dir + "file.1", "abc");
     WriteFileBytes(dir + ".hidden.1", "x");
