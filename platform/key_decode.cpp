@@ -118,6 +118,10 @@ KeyResult ModifiedEditingKey(std::string_view base, int modifier) {
 }
 
 std::uint16_t AltVariant(std::uint16_t word) {
+    // Backspace and Enter reported as key codes (kbs, kent) after an Esc:
+    // the same words as after the plain bytes.
+    if (word == 0x0E08) return 0x0E00;
+    if (word == 0x1C0D) return 0x1C00;
     for (const EditingKey& k : EditingKeys)
         if (word == k.plain) return k.alt;
     for (int n = 1; n <= 12; ++n)

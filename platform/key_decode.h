@@ -28,7 +28,8 @@ KeyResult DecodeAltCharacterKey(char32_t ch);
 // "kEND", "kPRV", "kNXT", "kIC", "kDC"), modifier 1 (none) to 8
 // (1 + Shift 1 + Alt 2 + Ctrl 4).
 KeyResult ModifiedEditingKey(std::string_view base, int modifier);
-// The word the key has with Alt held (cursor, editing and function keys);
+// The word the key has with Alt held (cursor, editing and function keys,
+// Backspace and Enter);
 // other words are returned unchanged.
 std::uint16_t AltVariant(std::uint16_t word);
 

@@ -99,14 +99,16 @@ void WriteToTerminal(const std::string& bytes) {
 std::string Capability(const char* name) {
     char* s = tigetstr(const_cast<char*>(name));
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-    return s;
+    // Written by us, not through ncurses' output: a delay mark would show as
+    // text, and no terminal of today needs the delay.
+    return WithoutPadding(s);
 }
 
 std::string ColourSequence(const char* cap, int colour) {
     std::string c = Capability(cap);
     if (c.empty()) return {};
     const char* s = tiparm(c.c_str(), colour);
-    return s ? s : std::string();
+    return s ? WithoutPadding(s) : std::string();
 }
 
 // Sizes: the kernel's, or the environment's when the kernel does not know.
@@ -282,6 +284,9 @@ void StartTerminal() {
     // The handlers go in before ncurses starts, so that ncurses leaves these
     // signals to us.
     InstallSignalHandlers(TtyOut, OriginalMode, {}, {});
+    // The size is the kernel's, as checked above: LINES and COLUMNS left in
+    // the environment from before a resize would otherwise override it.
+    use_tioctl(TRUE);
     std::uint64_t before = BytesWrittenByProcess();
     Screen = newterm(nullptr, stdout, stdin);
     if (Screen == nullptr) {
@@ -473,3 +478,34 @@ void PlatformBell() {
 }
 
 std::uint32_t BellsRung() { return Bells; }
+
+std::string WithoutPadding(std::string_view capability) {
+    std::string out;
+    out.reserve(capability.size());
+    std::size_t i = 0;
+    while (i < capability.size()) {
+        if (capability[i] == '$' && i + 1 < capability.size() && capability[i + 1] == '<') {
+            // "$<" digits, at most one ".", then "*" and "/" in any order, ">".
+            std::size_t j = i + 2;
+            bool digits = false, point = false;
+            while (j < capability.size()) {
+                char c = capability[j];
+                if (c >= '0' && c <= '9') {
+                    digits = true;
+                } else if (c == '.' && !point) {
+                    point = true;
+                } else {
+                    break;
+                }
+                ++j;
+            }
+            while (j < capability.size() && (capability[j] == '*' || capability[j] == '/')) ++j;
+            if (digits && j < capability.size() && capability[j] == '>') {
+                i = j + 1;
+                continue;
+            }
+        }
+        out += capability[i++];
+    }
+    return out;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Starts the session on the controlling terminal: locale, ncursesw,
 // colours, keypad, signal handling. Refuses a terminal smaller than 80 x 24
@@ -34,3 +35,7 @@ void EndTerminal(bool keepScreen);
 void PlatformBell();
 // Bells rung so far (headless sessions count them too).
 std::uint32_t BellsRung();
+
+// A terminfo string without its delay marks ("$<5>", "$<1.5*/>"), for the
+// bytes the platform writes to the terminal itself.
+std::string WithoutPadding(std::string_view capability);
