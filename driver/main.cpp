@@ -18,6 +18,7 @@
 #include "input/timer.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 #include "screen/primitives.h"
 #include "screen/video.h"
@@ -91,6 +92,7 @@ int RunCompileCommand() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenMissingStandardStreams();
     if (argc <= 1) RunProgram();
     std::string_view option = argv[1];
     if (argc == 2) {

@@ -10,6 +10,15 @@
 #include <cstring>
 #include <ctime>
 
+void OpenMissingStandardStreams() {
+    for (int wanted = 0; wanted <= 2; ++wanted) {
+        if (fcntl(wanted, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number is the closed one, since all below it are open.
+        int fd = open("/dev/null", wanted == 0 ? O_RDONLY : O_WRONLY);
+        if (fd >= 0 && fd != wanted) close(fd);
+    }
+}
+
 int PlatformOpenRead(const std::string& path) {
     int fd;
     do {

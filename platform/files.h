@@ -8,6 +8,12 @@
 #include <string_view>
 #include <vector>
 
+// Opens /dev/null on any of the descriptors 0, 1 and 2 that the program was
+// started without, so that no file the program opens later takes one of
+// their numbers (the progress text written to standard output would
+// otherwise land in an index file). Called first thing in main.
+void OpenMissingStandardStreams();
+
 // -1 when the file cannot be opened.
 int PlatformOpenRead(const std::string& path);
 // Creates or truncates a regular file for writing (mode 0644); -1 on failure.
