@@ -264,7 +264,7 @@ TEST_F(Loaders, ListsEndAt800Entries) {
     for (int i = 1; i <= 850; ++i) zones.push_back("Zone," + std::to_string(i) + ",Z,,S" + std::to_string(i) + ",,,");
     nets.push_back("Zone,9000,Z,,Zs,,,");
     for (int i = 1; i <= 850; ++i) nets.push_back("Host," + std::to_string(i) + ",N,,S,,,");
-    for (int i = 1; i <= 850; ++i) nodes.push_back("," + std::to_string(i) + ",N,,S,,,");
+    for (int i = 1; i <= 850; ++i) nodes.push_back(std::string(",") + std::to_string(i) + ",N,,S,,,");
     Home home("load-800");
     home.AddNodelist(Lines(zones));
     home.AddNodelist(Lines(nets));

@@ -153,7 +153,7 @@ TEST_F(Browser, OpensAtTheZoneListWithItsFrameSeparatorAndKeyHelp) {
     EXPECT_EQ(run.Attr(0, 53, 1), Title);
     EXPECT_EQ(run.Cells(0, 1, 1, 1), "\xDA");
     // The separator with the address box.
-    std::string separator = "\xC3" + std::string(49, '\xC4') + "\xB4" + std::string(27, ' ') + "\xC3\xB4";
+    std::string separator = std::string("\xC3") + std::string(49, '\xC4') + "\xB4" + std::string(27, ' ') + "\xC3\xB4";
     std::string shown = run.Row(0, 6);
     EXPECT_EQ(shown.substr(0, 52), separator.substr(0, 52));
     EXPECT_EQ(shown.substr(76), separator.substr(76));

@@ -361,7 +361,7 @@ TEST_F(Compiler, ProgressRowPerZoneAndAtTheFirstLine) {
 
 TEST_F(Compiler, UnderOneSecondReportsOneSecondAndTheTotalAsRate) {
     std::string list = "Zone,1\r\nRegion,10\r\nHost,100\r\n";
-    for (int i = 1; i <= 40; ++i) list += "," + std::to_string(i) + ",x\r\n";
+    for (int i = 1; i <= 40; ++i) list += std::string(",") + std::to_string(i) + ",x\r\n";
     WriteFileBytes(dir + "R.001", list);
     Configure({"R.001"});
     PlainRun run = RunPlain();

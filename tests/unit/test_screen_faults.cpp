@@ -63,8 +63,10 @@ TEST(WindowStackFaults, SixtyFourNestedWindowsOfEveryShapeThenASixtyFifth) {
     for (int i = 1; i <= 64; ++i) {
         before.push_back(ScreenBytes());
         Box b = BoxFor(i);
+        std::string title = longTitle;
+        if (i % 3 != 0) title = ' ' + std::to_string(i) + ' ';
         OpenWindow(b.x1, b.y1, b.x2, b.y2, static_cast<std::uint8_t>(0x10 + i), static_cast<std::uint8_t>(0x20 + i),
-                   b.style, b.shadow, 0x1F, i % 3 == 0 ? longTitle : " " + std::to_string(i) + " ");
+                   b.style, b.shadow, 0x1F, title);
         ASSERT_EQ(WindowDepth, i);
         // Text and console output inside the windows that have an interior
         // (in the others, window-relative cells are not the window's own):
