@@ -131,15 +131,15 @@ void DrawPage(ListView& view) {
     if (view.CursorRow > view.CurrentIndex) view.CursorRow = view.CurrentIndex;
     if (view.CursorRow > view.PageSize) view.CursorRow = view.PageSize;
     if (view.CursorRow < 1) view.CursorRow = 1;
-    if (count > 0) {
-        for (int r = 1; r <= view.PageSize; ++r) {
-            int i = view.CurrentIndex - view.CursorRow + r;
-            if (i <= static_cast<int>(count)) {
-                DrawEntryLine(view, static_cast<std::uint8_t>(r), static_cast<std::uint16_t>(i));
-            } else {
-                WriteAtAttr(1, static_cast<std::uint8_t>(r + ListTopOffset), NodelistConfig.WindowColour,
-                            CharStr(' ', RowWidth()));
-            }
+    // An empty list shows blank rows: the rows of the level shown before
+    // would otherwise stand under the bar as if they could be picked.
+    for (int r = 1; r <= view.PageSize; ++r) {
+        int i = view.CurrentIndex - view.CursorRow + r;
+        if (count > 0 && i <= static_cast<int>(count)) {
+            DrawEntryLine(view, static_cast<std::uint8_t>(r), static_cast<std::uint16_t>(i));
+        } else {
+            WriteAtAttr(1, static_cast<std::uint8_t>(r + ListTopOffset), NodelistConfig.WindowColour,
+                        CharStr(' ', RowWidth()));
         }
     }
     DrawBar(view);

@@ -123,10 +123,10 @@ TEST_F(ListViewTest, RowsAreInTheWindowColourAndTheBarInTheBarColour) {
     EXPECT_EQ(AttrAt(2, 10), Window);
 }
 
-TEST_F(ListViewTest, AnEmptyListDrawsOnlyTheBar) {
+TEST_F(ListViewTest, AnEmptyListShowsBlankRowsAndTheBar) {
     Fill(20);
     DrawPage(view);
-    std::string row2 = CellsText(2, 79, 8);
+    ASSERT_NE(CellsText(2, 79, 8), std::string(78, ' '));
     ClearEntryList(store.list);
     view.CurrentIndex = 5;
     view.CursorRow = 5;
@@ -134,7 +134,10 @@ TEST_F(ListViewTest, AnEmptyListDrawsOnlyTheBar) {
     EXPECT_EQ(view.CurrentIndex, 1);
     EXPECT_EQ(view.CursorRow, 1);
     EXPECT_EQ(BarRow(), 1);
-    EXPECT_EQ(CellsText(2, 79, 8), row2);   // what the rows showed stays
+    // Nothing of the previous level stays under the bar or below it.
+    for (int y = 7; y <= 24; ++y) EXPECT_EQ(CellsText(2, 79, y), std::string(78, ' ')) << y;
+    EXPECT_EQ(AttrAt(2, 7), Bar);
+    EXPECT_EQ(AttrAt(2, 8), Window);
 }
 
 TEST_F(ListViewTest, DrawPageBringsIndexAndRowIntoRange) {
