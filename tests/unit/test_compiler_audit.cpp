@@ -16,6 +16,7 @@
 #include "input/timer.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
+#include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
 
@@ -23,23 +24,16 @@ namespace {
 
 class PlainCompile : public ::testing::Test {
 protected:
-    std::string dir;
-    std::string oldCwd;
+    TestHome home{"audit-"};
+    const std::string& dir = home.dir;
 
     void SetUp() override {
         InstallThrowingExitHook();
         ResetMemoryBudget();
         InitCaseMap();
         InitTimers();
-        dir = MakeTempDir(std::string("audit-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        // Nodelists are named relative to the test's folder: configured
-        // names keep at most 79 characters.
-        oldCwd = std::filesystem::current_path().string();
-        std::filesystem::current_path(dir);
-        ProgramDir = dir;
         NodelistConfig = NodelistConfigRecord{};
     }
-    void TearDown() override { std::filesystem::current_path(oldCwd); }
     void Configure(const std::string& a, const std::string& b) {
         NodelistConfig = NodelistConfigRecord{};
         NodelistConfig.NodelistCount = 2;

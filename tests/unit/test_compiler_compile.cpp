@@ -32,6 +32,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "tests/support/screen_cells.h"
+#include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
 
@@ -134,8 +135,8 @@ PlainRun RunPlain() {
 // ---------------------------------------------------------------------------
 class Compiler : public ::testing::Test {
 protected:
-    std::string dir;
-    std::string oldCwd;
+    TestHome home{"compile-"};
+    const std::string& dir = home.dir;
 
     void SetUp() override {
         InstallThrowingExitHook();
@@ -147,10 +148,6 @@ protected:
         RunStartupSteps();
         InitVideo();
         HideCursor();
-        dir = MakeTempDir(std::string("compile-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        oldCwd = std::filesystem::current_path().string();
-        std::filesystem::current_path(dir);
-        ProgramDir = dir;
         NodelistConfig = NodelistConfigRecord{};
         Shot = WindowShot{};
         PushKeyAtShow = false;
@@ -162,7 +159,6 @@ protected:
         ClearTestKeys();
         UseSystemClock();
         ResetMemoryBudget();
-        std::filesystem::current_path(oldCwd);
     }
     std::string Idx() const { return dir + "orblex.idx"; }
     std::string Inc() const { return dir + "orblex.inc"; }

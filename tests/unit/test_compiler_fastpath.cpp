@@ -30,6 +30,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "tests/support/index_records.h"
+#include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
 #include "text/strings.h"
@@ -404,8 +405,8 @@ std::string RandomNodelist(std::mt19937& rng, std::size_t size) {
 
 class FastCompile : public ::testing::Test {
 protected:
-    std::string dir;
-    std::string oldCwd;
+    TestHome home{"fastpath-"};
+    const std::string& dir = home.dir;
 
     void SetUp() override {
         InstallThrowingExitHook();
@@ -416,15 +417,10 @@ protected:
         StartHeadless(80, 25);
         RunStartupSteps();
         InitVideo();
-        dir = MakeTempDir(std::string("fastpath-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        oldCwd = std::filesystem::current_path().string();
-        std::filesystem::current_path(dir);
-        ProgramDir = dir;
     }
     void TearDown() override {
         UseSystemClock();
         ResetMemoryBudget();
-        std::filesystem::current_path(oldCwd);
     }
 
     void ExpectCompileByRules(const std::string& bytes, const std::string& label) {
