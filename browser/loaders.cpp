@@ -32,7 +32,7 @@ bool KnownNodelist(std::uint8_t fileNumber) {
 
 bool OpenNodelist(TextFile& file, std::uint8_t fileNumber) {
     if (!KnownNodelist(fileNumber)) return false;
-    AssignText(file, ResolveNodelist(fileNumber).view());
+    AssignText(file, ResolveNodelist(fileNumber));
     return ResetText(file);
 }
 

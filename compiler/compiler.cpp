@@ -325,15 +325,15 @@ CompileOutcome Compile(CompileSink& sink) {
     std::uint32_t zones = 0, regions = 0, nets = 0, nodes = 0;
 
     for (std::uint8_t p = 1; p <= NodelistConfig.NodelistCount && p <= MaxNodelists; ++p) {
-        BoundedText<79> name = ResolveNodelist(p);
+        std::string name = ResolveNodelist(p);
         TextFile nodelist;
-        AssignText(nodelist, name.view());
+        AssignText(nodelist, name);
         SetTextBuffer(nodelist, textBuffer.data(), NodelistBufferSize);
         if (!ResetText(nodelist)) {
             SinkText(sink, LineEnd);
             SinkText(sink, Bullet);
             SinkText(sink, "Cannot open ");
-            SinkName(sink, name.view());
+            SinkName(sink, name);
             SinkText(sink, LineEnd);
             SinkFlush(sink);
             continue;
@@ -342,13 +342,13 @@ CompileOutcome Compile(CompileSink& sink) {
         SinkText(sink, LineEnd);
         SinkText(sink, Bullet);
         SinkText(sink, "Compiling: ");
-        SinkName(sink, name.view());
+        SinkName(sink, name);
         SinkText(sink, "\n");
         SinkText(sink, LineEnd);
         SinkFlush(sink);
 
         IncludeRecord include;
-        BoundedText<12> shortName = FileNamePart(NodelistConfig.NodelistSpecs[p].view());
+        BoundedText<12> shortName = FileNamePart(NodelistConfig.NodelistSpecs[p]);
         include.nameLength = static_cast<std::uint8_t>(shortName.size());
         std::memcpy(include.name, shortName.data(), shortName.size());
         std::int32_t stamp = 0;
@@ -458,7 +458,7 @@ bool IndexIsCurrent() {
                 break;
             }
             IncludeRecord record = DecodeIncludeRecord(bytes);
-            std::vector<DirEntry> found = FindFiles(ResolveNodelist(k).view());
+            std::vector<DirEntry> found = FindFiles(ResolveNodelist(k));
             if (found.empty() || found.front().packedTime != record.timeStamp) stale = true;
         }
     }

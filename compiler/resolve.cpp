@@ -17,14 +17,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 }  // namespace
 
-Text DirectoryPart(std::string_view path) {
+std::string DirectoryPart(std::string_view path) {
     if (path.empty()) return {};
-    return Text(path.substr(0, SplitPoint(path) - 1));
+    return std::string(path.substr(0, SplitPoint(path) - 1));
 }
 
-Text FileNamePart(std::string_view path) {
+std::string FileNamePart(std::string_view path) {
     if (path.empty()) return {};
-    return Text(path.substr(SplitPoint(path) - 1));
+    return std::string(path.substr(SplitPoint(path) - 1));
 }
 
 bool NameEndsInNumber(std::string_view name) {
@@ -41,14 +41,14 @@ bool NameEndsInNumber(std::string_view name) {
     return true;
 }
 
-Text ResolveNodelist(std::uint8_t position) {
+std::string ResolveNodelist(std::uint8_t position) {
     if (position < 1 || position > 8) return {};
-    std::string_view spec = NodelistConfig.NodelistSpecs[position].view();
-    if (spec.find_first_of("?*") == std::string_view::npos) return Text(spec);
+    std::string_view spec = NodelistConfig.NodelistSpecs[position];
+    if (spec.find_first_of("?*") == std::string_view::npos) return std::string(spec);
 
-    Text result = spec;
+    std::string result(spec);
     std::int32_t best = 0;
-    Text dir = DirectoryPart(spec);
+    std::string dir = DirectoryPart(spec);
     for (const DirEntry& e : FindFiles(spec)) {
         // Strictly newer only: of equal stamps the first one found stays.
         // A stamp with its top bit set reads as negative and never wins.

@@ -4,15 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "text/bounded_text.h"
 
-Text ResolveNodelist(std::uint8_t position);
+std::string ResolveNodelist(std::uint8_t position);
 // The path up to and including its last "/", or empty.
-Text DirectoryPart(std::string_view path);
+std::string DirectoryPart(std::string_view path);
 // The rest of the path after that separator, or the whole path.
-Text FileNamePart(std::string_view path);
+std::string FileNamePart(std::string_view path);
 // The last three characters of a name form a whole number (blanks, a sign,
 // decimal digits or "$" and hexadecimal digits).
 bool NameEndsInNumber(std::string_view name);

@@ -69,7 +69,7 @@ void ApplyConfigurationLine(std::string_view raw) {
     if (WordAt(upper, 1).view() != "NODELIST") return;
     if (NodelistConfig.NodelistCount >= 8) return;
     ++NodelistConfig.NodelistCount;
-    NodelistConfig.NodelistSpecs[NodelistConfig.NodelistCount] = WordAt(line, 2);
+    NodelistConfig.NodelistSpecs[NodelistConfig.NodelistCount] = WordAt(line, 2).str().substr(0, 79);
 }
 
 void ClearConfiguration() {

@@ -18,7 +18,7 @@ struct NodelistConfigRecord {
     std::uint8_t TitleColour = 27;
     std::uint8_t BarColour = 7;
     std::uint8_t NodelistCount = 0;
-    BoundedText<79> NodelistSpecs[9];   // 1 to 8 used; [0] stays empty
+    std::string NodelistSpecs[9];   // 1 to 8 used; [0] stays empty; whole paths
 };
 extern NodelistConfigRecord NodelistConfig;
 

@@ -49,7 +49,7 @@ int FuzzConfig(const std::uint8_t* data, std::size_t size) {
     }
     fuzz_config::Expected want = fuzz_config::Model(bytes);
     FuzzCheck(NodelistConfig.NodelistCount == want.count);
-    for (int i = 1; i <= 8; ++i) FuzzCheck(NodelistConfig.NodelistSpecs[i].view() == want.specs[i]);
+    for (int i = 1; i <= 8; ++i) FuzzCheck(NodelistConfig.NodelistSpecs[i] == want.specs[i]);
     FuzzCheck(NodelistConfig.WindowColour == 23);
     FuzzCheck(NodelistConfig.TitleColour == 27);
     FuzzCheck(NodelistConfig.BarColour == 7);

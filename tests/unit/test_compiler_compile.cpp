@@ -784,7 +784,7 @@ TEST_F(Compiler, SharedNodelistsGiveTheReferenceIndexAndTheReadmeTotals) {
             << run.out;
         std::vector<IncludeRecord> inc = ReadInclude(Inc());
         ASSERT_EQ(inc.size(), 1u);
-        std::string shortName = FileNamePart(path).str().substr(0, 12);
+        std::string shortName = FileNamePart(path).substr(0, 12);
         EXPECT_EQ(std::string(inc[0].name, inc[0].nameLength), shortName);
         EXPECT_EQ(inc[0].timeStamp, FindFiles(path).at(0).packedTime);
 

@@ -33,9 +33,9 @@ TEST(PathParts, SplitAtTheLastSlashBeforeTheLastCharacter) {
         {"C:NODELIST.*", "", "C:NODELIST.*"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DirectoryPart(c.path).view(), c.directory) << c.path;
-        EXPECT_EQ(FileNamePart(c.path).view(), c.fileName) << c.path;
-        EXPECT_EQ(DirectoryPart(c.path).str() + FileNamePart(c.path).str(), c.path);
+        EXPECT_EQ(DirectoryPart(c.path), c.directory) << c.path;
+        EXPECT_EQ(FileNamePart(c.path), c.fileName) << c.path;
+        EXPECT_EQ(DirectoryPart(c.path) + FileNamePart(c.path), c.path);
     }
 }
 
@@ -71,7 +71,7 @@ protected:
         EXPECT_LE(spec.size(), 79u) << "temporary folder too deep for a spec";
         NodelistConfig.NodelistSpecs[1] = spec;
         NodelistConfig.NodelistCount = 1;
-        return ResolveNodelist(1).str();
+        return ResolveNodelist(1);
     }
 
     std::string dir;
@@ -175,14 +175,14 @@ TEST_F(Resolve, NewIssueIsPickedUpAtTheNextCall) {
     File("NODELIST.116", "2020-01-05 12:00:00");
     EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.116");
     File("NODELIST.123", "2020-02-05 12:00:00");
-    EXPECT_EQ(ResolveNodelist(1).str(), dir + "NODELIST.123");
+    EXPECT_EQ(ResolveNodelist(1), dir + "NODELIST.123");
 }
 
 TEST_F(Resolve, PositionsOutsideOneToEightGiveNothing) {
     for (int p = 1; p <= 8; ++p) NodelistConfig.NodelistSpecs[p] = "list" + std::to_string(p);
     NodelistConfig.NodelistCount = 8;
-    for (int p = 1; p <= 8; ++p) EXPECT_EQ(ResolveNodelist(static_cast<std::uint8_t>(p)).str(), "list" + std::to_string(p));
-    for (int p : {0, 9, 10, 255}) EXPECT_EQ(ResolveNodelist(static_cast<std::uint8_t>(p)).str(), "") << p;
+    for (int p = 1; p <= 8; ++p) EXPECT_EQ(ResolveNodelist(static_cast<std::uint8_t>(p)), "list" + std::to_string(p));
+    for (int p : {0, 9, 10, 255}) EXPECT_EQ(ResolveNodelist(static_cast<std::uint8_t>(p)), "") << p;
 }
 
 }  // namespace

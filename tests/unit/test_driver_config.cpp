@@ -77,7 +77,7 @@ TEST(Configuration, LinesTable) {
         ASSERT_EQ(NodelistConfig.NodelistCount, c.specs.size());
         for (std::size_t i = 1; i <= 8; ++i) {
             std::string want = i <= c.specs.size() ? c.specs[i - 1] : "";
-            EXPECT_EQ(NodelistConfig.NodelistSpecs[i].str(), want) << i;
+            EXPECT_EQ(NodelistConfig.NodelistSpecs[i], want) << i;
         }
         EXPECT_EQ(NodelistConfig.WindowColour, 23);
         EXPECT_EQ(NodelistConfig.TitleColour, 27);
@@ -220,7 +220,7 @@ TEST_F(ReadConfigurationRun, ReadsTheConfigurationAndCompilesWhenStale) {
     ReadConfiguration();
     EXPECT_EQ(ProgramDir, dir);
     EXPECT_EQ(NodelistConfig.NodelistCount, 1);
-    EXPECT_EQ(NodelistConfig.NodelistSpecs[1].str(), dir + "SAMPLE.*");
+    EXPECT_EQ(NodelistConfig.NodelistSpecs[1], dir + "SAMPLE.*");
     EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u);
     EXPECT_EQ(ReadFileBytes(dir + "orblex.inc").size(), 17u);
     EXPECT_EQ(WindowDepth, 0);
