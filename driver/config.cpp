@@ -29,17 +29,16 @@ std::string ExecutableDir() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Every tab becomes exactly 8 blanks (there are no tab stops); the line
-// keeps at most 255 characters.
-Text ExpandTabs(std::string_view line) {
-    Text out;
+// Every tab becomes exactly 8 blanks (there are no tab stops).
+std::string ExpandTabs(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
     for (char c : line) {
         if (c == '\t') {
-            out += "        ";
+            out.append(8, ' ');
         } else {
             out += c;
         }
-        if (out.size() == Text::Capacity) break;
     }
     return out;
 }
@@ -61,15 +60,18 @@ std::string ConfigFileName() { return ProgramBase + "cfg"; }
 namespace {
 // Applies one configuration line (as read, before tab expansion): the
 // keyword NODELIST in any letter case as the first word, its value the
-// second word in the letter case of the file.
+// second word, whole and in the letter case of the file. A NODELIST line
+// without a value names nothing and takes no place.
 void ApplyConfigurationLine(std::string_view raw) {
-    Text line = TrimRight(ExpandTabs(raw));
+    std::string line = ExpandTabs(raw);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     if (line.empty() || line[0] == '%') return;
-    Text upper = UpcaseString(line);
-    if (WordAt(upper, 1).view() != "NODELIST") return;
+    if (UpcaseString(WordView(line, 1)).view() != "NODELIST") return;
+    std::string_view value = WordView(line, 2);
+    if (value.empty()) return;
     if (NodelistConfig.NodelistCount >= 8) return;
     ++NodelistConfig.NodelistCount;
-    NodelistConfig.NodelistSpecs[NodelistConfig.NodelistCount] = WordAt(line, 2).str().substr(0, 79);
+    NodelistConfig.NodelistSpecs[NodelistConfig.NodelistCount] = std::string(value);
 }
 
 void ClearConfiguration() {
@@ -80,25 +82,37 @@ void ClearConfiguration() {
 }
 }  // namespace
 
-bool ReadConfigurationFrom(const std::string& fileName) {
+bool ReadConfigurationFrom(const std::string& fileName, std::string& problem) {
     ClearConfiguration();
+    problem.clear();
     TextFile file;
     AssignText(file, fileName);
-    if (!ResetText(file)) return false;
-    Text line;
+    if (!ResetText(file)) {
+        problem = "Error opening " + fileName;
+        return false;
+    }
+    std::string line;
+    std::uint32_t number = 0;
     while (!TextEof(file)) {
-        ReadLine(file, line);
+        ++number;
+        if (!ReadLine(file, line, ConfigLineLimit)) {
+            // Half a line would give a cut path: nothing of this file is used.
+            ClearConfiguration();
+            problem = "Line " + std::to_string(number) + " of " + fileName + " is longer than " +
+                      std::to_string(ConfigLineLimit) + " characters";
+            break;
+        }
         ApplyConfigurationLine(line);
     }
     CloseText(file, "ReadConfiguration");
-    return true;
+    return problem.empty();
 }
 
 void ReadConfiguration() {
     SetProgramDir();
-    std::string name = ConfigFileName();
-    if (!ReadConfigurationFrom(name)) {
-        ConsoleOutput("Error opening " + name);
+    std::string problem;
+    if (!ReadConfigurationFrom(ConfigFileName(), problem)) {
+        ConsoleOutput(problem);
         ConsoleOutput("\r\n");
         ProgramExit(1);
     }

@@ -5,7 +5,9 @@
 //   orblex --compile   compile without the terminal, for update scripts
 //   orblex --help, orblex --version
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,18 +35,25 @@ constexpr std::string_view HelpText =
     "and opens a full-screen browser of their zones, regions, nets and nodes.\n"
     "\n"
     "  --compile   compile the index now, without the terminal, and print the\n"
-    "              progress and totals as plain text (for update scripts);\n"
-    "              exit code 0, or 1 when no nodelist could be opened or an\n"
-    "              index file could not be created\n"
+    "              progress and totals as plain text (for update scripts)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
+    "\n"
+    "Exit codes: 0 when done, 2 for an unknown option or argument, 1 when\n"
+    "standard output cannot be written. --compile ends with\n"
+    "  0  every nodelist was compiled\n"
+    "  3  the index was built, but a nodelist could not be opened or was\n"
+    "     skipped; each one is named on standard error with the reason\n"
+    "  1  no nodelist could be opened, an index file could not be created\n"
+    "     or the configuration could not be read\n"
     "\n"
     "The configuration is <name>.cfg beside the executable (orblex.cfg for\n"
     "orblex), with lines such as\n"
     "  NODELIST /home/fido/nodelist/NODELIST.*\n"
-    "up to eight of them; lines starting with % are comments. The index files\n"
-    "orblex.idx and orblex.inc are written in the same directory. When the\n"
-    "environment variable ORBLEX_HOME is set, it names that directory instead.\n";
+    "up to eight of them, each path kept whole; lines starting with % are\n"
+    "comments. The index files orblex.idx and orblex.inc are written in the\n"
+    "same directory. When the environment variable ORBLEX_HOME is set, it\n"
+    "names that directory instead.\n";
 
 // Text for a one-line message: control characters show as their glyphs so
 // that nothing reaches the terminal as a control sequence.
@@ -61,14 +70,25 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+// Writes the text to standard output and flushes it: 0, or 1 with a
+// message on standard error when it cannot be written (a full disk, a
+// closed pipe).
+int WriteStandardOutput(std::string_view text) {
+    std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+    if (written == text.size() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    int error = errno;
+    std::fprintf(stderr, "orblex: cannot write to standard output: %s\n", std::strerror(error));
+    return 1;
+}
+
 // The command-line compile: no terminal at all.
 int RunCompileCommand() {
     InitCaseMap();
     InitTimers();
     SetProgramDir();
-    std::string name = ConfigFileName();
-    if (!ReadConfigurationFrom(name)) {
-        std::fprintf(stderr, "Error opening %s\n", Printable(name).c_str());
+    std::string problem;
+    if (!ReadConfigurationFrom(ConfigFileName(), problem)) {
+        std::fprintf(stderr, "%s\n", Printable(problem).c_str());
         return 1;
     }
     return CompileNodelistsPlain();
@@ -96,14 +116,8 @@ int main(int argc, char** argv) {
     if (argc <= 1) RunProgram();
     std::string_view option = argv[1];
     if (argc == 2) {
-        if (option == "--help" || option == "-h") {
-            std::fwrite(HelpText.data(), 1, HelpText.size(), stdout);
-            return 0;
-        }
-        if (option == "--version") {
-            std::printf("orblex %.*s\n", static_cast<int>(Version.size()), Version.data());
-            return 0;
-        }
+        if (option == "--help" || option == "-h") return WriteStandardOutput(HelpText);
+        if (option == "--version") return WriteStandardOutput("orblex " + std::string(Version) + "\n");
         if (option == "--compile") return RunCompileCommand();
         const char* what = option.starts_with("-") ? "unknown option" : "unexpected argument";
         std::fprintf(stderr, "orblex: %s '%s' (try 'orblex --help')\n", what, Printable(option).c_str());

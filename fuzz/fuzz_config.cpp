@@ -5,28 +5,61 @@
 #include "driver/config.h"
 #include "fuzz/fuzz_support.h"
 #include "text/case_map.h"
-#include "text/strings.h"
 
 namespace fuzz_config {
 struct Expected {
+    bool read = true;      // false: a line over ConfigLineLimit
+    std::size_t longLine = 0;
     int count = 0;
     std::string specs[9];
 };
 
+// The next whole line under the text-file line rules: CR, LF or CR LF end
+// it; Ctrl-Z ends it and the file.
+std::string WholeLine(std::string_view bytes, std::size_t& pos) {
+    std::string line;
+    while (pos < bytes.size()) {
+        char c = bytes[pos];
+        if (c == '\x1a') break;
+        ++pos;
+        if (c == '\r') {
+            if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+            break;
+        }
+        if (c == '\n') break;
+        line += c;
+    }
+    return line;
+}
+
+// The n-th blank-separated word, whole; blanks and tabs before it skipped.
+std::string Word(const std::string& l, int n) {
+    std::size_t pos = 0, start = 0;
+    for (int k = 0; k < n; ++k) {
+        while (pos < l.size() && (l[pos] == ' ' || l[pos] == '\t')) ++pos;
+        start = pos;
+        while (pos < l.size() && l[pos] != ' ') ++pos;
+    }
+    return l.substr(start, pos - start);
+}
+
 Expected Model(std::string_view bytes) {
     Expected e;
-    LineModel lines{bytes};
-    while (!lines.Eof()) {
-        std::string l(lines.ReadLine().view());
-        // Each tab becomes exactly 8 blanks; the line stays within 255.
+    std::size_t pos = 0, number = 0;
+    while (pos < bytes.size() && bytes[pos] != '\x1a') {
+        std::string l = WholeLine(bytes, pos);
+        ++number;
+        if (l.size() > ConfigLineLimit) return Expected{false, number, 0, {}};
+        // Each tab becomes exactly 8 blanks; nothing is cut.
         for (std::size_t t; (t = l.find('\t')) != std::string::npos;) l.replace(t, 1, 8, ' ');
-        if (l.size() > 255) l.resize(255);
         while (!l.empty() && l.back() == ' ') l.pop_back();
         if (l.empty() || l[0] == '%') continue;
-        if (WordAt(UpcaseString(l), 1).view() != "NODELIST") continue;
+        std::string keyword = Word(l, 1);
+        for (char& c : keyword) c = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(c)));
+        if (keyword != "NODELIST") continue;
+        std::string spec = Word(l, 2);
+        if (spec.empty()) continue;   // a NODELIST line without a path takes no place
         if (e.count == 8) continue;
-        std::string spec(WordAt(l, 2).view());
-        if (spec.size() > 79) spec.resize(79);
         e.specs[++e.count] = spec;
     }
     return e;
@@ -42,12 +75,18 @@ int FuzzConfig(const std::uint8_t* data, std::size_t size) {
     NodelistConfig.NodelistCount = 5;
     NodelistConfig.NodelistSpecs[7] = "left over";
     NodelistConfig.WindowColour = 0;
+    std::string problem;
+    bool read = false;
     try {
-        ReadConfigurationFrom(path);
+        read = ReadConfigurationFrom(path, problem);
     } catch (const FuzzExit&) {
         FuzzCheck(false);   // a readable configuration never stops the program
     }
     fuzz_config::Expected want = fuzz_config::Model(bytes);
+    FuzzCheck(read == want.read);
+    FuzzCheck(problem == (want.read ? std::string()
+                                    : "Line " + std::to_string(want.longLine) + " of " + path + " is longer than " +
+                                          std::to_string(ConfigLineLimit) + " characters"));
     FuzzCheck(NodelistConfig.NodelistCount == want.count);
     for (int i = 1; i <= 8; ++i) FuzzCheck(NodelistConfig.NodelistSpecs[i] == want.specs[i]);
     FuzzCheck(NodelistConfig.WindowColour == 23);

@@ -79,7 +79,7 @@ Text AddBlanks(std::string_view text, std::uint8_t count) {
     return out;
 }
 
-BoundedText<80> WordAt(std::string_view text, std::uint8_t n) {
+std::string_view WordView(std::string_view text, std::uint8_t n) {
     if (n == 0) return {};
     std::size_t pos = 0;
     std::string_view word;
@@ -90,8 +90,10 @@ BoundedText<80> WordAt(std::string_view text, std::uint8_t n) {
         while (pos < text.size() && text[pos] != ' ') ++pos;
         word = text.substr(start, pos - start);
     }
-    return BoundedText<80>(word);
+    return word;
 }
+
+BoundedText<80> WordAt(std::string_view text, std::uint8_t n) { return BoundedText<80>(WordView(text, n)); }
 
 Text CommaField(std::string_view text, std::uint8_t n) {
     if (n == 0 || text.empty()) return {};

@@ -27,4 +27,8 @@ Text CharStr(char c, std::uint8_t count);
 Text PadRight(std::string_view text, std::uint8_t width);
 Text AddBlanks(std::string_view text, std::uint8_t count);
 BoundedText<80> WordAt(std::string_view text, std::uint8_t n);
+// The n-th word (1-based) of the text at its whole length, under the rules
+// of WordAt: words are separated by blanks, leading blanks and tabs are
+// passed over. Empty when there are fewer words or n is 0.
+std::string_view WordView(std::string_view text, std::uint8_t n);
 Text CommaField(std::string_view text, std::uint8_t n);

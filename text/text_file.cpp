@@ -148,29 +148,41 @@ bool TextEof(TextFile& f) {
     return f.buffer[f.bufferPos] == CtrlZ;
 }
 
-void ReadLine(TextFile& f, Text& line) {
+namespace {
+// ReadLine into any text with clear() and += of a string_view: keeps the
+// first `limit` characters of the line. False when the line was longer
+// (the rest up to its end is skipped all the same).
+template <class Line>
+bool ReadLineInto(TextFile& f, Line& line, std::size_t limit) {
     line.clear();
-    if (f.mode != TextMode::Input) return;
+    bool whole = true;
+    if (f.mode != TextMode::Input) return whole;
     for (;;) {
-        if (!FillBuffer(f, "ReadLine")) return;   // the file ends the line
+        if (!FillBuffer(f, "ReadLine")) return whole;   // the file ends the line
         const unsigned char* p = f.buffer + f.bufferPos;
         const unsigned char* end = f.buffer + f.bufferEnd;
         const unsigned char* q = FindLineEnd(p, end);
         // Keep what still fits; the rest of an over-long line is skipped.
-        std::size_t room = Text::Capacity - line.size();
+        std::size_t room = limit - line.size();
         std::size_t run = static_cast<std::size_t>(q - p);
+        if (run > room) whole = false;
         line += std::string_view(reinterpret_cast<const char*>(p), run < room ? run : room);
         f.bufferPos = static_cast<std::uint32_t>(q - f.buffer);
         if (q == end) continue;   // the line goes on in the next buffer load
         unsigned char c = *q;
-        if (c == CtrlZ) return;   // stays unread: the file is at its end
+        if (c == CtrlZ) return whole;   // stays unread: the file is at its end
         ++f.bufferPos;
         // A line feed right after a carriage return belongs to the line end,
         // also when it arrives only with the next buffer load.
         if (c == CR && FillBuffer(f, "ReadLine") && f.buffer[f.bufferPos] == LF) ++f.bufferPos;
-        return;
+        return whole;
     }
 }
+}  // namespace
+
+void ReadLine(TextFile& f, Text& line) { (void)ReadLineInto(f, line, Text::Capacity); }
+
+bool ReadLine(TextFile& f, std::string& line, std::size_t limit) { return ReadLineInto(f, line, limit); }
 
 void WriteText(TextFile& f, std::string_view text) {
     if (f.mode != TextMode::Output) RuntimeError(103, "WriteText");

@@ -54,6 +54,10 @@ bool TextEof(TextFile& f);
 // Reads the next line under the line rules; empty at the end (and for a
 // file not open for input, for which TextEof is true as well).
 void ReadLine(TextFile& f, Text& line);
+// The same for lines longer than a text holds: keeps the first `limit`
+// characters of the line and gives false when it had more (the rest up to
+// its end is skipped, as above).
+bool ReadLine(TextFile& f, std::string& line, std::size_t limit);
 // Output files: writes the text (buffered); a write error is fatal (101),
 // and so is writing to a file not open for output (103).
 void WriteText(TextFile& f, std::string_view text);

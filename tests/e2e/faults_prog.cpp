@@ -51,7 +51,8 @@ void StartHeadlessUnits() {
 
 bool ReadHomeConfiguration() {
     SetProgramDir();
-    if (!ReadConfigurationFrom(ProgramDir + "orblex.cfg")) {
+    std::string problem;
+    if (!ReadConfigurationFrom(ProgramDir + "orblex.cfg", problem)) {
         std::printf("no configuration in %s\n", ProgramDir.c_str());
         return false;
     }

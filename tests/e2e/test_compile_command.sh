@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command line: --help and --version on standard output with exit code
-# 0; --compile without a terminal, printing the compile window's lines as
+# 0 (1 with a message when it cannot be written); --compile without a terminal, printing the compile window's lines as
 # plain UTF-8 text, exit code 0 or 1; an unknown option: one line on
 # standard error and exit code 2.
 set -u
@@ -20,6 +20,22 @@ grep -q -- "--compile" "$work/out" || fail "--help does not name --compile"
 "$bin" --version > "$work/out" 2> "$work/err" </dev/null
 [ $? = 0 ] || fail "--version exit code"
 [[ "$(cat "$work/out")" =~ ^orblex\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version text: $(cat "$work/out")"
+# --help names every exit code of --compile.
+"$bin" --help > "$work/out" </dev/null
+for code in 0 3 1; do
+    grep -qE "^  $code  [a-z]" "$work/out" || fail "--help does not explain exit code $code of --compile"
+done
+grep -qF "the index was built, but a nodelist could not be opened or was" "$work/out" || fail "--help: code 3"
+# Standard output that cannot be written: a message on stderr, exit code 1.
+if [ -w /dev/full ]; then
+    for option in --help --version; do
+        "$bin" "$option" > /dev/full 2> "$work/err" </dev/null
+        status=$?
+        [ "$status" = 1 ] || fail "$option > /dev/full: exit code $status"
+        [ "$(cat "$work/err")" = "orblex: cannot write to standard output: No space left on device" ] ||
+            fail "$option > /dev/full: stderr: $(cat "$work/err")"
+    done
+fi
 
 # Unknown options and extra arguments: one line on stderr, exit code 2.
 for args in "--frobnicate" "-x" "extra" "--compile --help"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The configuration and the home directory as a user meets them: a missing
 # configuration leaves "Error opening <its full name>" on the terminal and
-# exit code 1; a copy of the program named nl reads nl.cfg beside itself
+# exit code 1, and so does a line longer than the line limit, by its
+# number; a copy of the program named nl reads nl.cfg beside itself
 # and writes its index there; ORBLEX_HOME names the home instead.
 set -u
 export LC_ALL=C.UTF-8
@@ -33,6 +34,29 @@ status=$?
 [ "$status" = 1 ] || e2e_fail "--compile with a missing configuration: exit code $status"
 [ "$(cat "$E2E_DIR/err")" = "Error opening $home/orblex.cfg" ] || e2e_fail "stderr: $(cat "$E2E_DIR/err")"
 [ ! -s "$E2E_DIR/out" ] || e2e_fail "stdout is not empty"
+
+# A line longer than the line limit: the message names it, nothing runs,
+# exit code 1, in the terminal and for --compile.
+long="$E2E_DIR/l"
+mkdir -p "$long"
+{
+    printf 'NODELIST %s/examples/SAMPLE.100\r\n' "$ORBLEX_SRC"
+    printf 'NODELIST /%*s\r\n' 8200 x
+} > "$long/orblex.cfg"
+message="Line 2 of $long/orblex.cfg is longer than 8192 characters"
+e2e_keys C-l
+e2e_run "ORBLEX_HOME='$long' '$ORBLEX_BIN/orblex'"
+status="$(e2e_exit_status 10)" || e2e_fail "orblex did not end after the long line"
+[ "$status" = 1 ] || e2e_fail "long line: exit code $status, expected 1"
+# The message may wrap on the 80 columns: look for it in the joined rows.
+e2e_check 'e2e_capture | tr -d "\n" | grep -qF "$message"' "no message for the long line on the terminal"
+e2e_check '! e2e_capture | grep -qF "Compiling nodelists"' "a compile ran after the long line"
+ORBLEX_HOME="$long" "$ORBLEX_BIN/orblex" --compile > "$E2E_DIR/out" 2> "$E2E_DIR/err" </dev/null
+status=$?
+[ "$status" = 1 ] || e2e_fail "--compile with a long line: exit code $status"
+[ "$(cat "$E2E_DIR/err")" = "$message" ] || e2e_fail "long line, stderr: $(cat "$E2E_DIR/err")"
+[ ! -s "$E2E_DIR/out" ] || e2e_fail "long line: stdout is not empty"
+[ ! -e "$long/orblex.idx" ] && [ ! -e "$long/orblex.inc" ] || e2e_fail "long line: index files were written"
 
 # A copy named nl: nl.cfg beside it, the index files there too.
 copy="$E2E_DIR/tools"

@@ -68,7 +68,6 @@ protected:
     }
     // Configures the pattern as nodelist 1 and resolves it.
     std::string ResolveSpec(const std::string& spec) {
-        EXPECT_LE(spec.size(), 79u) << "temporary folder too deep for a spec";
         NodelistConfig.NodelistSpecs[1] = spec;
         NodelistConfig.NodelistCount = 1;
         return ResolveNodelist(1);

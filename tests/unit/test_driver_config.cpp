@@ -1,7 +1,9 @@
 // The configuration file, the home directory and the configuration's name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "compiler/compiler.h"
 #include "compiler/index_files.h"
+#include "compiler/resolve.h"
 #include "driver/config.h"
 #include "driver/startup.h"
 #include "input/keys.h"
@@ -35,6 +38,10 @@ struct ConfigCase {
 };
 
 const std::string Value85 = "/" + std::string(84, 'n');
+// Paths of NodelistPathLimit characters, and one that fills a line of
+// ConfigLineLimit after "NODELIST ".
+const std::string ValueAtPathLimit = "/" + std::string(NodelistPathLimit - 1, 'p');
+const std::string ValueAtLineLimit = "/" + std::string(ConfigLineLimit - 10, 'q');
 
 TEST(Configuration, LinesTable) {
     std::string dir = MakeTempDir("config-lines");
@@ -44,7 +51,12 @@ TEST(Configuration, LinesTable) {
         {"blanks before the keyword", "   NODELIST /nl/NODELIST.*\r\n", {"/nl/NODELIST.*"}},
         {"a tab between keyword and value", "NODELIST\t/nl/NODELIST.*\r\n", {"/nl/NODELIST.*"}},
         {"keyword and value joined by = is one word", "NODELIST=/nl/NODELIST.*\r\n", {}},
-        {"NODELIST alone adds an empty spec", "NODELIST\r\nNODELIST /b\r\n", {"", "/b"}},
+        {"NODELIST alone names nothing and takes no place", "NODELIST\r\nNODELIST /b\r\n", {"/b"}},
+        {"NODELIST with blanks and tabs only is ignored too", "NODELIST \t \r\n  nodelist\r\nNODELIST /b\r\n", {"/b"}},
+        {"lines without a path leave all eight places to lines with one",
+         "NODELIST\r\nNODELIST /1\r\nNODELIST\r\nNODELIST /2\r\nNODELIST /3\r\nNODELIST /4\r\nNODELIST /5\r\n"
+         "NODELIST /6\r\nNODELIST /7\r\nNODELIST\r\nNODELIST /8\r\nNODELIST /9\r\n",
+         {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"}},
         {"% in the first column is a comment", "%NODELIST X\r\n", {}},
         {"a blank before % makes an ordinary line", " %NODELIST X\r\n", {}},
         {"lines starting with ; are no comment but fail the keyword", ";NODELIST /x\r\n", {}},
@@ -53,8 +65,22 @@ TEST(Configuration, LinesTable) {
         {"a tab inside the value ends it", "NODELIST /a\tb\r\n", {"/a"}},
         {"trailing blanks and tabs", "NODELIST /a  \t \r\n", {"/a"}},
         {"empty and blank lines are skipped", "\r\n   \r\n\t\r\nNODELIST /a\r\n", {"/a"}},
-        {"a value of 85 characters keeps its first 79", "NODELIST " + Value85 + "\r\n", {Value85.substr(0, 79)}},
-        {"tabs grow the line past 255: the value is cut off", "NODELIST" + tabs31 + "/x\r\n", {""}},
+        {"a value of 85 characters is kept whole", "NODELIST " + Value85 + "\r\n", {Value85}},
+        {"a value of 80 characters is kept whole", "NODELIST " + Value85.substr(0, 80) + "\r\n",
+         {Value85.substr(0, 80)}},
+        {"a value as long as the system's path limit is kept whole", "NODELIST " + ValueAtPathLimit + "\r\n",
+         {ValueAtPathLimit}},
+        {"a longer value is kept whole for the system to judge", "NODELIST " + ValueAtPathLimit + "x\r\n",
+         {ValueAtPathLimit + "x"}},
+        {"a line of exactly the line limit is read whole",
+         "NODELIST " + ValueAtLineLimit + "\r\nNODELIST /b\r\n", {ValueAtLineLimit, "/b"}},
+        {"the limit counts the line as written: blanks after the path up to it",
+         "NODELIST " + ValueAtPathLimit + std::string(ConfigLineLimit - 9 - ValueAtPathLimit.size(), ' ') + "\n",
+         {ValueAtPathLimit}},
+        {"tabs that grow the line past 255 cut nothing", "NODELIST" + tabs31 + "/x\r\n", {"/x"}},
+        {"a tab counts as one character of the line limit",
+         std::string(ConfigLineLimit - 11, '\t') + "NODELIST /x\r\n", {"/x"}},
+        {"the keyword after more than 255 blanks", std::string(300, ' ') + "NODELIST /x\r\n", {"/x"}},
         {"30 tabs still leave room for the value", "NODELIST" + std::string(30, '\t') + "/x\r\n", {"/x"}},
         {"line feeds alone end lines", "NODELIST /a\nNODELIST /b\n", {"/a", "/b"}},
         {"Ctrl-Z ends the file", "NODELIST /a\r\n\x1aNODELIST /b\r\n", {"/a"}},
@@ -73,7 +99,9 @@ TEST(Configuration, LinesTable) {
         NodelistConfig.NodelistSpecs[8] = "/left/over";
         NodelistConfig.WindowColour = 1;
         WriteFileBytes(dir + "orblex.cfg", c.file);
-        ASSERT_TRUE(ReadConfigurationFrom(dir + "orblex.cfg"));
+        std::string problem = "left over";
+        ASSERT_TRUE(ReadConfigurationFrom(dir + "orblex.cfg", problem));
+        EXPECT_EQ(problem, "");
         ASSERT_EQ(NodelistConfig.NodelistCount, c.specs.size());
         for (std::size_t i = 1; i <= 8; ++i) {
             std::string want = i <= c.specs.size() ? c.specs[i - 1] : "";
@@ -87,10 +115,47 @@ TEST(Configuration, LinesTable) {
 
 TEST(Configuration, MissingFileIsReportedByResult) {
     std::string dir = MakeTempDir("config-missing");
-    EXPECT_FALSE(ReadConfigurationFrom(dir + "orblex.cfg"));
+    std::string problem;
+    EXPECT_FALSE(ReadConfigurationFrom(dir + "orblex.cfg", problem));
+    EXPECT_EQ(problem, "Error opening " + dir + "orblex.cfg");
     EXPECT_EQ(NodelistConfig.NodelistCount, 0);
     std::filesystem::create_directories(dir + "orblex.cfg.d");
-    EXPECT_FALSE(ReadConfigurationFrom(dir + "orblex.cfg.d")) << "a directory is no configuration";
+    EXPECT_FALSE(ReadConfigurationFrom(dir + "orblex.cfg.d", problem)) << "a directory is no configuration";
+    EXPECT_EQ(problem, "Error opening " + dir + "orblex.cfg.d");
+}
+
+// A line over the limit is never read in part: the file is refused with
+// the number of its first such line, and no nodelist of it is kept.
+TEST(Configuration, LineOverTheLimitIsNamedAndNothingIsUsed) {
+    std::string dir = MakeTempDir("config-long");
+    std::string over(ConfigLineLimit + 1 - 9, 'z');
+    over[0] = '/';
+    struct Case {
+        const char* what;
+        std::string file;
+        int line;
+    };
+    const Case cases[] = {
+        {"a path one character too long, line 3 after CR LF ends",
+         "NODELIST /a\r\n% note\r\nNODELIST " + over + "\r\nNODELIST /b\r\n", 3},
+        {"line feeds alone count lines too", "\n\nNODELIST /a\nNODELIST " + over, 4},
+        {"a comment line counts as well", "NODELIST /a\r\n%" + std::string(ConfigLineLimit, '%') + "\r\n", 2},
+        {"blanks after the path count", "NODELIST /a" + std::string(ConfigLineLimit, ' ') + "\r\n", 1},
+        {"the first of two long lines is named",
+         "NODELIST /a\r\nNODELIST " + over + "\r\nNODELIST " + over + "\r\n", 2},
+        {"a tab counts as one character",
+         std::string(ConfigLineLimit - 10, '\t') + "NODELIST /x\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(dir + "orblex.cfg", c.file);
+        std::string problem;
+        EXPECT_FALSE(ReadConfigurationFrom(dir + "orblex.cfg", problem));
+        EXPECT_EQ(problem, "Line " + std::to_string(c.line) + " of " + dir + "orblex.cfg is longer than " +
+                               std::to_string(ConfigLineLimit) + " characters");
+        EXPECT_EQ(NodelistConfig.NodelistCount, 0);
+        for (std::size_t i = 1; i <= 8; ++i) EXPECT_EQ(NodelistConfig.NodelistSpecs[i], "") << i;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -224,6 +289,95 @@ TEST_F(ReadConfigurationRun, ReadsTheConfigurationAndCompilesWhenStale) {
     EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u);
     EXPECT_EQ(ReadFileBytes(dir + "orblex.inc").size(), 17u);
     EXPECT_EQ(WindowDepth, 0);
+}
+
+TEST_F(ReadConfigurationRun, LineOverTheLimitEndsTheStartWithItsNumberAndExitCodeOne) {
+    WriteFileBytes(dir + "SAMPLE.100", "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
+    WriteFileBytes(dir + "test_driver_config.cfg", "NODELIST " + dir + "SAMPLE.*\r\nNODELIST " +
+                                                       std::string(ConfigLineLimit, 'x') + "\r\n");
+    int code = -1;
+    try {
+        ReadConfiguration();
+    } catch (const ProgramExited& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 1);
+    std::string message = "Line 2 of " + dir + "test_driver_config.cfg is longer than " +
+                          std::to_string(ConfigLineLimit) + " characters";
+    EXPECT_EQ(ScreenText(message.size()), message);
+    EXPECT_EQ(ConsoleCursorColumn(), 1) << "the message ends with a line end";
+    struct stat st;
+    EXPECT_NE(stat((dir + "orblex.idx").c_str(), &st), 0) << "nothing was compiled";
+}
+
+TEST_F(ReadConfigurationRun, NodelistLineWithoutAPathFirstDoesNotTurnCompilingOff) {
+    WriteFileBytes(dir + "SAMPLE.100", "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
+    WriteFileBytes(dir + "test_driver_config.cfg", "NODELIST\r\nNODELIST " + dir + "SAMPLE.*\r\n");
+    ReadConfiguration();
+    EXPECT_EQ(NodelistConfig.NodelistCount, 1);
+    EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u);
+    EXPECT_EQ(ReadFileBytes(dir + "orblex.inc").size(), 17u);
+}
+
+// Runs the test in a folder and gives the working directory back at its end.
+struct WorkingDirectory {
+    std::string saved = std::filesystem::current_path().string();
+    explicit WorkingDirectory(const std::string& dir) { EXPECT_EQ(chdir(dir.c_str()), 0); }
+    ~WorkingDirectory() { EXPECT_EQ(chdir(saved.c_str()), 0); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+};
+
+// A configured path of 80 or more characters names that file, and never
+// the one its first 79 characters name; a wildcard spec in a deep folder
+// resolves to the whole name of its newest issue. The short cases are
+// relative to the working directory, so that they have their length
+// wherever the build tree stands.
+TEST_F(ReadConfigurationRun, LongPathsCompileTheFileTheyName) {
+    struct Case {
+        std::size_t length;   // of the configured path
+        bool wildcard;
+        bool absolute;
+    };
+    const Case cases[] = {{80, false, false}, {80, true, false},   {230, false, false},
+                          {230, true, false}, {1500, true, true}, {3000, false, true}};
+    WorkingDirectory here(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.wildcard ? " with a wildcard" : "") +
+                     (c.absolute ? " absolute" : " relative"));
+        std::string own = (c.absolute ? dir : std::string()) + "d" + std::to_string(c.length) +
+                          (c.wildcard ? "w" : "") + (c.absolute ? "a/" : "/");
+        std::string tail = c.wildcard ? "NODELIST.*" : "NODELIST.1001";
+        ASSERT_LT(own.size() + tail.size() + 1, c.length) << "the test folder is too deep for this case";
+        // Folders of up to 200 characters each fill the path to its length.
+        std::string folders = own;
+        while (folders.size() + tail.size() < c.length) {
+            std::size_t part = std::min<std::size_t>(c.length - tail.size() - folders.size(), 200);
+            folders += part == 1 ? std::string("g") : std::string(part - 1, 'f') + "/";
+        }
+        if (folders.back() != '/') folders += "/";
+        std::filesystem::create_directories(folders);
+        std::string spec = folders + tail;
+        ASSERT_GE(spec.size(), c.length);
+        // The file the path names: two zones and a net. Its first 79
+        // characters name another file (one zone) where they stand in the
+        // test's own folders.
+        std::string named = c.wildcard ? folders + "NODELIST.1001" : spec;
+        WriteFileBytes(named, "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
+        SetFileTime(named, "2024-02-01 12:00:00");
+        std::string cut = spec.substr(0, 79);
+        if (cut.size() > own.size() && cut.back() != '/') WriteFileBytes(cut, "Zone,5,x\r\n\x1a");
+        if (c.wildcard) {
+            WriteFileBytes(folders + "NODELIST.100", "Zone,5,x\r\n\x1a");
+            SetFileTime(folders + "NODELIST.100", "2024-01-01 12:00:00");
+        }
+        WriteFileBytes(dir + "test_driver_config.cfg", "NODELIST " + spec + "\r\n");
+        std::filesystem::remove(dir + "orblex.inc");
+        ReadConfiguration();
+        EXPECT_EQ(NodelistConfig.NodelistSpecs[1], spec);
+        EXPECT_EQ(ResolveNodelist(1), named);
+        EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u) << "another file was compiled";
+    }
 }
 
 }  // namespace
