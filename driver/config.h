@@ -31,7 +31,7 @@ struct NodelistConfigRecord {
     std::uint8_t TitleColour = 27;
     std::uint8_t BarColour = 7;
     std::uint8_t NodelistCount = 0;
-    std::string NodelistSpecs[9];   // 1 to 8 used; [0] stays empty; whole paths, never empty
+    std::string NodelistSpecs[9];   // 1 to NodelistCount: whole, non-empty paths; the rest and [0] empty
 };
 extern NodelistConfigRecord NodelistConfig;
 

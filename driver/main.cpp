@@ -72,7 +72,7 @@ std::string Printable(std::string_view text) {
 
 // Writes the text to standard output and flushes it: 0, or 1 with a
 // message on standard error when it cannot be written (a full disk, a
-// closed pipe).
+// reader that went away while SIGPIPE is ignored).
 int WriteStandardOutput(std::string_view text) {
     std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
     if (written == text.size() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
