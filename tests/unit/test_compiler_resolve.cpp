@@ -170,6 +170,18 @@ TEST_F(Resolve, OnlyVisibleRegularFilesAreFound) {
     EXPECT_EQ(ResolveSpec(dir + "*"), dir + "D.400");
 }
 
+TEST_F(Resolve, DeepFoldersGiveTheWholeNameOfTheNewestIssue) {
+    // Three folders of 200 characters: the spec and the name are far past
+    // any fixed length, and each is returned whole.
+    std::string deep = std::string(200, 'a') + "/" + std::string(200, 'b') + "/" + std::string(200, 'c') + "/";
+    std::filesystem::create_directories(dir + deep);
+    File(deep + "NODELIST.116", "2020-01-05 12:00:00");
+    File(deep + "NODELIST.123", "2020-02-05 12:00:00");
+    EXPECT_EQ(ResolveSpec(dir + deep + "NODELIST.*"), dir + deep + "NODELIST.123");
+    EXPECT_EQ(ResolveSpec(dir + deep + "NODELIST.116"), dir + deep + "NODELIST.116");
+    EXPECT_EQ(ResolveSpec(dir + deep + "OTHER.*"), dir + deep + "OTHER.*");
+}
+
 TEST_F(Resolve, NewIssueIsPickedUpAtTheNextCall) {
     File("NODELIST.116", "2020-01-05 12:00:00");
     EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.116");
