@@ -69,7 +69,10 @@ BoundedText<40> TelephoneCountry(std::string_view telephone) {
     std::string_view prefix = telephone.substr(0, 4);
     std::size_t dash = prefix.find('-');
     if (dash == std::string_view::npos) return {};
-    std::uint16_t code = static_cast<std::uint16_t>(StrToNum(prefix.substr(0, dash)));
+    // A field such as "-Unpublished-" names no number, so no country either.
+    std::string_view digits = prefix.substr(0, dash);
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9') return {};
+    std::uint16_t code = static_cast<std::uint16_t>(StrToNum(digits));
     BoundedText<40> country = CountryName(code);
     std::size_t slash = country.view().find('/');
     if (slash != std::string_view::npos) country.cut(slash);
@@ -82,17 +85,21 @@ void ShowDetails(const BrowserEntry& entry) {
     BoundedText<45> place = CommaField(line, 4);
     BoundedText<80> location = ReplaceChars(place, Underscore(), ' ');
     Text telephone = CommaField(line, 6);
-    if (telephone.view().substr(0, 4).find('-') != std::string_view::npos) {
+    BoundedText<40> country = TelephoneCountry(telephone);
+    if (!country.empty()) {
         location += ", ";
-        location += TelephoneCountry(telephone);
+        location += country;
     }
     WriteDetailRow(1, location);
     WriteDetailRow(2, telephone.view().substr(0, 45));
     WriteDetailRow(3, CommaField(line, 7).view().substr(0, 45));
-    BoundedText<50> flags;
+    // The flags fill the row: a long one (an INA host name) is cut only at
+    // the window's edge.
+    std::size_t width = static_cast<std::size_t>(ScreenCols - 4);
+    Text flags;
     for (std::uint8_t i = 8; i != 0; ++i) {
         Text field = CommaField(line, i);
-        if (field.empty() || flags.size() >= 50) break;
+        if (field.empty() || flags.size() >= width) break;
         flags += field;
         flags += " ";
     }

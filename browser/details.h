@@ -12,9 +12,11 @@
 BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint16_t net, EntryList& list,
                                std::int16_t currentIndex);
 // Reads the entry's line again and writes location (with the country of
-// the telephone prefix), telephone, speed and flags on window rows 1 to 4.
+// the telephone prefix), telephone, speed and flags on window rows 1 to 4,
+// each as wide as the window's inside (ScreenCols - 4).
 // Nothing changes when the nodelist cannot be opened.
 void ShowDetails(const BrowserEntry& entry);
 // The text added to a location for a telephone field ("Germany " for
-// 49-30-...), or empty when the field's first four characters hold no "-".
+// 49-30-...), or empty when the field's first four characters hold no "-"
+// or no digit stands before it ("-Unpublished-").
 BoundedText<40> TelephoneCountry(std::string_view telephone);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -53,7 +54,9 @@ void BreakStop() {
 
 void TerminationStop(int signalNumber) {
     EndTerminal(false);
-    EndProcess(128 + signalNumber);
+    if (CurrentExitHook || SignalEndsWithExitCode(signalNumber)) EndProcess(128 + signalNumber);
+    std::fflush(nullptr);
+    EndBySignal(signalNumber);
 }
 
 void ProgramExit(int exitCode) {

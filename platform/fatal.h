@@ -15,7 +15,10 @@
 // 255.
 [[noreturn]] void BreakStop();
 
-// SIGTERM, SIGHUP, SIGQUIT: terminal restored, exit code 128 + signal.
+// A signal that ends the program: terminal restored, then exit code 128 +
+// signal for SIGTERM and SIGHUP, and the signal's own default action for
+// any other (SIGQUIT, SIGUSR1, SIGPIPE, ...), so the parent sees the
+// signal. An exit hook gets 128 + signal in every case.
 [[noreturn]] void TerminationStop(int signalNumber);
 
 // A normal end: the screen is presented, the terminal restored and the

@@ -8,7 +8,33 @@
 #include <cstring>
 
 namespace {
-constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+// Every other signal whose default action ends the process (signal(7):
+// "Term" and "Core"), besides the crash signals below and the real-time
+// signals, which are added at run time. Each gives the terminal back and
+// then takes its default action, so that whoever waits for the program sees
+// the signal. One that is ignored when the handlers go in (a parent's
+// choice, or the compile's SIGXFSZ) stays ignored.
+constexpr int EndingSignals[] = {
+    SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTRAP, SIGSYS, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#if defined(SIGLOST) && SIGLOST != SIGPWR
+    SIGLOST,
+#endif
+#if defined(SIGEMT)
+    SIGEMT,
+#endif
+};
+#ifdef NSIG
+constexpr int SignalLimit = NSIG;
+#else
+constexpr int SignalLimit = 65;
+#endif
 // A crash still gives the terminal back before the default action (core
 // dump) runs. Under AddressSanitizer its own report of a crash comes first,
 // so only an abort is caught there.
@@ -28,6 +54,10 @@ char EnterBytes[512];
 std::size_t EnterLength = 0;
 int WakePipe[2] = {-1, -1};
 bool Installed = false;
+// What each ending signal did before the handlers went in, given back when
+// they go out; Took marks the signals that have our handler.
+struct sigaction Before[SignalLimit];
+bool Took[SignalLimit];
 
 volatile sig_atomic_t Waiting = 0;
 volatile sig_atomic_t ExitSignal = 0;
@@ -83,22 +113,27 @@ void SuspendFromHandler() {
     Wake();
 }
 
+// The end of the process from inside a handler, whichever signal it is:
+// the terminal as it was, then Ctrl-C's and the termination signals' exit
+// codes, or the signal's own default action for every other signal. Only
+// calls that are safe in a handler belong here.
+[[noreturn]] void EndFromHandler(int sig) {
+    RestoreTerminalFromHandler();
+    switch (sig) {
+        case SIGINT:
+            WriteAll(TtyFd, "^C\n", 3);
+            _exit(255);
+        case SIGTERM:
+        case SIGHUP:
+            _exit(128 + sig);
+        default:
+            EndBySignal(sig);
+    }
+}
+
 void OnSignal(int sig) {
     int savedErrno = errno;
     switch (sig) {
-        case SIGINT:
-        case SIGTERM:
-        case SIGHUP:
-        case SIGQUIT:
-            if (Waiting) {
-                ExitSignal = sig;
-                Wake();
-            } else {
-                RestoreTerminalFromHandler();
-                if (sig == SIGINT) WriteAll(TtyFd, "^C\n", 3);
-                _exit(sig == SIGINT ? 255 : 128 + sig);
-            }
-            break;
         case SIGTSTP:
             SuspendFromHandler();
             break;
@@ -111,15 +146,25 @@ void OnSignal(int sig) {
             Wake();
             break;
         default:
+            // SIGINT, SIGTERM, SIGHUP and the ending signals.
+            if (Waiting) {
+                ExitSignal = sig;
+                Wake();
+            } else {
+                EndFromHandler(sig);
+            }
             break;
     }
     errno = savedErrno;
 }
 
-void OnCrash(int sig) {
-    RestoreTerminalFromHandler();
-    signal(sig, SIG_DFL);
-    raise(sig);
+void OnCrash(int sig) { EndFromHandler(sig); }
+
+// Calls act(signal) for each ending signal, the real-time ones included.
+template <typename Act>
+void ForEachEndingSignal(Act act) {
+    for (int s : EndingSignals) act(s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX && s < SignalLimit; ++s) act(s);
 }
 
 void CopyBytes(char* to, std::size_t& length, const std::string& from) {
@@ -146,8 +191,15 @@ void InstallSignalHandlers(int ttyFd, const termios& original, std::string leave
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     for (int s : HandledSignals) sigaddset(&sa.sa_mask, s);
+    ForEachEndingSignal([&](int s) { sigaddset(&sa.sa_mask, s); });
     sa.sa_flags = SA_RESTART;
     for (int s : HandledSignals) sigaction(s, &sa, nullptr);
+    ForEachEndingSignal([&](int s) {
+        if (Took[s]) return;   // installed by an earlier call
+        struct sigaction now {};
+        if (sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
+        if (sigaction(s, &sa, &Before[s]) == 0) Took[s] = true;
+    });
     struct sigaction crash {};
     crash.sa_handler = OnCrash;
     sigemptyset(&crash.sa_mask);
@@ -163,9 +215,34 @@ void RemoveSignalHandlers() {
     sigemptyset(&sa.sa_mask);
     for (int s : HandledSignals) sigaction(s, &sa, nullptr);
     for (int s : CrashSignals) sigaction(s, &sa, nullptr);
+    // An ending signal gets back what it had, unless someone has set it since
+    // (the compile ignores SIGXFSZ while it writes the index).
+    ForEachEndingSignal([](int s) {
+        if (!Took[s]) return;
+        Took[s] = false;
+        struct sigaction now {};
+        if (sigaction(s, nullptr, &now) == 0 && now.sa_handler == OnSignal) sigaction(s, &Before[s], nullptr);
+    });
     Installed = false;
     Waiting = 0;
 }
+
+[[noreturn]] void EndBySignal(int sig) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    // Blocked while its handler runs: raised now, it is delivered as the
+    // mask lets it through.
+    raise(sig);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    _exit(128 + sig);   // not reached: the default action ends the process
+}
+
+bool SignalEndsWithExitCode(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP; }
 
 int SignalWakeFd() { return WakePipe[0]; }
 void SetSignalWaiting(bool waiting) { Waiting = waiting ? 1 : 0; }

@@ -11,13 +11,25 @@
 
 #include <string>
 
-// Prepares and installs the handlers (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-// SIGTSTP, SIGCONT, SIGWINCH; and the crash signals, which restore the
-// terminal and then take their default action). leave restores the terminal's look (colours,
+// Prepares and installs the handlers: SIGINT, SIGTERM, SIGHUP, SIGTSTP,
+// SIGCONT, SIGWINCH; and every other signal whose default action ends the
+// process (SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, SIGXCPU, the real-time
+// signals, ..., and the crash signals), which restore the terminal and then
+// take their default action. leave restores the terminal's look (colours,
 // cursor, keypad, normal screen), enter brings back the program's screen.
 void InstallSignalHandlers(int ttyFd, const termios& original, std::string leave, std::string enter);
-// Default handling again (the pipe is kept for a later session).
+// Default handling again for the signals of the terminal session and the
+// crash signals; every other ending signal gets back the handling it had
+// before, unless it was set anew meanwhile (the pipe is kept for a later
+// session).
 void RemoveSignalHandlers();
+
+// Ends the process by the signal's default action (so that the parent sees
+// the signal, not an exit code). Safe inside a handler.
+[[noreturn]] void EndBySignal(int sig);
+// Whether a program ended by the signal leaves with an exit code (Ctrl-C
+// 255, SIGTERM and SIGHUP 128 + signal) rather than by the signal itself.
+bool SignalEndsWithExitCode(int sig);
 
 // The read end of the wake-up pipe, to poll beside the terminal.
 int SignalWakeFd();
