@@ -11,6 +11,13 @@ struct ProgramExited {
 // Makes every way out of the program throw ProgramExited.
 void InstallThrowingExitHook();
 
+// Puts every module global of the program back to its value at program
+// start (no session, no screen, no windows, the system clock, no test keys,
+// the ample memory budget, process exit, an empty configuration) and the
+// working directory back to where the test program started. The unit
+// tests' main program calls it before and after every test.
+void ResetProgramState();
+
 // Folder of the shared real nodelists, or empty when it is absent.
 std::string SharedNodelists();
 // A fresh empty folder under the build tree for one test.

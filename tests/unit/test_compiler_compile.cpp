@@ -140,25 +140,15 @@ protected:
 
     void SetUp() override {
         InstallThrowingExitHook();
-        ResetMemoryBudget();
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(5);
-        ClearTestKeys();
         StartHeadless(80, 25);
         RunStartupSteps();
         InitVideo();
         HideCursor();
-        NodelistConfig = NodelistConfigRecord{};
         Shot = WindowShot{};
         PushKeyAtShow = false;
         CompileWindowShown = &TakeShot;
-    }
-    void TearDown() override {
-        CompileWindowShown = nullptr;
-        while (WindowDepth) CloseWindow();
-        ClearTestKeys();
-        UseSystemClock();
-        ResetMemoryBudget();
     }
     std::string Idx() const { return dir + "orblex.idx"; }
     std::string Inc() const { return dir + "orblex.inc"; }
