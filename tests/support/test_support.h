@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Thrown by the test exit hook instead of ending the process.
 struct ProgramExited {
@@ -20,6 +21,11 @@ void ResetProgramState();
 
 // Folder of the shared real nodelists, or empty when it is absent.
 std::string SharedNodelists();
+// Nodelists the project makes itself, for the tests that read whole real
+// lists and must not depend on the shared ones: the two examples and two
+// lists of the nodelist generator (one with CR LF line ends, one with LF
+// alone), made once per test program. Full paths.
+std::vector<std::string> ProjectNodelists();
 // A fresh empty folder under the build tree for one test.
 std::string MakeTempDir(const std::string& name);
 // Writes bytes to a file (created or replaced).
