@@ -5,11 +5,16 @@ JOBS   ?= $(shell nproc)
 HOME_DIR = $(CURDIR)/$(BUILD)/home
 BENCH  ?= build-bench
 
-.PHONY: all build test test-plain test-sanitize test-fuzz-short run bench fuzz clean
+.PHONY: all deps build test test-plain test-sanitize test-fuzz-short run bench fuzz clean
 
 all: build
 
-build:
+# The Debian packages that building and testing need, installed when
+# missing (quick and quiet when they are there).
+deps:
+	bash scripts/install-deps.sh
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
@@ -20,7 +25,7 @@ test: test-fuzz-short test-plain test-sanitize
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-test-sanitize:
+test-sanitize: deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DORBLEX_SANITIZE=ON
 	cmake --build $(ASAN) -j$(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j$(JOBS)
@@ -35,7 +40,7 @@ run: build
 	ORBLEX_HOME=$(HOME_DIR)/ ./$(BUILD)/orblex
 
 # A short run of every libFuzzer target, part of `make test`.
-test-fuzz-short:
+test-fuzz-short: deps
 	FUZZ_SECONDS=5 FUZZ_BUILD=build-fuzz JOBS=$(JOBS) bash fuzz/run_fuzz.sh
 
 # The libFuzzer targets (clang, ASan, UBSan), each for FUZZ_SECONDS on a
@@ -48,8 +53,7 @@ fuzz: build
 # Release build with the benchmarks; the whole-process table of the
 # compiler against wc -l and cat (data generated once under
 # $(BENCH)/data), the browser's terminal figures and the micro benchmarks.
-bench:
-	bash scripts/install-deps.sh
+bench: deps
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DORBLEX_BENCH=ON
 	cmake --build $(BENCH) -j$(JOBS) --target orblex_bench
 	bash bench/run_bench.sh $(BENCH)

@@ -17,16 +17,8 @@ BUILD=${FUZZ_BUILD:-build-fuzz}
 JOBS=${JOBS:-4}
 TARGETS=${FUZZ_TARGETS:-"config text_file compiler address browser_loaders"}
 
-# clang and its sanitizer and libFuzzer runtime (Debian's libclang-rt-14-dev).
-need=()
-command -v clang++ >/dev/null || need+=(clang)
-compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || need+=(libclang-rt-14-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${need[@]}"
-fi
+# clang and its sanitizer and libFuzzer runtime, installed when missing.
+bash scripts/install-deps.sh
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DORBLEX_SANITIZE=ON -DORBLEX_FUZZ=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null

@@ -24,6 +24,11 @@ void InitKeyboardUnit() {
     ShiftEscHook = &Beep;
 }
 
+void ResetKeysState() {
+    InitKeyboardUnit();
+    MarkModeEnabled = true;
+}
+
 KeyCode KeyWordToCode(std::uint16_t word) {
     auto character = static_cast<std::uint8_t>(word & 0xFF);
     auto scan = static_cast<std::uint8_t>(word >> 8);

@@ -19,6 +19,9 @@ extern KeyHook ShiftEscHook;
 extern bool MarkModeEnabled;
 
 void InitKeyboardUnit();
+// The hooks and MarkModeEnabled back to their values at program start (for
+// tests).
+void ResetKeysState();
 KeyCode ReadKeyCode();
 bool ShiftHeld();
 void Beep();

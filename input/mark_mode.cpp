@@ -13,6 +13,11 @@
 MarkBlockRecord MarkBlock;
 std::uint8_t HighlightAttr = 0x71;
 
+void ResetMarkModeState() {
+    MarkBlock = MarkBlockRecord{};
+    HighlightAttr = 0x71;
+}
+
 namespace {
 
 // The block may not be taller than the screen: on a 24-row terminal a

@@ -21,6 +21,9 @@ struct MarkBlockRecord {
 extern MarkBlockRecord MarkBlock;
 // The attribute painted over the block, chosen each time the mode starts.
 extern std::uint8_t HighlightAttr;
+// The block and its attribute back to their values at program start (for
+// tests).
+void ResetMarkModeState();
 
 constexpr std::uint8_t MarkMaxHeight = 25;
 constexpr std::uint8_t MarkMaxWidth = 132;

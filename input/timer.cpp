@@ -16,6 +16,13 @@ constexpr std::uint8_t SlotCount = 9;
 
 std::int32_t TimeOfDayHundredths() { return PlatformTimeOfDay(); }
 
+void ResetTimerState() {
+    for (std::uint8_t slot = 0; slot < SlotCount; ++slot) {
+        TimerStart[slot] = 0;
+        TimerRead[slot] = 0;
+    }
+}
+
 void InitTimers() {
     for (std::uint8_t slot = 0; slot < SlotCount; ++slot) StartTimer(slot);
 }

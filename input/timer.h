@@ -7,6 +7,8 @@ constexpr std::int32_t HundredthsPerDay = 8640000;
 extern std::int32_t TimerStart[9];
 extern std::int32_t TimerRead[9];
 
+// Every slot back to 0, as at program start (for tests).
+void ResetTimerState();
 void InitTimers();
 void StartTimer(std::uint8_t slot);
 void ReadTimer(std::uint8_t slot);

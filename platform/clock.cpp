@@ -53,3 +53,9 @@ void UseSystemClock() {
 }
 
 bool TestClockActive() { return TestClockOn; }
+
+void ResetClockState() {
+    UseSystemClock();
+    TestClockValue = 0;
+    Reads = 0;
+}

@@ -21,3 +21,6 @@ bool TestClockActive();
 // a timed wait (which reads the clock between idle calls) from a wait for a
 // key alone.
 std::uint64_t TimeOfDayReads();
+// Back to the state at program start: the system clock, idle step 1, no
+// reads counted (for tests).
+void ResetClockState();

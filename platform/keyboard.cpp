@@ -37,6 +37,10 @@ void ResetIdleRun() {
     HeadlessIdleCalls = 0;
 }
 
+// Clock reads counted at the last idle call of a terminal session.
+constexpr std::uint64_t NoIdleYet = ~std::uint64_t{0};
+std::uint64_t ClockReadsAtLastIdle = NoIdleYet;
+
 void SleepRealMs(std::uint32_t ms) {
     timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000L};
     while (nanosleep(&t, &t) != 0) {
@@ -69,6 +73,15 @@ void PushTestKey(std::uint16_t keyWord, bool shifted) {
 }
 
 void ClearTestKeys() { TestKeys.clear(); }
+
+void ResetKeyboardState() {
+    TestKeys.clear();
+    LastKeyShifted = false;
+    Decoder = KeyDecoder{};
+    Lookahead.reset();
+    ResetIdleRun();
+    ClockReadsAtLastIdle = NoIdleYet;
+}
 std::size_t TestKeysPending() { return TestKeys.size(); }
 
 bool PlatformKeyWaiting() {
@@ -114,15 +127,14 @@ void PlatformIdle() {
         // A loop that waits only for a key (it has not read the clock since
         // the last idle call) is woken by the key itself, so it may sleep
         // longer; a timed wait keeps its 10 ms steps.
-        static std::uint64_t clockReadsAtLastIdle = ~std::uint64_t{0};
-        bool timed = TimeOfDayReads() != clockReadsAtLastIdle;
+        bool timed = TimeOfDayReads() != ClockReadsAtLastIdle;
         int timeoutMs = timed ? 10 : 250;
         if (Lookahead || Decoder.kept) {
             SessionWait(10, false);
         } else if (SessionWait(timeoutMs, true)) {
             FetchTerminalKey();
         }
-        clockReadsAtLastIdle = TimeOfDayReads();
+        ClockReadsAtLastIdle = TimeOfDayReads();
         return;
     } else {
         SleepRealMs(10);

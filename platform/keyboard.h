@@ -21,3 +21,6 @@ void PlatformSleepMs(std::uint32_t ms);
 void PushTestKey(std::uint16_t keyWord, bool shifted = false);
 void ClearTestKeys();
 std::size_t TestKeysPending();
+// Back to the state at program start: no test keys, no key read ahead or
+// half decoded, the headless idle budget whole (for tests).
+void ResetKeyboardState();

@@ -339,6 +339,16 @@ void StartTerminal() {
     if (after > before) BytesSent += after - before;
 }
 
+void ResetTerminalState() {
+    if (RealSession) return;
+    Headless = false;
+    Columns = 0;
+    Rows = 0;
+    BytesSent = 0;
+    Bells = 0;
+    ReleaseVideoMemory();
+}
+
 bool TerminalActive() { return RealSession; }
 bool HeadlessActive() { return Headless; }
 int TerminalColumns() { return Columns; }

@@ -13,6 +13,9 @@
 void StartTerminal();
 // A session without a terminal, of the given size, for tests.
 void StartHeadless(int cols, int rows);
+// Back to the state at program start (no session, no screen, nothing
+// counted) when no real terminal session runs (for tests).
+void ResetTerminalState();
 bool TerminalActive();        // a real terminal session is running
 bool HeadlessActive();
 // Size of the terminal at start (or of the headless screen).

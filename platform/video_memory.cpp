@@ -35,6 +35,17 @@ void AllocateVideoMemory(std::uint8_t cols, std::uint8_t rows) {
     CursorEnd = 7;
 }
 
+void ReleaseVideoMemory() {
+    Cells.clear();
+    Cells.shrink_to_fit();
+    Cols = 0;
+    Rows = 0;
+    CursorCol = 0;
+    CursorRow = 0;
+    CursorStart = 6;
+    CursorEnd = 7;
+}
+
 std::uint8_t* VideoMemory() { return Cells.empty() ? nullptr : Cells.data(); }
 std::size_t VideoMemorySize() { return Cells.size(); }
 std::uint8_t VideoCols() { return Cols; }

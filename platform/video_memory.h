@@ -10,6 +10,8 @@
 // Allocates (or reallocates) the screen of cols x rows cells, all blanks in
 // attribute 07h, cursor at (0, 0), cursor shape 6..7.
 void AllocateVideoMemory(std::uint8_t cols, std::uint8_t rows);
+// Back to no screen at all, as at program start.
+void ReleaseVideoMemory();
 std::uint8_t* VideoMemory();
 std::size_t VideoMemorySize();       // bytes: 2 * cols * rows
 std::uint8_t VideoCols();

@@ -63,6 +63,17 @@ void ScrollWindowUp() {
 }
 }  // namespace
 
+void ResetConsoleState() {
+    TextAttribute = 0x07;
+    WindowTopLeft = 0;
+    WindowBottomRight = (24 << 8) | 79;
+    UseDirectVideo = true;
+    AvoidSnow = false;
+    EightLineFont = false;
+    ConsoleColumns = 80;
+    ConsoleRows = 25;
+}
+
 void InitConsole() {
     TextAttribute = 0x07;
     UseDirectVideo = true;

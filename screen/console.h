@@ -14,6 +14,8 @@ extern bool EightLineFont;
 extern std::uint8_t ConsoleColumns;
 extern std::uint8_t ConsoleRows;
 
+// Every value above back to the one it has at program start (for tests).
+void ResetConsoleState();
 void InitConsole();
 void ResetConsoleScreen();
 void MoveCursor(std::uint8_t x, std::uint8_t y);      // window-relative

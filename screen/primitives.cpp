@@ -16,6 +16,12 @@ bool WindowRelative = false;
 std::uint8_t OriginX = 0;
 std::uint8_t OriginY = 0;
 
+void ResetPrimitivesState() {
+    WindowRelative = false;
+    OriginX = 0;
+    OriginY = 0;
+}
+
 namespace {
 // Window-relative coordinates become screen coordinates, in byte arithmetic.
 void Shift(std::uint8_t& x, std::uint8_t& y) {

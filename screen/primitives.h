@@ -10,6 +10,8 @@
 extern bool WindowRelative;
 extern std::uint8_t OriginX;
 extern std::uint8_t OriginY;
+// The three values above back to those of program start (for tests).
+void ResetPrimitivesState();
 
 std::uint16_t CellOffset(std::uint8_t x, std::uint8_t y);
 std::uint8_t ReadCellChar(std::uint8_t x, std::uint8_t y);

@@ -36,6 +36,16 @@ void ReadScreenSize() {
 }
 }  // namespace
 
+void ResetVideoState() {
+    VideoSegment = 0xB800;
+    VideoMode = 3;
+    AdapterType = AdapterVGA;
+    ScreenCols = 80;
+    ScreenRows = 25;
+    HalfScreenCols = 40;
+    CodePage = 0;
+}
+
 void InitScreenUnit() {
     QueryCodePage();
     VideoMode = 3;

@@ -13,6 +13,8 @@ extern std::uint16_t CodePage;        // 437 on this system
 
 enum : std::uint8_t { AdapterMDA = 0, AdapterCGA = 1, AdapterEGA = 2, AdapterMCGA = 3, AdapterVGA = 4 };
 
+// Every value above back to the one it has at program start (for tests).
+void ResetVideoState();
 void InitScreenUnit();
 // Adapter, screen size (allocates the text screen), snow guard.
 void InitVideo();

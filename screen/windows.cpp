@@ -123,6 +123,12 @@ void DrawShadowCell(std::uint8_t x, std::uint8_t y, std::uint8_t shadow) {
 }
 }  // namespace
 
+void ResetWindowState() {
+    WindowDepth = 0;
+    for (SavedWindow& w : WindowStack) w = SavedWindow{};
+    std::memset(FrameStyles, 0, sizeof FrameStyles);
+}
+
 void InitWindowStack() {
     std::memcpy(FrameStyles, FrameSetA, sizeof FrameStyles);
     if (!UsesFrameSetA(CodePage)) {

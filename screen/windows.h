@@ -31,6 +31,8 @@ extern std::uint8_t WindowDepth;
 // Frame styles 0..7, eight characters each (see the frame table).
 extern std::uint8_t FrameStyles[8][8];
 
+// No window open and no frame styles, as at program start (for tests).
+void ResetWindowState();
 void InitWindowStack();
 void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t frameAttr,
                 std::uint8_t interiorAttr, std::uint8_t style, std::uint8_t shadow, std::uint8_t titleAttr,

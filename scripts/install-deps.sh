@@ -1,19 +1,54 @@
 #!/usr/bin/env bash
-# Installs the build and test dependencies that are missing (Debian).
+# Installs the Debian packages that building, running and testing ORBLEX
+# need and that this machine lacks: the compiler and CMake, ncursesw,
+# GoogleTest and Google Benchmark, tmux and a UTF-8 locale for the
+# end-to-end tests, clang with its sanitizer and libFuzzer runtime for the
+# fuzz targets. Quiet and quick when everything is there.
+#
+# As root it runs apt-get itself; otherwise through sudo (without asking
+# for a password when sudo allows it, or asking on a terminal). When
+# neither works it names the missing packages and the command to run, and
+# exits 1.
 set -euo pipefail
+
 need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v make >/dev/null || need+=(make)
-command -v pkg-config >/dev/null || need+=(pkg-config)
-command -v tmux >/dev/null || need+=(tmux)
+have_command() { command -v "$1" >/dev/null 2>&1; }
+have_command cmake || need+=(cmake)
+have_command g++ || need+=(g++)
+have_command make || need+=(make)
+have_command pkg-config || need+=(pkg-config)
+have_command tmux || need+=(tmux)
+have_command pgrep || need+=(procps)
+have_command clang++ || need+=(clang)
+# libFuzzer and the sanitizer runtimes of clang (libclang-rt-14-dev on
+# Debian 12, through the version-independent libclang-rt-dev).
+compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+  need+=(libclang-rt-dev)
 [ -f /usr/include/ncursesw/curses.h ] || need+=(libncurses-dev)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 locale -a 2>/dev/null | grep -qi '^c\.utf-\?8$' || need+=(locales)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${need[@]}"
+
+[ ${#need[@]} -eq 0 ] && exit 0
+
+command="apt-get update && apt-get install -y ${need[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif have_command sudo && sudo -n true 2>/dev/null; then
+  as_root=(sudo -n)
+elif have_command sudo && [ -t 0 ]; then
+  as_root=(sudo)
+else
+  echo "ORBLEX needs these Debian packages, which are not installed: ${need[*]}" >&2
+  echo "Install them as root, then run make again:" >&2
+  echo "  $command" >&2
+  exit 1
+fi
+
+echo "installing: ${need[*]}"
+if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+   ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"; then
+  echo "Installing ${need[*]} failed. Install them as root, then run make again:" >&2
+  echo "  $command" >&2
+  exit 1
 fi

@@ -30,6 +30,10 @@
 #                             (default 10).
 # e2e_wait_gone TEXT [SECONDS] The same until TEXT is no longer shown.
 # e2e_pane_pid                Prints the process id of the pane's shell.
+# e2e_command_pid [SECONDS]   Prints the process id of the command the pane's
+#                             shell runs now (its newest child), waiting for
+#                             it up to SECONDS (default 5); only this test's
+#                             own processes are looked at.
 # e2e_stty                    Prints `stty -g` of the pane's terminal, read by
 #                             the pane's shell (call it while the shell waits).
 # e2e_fail MESSAGE            Prints MESSAGE and the pane, exits 1.
@@ -122,6 +126,18 @@ e2e_char() {
 }
 e2e_cursor() { e2e_tmux display-message -p '#{cursor_x} #{cursor_y}'; }
 e2e_pane_pid() { e2e_tmux display-message -p '#{pane_pid}'; }
+
+e2e_command_pid() {
+    local limit="${1:-5}" waited=0 shell pid
+    local steps=$((limit * 20))
+    shell=$(e2e_pane_pid) || return 1
+    until pid=$(pgrep -n -P "$shell"); do
+        waited=$((waited + 1))
+        if [ "$waited" -gt "$steps" ]; then return 1; fi
+        sleep 0.05
+    done
+    echo "$pid"
+}
 
 e2e_wait_for() {
     local text="$1" limit="${2:-10}" waited=0

@@ -9,9 +9,33 @@ set -u
 source "$ORBLEX_SRC/tests/e2e/lib.sh"
 
 [ -x "$ORBLEX_BIN/orblex" ] || e2e_skip "no orblex binary in $ORBLEX_BIN"
-nodelist="${ORBLEX_SHARED:-}/nodelists/fidonet-1996/NODELIST.362"
-[ -r "$nodelist" ] || e2e_skip "the shared nodelists are not here"
 command -v perl >/dev/null || e2e_skip "perl is needed to read the pane's colours"
+
+# The walk runs on a list made by the nodelist generator in the shape the
+# checks below need (six zones; net 5020, the last of zone 2, whose first
+# node has a Russian telephone number), then on the 1996 list itself when
+# the shared nodelists are here.
+if [ -z "${BROWSER_NODELIST:-}" ]; then
+    lists="$(mktemp -d "${TMPDIR:-/tmp}/e2e-browser-lists.XXXXXX")"
+    trap 'rm -rf "$lists"' EXIT
+    "$ORBLEX_BIN/tests/gen_nodelist" "$lists/generated" 3.5 1996 || e2e_fail "the nodelist generator failed"
+    last_host="$(tr -d '\r' < "$lists/generated" | awk -F, '
+        toupper($1) == "ZONE" { zone = $2 + 0 } zone == 2 && $1 == "Host" { n = NR } END { print n }')"
+    awk -F, -v OFS=, -v host="$last_host" '
+        NR == host { $2 = 5020 }
+        NR > host && !done && $0 !~ /^;/ { $6 = "7-" substr($6, index($6, "-") + 1); done = 1 }
+        { print }' "$lists/generated" > "$lists/NODELIST.362"
+    status=0
+    echo "== on the generated nodelist"
+    BROWSER_NODELIST="$lists/NODELIST.362" bash "$0" || status=$?
+    real="${ORBLEX_SHARED:-}/nodelists/fidonet-1996/NODELIST.362"
+    if [ "$status" = 0 ] && [ -r "$real" ]; then
+        echo "== on the nodelist of 27 December 1996"
+        BROWSER_NODELIST="$real" bash "$0" || status=$?
+    fi
+    exit "$status"
+fi
+nodelist="$BROWSER_NODELIST"
 
 e2e_start browser 80 25
 

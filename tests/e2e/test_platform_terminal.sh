@@ -72,7 +72,7 @@ read -r cx cy <<<"$(e2e_cursor)"
 # the wait sleeps rather than spins while they are pending.
 e2e_type "t"
 e2e_wait_for "waiting" 5 || e2e_fail "the timed wait did not start"
-pid=$(pgrep -n -f "$DEMO")
+pid=$(e2e_command_pid) || e2e_fail "the demo has no process"
 cpu0=$(awk '{print $1}' "/proc/$pid/schedstat")
 e2e_keys Up Down
 e2e_wait_gone "waiting" 5 || e2e_fail "the timed wait did not end"
@@ -118,7 +118,8 @@ e2e_capture | grep -qF "platform demo" && e2e_fail "the screen was kept after a 
 # --- SIGTERM while waiting ---
 e2e_run "$DEMO"
 e2e_wait_for "platform demo" 10 || e2e_fail "the demo did not start"
-kill -TERM "$(pgrep -n -f "$DEMO")"
+pid=$(e2e_command_pid) || e2e_fail "the demo has no process"
+kill -TERM "$pid"
 status=$(e2e_exit_status 10) || e2e_fail "SIGTERM did not end the demo"
 [ "$status" = 143 ] || e2e_fail "SIGTERM gave exit status $status"
 [ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after SIGTERM"
@@ -139,7 +140,8 @@ e2e_run "$DEMO"
 e2e_wait_for "platform demo" 10 || e2e_fail "the demo did not start"
 e2e_type "w"
 e2e_wait_for "working" 5 || e2e_fail "the demo did not start working"
-kill -HUP "$(pgrep -n -f "$DEMO")"
+pid=$(e2e_command_pid) || e2e_fail "the demo has no process"
+kill -HUP "$pid"
 status=$(e2e_exit_status 10) || e2e_fail "SIGHUP did not end the busy demo"
 [ "$status" = 129 ] || e2e_fail "SIGHUP while busy gave exit status $status"
 [ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after SIGHUP"
@@ -181,7 +183,7 @@ echo "terminal output: $stats"
 read -r bar full none <<<"$(sed -E 's/bar move ([0-9]+) bytes; full repaint ([0-9]+) bytes; no change ([0-9]+) bytes.*/\1 \2 \3/' "$E2E_DIR/stats")"
 [ "$none" = 0 ] || e2e_fail "presenting an unchanged screen sent $none bytes"
 [ "$bar" -gt 0 ] && [ "$bar" -lt $((full / 8)) ] || e2e_fail "a bar move cost $bar bytes against $full for the whole screen"
-pid=$(pgrep -n -f "$DEMO")
+pid=$(e2e_command_pid) || e2e_fail "the demo has no process"
 t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 sleep 2
 t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")

@@ -1,6 +1,8 @@
 #include "tests/support/test_support.h"
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/fatal.h"
 
@@ -24,6 +27,37 @@ std::string SharedNodelists() {
     std::error_code ec;
     if (std::filesystem::is_directory(dir, ec)) return dir;
     return {};
+}
+
+namespace {
+// Runs the nodelist generator built with the tests.
+void Generate(const std::string& out, const char* megabytes, const char* seed) {
+    std::string program = std::string(ORBLEX_BINARY_DIR) + "/tests/gen_nodelist";
+    char* argv[] = {program.data(), const_cast<char*>(out.c_str()), const_cast<char*>(megabytes),
+                    const_cast<char*>(seed), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        throw std::runtime_error("cannot run " + program);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(program + " failed for " + out);
+}
+}  // namespace
+
+std::vector<std::string> ProjectNodelists() {
+    static const std::vector<std::string> lists = [] {
+        std::string dir = MakeTempDir("project-nodelists");
+        Generate(dir + "GENERATE.362", "0.6", "1996");
+        Generate(dir + "generated-lf", "0.3", "7");
+        std::string lf = ReadFileBytes(dir + "generated-lf");
+        std::erase(lf, '\r');
+        WriteFileBytes(dir + "GENERATE.007", lf);
+        std::filesystem::remove(dir + "generated-lf");
+        std::string examples = std::string(ORBLEX_SOURCE_DIR) + "/examples/";
+        return std::vector<std::string>{examples + "SAMPLE.100", examples + "SAMPLE.107", dir + "GENERATE.362",
+                                        dir + "GENERATE.007"};
+    }();
+    return lists;
 }
 
 std::string MakeTempDir(const std::string& name) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Thrown by the test exit hook instead of ending the process.
 struct ProgramExited {
@@ -11,8 +12,20 @@ struct ProgramExited {
 // Makes every way out of the program throw ProgramExited.
 void InstallThrowingExitHook();
 
+// Puts every module global of the program back to its value at program
+// start (no session, no screen, no windows, the system clock, no test keys,
+// the ample memory budget, process exit, an empty configuration) and the
+// working directory back to where the test program started. The unit
+// tests' main program calls it before and after every test.
+void ResetProgramState();
+
 // Folder of the shared real nodelists, or empty when it is absent.
 std::string SharedNodelists();
+// Nodelists the project makes itself, for the tests that read whole real
+// lists and must not depend on the shared ones: the two examples and two
+// lists of the nodelist generator (one with CR LF line ends, one with LF
+// alone), made once per test program. Full paths.
+std::vector<std::string> ProjectNodelists();
 // A fresh empty folder under the build tree for one test.
 std::string MakeTempDir(const std::string& name);
 // Writes bytes to a file (created or replaced).

@@ -34,23 +34,15 @@
 
 namespace browser_test {
 
+// The test main program has given the start state back before each test.
 inline void StartScreen(int cols, int rows) {
     StartHeadless(cols, rows);
     RunStartupSteps();
     InitVideo();
-    ResetMemoryBudget();
-    ClearTestKeys();
     SetTestClock(12 * 360000);
-    SetTestClockIdleStep(1);
 }
 
-inline void StopScreen() {
-    while (WindowDepth) CloseWindow();
-    ClearTestKeys();
-    UseSystemClock();
-    ResetMemoryBudget();
-    InitKeyboardUnit();
-}
+inline void StopScreen() { ResetProgramState(); }
 
 // Nodelist lines joined with CR LF.
 inline std::string Lines(const std::vector<std::string>& lines) {

@@ -22,7 +22,6 @@ protected:
 
     void SetUp() override {
         StartScreen(80, 25);
-        NodelistConfig = NodelistConfigRecord{};
         // The browser's full-screen window: list rows on screen rows 7 to 24.
         OpenWindow(1, 1, ScreenCols, ScreenRows, 27, Window, 1, 0, Window, " Morvane nodelist lookup ");
         view.List = &store.list;

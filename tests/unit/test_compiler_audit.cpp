@@ -29,10 +29,8 @@ protected:
 
     void SetUp() override {
         InstallThrowingExitHook();
-        ResetMemoryBudget();
         InitCaseMap();
         InitTimers();
-        NodelistConfig = NodelistConfigRecord{};
     }
     void Configure(const std::string& a, const std::string& b) {
         NodelistConfig = NodelistConfigRecord{};

@@ -140,25 +140,15 @@ protected:
 
     void SetUp() override {
         InstallThrowingExitHook();
-        ResetMemoryBudget();
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(5);
-        ClearTestKeys();
         StartHeadless(80, 25);
         RunStartupSteps();
         InitVideo();
         HideCursor();
-        NodelistConfig = NodelistConfigRecord{};
         Shot = WindowShot{};
         PushKeyAtShow = false;
         CompileWindowShown = &TakeShot;
-    }
-    void TearDown() override {
-        CompileWindowShown = nullptr;
-        while (WindowDepth) CloseWindow();
-        ClearTestKeys();
-        UseSystemClock();
-        ResetMemoryBudget();
     }
     std::string Idx() const { return dir + "orblex.idx"; }
     std::string Inc() const { return dir + "orblex.inc"; }
@@ -756,17 +746,26 @@ std::string TotalsLine(std::uint32_t z, std::uint32_t r, std::uint32_t n, std::u
 }
 
 TEST_F(Compiler, SharedNodelistsGiveTheReferenceIndexAndTheReadmeTotals) {
+    // The real nodelists with the totals their README gives, when they are
+    // here; then the project's own lists, with the reference's totals.
+    std::vector<ReadmeTotals> table;
     std::string shared = SharedNodelists();
-    if (shared.empty()) GTEST_SKIP() << "no shared nodelists";
-    std::vector<ReadmeTotals> table = ReadReadmeTotals(shared + "/README.md");
-    ASSERT_GE(table.size(), 7u);
+    if (!shared.empty()) {
+        table = ReadReadmeTotals(shared + "/README.md");
+        ASSERT_GE(table.size(), 7u);
+        for (ReadmeTotals& row : table) row.file = shared + "/" + row.file;
+    }
+    for (const std::string& own : ProjectNodelists()) {
+        Reference ref = ReferenceIndex(ReadFileBytes(own), 1);
+        table.push_back({own, ref.zones, ref.regions, ref.nets, ref.nodes});
+    }
 
     std::vector<std::string> specs;
     std::string allIdx;
     std::uint32_t z = 0, r = 0, n = 0, nodes = 0;
     for (const ReadmeTotals& row : table) {
         SCOPED_TRACE(row.file);
-        std::string path = shared + "/" + row.file;
+        const std::string& path = row.file;
         std::string bytes = ReadFileBytes(path);
         Reference ref = ReferenceIndex(bytes, 1);
         EXPECT_EQ(ref.zones, row.zones);

@@ -410,17 +410,11 @@ protected:
 
     void SetUp() override {
         InstallThrowingExitHook();
-        ResetMemoryBudget();
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(5);
-        ClearTestKeys();
         StartHeadless(80, 25);
         RunStartupSteps();
         InitVideo();
-    }
-    void TearDown() override {
-        UseSystemClock();
-        ResetMemoryBudget();
     }
 
     void ExpectCompileByRules(const std::string& bytes, const std::string& label) {

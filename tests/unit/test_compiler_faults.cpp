@@ -46,11 +46,9 @@ protected:
 
     void SetUp() override {
         InstallThrowingExitHook();
-        ResetMemoryBudget();
         StartHeadless(80, 25);
         RunStartupSteps();
         InitVideo();
-        ClearTestKeys();
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(50);   // the closing pause passes at once
         CompileWindowShown = &MarkCompiled;
@@ -58,13 +56,6 @@ protected:
         static int run = 0;
         dir = MakeTempDir("cf" + std::to_string(++run));
         ProgramDir = dir;
-        NodelistConfig = NodelistConfigRecord{};
-    }
-    void TearDown() override {
-        CompileWindowShown = nullptr;
-        while (WindowDepth) CloseWindow();
-        UseSystemClock();
-        ResetMemoryBudget();
     }
 
     std::string Path(const std::string& name) const { return dir + name; }

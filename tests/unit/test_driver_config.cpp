@@ -243,10 +243,8 @@ protected:
     void SetUp() override {
         HomeDir::SetUp();
         InstallThrowingExitHook();
-        ResetMemoryBudget();
         SetTestClock(8 * 360000);
         SetTestClockIdleStep(5);
-        ClearTestKeys();
         StartHeadless(80, 25);
         RunStartupSteps();
         InitVideo();
@@ -254,11 +252,7 @@ protected:
         dir = MakeTempDir("cfg-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 8));
         setenv("ORBLEX_HOME", dir.c_str(), 1);
     }
-    void TearDown() override {
-        while (WindowDepth) CloseWindow();
-        UseSystemClock();
-        HomeDir::TearDown();
-    }
+    void TearDown() override { HomeDir::TearDown(); }
 };
 
 TEST_F(ReadConfigurationRun, MissingFileEndsWithItsFullNameAndExitCodeOne) {

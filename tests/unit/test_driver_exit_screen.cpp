@@ -26,7 +26,6 @@ void StartScreen(int cols, int rows) {
     InitScreenUnit();
     InitWindowStack();
     InitVideo();
-    ResetMemoryBudget();
     // Whatever the browser left: every cell dirty, the cursor hidden.
     for (std::size_t i = 0; i < VideoMemorySize(); i += 2) {
         VideoPoke(i, 'x');

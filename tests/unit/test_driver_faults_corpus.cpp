@@ -46,10 +46,7 @@ std::vector<std::string> SavedInputs(const std::string& target) {
 
 class FuzzCorpus : public ::testing::TestWithParam<Case> {
 protected:
-    void TearDown() override {
-        FuzzInputName.clear();
-        SetExitHook(nullptr);
-    }
+    void TearDown() override { FuzzInputName.clear(); }
 };
 
 TEST_P(FuzzCorpus, SeedsAndSavedInputsKeepEveryRule) {

@@ -41,21 +41,9 @@ protected:
         InitWindowStack();
         InitKeyboardUnit();
         InitVideo();
-        ResetMemoryBudget();
         SetTestClock(0);
-        ClearTestKeys();
-        MarkModeEnabled = true;
-        MarkBlock = MarkBlockRecord{};
         UseDirectVideo = GetParam();
         CursorCol = CursorRow = -1;
-    }
-    void TearDown() override {
-        PreKeyHook = nullptr;
-        UseDirectVideo = true;
-        ClearTestKeys();
-        UseSystemClock();
-        ResetMemoryBudget();
-        ResetConsoleScreen();
     }
 };
 

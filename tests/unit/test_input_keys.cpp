@@ -37,17 +37,8 @@ protected:
         InitScreenUnit();
         InitWindowStack();
         InitVideo();
-        ClearTestKeys();
         SetTestClock(100000);
-        SetTestClockIdleStep(1);
         PreCalls = IdleCalls = ShiftEscCalls = PushKeyAfterIdles = 0;
-        MarkModeEnabled = true;
-    }
-    void TearDown() override {
-        InitKeyboardUnit();
-        ClearTestKeys();
-        UseSystemClock();
-        MarkModeEnabled = true;
     }
 };
 

@@ -63,23 +63,10 @@ protected:
         InitWindowStack();
         InitKeyboardUnit();
         InitVideo();
-        ResetMemoryBudget();
         SetTestClock(0);
-        ClearTestKeys();
-        MarkModeEnabled = true;
-        MarkBlock = MarkBlockRecord{};
         Snapshots.clear();
     }
     void SetUp() override { Start(80, 25); }
-    void TearDown() override {
-        PreKeyHook = nullptr;
-        ShiftEscHook = &Beep;
-        ClearTestKeys();
-        UseSystemClock();
-        ResetMemoryBudget();
-        WindowRelative = false;
-        OriginX = OriginY = 0;
-    }
 
     // Alt-K, the keys, Esc, then Q for the caller; returns what the caller
     // of ReadKeyCode got.

@@ -19,14 +19,8 @@ class Timer : public ::testing::Test {
 protected:
     void SetUp() override {
         StartHeadless(80, 25);
-        ClearTestKeys();
         SetTestClock(At(12, 0, 0, 0));
-        SetTestClockIdleStep(1);
         InitTimers();
-    }
-    void TearDown() override {
-        ClearTestKeys();
-        UseSystemClock();
     }
 };
 

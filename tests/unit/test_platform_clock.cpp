@@ -2,10 +2,7 @@
 
 #include "platform/clock.h"
 
-class TestClock : public ::testing::Test {
-protected:
-    void TearDown() override { UseSystemClock(); }
-};
+class TestClock : public ::testing::Test {};
 
 TEST_F(TestClock, ReadsWhatWasSetAndAdvances) {
     SetTestClock(12 * 360'000 + 34 * 6'000 + 56 * 100 + 78);

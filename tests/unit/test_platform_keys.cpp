@@ -193,12 +193,7 @@ protected:
     void SetUp() override {
         InstallThrowingExitHook();
         StartHeadless(80, 25);
-        ClearTestKeys();
         SetTestClock(0);
-    }
-    void TearDown() override {
-        ClearTestKeys();
-        UseSystemClock();
     }
 };
 

@@ -51,7 +51,6 @@ TEST(WindowStackFaults, SixtyFourNestedWindowsOfEveryShapeThenASixtyFifth) {
     InitWindowStack();
     InitVideo();
     InitMouse();
-    ResetMemoryBudget();
     // A screen whose every cell differs, so a misplaced restore shows.
     for (std::size_t at = 0; at < VideoMemorySize(); at += 2) {
         VideoPoke(at, static_cast<std::uint8_t>(33 + (at / 2) % 90));

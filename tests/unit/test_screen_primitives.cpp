@@ -21,7 +21,6 @@ void StartScreen(int cols, int rows) {
     InitScreenUnit();
     InitWindowStack();
     InitVideo();
-    ResetMemoryBudget();
 }
 
 // Each case runs on the direct path (true) and on the BIOS path (false).
@@ -30,12 +29,6 @@ protected:
     void SetUp() override {
         StartScreen(80, 25);
         UseDirectVideo = GetParam();
-    }
-    void TearDown() override {
-        while (WindowDepth) CloseWindow();
-        UseDirectVideo = true;
-        WindowRelative = false;
-        OriginX = OriginY = 0;
     }
 };
 
@@ -246,9 +239,6 @@ TEST(CursorShape, HideNormalAndReadBack) {
 class WindowCut : public ::testing::Test {
 protected:
     void SetUp() override { StartScreen(80, 25); }
-    void TearDown() override {
-        while (WindowDepth) CloseWindow();
-    }
 };
 
 TEST_F(WindowCut, ASeparatorFromTheLeftFrameToTheRightFrameStaysWhole) {

@@ -33,11 +33,6 @@ void FillPattern(std::uint8_t attribute) {
 class Windows : public ::testing::Test {
 protected:
     void SetUp() override { Start(80, 25); }
-    void TearDown() override {
-        while (WindowDepth) CloseWindow();
-        ResetMemoryBudget();
-        SetExitHook(nullptr);
-    }
     static void Start(int cols, int rows) {
         StartHeadless(cols, rows);
         InitConsole();
@@ -45,7 +40,6 @@ protected:
         InitWindowStack();
         InitVideo();
         InitMouse();
-        ResetMemoryBudget();
     }
 };
 

@@ -1,4 +1,5 @@
-// Byte offsets taken with TextPos over the real nodelists point exactly at
+// Byte offsets taken with TextPos over whole nodelists (the project's own,
+// and the real ones when the shared nodelists are here) point exactly at
 // the first byte of each line, and seeking back to them reads the same line.
 #include <gtest/gtest.h>
 
@@ -22,14 +23,16 @@ struct LineAt {
 std::vector<std::string> NodelistFiles() {
     std::vector<std::string> files;
     std::string root = SharedNodelists();
-    if (root.empty()) return files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
-        // Every file in the subfolders; the folder's own README is no nodelist.
-        if (e.is_regular_file() && e.path().parent_path() != std::filesystem::path(root)) {
-            files.push_back(e.path().string());
+    if (!root.empty()) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+            // Every file in the subfolders; the folder's own README is no nodelist.
+            if (e.is_regular_file() && e.path().parent_path() != std::filesystem::path(root)) {
+                files.push_back(e.path().string());
+            }
         }
+        std::sort(files.begin(), files.end());
     }
-    std::sort(files.begin(), files.end());
+    for (const std::string& own : ProjectNodelists()) files.push_back(own);
     return files;
 }
 
@@ -66,7 +69,6 @@ class Nodelists : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(Nodelists, OffsetsPointAtLineStarts) {
     std::vector<std::string> files = NodelistFiles();
-    if (files.empty()) GTEST_SKIP() << "no shared nodelists";
     const std::uint32_t bufferSize = GetParam();
     std::vector<unsigned char> buffer(bufferSize ? bufferSize : 1);
     for (const std::string& path : files) {
