@@ -1,7 +1,10 @@
 #include "browser/list_view.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "driver/config.h"
 #include "screen/console.h"
@@ -16,34 +19,29 @@ constexpr int ListTopOffset = 5;
 
 std::uint8_t RowWidth() { return static_cast<std::uint8_t>(ScreenCols - 2); }
 
-std::uint16_t CountOf(const ListView& view) { return view.List ? view.List->Count : 0; }
+std::uint32_t CountOf(const ListView& view) { return view.List ? view.List->Count : 0; }
 
-// Byte-wise comparison of the upper-cased forms of two names, a prefix
-// before the longer name. The forms are taken one character at a time:
-// the sort compares names several thousand times, and most pairs differ
-// within their first characters.
-int CompareUpcased(std::string_view a, std::string_view b) {
-    std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint8_t x = UpcaseChar(static_cast<std::uint8_t>(a[i]));
-        std::uint8_t y = UpcaseChar(static_cast<std::uint8_t>(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+// The key of an entry under a name sort: the name upper-cased byte by
+// byte under the country case mapping, taken once per entry. Keys compare
+// byte by byte, a prefix before the longer name.
+struct NameKey {
+    std::uint8_t Length = 0;
+    char Bytes[33] = {};
+};
+
+NameKey MakeNameKey(std::string_view name) {
+    NameKey key;
+    key.Length = static_cast<std::uint8_t>(name.size() < sizeof key.Bytes ? name.size() : sizeof key.Bytes);
+    for (std::size_t i = 0; i < key.Length; ++i)
+        key.Bytes[i] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(name[i])));
+    return key;
 }
 
-// The key of entry a is strictly greater than that of entry b. Name keys
-// are the upper-cased names, formed anew at each comparison.
-bool KeyGreater(const BrowserEntry& a, const BrowserEntry& b, std::uint8_t mode) {
-    switch (mode) {
-        case 2:
-            return CompareUpcased(a.SysopName.view(), b.SysopName.view()) > 0;
-        case 3:
-            return CompareUpcased(a.SystemName.view(), b.SystemName.view()) > 0;
-        default:
-            return a.Number > b.Number;
-    }
+bool NameKeyLess(const NameKey& a, const NameKey& b) {
+    std::size_t n = a.Length < b.Length ? a.Length : b.Length;
+    int c = std::memcmp(a.Bytes, b.Bytes, n);
+    if (c != 0) return c < 0;
+    return a.Length < b.Length;
 }
 }  // namespace
 
@@ -86,32 +84,32 @@ Text EntryRowText(const ListView& view, const BrowserEntry& entry) {
     return row;
 }
 
-void SortList(EntryList& list, std::uint8_t mode, std::uint16_t first, std::uint16_t last) {
-    int n = static_cast<int>(last) - static_cast<int>(first) + 1;
-    int gap = (static_cast<int>(last) - static_cast<int>(first)) / 2;
-    if (gap == 0 && n == 2) gap = 1;
-    // Position p (1-based within the range) is entry first + p - 1.
-    auto at = [&](int p) -> BrowserEntry& { return list[static_cast<std::uint16_t>(first + p - 1)]; };
-    while (gap > 0) {
-        for (int i = gap + 1; i <= n; ++i) {
-            int j = i - gap;
-            while (j > 0) {
-                int k = j + gap;
-                if (KeyGreater(at(j), at(k), mode)) {
-                    BrowserEntry temporary = at(j);
-                    at(j) = at(k);
-                    at(k) = temporary;
-                    j -= gap;
-                } else {
-                    j = 0;
-                }
-            }
-        }
-        gap /= 2;
+void SortList(EntryList& list, std::uint8_t mode, std::uint32_t first, std::uint32_t last) {
+    if (first < 1 || last <= first) return;
+    if (last > list.Entries.size()) list.Entries.resize(last);
+    const std::size_t n = last - first + 1;
+    BrowserEntry* range = list.Entries.data() + (first - 1);
+    // The positions are sorted on keys taken once, and the entries then
+    // moved to their places in one pass.
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    if (mode == 2 || mode == 3) {
+        std::vector<NameKey> keys(n);
+        for (std::size_t i = 0; i < n; ++i)
+            keys[i] = MakeNameKey(mode == 2 ? range[i].SysopName.view() : range[i].SystemName.view());
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return NameKeyLess(keys[a], keys[b]); });
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return range[a].Number < range[b].Number; });
     }
+    std::vector<BrowserEntry> sorted;
+    sorted.reserve(n);
+    for (std::uint32_t i : order) sorted.push_back(range[i]);
+    std::copy(sorted.begin(), sorted.end(), range);
 }
 
-void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint16_t entryNumber) {
+void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumber) {
     TextAttribute = NodelistConfig.WindowColour;
     Text row = PadRight(EntryRowText(view, (*view.List)[entryNumber]), RowWidth());
     WriteAt(1, static_cast<std::uint8_t>(pageRow + ListTopOffset), row);
@@ -123,8 +121,8 @@ void DrawBar(ListView& view) {
 }
 
 void DrawPage(ListView& view) {
-    std::uint16_t count = CountOf(view);
-    if (view.CurrentIndex > static_cast<int>(count)) view.CurrentIndex = static_cast<std::int16_t>(count);
+    std::uint32_t count = CountOf(view);
+    if (view.CurrentIndex > static_cast<std::int64_t>(count)) view.CurrentIndex = static_cast<std::int32_t>(count);
     if (view.CurrentIndex < 1) view.CurrentIndex = 1;
     // Both limits hold afterwards: a row past the page would put the bar
     // below the list area.
@@ -134,9 +132,9 @@ void DrawPage(ListView& view) {
     // An empty list shows blank rows: the rows of the level shown before
     // would otherwise stand under the bar as if they could be picked.
     for (int r = 1; r <= view.PageSize; ++r) {
-        int i = view.CurrentIndex - view.CursorRow + r;
-        if (count > 0 && i <= static_cast<int>(count)) {
-            DrawEntryLine(view, static_cast<std::uint8_t>(r), static_cast<std::uint16_t>(i));
+        std::int64_t i = static_cast<std::int64_t>(view.CurrentIndex) - view.CursorRow + r;
+        if (count > 0 && i <= static_cast<std::int64_t>(count)) {
+            DrawEntryLine(view, static_cast<std::uint8_t>(r), static_cast<std::uint32_t>(i));
         } else {
             WriteAtAttr(1, static_cast<std::uint8_t>(r + ListTopOffset), NodelistConfig.WindowColour,
                         CharStr(' ', RowWidth()));
@@ -147,7 +145,7 @@ void DrawPage(ListView& view) {
 
 void LineUp(ListView& view) {
     if (view.CursorRow > 1) {
-        DrawEntryLine(view, static_cast<std::uint8_t>(view.CursorRow), static_cast<std::uint16_t>(view.CurrentIndex));
+        DrawEntryLine(view, static_cast<std::uint8_t>(view.CursorRow), static_cast<std::uint32_t>(view.CurrentIndex));
         --view.CursorRow;
         --view.CurrentIndex;
         DrawBar(view);
@@ -158,8 +156,8 @@ void LineUp(ListView& view) {
 }
 
 void LineDown(ListView& view) {
-    if (view.CurrentIndex >= static_cast<int>(CountOf(view))) return;
-    DrawEntryLine(view, static_cast<std::uint8_t>(view.CursorRow), static_cast<std::uint16_t>(view.CurrentIndex));
+    if (view.CurrentIndex >= static_cast<std::int64_t>(CountOf(view))) return;
+    DrawEntryLine(view, static_cast<std::uint8_t>(view.CursorRow), static_cast<std::uint32_t>(view.CurrentIndex));
     if (view.CursorRow < view.PageSize) {
         ++view.CursorRow;
         ++view.CurrentIndex;
@@ -172,19 +170,17 @@ void LineDown(ListView& view) {
 
 void PageUp(ListView& view) {
     if (view.CurrentIndex <= 1) return;
-    view.CurrentIndex = view.PageSize < view.CurrentIndex
-                            ? static_cast<std::int16_t>(view.CurrentIndex - view.PageSize)
-                            : std::int16_t{1};
+    view.CurrentIndex = view.PageSize < view.CurrentIndex ? view.CurrentIndex - view.PageSize : 1;
     view.CursorRow = 1;
     DrawPage(view);
 }
 
 void PageDown(ListView& view) {
-    int count = CountOf(view);
+    std::int64_t count = CountOf(view);
     if (view.CurrentIndex >= count) return;
-    int index = view.CurrentIndex + view.PageSize;
-    view.CurrentIndex = static_cast<std::int16_t>(index < count ? index : count);
-    view.CursorRow = static_cast<std::int16_t>(view.PageSize < count ? view.PageSize : count);
+    std::int64_t index = static_cast<std::int64_t>(view.CurrentIndex) + view.PageSize;
+    view.CurrentIndex = static_cast<std::int32_t>(index < count ? index : count);
+    view.CursorRow = static_cast<std::int32_t>(view.PageSize < count ? view.PageSize : count);
     DrawPage(view);
 }
 
@@ -195,9 +191,9 @@ void GoHome(ListView& view) {
 }
 
 void GoEnd(ListView& view) {
-    int count = CountOf(view);
+    std::int64_t count = CountOf(view);
     if (view.CurrentIndex >= count) return;
-    view.CursorRow = static_cast<std::int16_t>(view.PageSize < count ? view.PageSize : count);
-    view.CurrentIndex = static_cast<std::int16_t>(count);
+    view.CursorRow = static_cast<std::int32_t>(view.PageSize < count ? view.PageSize : count);
+    view.CurrentIndex = static_cast<std::int32_t>(count);
     DrawPage(view);
 }

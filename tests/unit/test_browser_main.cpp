@@ -370,7 +370,7 @@ TEST_F(Browser, HeldKeysLeaveTheDetailsAloneUntilTheBarRests) {
     EXPECT_EQ(run.Detail(3, 3), "2400");
 }
 
-TEST_F(Browser, AZoneInTwoNodelistsIsListedTwiceAndGoingUpFindsTheFirst) {
+TEST_F(Browser, AZoneInTwoNodelistsIsListedTwiceAndGoingUpFindsTheOneLeft) {
     browser_test::Home home("browse-twice");
     home.AddNodelist(Lines({"Zone,2,First_Europe,Here,Anna_First,31-1-1,,", "Host,280,H,Here,Hs,,,"}));
     home.AddNodelist(Lines({"Zone,2,Second_Europe,There,Bob_Second,32-1-1,,", "Host,290,H2,There,Hs2,,,"}));
@@ -383,8 +383,37 @@ TEST_F(Browser, AZoneInTwoNodelistsIsListedTwiceAndGoingUpFindsTheFirst) {
     EXPECT_EQ(run.NumberOn(2, 1), 2);
     EXPECT_EQ(run.NumberOn(2, 2), 290);
     EXPECT_EQ(run.Cells(2, 2, 79, 9), std::string(78, ' '));
-    EXPECT_EQ(run.BarRow(3), 1);
-    EXPECT_EQ(run.Sysop(3, 1), "Anna First");
+    EXPECT_EQ(run.BarRow(3), 2);
+    EXPECT_EQ(run.Sysop(3, 2), "Bob Second");
+}
+
+// Zone 1 in four nodelists, and net 100 twice in one: going up finds the
+// entry that was left by its nodelist and offset, not the first of its
+// number.
+TEST_F(Browser, GoingUpFindsTheEntryLeftAmongEntriesOfItsNumber) {
+    browser_test::Home home("browse-four");
+    const char* sysops[] = {"Ann", "Ben", "Cid", "Dot"};
+    for (const char* sysop : sysops) {
+        std::string s = sysop;
+        home.AddNodelist(Lines({"Zone,1,Z_" + s + ",Here," + s + "_Zone,1-1-1,,", "Host,100,First_" + s + ",Here," + s +
+                                    "_Host,,,", ",1,N,Here," + s + "_Node,,,", "Host,100,Second_" + s + ",Here," + s +
+                                    "_Again,,,", ",2,N,Here," + s + "_Other,,,"}));
+    }
+    home.WriteIndex();
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(sysops[k]);
+        std::vector<std::vector<std::uint16_t>> keys;
+        for (int i = 0; i < k; ++i) keys.push_back({Down});
+        // Into the zone of nodelist k, to its second net 100, into it, up, up.
+        keys.insert(keys.end(), {{Right}, {Down, Down}, {Right}, {Left}, {Left}, {Esc}});
+        Session run = Browse(0, 0, keys);
+        std::size_t atNodes = static_cast<std::size_t>(k) + 4;
+        EXPECT_EQ(run.Sysop(atNodes, 1), std::string(sysops[k]) + " Again");
+        EXPECT_EQ(run.BarRow(atNodes + 1), 3);
+        EXPECT_EQ(run.Sysop(atNodes + 1, 3), std::string(sysops[k]) + " Again");
+        EXPECT_EQ(run.BarRow(atNodes + 2), k + 1);
+        EXPECT_EQ(run.Sysop(atNodes + 2, k + 1), std::string(sysops[k]) + " Zone");
+    }
 }
 
 TEST_F(Browser, WithoutAnIndexTheListIsEmptyAndEnterGivesTheZeroAddress) {
