@@ -23,25 +23,68 @@ std::uint32_t CountOf(const ListView& view) { return view.List ? view.List->Coun
 
 // The key of an entry under a name sort: the name upper-cased byte by
 // byte under the country case mapping, taken once per entry. Keys compare
-// byte by byte, a prefix before the longer name.
+// byte by byte, a prefix before the longer name; their first 8 bytes,
+// read as one big-endian number, decide most comparisons at once.
 struct NameKey {
+    std::uint64_t Words[5] = {};   // the 33 bytes, zero-padded, 8 to a word
+    std::uint32_t Position = 0;    // in the range before the sort
     std::uint8_t Length = 0;
-    char Bytes[33] = {};
 };
 
-NameKey MakeNameKey(std::string_view name) {
+NameKey MakeNameKey(std::string_view name, std::uint32_t position) {
     NameKey key;
-    key.Length = static_cast<std::uint8_t>(name.size() < sizeof key.Bytes ? name.size() : sizeof key.Bytes);
-    for (std::size_t i = 0; i < key.Length; ++i)
-        key.Bytes[i] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(name[i])));
+    key.Position = position;
+    key.Length = static_cast<std::uint8_t>(name.size() < 33 ? name.size() : 33);
+    for (std::size_t i = 0; i < key.Length; ++i) {
+        std::uint64_t c = UpcaseChar(static_cast<std::uint8_t>(name[i]));
+        key.Words[i / 8] |= c << (8 * (7 - i % 8));
+    }
     return key;
 }
 
-bool NameKeyLess(const NameKey& a, const NameKey& b) {
-    std::size_t n = a.Length < b.Length ? a.Length : b.Length;
-    int c = std::memcmp(a.Bytes, b.Bytes, n);
-    if (c != 0) return c < 0;
-    return a.Length < b.Length;
+// Name order (zero padding sorts a prefix first, and the lengths part
+// names that differ only in trailing zero bytes), equal names in the order
+// they had.
+bool NameKeyBefore(const NameKey& a, const NameKey& b) {
+    for (std::size_t w = 0; w < 5; ++w) {
+        if (a.Words[w] != b.Words[w]) return a.Words[w] < b.Words[w];
+    }
+    if (a.Length != b.Length) return a.Length < b.Length;
+    return a.Position < b.Position;
+}
+
+// The positions of the range in number order, equal numbers in the order
+// they had: a counting sort on the 16-bit numbers.
+std::vector<std::uint32_t> NumberOrder(const BrowserEntry* range, std::size_t n) {
+    std::vector<std::uint32_t> start(65537, 0);
+    for (std::size_t i = 0; i < n; ++i) ++start[range[i].Number + 1u];
+    for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[start[range[i].Number]++] = static_cast<std::uint32_t>(i);
+    return order;
+}
+
+std::vector<std::uint32_t> NameOrder(const BrowserEntry* range, std::size_t n, bool sysop) {
+    std::vector<NameKey> keys(n);
+    for (std::size_t i = 0; i < n; ++i)
+        keys[i] = MakeNameKey(sysop ? range[i].SysopName.view() : range[i].SystemName.view(), static_cast<std::uint32_t>(i));
+    // The sort moves small items, each a key's first 16 bytes and its
+    // position; only items whose 16 bytes are equal look at the rest.
+    struct Item {
+        std::uint64_t Head;
+        std::uint64_t Next;
+        std::uint32_t Position;
+    };
+    std::vector<Item> items(n);
+    for (std::size_t i = 0; i < n; ++i) items[i] = {keys[i].Words[0], keys[i].Words[1], static_cast<std::uint32_t>(i)};
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.Head != b.Head) return a.Head < b.Head;
+        if (a.Next != b.Next) return a.Next < b.Next;
+        return NameKeyBefore(keys[a.Position], keys[b.Position]);
+    });
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = items[i].Position;
+    return order;
 }
 }  // namespace
 
@@ -89,24 +132,27 @@ void SortList(EntryList& list, std::uint8_t mode, std::uint32_t first, std::uint
     if (last > list.Entries.size()) list.Entries.resize(last);
     const std::size_t n = last - first + 1;
     BrowserEntry* range = list.Entries.data() + (first - 1);
-    // The positions are sorted on keys taken once, and the entries then
-    // moved to their places in one pass.
-    std::vector<std::uint32_t> order(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
-    if (mode == 2 || mode == 3) {
-        std::vector<NameKey> keys(n);
-        for (std::size_t i = 0; i < n; ++i)
-            keys[i] = MakeNameKey(mode == 2 ? range[i].SysopName.view() : range[i].SystemName.view());
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return NameKeyLess(keys[a], keys[b]); });
-    } else {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return range[a].Number < range[b].Number; });
+    // The order is found on keys taken once, then the entries are moved to
+    // their places in one pass.
+    std::vector<std::uint32_t> order = mode == 2 || mode == 3 ? NameOrder(range, n, mode == 2) : NumberOrder(range, n);
+    // Entry order[p] belongs at position p: each cycle of the permutation
+    // is moved round through one temporary entry, in place.
+    constexpr std::uint32_t Placed = 0xFFFFFFFF;
+    for (std::size_t p = 0; p < n; ++p) {
+        if (order[p] == Placed || order[p] == p) continue;
+        BrowserEntry temporary = range[p];
+        std::size_t at = p;
+        for (;;) {
+            std::size_t from = order[at];
+            order[at] = Placed;
+            if (from == p) {
+                range[at] = temporary;
+                break;
+            }
+            range[at] = range[from];
+            at = from;
+        }
     }
-    std::vector<BrowserEntry> sorted;
-    sorted.reserve(n);
-    for (std::uint32_t i : order) sorted.push_back(range[i]);
-    std::copy(sorted.begin(), sorted.end(), range);
 }
 
 void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumber) {

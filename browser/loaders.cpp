@@ -1,5 +1,9 @@
 #include "browser/loaders.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "compiler/address.h"
 #include "compiler/resolve.h"
 #include "compiler/index_files.h"
@@ -23,11 +27,6 @@ constexpr std::uint8_t MaxFileNumber = 8;
 // The buffer of each nodelist a level reads: the lines of a level lie in
 // offset order, most of them within a few kilobytes of the last one.
 constexpr std::uint32_t ReaderBufferSize = 65536;
-
-const CharSet& Underscore() {
-    static const CharSet set = MakeCharSet("_");
-    return set;
-}
 
 // A file number the configuration knows; any other (0, or one above the
 // configured count, as a damaged or foreign index may hold) names a
@@ -166,7 +165,67 @@ bool StartsNextPart(std::string_view keyword) {
     return keyword == "ZONE" || keyword == "REGION" || keyword == "HOST" || keyword == "BOSS";
 }
 
-BoundedText<20> LineKeyword(std::string_view line) { return UpcaseString(CommaField(line, 1)); }
+// Field n (1-based) of a line, as CommaField gives it, without a copy: the
+// loaders take a few fields of every line of a level.
+std::string_view FieldOf(std::string_view line, unsigned n) {
+    std::size_t start = 0;
+    for (unsigned k = 1; k < n; ++k) {
+        std::size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos) return {};
+        start = comma + 1;
+    }
+    std::size_t end = line.find(',', start);
+    if (end == std::string_view::npos) end = line.size();
+    return line.substr(start, end - start);
+}
+
+// The first field of a line upper-cased, when it is short enough to be a
+// keyword (at most 6 characters); a longer one is none of them and reads
+// as 7 blanks.
+struct Keyword {
+    char Bytes[7] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::uint8_t Length = 0;
+    std::string_view view() const { return {Bytes, Length}; }
+};
+
+
+// Fields 1 to 5 of a line, found in one pass.
+struct FirstFields {
+    std::string_view Field[6];   // [1] to [5]; missing ones empty
+};
+
+FirstFields FieldsOf(std::string_view line) {
+    FirstFields f;
+    std::size_t start = 0;
+    for (unsigned n = 1; n <= 5; ++n) {
+        std::size_t end = line.find(',', start);
+        if (end == std::string_view::npos) {
+            f.Field[n] = line.substr(start);
+            break;
+        }
+        f.Field[n] = line.substr(start, end - start);
+        start = end + 1;
+    }
+    return f;
+}
+
+Keyword KeywordOfField(std::string_view field) {
+    Keyword k;
+    if (field.size() > 6) {
+        k.Length = 7;
+        return k;
+    }
+    k.Length = static_cast<std::uint8_t>(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i)
+        k.Bytes[i] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(field[i])));
+    return k;
+}
+
+template <std::size_t N>
+void AssignName(BoundedText<N>& name, std::string_view field) {
+    name = field;   // cut to its width
+    for (std::size_t i = 0; i < name.size(); ++i) name[i] = name[i] == '_' ? ' ' : name[i];
+}
 }  // namespace
 
 void BeginNodelistSession() {
@@ -199,7 +258,7 @@ bool ReadNodelistLine(std::uint8_t fileNumber, std::int32_t offset, Text& line) 
 }
 
 bool LineMatchesRecord(std::string_view line, const IndexRecord& record) {
-    BoundedText<20> keyword = LineKeyword(line);
+    Keyword keyword = KeywordOfField(FieldOf(line, 1));
     bool kindMatches = false;
     switch (record.kind) {
         case IndexZone: kindMatches = keyword.view() == "ZONE"; break;
@@ -207,14 +266,12 @@ bool LineMatchesRecord(std::string_view line, const IndexRecord& record) {
         case IndexNet: kindMatches = keyword.view() == "HOST" || keyword.view() == "ZONE"; break;
         default: break;
     }
-    return kindMatches && static_cast<std::uint16_t>(StrToNum(CommaField(line, 2))) == record.number;
+    return kindMatches && static_cast<std::uint16_t>(StrToNum(FieldOf(line, 2))) == record.number;
 }
 
 void FillEntryNames(BrowserEntry& entry, std::string_view line) {
-    BoundedText<33> sysop = CommaField(line, 5);
-    BoundedText<28> system = CommaField(line, 3);
-    entry.SysopName = ReplaceChars(sysop, Underscore(), ' ');
-    entry.SystemName = ReplaceChars(system, Underscore(), ' ');
+    AssignName(entry.SysopName, FieldOf(line, 5));
+    AssignName(entry.SystemName, FieldOf(line, 3));
 }
 
 void ApplyBossFlag(BrowserEntry& entry, std::string_view line) {
@@ -327,9 +384,15 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
     StartContext(context);
     bool found = false;
     IndexRecord start;
+    std::int64_t span = -1;   // bytes from the net's line to the next record's, when the index has one
     while (!scan.endFlag) {
         if (!NextIndexRecord(scan)) break;
         const IndexRecord& record = scan.current;
+        if (found) {
+            if (record.file != start.file || record.kind > IndexNet) continue;
+            span = static_cast<std::int64_t>(record.offset) - start.offset;
+            break;
+        }
         // With a file number, only that nodelist's records count, as at
         // the net level: its nets before its first zone are those of zone 0.
         if (fileNumber != 0 && fileNumber != record.file) continue;
@@ -340,7 +403,6 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
         if (ScanZone == zone && ScanNet == net && (!lineOffset || record.offset == *lineOffset)) {
             found = true;
             start = record;
-            scan.endFlag = true;
         }
     }
     CloseIndexScan(scan);
@@ -357,6 +419,14 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
     bool positioned = start.offset >= 0 && TextSeek(*file, start.offset);
     std::int32_t p = positioned ? TextPos(*file) : start.offset;
     if (positioned) ReadLine(*file, line);
+    // Room for the nodes at once, from the bytes up to the next record (or
+    // the end of the file) at about 48 bytes a line, so that a long net is
+    // not copied again and again as it grows.
+    if (span < 0) {
+        struct stat st {};
+        if (fstat(file->handle, &st) == 0) span = static_cast<std::int64_t>(st.st_size) - start.offset;
+    }
+    if (positioned && span > 0) list.Entries.reserve(static_cast<std::size_t>(std::min<std::int64_t>(span / 48 + 2, 1 << 22)));
     BrowserEntry& head = AddEntry(list);
     head.LineOffset = p;
     head.FileNumber = start.file;
@@ -374,15 +444,17 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
     while (positioned && !TextEof(*file)) {
         p = TextPos(*file);
         ReadLine(*file, line);
-        BoundedText<20> keyword = LineKeyword(line.view());
+        FirstFields fields = FieldsOf(line.view());
+        Keyword keyword = KeywordOfField(fields.Field[1]);
         if (StartsNextPart(keyword.view())) break;
         if (!line.empty() && line[0] != ';') {
             BrowserEntry& entry = AddEntry(list);
             entry.Kind = NodeKind(keyword.view());
             entry.LineOffset = p;
             entry.FileNumber = start.file;
-            entry.Number = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
-            FillEntryNames(entry, line);
+            entry.Number = static_cast<std::uint16_t>(StrToNum(fields.Field[2]));
+            AssignName(entry.SysopName, fields.Field[5]);
+            AssignName(entry.SystemName, fields.Field[3]);
         }
     }
     readers.CloseAll("LoadNodesOfNet");
