@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/loaders.h"
+#include "compiler/compiler.h"
 #include "platform/files.h"
 #include "tests/unit/test_browser_fixture.h"
 
@@ -232,6 +233,80 @@ TEST_F(Loaders, NetsBeforeTheFirstZoneCountUnderZoneZero) {
     ExpectList(s.list, {{100, KindNet, "He", "Early"}, {10, KindRegion, "Rr", "R"}});
     LoadNetsOfZone(s.list, s.scan, 1, 0);
     ExpectList(s.list, {{1, KindNet, "Zs", "Z"}, {101, KindNet, "Hs", "H"}});
+}
+
+// Regions and nets before a nodelist's first zone (FidoNet before 1987,
+// a regional segment) are reached through one zone 0 entry per nodelist,
+// which names the nodelist's file and has no line of its own.
+TEST_F(Loaders, RegionsAndNetsBeforeTheFirstZoneAreReachedThroughZoneZero) {
+    Home home("load-early");
+    home.AddNodelist(Lines({";A Friday", "Region,10,Calif,Here,Rex,1-1,,", ",1,A,Here,Sa,,,", "Host,100,LA,Here,Hal,,,",
+                            ",2,B,Here,Sb,,,"}));
+    home.AddNodelist(Lines({"Host,200,Early,Here,Eve,,,", ",3,C,Here,Sc,,,", "Zone,1,Z,Here,Zed,,,", "Host,101,H,Here,Hs,,,"}));
+    home.WriteIndex();
+    ListStore s;
+    LoadZones(s.list, s.scan);
+    ExpectList(s.list, {{0, KindZone, "", "NL1.TXT"}, {0, KindZone, "", "NL2.TXT"}, {1, KindZone, "Zed", "Z"}});
+    EXPECT_EQ(s.list[1].FileNumber, 1);
+    EXPECT_EQ(s.list[2].FileNumber, 2);
+    EXPECT_EQ(s.list[1].LineOffset, -1);
+    EXPECT_FALSE(s.list.IndexMismatch);
+
+    LoadNetsOfZone(s.list, s.scan, 0, 1);
+    ExpectList(s.list, {{10, KindRegion, "Rex", "Calif"}, {100, KindNet, "Hal", "LA"}});
+    LoadNetsOfZone(s.list, s.scan, 0, 2);
+    ExpectList(s.list, {{200, KindNet, "Eve", "Early"}});
+    // Any nodelist: each one's early nets, none of them under zone 1.
+    LoadNetsOfZone(s.list, s.scan, 0, 0);
+    ExpectList(s.list, {{10, KindRegion, "Rex", "Calif"}, {100, KindNet, "Hal", "LA"}, {200, KindNet, "Eve", "Early"}});
+    LoadNetsOfZone(s.list, s.scan, 1, 0);
+    ExpectList(s.list, {{1, KindNet, "Zed", "Z"}, {101, KindNet, "Hs", "H"}});
+
+    LoadNodesOfNet(s.list, s.scan, 0, 100, 1);
+    ExpectList(s.list, {{0, KindNet, "Hal", "LA"}, {2, KindNode, "Sb", "B"}});
+    LoadNodesOfNet(s.list, s.scan, 0, 200, 2);
+    ExpectList(s.list, {{0, KindNet, "Eve", "Early"}, {3, KindNode, "Sc", "C"}});
+}
+
+// The 1986 list has no zone line at all: its 21 regions and 71 nets are
+// the nets of its zone 0 entry.
+TEST_F(Loaders, TheList1986IsBrowsableThroughZoneZero) {
+    std::string shared = SharedNodelists();
+    std::string path = shared.empty() ? "" : shared + "/fidonet-1986/NODELIST.276";
+    if (path.empty() || ReadFileBytes(path).empty()) GTEST_SKIP() << "the shared 1986 nodelist is not present";
+    Home home("load-1986");
+    NodelistConfig.NodelistCount = 1;
+    NodelistConfig.NodelistSpecs[1] = path;
+    testing::internal::CaptureStdout();
+    int code = CompileNodelistsPlain();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0);
+    // The regions and hosts of the file, counted from its text.
+    std::string text = ReadFileBytes(path);
+    std::size_t regions = 0, hosts = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string keyword = UpperField1(text.substr(at, end - at));
+        regions += keyword == "REGION";
+        hosts += keyword == "HOST";
+        at = end + 1;
+    }
+    ASSERT_GT(regions + hosts, 0u);
+
+    ListStore s;
+    LoadZones(s.list, s.scan);
+    ExpectList(s.list, {{0, KindZone, "", "NODELIST.276"}});
+    LoadNetsOfZone(s.list, s.scan, 0, s.list[1].FileNumber);
+    EXPECT_EQ(s.list.Count, regions + hosts);
+    EXPECT_FALSE(s.list.IndexMismatch);
+    std::uint32_t named = 0;
+    for (std::uint32_t i = 1; i <= s.list.Count; ++i) named += !s.list[i].SysopName.empty();
+    EXPECT_EQ(named, s.list.Count);
+    const BrowserEntry net = s.list[2];
+    LoadNodesOfNet(s.list, s.scan, 0, net.Number, net.FileNumber);
+    EXPECT_GT(s.list.Count, 1u);
+    EXPECT_EQ(s.list[1].SysopName, net.SysopName);
 }
 
 TEST_F(Loaders, TheFileNumberChoosesTheNodelistOfAZoneThatTwoHold) {
