@@ -532,6 +532,38 @@ TEST_F(Browser, AnIndexThatCannotBeMadeCurrentIsReportedOnceAndShowsNoWrongLine)
     }
 }
 
+// A new issue that arrives while the browser runs is not read through the
+// offsets of the index of the old one: the session keeps to the file it
+// resolved first.
+TEST_F(Browser, ANewIssueArrivingWhileBrowsingIsNotReadThroughTheOldIndex) {
+    browser_test::Home home("browse-newissue");
+    static std::string newIssue;
+    newIssue = home.dir + "LIST.107";
+    WriteFileBytes(home.dir + "LIST.100", Lines(Nodelist));
+    SetFileTime(home.dir + "LIST.100", "2024-01-01 10:00:00");
+    home.texts.push_back(Lines(Nodelist));
+    NodelistConfig.NodelistCount = 1;
+    NodelistConfig.NodelistSpecs[1] = home.dir + "LIST.*";
+    home.WriteIndex();
+    PreKeyHook = [] {
+        TakeScreen();
+        if (Running->screens.size() != 2) return;
+        std::vector<std::string> moved = Nodelist;
+        moved.insert(moved.begin(), ";A The next issue, one line longer at the top");
+        WriteFileBytes(newIssue, Lines(moved));
+        SetFileTime(newIssue, "2024-01-08 10:00:00");
+    };
+    static int compiles = 0;
+    compiles = 0;
+    BrowserCompile = [](bool) { ++compiles; };
+    Session run = Browse(0, 0, {{Down}, {Right}, {Down}, {Down}, {Right}, {Esc}});
+    EXPECT_EQ(compiles, 0);   // every line read was the index's
+    EXPECT_EQ(run.Sysop(2, 1), "Erik Euro");
+    EXPECT_EQ(run.Sysop(2, 3), "Karl Host");
+    EXPECT_EQ(run.Detail(4, 2), "49-40-5550000");
+    EXPECT_EQ(run.Sysop(5, 2), "Yvonne Alster");
+}
+
 // Each nodelist is resolved once in a session, however many lines are read.
 TEST_F(Browser, EachNodelistIsResolvedOncePerSession) {
     browser_test::Home home("browse-resolve");
