@@ -31,14 +31,28 @@ struct NameKey {
     std::uint8_t Length = 0;
 };
 
-NameKey MakeNameKey(std::string_view name, std::uint32_t position) {
+// The upper-case form of every byte, taken from the case mapping once per
+// sort.
+struct UpcaseBytes {
+    std::uint8_t Of[256];
+    UpcaseBytes() {
+        for (int c = 0; c < 256; ++c) Of[c] = UpcaseChar(static_cast<std::uint8_t>(c));
+    }
+};
+
+std::uint64_t BigEndianWord(const std::uint8_t* bytes) {
+    std::uint64_t w = 0;
+    for (int i = 0; i < 8; ++i) w = w << 8 | bytes[i];
+    return w;
+}
+
+NameKey MakeNameKey(std::string_view name, std::uint32_t position, const UpcaseBytes& upcase) {
     NameKey key;
     key.Position = position;
     key.Length = static_cast<std::uint8_t>(name.size() < 33 ? name.size() : 33);
-    for (std::size_t i = 0; i < key.Length; ++i) {
-        std::uint64_t c = UpcaseChar(static_cast<std::uint8_t>(name[i]));
-        key.Words[i / 8] |= c << (8 * (7 - i % 8));
-    }
+    std::uint8_t bytes[40] = {};
+    for (std::size_t i = 0; i < key.Length; ++i) bytes[i] = upcase.Of[static_cast<std::uint8_t>(name[i])];
+    for (std::size_t w = 0; w < 5; ++w) key.Words[w] = BigEndianWord(bytes + 8 * w);
     return key;
 }
 
@@ -54,8 +68,15 @@ bool NameKeyBefore(const NameKey& a, const NameKey& b) {
 }
 
 // The positions of the range in number order, equal numbers in the order
-// they had: a counting sort on the 16-bit numbers.
+// they had: a counting sort on the 16-bit numbers for a long range.
 std::vector<std::uint32_t> NumberOrder(const BrowserEntry* range, std::size_t n) {
+    if (n < 4096) {
+        std::vector<std::uint32_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [range](std::uint32_t a, std::uint32_t b) { return range[a].Number < range[b].Number; });
+        return order;
+    }
     std::vector<std::uint32_t> start(65537, 0);
     for (std::size_t i = 0; i < n; ++i) ++start[range[i].Number + 1u];
     for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
@@ -65,23 +86,40 @@ std::vector<std::uint32_t> NumberOrder(const BrowserEntry* range, std::size_t n)
 }
 
 std::vector<std::uint32_t> NameOrder(const BrowserEntry* range, std::size_t n, bool sysop) {
+    const UpcaseBytes upcase;
     std::vector<NameKey> keys(n);
     for (std::size_t i = 0; i < n; ++i)
-        keys[i] = MakeNameKey(sysop ? range[i].SysopName.view() : range[i].SystemName.view(), static_cast<std::uint32_t>(i));
-    // The sort moves small items, each a key's first 16 bytes and its
-    // position; only items whose 16 bytes are equal look at the rest.
+        keys[i] = MakeNameKey(sysop ? range[i].SysopName.view() : range[i].SystemName.view(), static_cast<std::uint32_t>(i),
+                              upcase);
+    // Small items, each a key's first 16 bytes and its position, go into
+    // buckets by their first two bytes (in the order they had); each
+    // bucket is then sorted on the items, and only items whose 16 bytes
+    // are equal look at the rest of their keys.
     struct Item {
         std::uint64_t Head;
         std::uint64_t Next;
         std::uint32_t Position;
     };
+    // A short list is one bucket.
+    const int shift = n >= 4096 ? 48 : 64;
+    auto bucket = [shift](std::uint64_t head) -> std::size_t { return shift == 64 ? 0 : head >> shift; };
+    std::vector<std::uint32_t> start(shift == 64 ? 2 : 65537, 0);
+    for (std::size_t i = 0; i < n; ++i) ++start[bucket(keys[i].Words[0]) + 1];
+    for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
     std::vector<Item> items(n);
-    for (std::size_t i = 0; i < n; ++i) items[i] = {keys[i].Words[0], keys[i].Words[1], static_cast<std::uint32_t>(i)};
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    {
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            items[next[bucket(keys[i].Words[0])]++] = {keys[i].Words[0], keys[i].Words[1], static_cast<std::uint32_t>(i)};
+    }
+    auto before = [&](const Item& a, const Item& b) {
         if (a.Head != b.Head) return a.Head < b.Head;
         if (a.Next != b.Next) return a.Next < b.Next;
         return NameKeyBefore(keys[a.Position], keys[b.Position]);
-    });
+    };
+    for (std::size_t v = 0; v + 1 < start.size(); ++v) {
+        if (start[v + 1] - start[v] > 1) std::sort(items.begin() + start[v], items.begin() + start[v + 1], before);
+    }
     std::vector<std::uint32_t> order(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = items[i].Position;
     return order;
@@ -136,18 +174,29 @@ void SortList(EntryList& list, std::uint8_t mode, std::uint32_t first, std::uint
     // their places in one pass.
     std::vector<std::uint32_t> order = mode == 2 || mode == 3 ? NameOrder(range, n, mode == 2) : NumberOrder(range, n);
     // Entry order[p] belongs at position p: each cycle of the permutation
-    // is moved round through one temporary entry, in place.
+    // is moved round through one temporary entry, in place. The entries a
+    // cycle reaches next are fetched ahead, so that their loads overlap.
     constexpr std::uint32_t Placed = 0xFFFFFFFF;
+    constexpr int Lookahead = 8;
     for (std::size_t p = 0; p < n; ++p) {
         if (order[p] == Placed || order[p] == p) continue;
         BrowserEntry temporary = range[p];
         std::size_t at = p;
+        std::size_t ahead = p;
+        for (int k = 0; k < Lookahead && order[ahead] != p; ++k) {
+            ahead = order[ahead];
+            __builtin_prefetch(&range[ahead]);
+        }
         for (;;) {
             std::size_t from = order[at];
             order[at] = Placed;
             if (from == p) {
                 range[at] = temporary;
                 break;
+            }
+            if (ahead != p && order[ahead] != Placed) {
+                ahead = order[ahead];
+                if (ahead != p) __builtin_prefetch(&range[ahead]);
             }
             range[at] = range[from];
             at = from;

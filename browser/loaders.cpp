@@ -24,9 +24,13 @@ std::uint64_t NodelistResolutions = 0;
 namespace {
 constexpr std::uint8_t NetLoaderSlot = 6;
 constexpr std::uint8_t MaxFileNumber = 8;
-// The buffer of each nodelist a level reads: the lines of a level lie in
-// offset order, most of them within a few kilobytes of the last one.
-constexpr std::uint32_t ReaderBufferSize = 65536;
+// The buffers of the nodelists a load reads. The zones of a nodelist lie
+// far apart, the regions and nets of a zone a few kilobytes from each
+// other, the nodes of a net line after line; one line needs little.
+constexpr std::uint32_t LineBufferSize = 512;
+constexpr std::uint32_t ZoneBufferSize = 4096;
+constexpr std::uint32_t NetBufferSize = 16384;
+constexpr std::uint32_t NodeBufferSize = 65536;
 
 // A file number the configuration knows; any other (0, or one above the
 // configured count, as a damaged or foreign index may hold) names a
@@ -58,8 +62,9 @@ struct NodelistReaders {
         TextFile File;
     };
     Reader Files[MaxFileNumber + 1];
+    std::uint32_t BufferSize;
 
-    NodelistReaders() = default;
+    explicit NodelistReaders(std::uint32_t bufferSize) : BufferSize(bufferSize) {}
     NodelistReaders(const NodelistReaders&) = delete;
     NodelistReaders& operator=(const NodelistReaders&) = delete;
 
@@ -70,8 +75,8 @@ struct NodelistReaders {
         if (!r.Tried) {
             r.Tried = true;
             AssignText(r.File, SessionNodelistName(fileNumber));
-            r.Buffer.resize(ReaderBufferSize);
-            SetTextBuffer(r.File, r.Buffer.data(), ReaderBufferSize);
+            r.Buffer.resize(BufferSize);
+            SetTextBuffer(r.File, r.Buffer.data(), BufferSize);
             r.Open = ResetText(r.File);
             if (!r.Open) std::vector<unsigned char>().swap(r.Buffer);
         }
@@ -251,7 +256,7 @@ void ClearEntryList(EntryList& list) {
 }
 
 bool ReadNodelistLine(std::uint8_t fileNumber, std::int32_t offset, Text& line) {
-    NodelistReaders readers;
+    NodelistReaders readers(LineBufferSize);
     bool read = readers.ReadAt(fileNumber, offset, line);
     readers.CloseAll("ReadNodelistLine");
     return read;
@@ -312,7 +317,7 @@ void LoadZones(EntryList& list, IndexScan& scan) {
     ClearEntryList(list);
     ScanContext context;
     StartContext(context);
-    NodelistReaders readers;
+    NodelistReaders readers(ZoneBufferSize);
     // The nodelists whose regions or nets stand before their first zone:
     // those are reached through one zone 0 entry each, named after the
     // nodelist's file.
@@ -352,7 +357,7 @@ void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
     bool messageShown = false;
     StartTimer(NetLoaderSlot);
     ClearEntryList(list);
-    NodelistReaders readers;
+    NodelistReaders readers(NetBufferSize);
     Text line;
     while (!scan.endFlag) {
         if (!NextIndexRecord(scan)) break;
@@ -408,7 +413,7 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
     CloseIndexScan(scan);
     if (!found) return;
 
-    NodelistReaders readers;
+    NodelistReaders readers(NodeBufferSize);
     TextFile* file = readers.Get(start.file);
     if (!file) return;
     Text line;
