@@ -1,6 +1,13 @@
 // Loading one level of the hierarchy into the entry list: all zones, the
 // regions and nets of one zone, or the nodes of one net. Each line is read
-// from its nodelist at the offset that the index (or the node scan) gives.
+// from its nodelist at the offset that the index (or the node scan) gives,
+// through one buffered reader per nodelist and load, and a zone, region or
+// net line is taken only when it is the line its record names.
+//
+// The scan context starts at zone 0 with each nodelist: regions and nets
+// that a nodelist lists before its first zone (FidoNet before 1987, a
+// regional segment) are the nets of zone 0, reached through one zone 0
+// entry per such nodelist at the zone level.
 #pragma once
 
 #include <cstdint>
@@ -58,10 +65,15 @@ struct EntryList {
 extern std::uint16_t ScanZone;
 extern std::uint16_t ScanNet;
 
+// Every zone, in index order, and a zone 0 entry (its system name the
+// nodelist's file name, no line of its own: offset -1) where a nodelist's
+// first region or net comes before its first zone.
 void LoadZones(EntryList& list, IndexScan& scan);
+// The regions and nets of the zone; file number 0 = of any nodelist.
 void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint8_t fileNumber);
-// With a line offset, the net whose record has that offset: a nodelist
-// may list one net number twice.
+// The net's own line and its nodes. With a file number, only that
+// nodelist's records count; with a line offset, the net whose record has
+// that offset (a nodelist may list one net number twice).
 void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint16_t net, std::uint8_t fileNumber,
                     std::optional<std::int32_t> lineOffset = std::nullopt);
 // The line at the offset of a configured nodelist (1 to NodelistCount).
