@@ -26,17 +26,22 @@ std::string ReadWholeFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool PrepareHome(const std::string& nodelist) {
+bool PrepareHome(const std::string& nodelist) { return PrepareHomeIn(ORBLEX_BENCH_HOME, {nodelist}); }
+
+bool PrepareHomeIn(const std::string& home, const std::vector<std::string>& nodelists) {
     std::error_code ec;
-    std::filesystem::path home = std::filesystem::path(ORBLEX_BENCH_HOME);
     std::filesystem::remove_all(home, ec);
     std::filesystem::create_directories(home, ec);
-    ProgramDir = home.string() + "/";
+    UseHome(home, nodelists);
+    return CompileNodelistsPlain() == 0;
+}
+
+void UseHome(const std::string& home, const std::vector<std::string>& nodelists) {
+    ProgramDir = home + "/";
     ProgramBase = ProgramDir + "orblex.";
     NodelistConfig = NodelistConfigRecord{};
-    NodelistConfig.NodelistCount = 1;
-    NodelistConfig.NodelistSpecs[1] = nodelist;
-    return CompileNodelistsPlain() == 0;
+    NodelistConfig.NodelistCount = static_cast<std::uint8_t>(nodelists.size());
+    for (std::size_t i = 0; i < nodelists.size() && i < 8; ++i) NodelistConfig.NodelistSpecs[i + 1] = nodelists[i];
 }
 
 void StartHeadlessScreen() {

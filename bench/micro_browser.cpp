@@ -1,12 +1,17 @@
-// The browser's hot paths on the 1996 nodelist, on a headless 80 x 25
-// screen: SortList on 800 entries in each order, the three level loaders,
-// and whole browser sessions driven by queued keys (the first screen, and
-// the first screen followed by level changes, whose difference is the cost
-// of the level change without presenting it on a terminal).
+// The browser's hot paths on a headless 80 x 25 screen: on the 1996
+// nodelist, SortList on 800 entries in each order, the three level
+// loaders, and whole browser sessions driven by queued keys (the first
+// screen, and the first screen followed by level changes, whose difference
+// is the cost of the level change without presenting it on a terminal);
+// on generated lists of the largest shapes (a zone of 5,000 nets, a net of
+// 100,000 nodes), the loaders, the sort of 100,000 entries and sessions
+// that open those levels.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -30,13 +35,13 @@ bool Ready() {
     return ready;
 }
 
+void Use1996() { UseHome(ORBLEX_BENCH_HOME, {Nodelist1996()}); }
+
 struct Level {
-    std::unique_ptr<BrowserEntry[]> entries{new BrowserEntry[EntryListSize]};
     std::vector<std::uint8_t> block = std::vector<std::uint8_t>(IndexBlockBytes);
     EntryList list;
     IndexScan scan;
     Level() {
-        list.Entries = entries.get();
         scan.fileName = IndexFileName();
         scan.blockBuffer = block.data();
     }
@@ -73,15 +78,12 @@ void BM_SortList(benchmark::State& state) {
         return;
     }
     std::vector<BrowserEntry> input = SortInput();
-    std::vector<BrowserEntry> work(input.size());
     EntryList list;
-    list.Entries = work.data();
-    list.Count = static_cast<std::uint16_t>(work.size());
+    list.Count = static_cast<std::uint32_t>(input.size());
     auto mode = static_cast<std::uint8_t>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        work = input;
-        list.Entries = work.data();
+        list.Entries = input;
         state.ResumeTiming();
         SortList(list, mode, 1, list.Count);
         benchmark::DoNotOptimize(list.Entries[0].Number);
@@ -95,6 +97,7 @@ void BM_LoadZones(benchmark::State& state) {
         state.SkipWithError("the 1996 nodelist is not present or did not compile");
         return;
     }
+    Use1996();
     Level level;
     for (auto _ : state) {
         LoadZones(level.list, level.scan);
@@ -109,6 +112,7 @@ void BM_LoadNetsOfZone(benchmark::State& state) {
         state.SkipWithError("the 1996 nodelist is not present or did not compile");
         return;
     }
+    Use1996();
     Level level;
     auto zone = static_cast<std::uint16_t>(state.range(0));
     for (auto _ : state) {
@@ -124,6 +128,7 @@ void BM_LoadNodesOfNet(benchmark::State& state) {
         state.SkipWithError("the 1996 nodelist is not present or did not compile");
         return;
     }
+    Use1996();
     Level level;
     auto zone = static_cast<std::uint16_t>(state.range(0));
     auto net = static_cast<std::uint16_t>(state.range(1));
@@ -143,6 +148,7 @@ void Session(benchmark::State& state, std::uint16_t zone, std::uint16_t net, std
         state.SkipWithError("the 1996 nodelist is not present or did not compile");
         return;
     }
+    Use1996();
     keys.push_back(0x011B);   // Esc
     BoundedText<50> name;
     BoundedText<30> address;
@@ -167,6 +173,129 @@ BENCHMARK(BM_Session_IntoZone2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Session_AtNet2_5020)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Session_AtNet2_5020_Up)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Session_AtNet2_5020_UpUp)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------
+// Generated lists of the largest shapes: LARGE.001 holds zone 1 with 5,000
+// nets of 4 nodes each, then zone 2 with net 2/100 of 100,000 nodes.
+// Names come from small word lists in a fixed pseudo-random order, so the
+// name sorts have real work to do.
+std::string GeneratedHome() { return std::string(ORBLEX_BENCH_HOME) + "-large"; }
+std::string GeneratedList() { return GeneratedHome() + "-data/LARGE.001"; }
+
+std::string MadeName(std::uint32_t& seed) {
+    static const char* const first[] = {"Anna", "Bert", "Carla", "Dirk", "Edda", "Fritz", "Greta", "Hugo",
+                                        "Ilse", "Jan", "Karl", "Lena", "Max", "Nina", "Otto", "Paula"};
+    static const char* const last[] = {"Ahrens", "Bauer", "Claas", "Dietz", "Eckert", "Fuchs", "Graf", "Hahn",
+                                       "Imhof", "Jung", "Krause", "Lorenz", "Maier", "Noll", "Ott", "Peters",
+                                       "Quast", "Roth", "Sommer", "Thiel", "Ulrich", "Vogt", "Wolf", "Zander"};
+    seed = seed * 1103515245u + 12345u;
+    std::uint32_t r = seed >> 8;
+    return std::string(first[r % 16]) + "_" + last[(r / 16) % 24] + "_" + std::to_string(r % 1000);
+}
+
+bool GeneratedReady() {
+    static bool ready = [] {
+        StartHeadlessScreen();
+        std::error_code ec;
+        std::filesystem::create_directories(GeneratedHome() + "-data", ec);
+        std::ofstream out(GeneratedList(), std::ios::binary);
+        std::uint32_t seed = 1;
+        out << ";A A generated nodelist of the largest shapes\r\n";
+        out << "Zone,1,Wide_Zone,Somewhere,Zed_One,1-555-0001,9600,CM\r\n";
+        for (int net = 1; net <= 5000; ++net) {
+            out << "Host," << net + 100 << ",Net_" << net << ",City," << MadeName(seed) << ",1-555-1000,9600,CM\r\n";
+            for (int node = 1; node <= 4; ++node)
+                out << "," << node << ",Node_BBS,Town," << MadeName(seed) << ",1-555-2000,9600,CM\r\n";
+        }
+        out << "Zone,2,Deep_Zone,Elsewhere,Zed_Two,2-555-0001,9600,CM\r\n";
+        out << "Host,100,Huge_Net,City,Hal_Host,2-555-1000,9600,CM\r\n";
+        for (int node = 1; node <= 100000; ++node)
+            out << "," << node << "," << MadeName(seed) << ",Town," << MadeName(seed) << ",2-555-2000,9600,CM,V34\r\n";
+        out << "\x1A";
+        out.close();
+        if (!out) return false;
+        return PrepareHomeIn(GeneratedHome(), {GeneratedList()});
+    }();
+    if (ready) UseHome(GeneratedHome(), {GeneratedList()});
+    return ready;
+}
+
+void BM_Large_LoadNetsOfZone(benchmark::State& state) {
+    if (!GeneratedReady()) {
+        state.SkipWithError("the generated nodelist could not be written or compiled");
+        return;
+    }
+    Level level;
+    for (auto _ : state) {
+        LoadNetsOfZone(level.list, level.scan, 1, 0);
+        benchmark::DoNotOptimize(level.list.Count);
+    }
+    state.counters["entries"] = level.list.Count;
+}
+BENCHMARK(BM_Large_LoadNetsOfZone)->Unit(benchmark::kMicrosecond);
+
+void BM_Large_LoadNodesOfNet(benchmark::State& state) {
+    if (!GeneratedReady()) {
+        state.SkipWithError("the generated nodelist could not be written or compiled");
+        return;
+    }
+    Level level;
+    for (auto _ : state) {
+        LoadNodesOfNet(level.list, level.scan, 2, 100, 0);
+        benchmark::DoNotOptimize(level.list.Count);
+    }
+    state.counters["entries"] = level.list.Count;
+}
+BENCHMARK(BM_Large_LoadNodesOfNet)->Unit(benchmark::kMicrosecond);
+
+void BM_Large_SortList(benchmark::State& state) {
+    if (!GeneratedReady()) {
+        state.SkipWithError("the generated nodelist could not be written or compiled");
+        return;
+    }
+    Level level;
+    LoadNodesOfNet(level.list, level.scan, 2, 100, 0);
+    std::vector<BrowserEntry> input = level.list.Entries;
+    // Numbers in no order: the node lines come in order of their numbers.
+    for (std::size_t i = 0; i < input.size(); ++i) input[i].Number = static_cast<std::uint16_t>((i * 7919) % 65536);
+    auto mode = static_cast<std::uint8_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.list.Entries = input;
+        state.ResumeTiming();
+        SortList(level.list, mode, 1, level.list.Count);
+        benchmark::DoNotOptimize(level.list.Entries[0].Number);
+    }
+    state.counters["entries"] = level.list.Count;
+    state.SetLabel(mode == 1 ? "by number" : mode == 2 ? "by sysop name" : "by system name");
+}
+BENCHMARK(BM_Large_SortList)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void LargeSession(benchmark::State& state, std::uint16_t zone, std::uint16_t net, std::vector<std::uint16_t> keys) {
+    if (!GeneratedReady()) {
+        state.SkipWithError("the generated nodelist could not be written or compiled");
+        return;
+    }
+    keys.push_back(0x011B);   // Esc
+    BoundedText<50> name;
+    BoundedText<30> address;
+    for (auto _ : state) {
+        ClearTestKeys();
+        for (std::uint16_t k : keys) PushTestKey(k);
+        BrowseNodelist(zone, net, name, address);
+        benchmark::DoNotOptimize(address.len);
+    }
+}
+// The zone list, then into zone 1 (5,000 nets); the start at net 2/100
+// (100,000 nodes), and with S: sorted by sysop name as well.
+void BM_Large_Session_FirstScreen(benchmark::State& state) { LargeSession(state, 0, 0, {}); }
+void BM_Large_Session_IntoZoneOf5000Nets(benchmark::State& state) { LargeSession(state, 0, 0, {Right}); }
+void BM_Large_Session_AtNetOf100000Nodes(benchmark::State& state) { LargeSession(state, 2, 100, {}); }
+void BM_Large_Session_AtNetOf100000Nodes_S(benchmark::State& state) { LargeSession(state, 2, 100, {0x1F73}); }
+BENCHMARK(BM_Large_Session_FirstScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Large_Session_IntoZoneOf5000Nets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Large_Session_AtNetOf100000Nodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Large_Session_AtNetOf100000Nodes_S)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,11 +1,16 @@
 #include "browser/browser.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 #include "browser/details.h"
 #include "browser/index_scan.h"
 #include "browser/list_view.h"
 #include "browser/loaders.h"
+#include "compiler/compiler.h"
 #include "compiler/index_files.h"
 #include "driver/config.h"
 #include "input/keys.h"
@@ -26,6 +31,22 @@ constexpr std::uint8_t SeparatorRow = 5;   // window row of the separator (scree
 struct Browser {
     std::uint8_t Level = 1;
     std::uint16_t CurrentZone = 0;
+    // The nodelist the nets of the zone come from (0 = any), and the zone
+    // entry and net entry that were left going down, by nodelist and
+    // offset, so that going up finds them among entries of equal number.
+    std::uint8_t ZoneFile = 0;
+    std::uint8_t LeftZoneFile = 0;
+    std::int32_t LeftZoneOffset = 0;
+    bool LeftZoneKnown = false;
+    std::uint8_t NetFile = 0;
+    std::int32_t LeftNetOffset = 0;
+    bool LeftNetKnown = false;
+    // The net's line is known (going down from the net level): its nodes
+    // are those after that line, of a net number listed twice as well.
+    bool NetOffsetKnown = false;
+    // The index was found out of date and could not be made current: said
+    // once, and not tried again in this session.
+    bool IndexGivenUp = false;
     BoundedText<50> AddressText;
     EntryList List;
     IndexScan Scan;
@@ -65,7 +86,20 @@ void WriteAddress(const Browser& b) {
     WriteAtAttr(WindowColumn(ScreenCols - 27), SeparatorRow, NodelistConfig.WindowColour, shown);
 }
 
-BrowserEntry& Highlighted(Browser& b) { return b.List[static_cast<std::uint16_t>(b.View.CurrentIndex)]; }
+BrowserEntry& Highlighted(Browser& b) { return b.List[static_cast<std::uint32_t>(b.View.CurrentIndex)]; }
+
+// ComposeAddress reads two entries, the highlighted one and entry 1 (the
+// boss of a node list), by a position of at most EntryListSize; it is
+// handed those two in a list of their own, so that every position of a
+// long level gets its address.
+BoundedText<50> HighlightedAddress(Browser& b) {
+    EntryList two;
+    two[1] = b.List[1];
+    two[2] = Highlighted(b);
+    two.Count = 2;
+    std::int16_t at = b.View.CurrentIndex >= 1 && b.View.CurrentIndex <= static_cast<std::int32_t>(b.List.Count) ? 2 : 0;
+    return ComposeAddress(b.Level, b.CurrentZone, b.View.BrowsedNet, two, at);
+}
 
 void SortAndTop(Browser& b) {
     SortList(b.List, b.View.SortMode, 1, b.List.Count);
@@ -73,29 +107,123 @@ void SortAndTop(Browser& b) {
     b.View.CurrentIndex = 1;
 }
 
+void LoadLevel(Browser& b) {
+    switch (b.Level) {
+        case 1: LoadZones(b.List, b.Scan); break;
+        case 2: LoadNetsOfZone(b.List, b.Scan, b.CurrentZone, b.ZoneFile); break;
+        default:
+            LoadNodesOfNet(b.List, b.Scan, b.CurrentZone, b.View.BrowsedNet, b.NetFile,
+                           b.NetOffsetKnown ? std::optional<std::int32_t>(b.LeftNetOffset) : std::nullopt);
+            break;
+    }
+}
+
+struct FileIdentity {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t Modified = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::string& name) {
+    FileIdentity id;
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0) return id;
+    id.Exists = true;
+    id.Device = st.st_dev;
+    id.Inode = st.st_ino;
+    id.Size = st.st_size;
+    id.Modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
+bool HomeIsWritable() { return access(ProgramDir.empty() ? "." : ProgramDir.c_str(), W_OK) == 0; }
+
+// A line of the level was not the one its index record names: the index
+// no longer describes the nodelists (one was replaced by another of the
+// same name and time, say). The index is compiled again, in the compile
+// window as at the start, and the level loaded anew; when that cannot be
+// done or does not help, one message box says so, and the rows that do
+// not match keep blank names.
+void RepairIndex(Browser& b) {
+    if (!b.List.IndexMismatch || b.IndexGivenUp) return;
+    const char* why = nullptr;
+    if (!HomeIsWritable()) {
+        why = "its folder cannot be written to, so it cannot be compiled again.";
+    } else {
+        std::string indexName = IndexFileName();
+        FileIdentity before = IdentityOf(indexName);
+        BrowserCompile(true);
+        // The compile resolved the nodelists anew; the session follows it.
+        // Offsets of the old index name no line now: the net is found by
+        // its number again.
+        BeginNodelistSession();
+        b.NetOffsetKnown = false;
+        FileIdentity after = IdentityOf(indexName);
+        LoadLevel(b);
+        if (!b.List.IndexMismatch) return;
+        why = after == before ? "compiling it again failed."
+                              : "it still does not match the nodelists after compiling it again.";
+    }
+    b.IndexGivenUp = true;
+    std::string text = "The index is out of date: ";
+    text += why;
+    text += " Entries it does not match show no names.";
+    ShowMessageBox(text);
+    (void)ReadKeyCode();
+    CloseWindow();
+}
+
+void LoadAndCheck(Browser& b) {
+    LoadLevel(b);
+    RepairIndex(b);
+}
+
 void LevelDown(Browser& b) {
     if (b.Level != 1 && b.Level != 2) return;
     const BrowserEntry& e = Highlighted(b);
     std::uint16_t number = e.Number;
     std::uint8_t file = e.FileNumber;
+    std::int32_t offset = e.LineOffset;
     ++b.Level;
     if (b.Level == 2) {
         b.CurrentZone = number;
-        LoadNetsOfZone(b.List, b.Scan, b.CurrentZone, file);
+        b.ZoneFile = file;
+        b.LeftZoneFile = file;
+        b.LeftZoneOffset = offset;
+        b.LeftZoneKnown = true;
     } else {
         b.View.BrowsedNet = number;
-        LoadNodesOfNet(b.List, b.Scan, b.CurrentZone, b.View.BrowsedNet, file);
+        b.NetFile = file;
+        b.LeftNetOffset = offset;
+        b.LeftNetKnown = true;
+        b.NetOffsetKnown = true;
     }
+    LoadAndCheck(b);
     SortAndTop(b);
     DrawPage(b.View);
 }
 
-// The first entry, in list order, with the number; 1 when there is none.
-std::int16_t FindNumber(const EntryList& list, std::uint16_t number) {
-    for (std::uint16_t i = 0; i < list.Count; ++i) {
-        if (list.Entries[i].Number == number) return static_cast<std::int16_t>(i + 1);
+// The entry that was left: the one of its nodelist and offset; failing
+// that (the index was compiled again meanwhile) the first of its number
+// and nodelist, then the first of its number; 1 when there is none.
+std::int32_t FindLeftEntry(EntryList& list, std::uint16_t number, std::uint8_t file, bool offsetKnown,
+                           std::int32_t offset) {
+    std::int32_t sameNumber = 0, sameFile = 0;
+    for (std::uint32_t i = 1; i <= list.Count; ++i) {
+        const BrowserEntry& e = list[i];
+        if (e.Number != number) continue;
+        auto position = static_cast<std::int32_t>(i);
+        if (file == 0 || e.FileNumber == file) {
+            if (offsetKnown && e.LineOffset == offset) return position;
+            if (sameFile == 0) sameFile = position;
+        }
+        if (sameNumber == 0) sameNumber = position;
     }
-    return 1;
+    if (sameFile != 0) return sameFile;
+    return sameNumber != 0 ? sameNumber : 1;
 }
 
 void LevelUp(Browser& b) {
@@ -104,16 +232,17 @@ void LevelUp(Browser& b) {
     b.View.CurrentIndex = 1;
     --b.Level;
     if (b.Level == 1) {
-        LoadZones(b.List, b.Scan);
+        LoadAndCheck(b);
         SortList(b.List, b.View.SortMode, 1, b.List.Count);
-        b.View.CurrentIndex = FindNumber(b.List, b.CurrentZone);
+        b.View.CurrentIndex = FindLeftEntry(b.List, b.CurrentZone, b.LeftZoneFile, b.LeftZoneKnown, b.LeftZoneOffset);
     } else {
         // Every entry of a node list comes from one nodelist; an empty list
         // reads as all zeros, so any file.
-        std::uint8_t file = b.List[1].FileNumber;
-        LoadNetsOfZone(b.List, b.Scan, b.CurrentZone, file);
+        b.ZoneFile = b.List[1].FileNumber;
+        if (!b.LeftZoneKnown) b.LeftZoneFile = b.ZoneFile;
+        LoadAndCheck(b);
         SortList(b.List, b.View.SortMode, 1, b.List.Count);
-        b.View.CurrentIndex = FindNumber(b.List, b.View.BrowsedNet);
+        b.View.CurrentIndex = FindLeftEntry(b.List, b.View.BrowsedNet, b.NetFile, b.LeftNetKnown, b.LeftNetOffset);
     }
     if (b.View.PageSize >= b.List.Count) b.View.CursorRow = b.View.CurrentIndex;
     DrawPage(b.View);
@@ -123,6 +252,14 @@ void NextSortMode(Browser& b) {
     b.View.SortMode = static_cast<std::uint8_t>(b.View.SortMode % 3 + 1);
     SortList(b.List, b.View.SortMode, 1, b.List.Count);
     DrawPage(b.View);
+}
+
+// The detail rows of an entry whose line is not its record's: blank, as
+// the rows of a line that does not belong to it would be wrong.
+void BlankDetails() {
+    auto width = static_cast<std::uint8_t>(ScreenCols - 4);
+    Text blank = PadRight(Text(), width);
+    for (std::uint8_t row = 1; row <= 4; ++row) WriteAtAttr(2, row, NodelistConfig.WindowColour, blank);
 }
 
 // Waits until a key comes or the bar has rested for the pause.
@@ -139,10 +276,16 @@ void Pick(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
 
 void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
     for (;;) {
-        b.AddressText = ComposeAddress(b.Level, b.CurrentZone, b.View.BrowsedNet, b.List, b.View.CurrentIndex);
+        b.AddressText = HighlightedAddress(b);
         WriteAddress(b);
         PauseBeforeDetails();
-        if (!KeyWaiting() && b.List.Count != 0) ShowDetails(Highlighted(b));
+        if (!KeyWaiting() && b.List.Count != 0) {
+            if (Highlighted(b).LineMismatch) {
+                BlankDetails();
+            } else {
+                ShowDetails(Highlighted(b));
+            }
+        }
         switch (UpcaseKeyCode(ReadKeyCode())) {
             case KeyEnter:
                 Pick(b, name, address);
@@ -165,43 +308,59 @@ void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
 }
 }  // namespace
 
+void (*BrowserCompile)(bool Force) = &CompileNodelists;
+
+// Ends the nodelist session however the browser is left.
+struct SessionGuard {
+    SessionGuard(const SessionGuard&) = delete;
+    SessionGuard& operator=(const SessionGuard&) = delete;
+    SessionGuard() { BeginNodelistSession(); }
+    ~SessionGuard() { EndNodelistSession(); }
+};
+
 void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText<50>& PickedName,
                     BoundedText<30>& PickedAddress) {
     if (LargestFreeBlock() < BrowserMemoryNeeded) return;
     // The list block and the index buffer, released in reverse order. The
-    // entries are held beside the list block, which the budget counts.
+    // entries are held beside the list block, which the budget counts, in
+    // storage of the size of the level shown.
     HeapBlock listBlock(EntryListBytes);
-    std::unique_ptr<BrowserEntry[]> entries(new BrowserEntry[EntryListSize]);
     HeapBlock indexBlock(IndexBlockBytes);
 
     PickedName.clear();
     PickedAddress.clear();
 
+    SessionGuard session;
     Browser b;
-    b.List.Entries = entries.get();
     b.View.List = &b.List;
     b.Scan.fileName = IndexFileName();
     b.Scan.blockBuffer = indexBlock.data();
     ClearEntryList(b.List);
-
-    if (StartZone != 0 && StartNet != 0) {
-        b.Level = 3;
-        b.CurrentZone = StartZone;
-        b.View.BrowsedNet = StartNet;
-        LoadNodesOfNet(b.List, b.Scan, StartZone, StartNet, 0);
-    }
-    if (b.List.Count == 0) {
-        LoadZones(b.List, b.Scan);
-        b.Level = 1;
-    }
-    b.View.SortMode = 1;
-    SortAndTop(b);
 
     OpenWindow(1, 1, ScreenCols, ScreenRows, NodelistConfig.TitleColour, NodelistConfig.WindowColour, 1, 0,
                NodelistConfig.WindowColour, " Morvane nodelist lookup ");
     WindowGuard window;
     DrawFrameParts();
     b.View.PageSize = static_cast<std::uint8_t>(ScreenRows - 7);
+
+    if (StartZone != 0 && StartNet != 0) {
+        b.Level = 3;
+        b.CurrentZone = StartZone;
+        b.View.BrowsedNet = StartNet;
+        LoadAndCheck(b);
+        // The net's own line heads the list until it is sorted.
+        if (b.List.Count != 0) {
+            b.NetFile = b.List[1].FileNumber;
+            b.LeftNetOffset = b.List[1].LineOffset;
+            b.LeftNetKnown = true;
+        }
+    }
+    if (b.List.Count == 0) {
+        b.Level = 1;
+        LoadAndCheck(b);
+    }
+    b.View.SortMode = 1;
+    SortAndTop(b);
     DrawPage(b.View);
     KeyLoop(b, PickedName, PickedAddress);
 }

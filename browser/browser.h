@@ -13,5 +13,9 @@
 // bytes to spare.
 constexpr std::size_t BrowserMemoryNeeded = 74336;
 
+// The compile the browser runs when a line it reads is not the one the
+// index names (CompileNodelists); tests put their own in its place.
+extern void (*BrowserCompile)(bool Force);
+
 void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText<50>& PickedName,
                     BoundedText<30>& PickedAddress);

@@ -1,7 +1,10 @@
 #include "browser/list_view.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "driver/config.h"
 #include "screen/console.h"
@@ -16,34 +19,110 @@ constexpr int ListTopOffset = 5;
 
 std::uint8_t RowWidth() { return static_cast<std::uint8_t>(ScreenCols - 2); }
 
-std::uint16_t CountOf(const ListView& view) { return view.List ? view.List->Count : 0; }
+std::uint32_t CountOf(const ListView& view) { return view.List ? view.List->Count : 0; }
 
-// Byte-wise comparison of the upper-cased forms of two names, a prefix
-// before the longer name. The forms are taken one character at a time:
-// the sort compares names several thousand times, and most pairs differ
-// within their first characters.
-int CompareUpcased(std::string_view a, std::string_view b) {
-    std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint8_t x = UpcaseChar(static_cast<std::uint8_t>(a[i]));
-        std::uint8_t y = UpcaseChar(static_cast<std::uint8_t>(b[i]));
-        if (x != y) return x < y ? -1 : 1;
+// The key of an entry under a name sort: the name upper-cased byte by
+// byte under the country case mapping, taken once per entry. Keys compare
+// byte by byte, a prefix before the longer name; their first 8 bytes,
+// read as one big-endian number, decide most comparisons at once.
+struct NameKey {
+    std::uint64_t Words[5] = {};   // the 33 bytes, zero-padded, 8 to a word
+    std::uint32_t Position = 0;    // in the range before the sort
+    std::uint8_t Length = 0;
+};
+
+// The upper-case form of every byte, taken from the case mapping once per
+// sort.
+struct UpcaseBytes {
+    std::uint8_t Of[256];
+    UpcaseBytes() {
+        for (int c = 0; c < 256; ++c) Of[c] = UpcaseChar(static_cast<std::uint8_t>(c));
     }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+};
+
+std::uint64_t BigEndianWord(const std::uint8_t* bytes) {
+    std::uint64_t w = 0;
+    for (int i = 0; i < 8; ++i) w = w << 8 | bytes[i];
+    return w;
 }
 
-// The key of entry a is strictly greater than that of entry b. Name keys
-// are the upper-cased names, formed anew at each comparison.
-bool KeyGreater(const BrowserEntry& a, const BrowserEntry& b, std::uint8_t mode) {
-    switch (mode) {
-        case 2:
-            return CompareUpcased(a.SysopName.view(), b.SysopName.view()) > 0;
-        case 3:
-            return CompareUpcased(a.SystemName.view(), b.SystemName.view()) > 0;
-        default:
-            return a.Number > b.Number;
+NameKey MakeNameKey(std::string_view name, std::uint32_t position, const UpcaseBytes& upcase) {
+    NameKey key;
+    key.Position = position;
+    key.Length = static_cast<std::uint8_t>(name.size() < 33 ? name.size() : 33);
+    std::uint8_t bytes[40] = {};
+    for (std::size_t i = 0; i < key.Length; ++i) bytes[i] = upcase.Of[static_cast<std::uint8_t>(name[i])];
+    for (std::size_t w = 0; w < 5; ++w) key.Words[w] = BigEndianWord(bytes + 8 * w);
+    return key;
+}
+
+// Name order (zero padding sorts a prefix first, and the lengths part
+// names that differ only in trailing zero bytes), equal names in the order
+// they had.
+bool NameKeyBefore(const NameKey& a, const NameKey& b) {
+    for (std::size_t w = 0; w < 5; ++w) {
+        if (a.Words[w] != b.Words[w]) return a.Words[w] < b.Words[w];
     }
+    if (a.Length != b.Length) return a.Length < b.Length;
+    return a.Position < b.Position;
+}
+
+// The positions of the range in number order, equal numbers in the order
+// they had: a counting sort on the 16-bit numbers for a long range.
+std::vector<std::uint32_t> NumberOrder(const BrowserEntry* range, std::size_t n) {
+    if (n < 4096) {
+        std::vector<std::uint32_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [range](std::uint32_t a, std::uint32_t b) { return range[a].Number < range[b].Number; });
+        return order;
+    }
+    std::vector<std::uint32_t> start(65537, 0);
+    for (std::size_t i = 0; i < n; ++i) ++start[range[i].Number + 1u];
+    for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[start[range[i].Number]++] = static_cast<std::uint32_t>(i);
+    return order;
+}
+
+std::vector<std::uint32_t> NameOrder(const BrowserEntry* range, std::size_t n, bool sysop) {
+    const UpcaseBytes upcase;
+    std::vector<NameKey> keys(n);
+    for (std::size_t i = 0; i < n; ++i)
+        keys[i] = MakeNameKey(sysop ? range[i].SysopName.view() : range[i].SystemName.view(), static_cast<std::uint32_t>(i),
+                              upcase);
+    // Small items, each a key's first 16 bytes and its position, go into
+    // buckets by their first two bytes (in the order they had); each
+    // bucket is then sorted on the items, and only items whose 16 bytes
+    // are equal look at the rest of their keys.
+    struct Item {
+        std::uint64_t Head;
+        std::uint64_t Next;
+        std::uint32_t Position;
+    };
+    // A short list is one bucket.
+    const int shift = n >= 4096 ? 48 : 64;
+    auto bucket = [shift](std::uint64_t head) -> std::size_t { return shift == 64 ? 0 : head >> shift; };
+    std::vector<std::uint32_t> start(shift == 64 ? 2 : 65537, 0);
+    for (std::size_t i = 0; i < n; ++i) ++start[bucket(keys[i].Words[0]) + 1];
+    for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+    std::vector<Item> items(n);
+    {
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            items[next[bucket(keys[i].Words[0])]++] = {keys[i].Words[0], keys[i].Words[1], static_cast<std::uint32_t>(i)};
+    }
+    auto before = [&](const Item& a, const Item& b) {
+        if (a.Head != b.Head) return a.Head < b.Head;
+        if (a.Next != b.Next) return a.Next < b.Next;
+        return NameKeyBefore(keys[a.Position], keys[b.Position]);
+    };
+    for (std::size_t v = 0; v + 1 < start.size(); ++v) {
+        if (start[v + 1] - start[v] > 1) std::sort(items.begin() + start[v], items.begin() + start[v + 1], before);
+    }
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = items[i].Position;
+    return order;
 }
 }  // namespace
 
@@ -86,32 +165,46 @@ Text EntryRowText(const ListView& view, const BrowserEntry& entry) {
     return row;
 }
 
-void SortList(EntryList& list, std::uint8_t mode, std::uint16_t first, std::uint16_t last) {
-    int n = static_cast<int>(last) - static_cast<int>(first) + 1;
-    int gap = (static_cast<int>(last) - static_cast<int>(first)) / 2;
-    if (gap == 0 && n == 2) gap = 1;
-    // Position p (1-based within the range) is entry first + p - 1.
-    auto at = [&](int p) -> BrowserEntry& { return list[static_cast<std::uint16_t>(first + p - 1)]; };
-    while (gap > 0) {
-        for (int i = gap + 1; i <= n; ++i) {
-            int j = i - gap;
-            while (j > 0) {
-                int k = j + gap;
-                if (KeyGreater(at(j), at(k), mode)) {
-                    BrowserEntry temporary = at(j);
-                    at(j) = at(k);
-                    at(k) = temporary;
-                    j -= gap;
-                } else {
-                    j = 0;
-                }
-            }
+void SortList(EntryList& list, std::uint8_t mode, std::uint32_t first, std::uint32_t last) {
+    if (first < 1 || last <= first) return;
+    if (last > list.Entries.size()) list.Entries.resize(last);
+    const std::size_t n = last - first + 1;
+    BrowserEntry* range = list.Entries.data() + (first - 1);
+    // The order is found on keys taken once, then the entries are moved to
+    // their places in one pass.
+    std::vector<std::uint32_t> order = mode == 2 || mode == 3 ? NameOrder(range, n, mode == 2) : NumberOrder(range, n);
+    // Entry order[p] belongs at position p: each cycle of the permutation
+    // is moved round through one temporary entry, in place. The entries a
+    // cycle reaches next are fetched ahead, so that their loads overlap.
+    constexpr std::uint32_t Placed = 0xFFFFFFFF;
+    constexpr int Lookahead = 8;
+    for (std::size_t p = 0; p < n; ++p) {
+        if (order[p] == Placed || order[p] == p) continue;
+        BrowserEntry temporary = range[p];
+        std::size_t at = p;
+        std::size_t ahead = p;
+        for (int k = 0; k < Lookahead && order[ahead] != p; ++k) {
+            ahead = order[ahead];
+            __builtin_prefetch(&range[ahead]);
         }
-        gap /= 2;
+        for (;;) {
+            std::size_t from = order[at];
+            order[at] = Placed;
+            if (from == p) {
+                range[at] = temporary;
+                break;
+            }
+            if (ahead != p && order[ahead] != Placed) {
+                ahead = order[ahead];
+                if (ahead != p) __builtin_prefetch(&range[ahead]);
+            }
+            range[at] = range[from];
+            at = from;
+        }
     }
 }
 
-void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint16_t entryNumber) {
+void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumber) {
     TextAttribute = NodelistConfig.WindowColour;
     Text row = PadRight(EntryRowText(view, (*view.List)[entryNumber]), RowWidth());
     WriteAt(1, static_cast<std::uint8_t>(pageRow + ListTopOffset), row);
@@ -123,8 +216,8 @@ void DrawBar(ListView& view) {
 }
 
 void DrawPage(ListView& view) {
-    std::uint16_t count = CountOf(view);
-    if (view.CurrentIndex > static_cast<int>(count)) view.CurrentIndex = static_cast<std::int16_t>(count);
+    std::uint32_t count = CountOf(view);
+    if (view.CurrentIndex > static_cast<std::int64_t>(count)) view.CurrentIndex = static_cast<std::int32_t>(count);
     if (view.CurrentIndex < 1) view.CurrentIndex = 1;
     // Both limits hold afterwards: a row past the page would put the bar
     // below the list area.
@@ -134,9 +227,9 @@ void DrawPage(ListView& view) {
     // An empty list shows blank rows: the rows of the level shown before
     // would otherwise stand under the bar as if they could be picked.
     for (int r = 1; r <= view.PageSize; ++r) {
-        int i = view.CurrentIndex - view.CursorRow + r;
-        if (count > 0 && i <= static_cast<int>(count)) {
-            DrawEntryLine(view, static_cast<std::uint8_t>(r), static_cast<std::uint16_t>(i));
+        std::int64_t i = static_cast<std::int64_t>(view.CurrentIndex) - view.CursorRow + r;
+        if (count > 0 && i <= static_cast<std::int64_t>(count)) {
+            DrawEntryLine(view, static_cast<std::uint8_t>(r), static_cast<std::uint32_t>(i));
         } else {
             WriteAtAttr(1, static_cast<std::uint8_t>(r + ListTopOffset), NodelistConfig.WindowColour,
                         CharStr(' ', RowWidth()));
@@ -147,7 +240,7 @@ void DrawPage(ListView& view) {
 
 void LineUp(ListView& view) {
     if (view.CursorRow > 1) {
-        DrawEntryLine(view, static_cast<std::uint8_t>(view.CursorRow), static_cast<std::uint16_t>(view.CurrentIndex));
+        DrawEntryLine(view, static_cast<std::uint8_t>(view.CursorRow), static_cast<std::uint32_t>(view.CurrentIndex));
         --view.CursorRow;
         --view.CurrentIndex;
         DrawBar(view);
@@ -158,8 +251,8 @@ void LineUp(ListView& view) {
 }
 
 void LineDown(ListView& view) {
-    if (view.CurrentIndex >= static_cast<int>(CountOf(view))) return;
-    DrawEntryLine(view, static_cast<std::uint8_t>(view.CursorRow), static_cast<std::uint16_t>(view.CurrentIndex));
+    if (view.CurrentIndex >= static_cast<std::int64_t>(CountOf(view))) return;
+    DrawEntryLine(view, static_cast<std::uint8_t>(view.CursorRow), static_cast<std::uint32_t>(view.CurrentIndex));
     if (view.CursorRow < view.PageSize) {
         ++view.CursorRow;
         ++view.CurrentIndex;
@@ -172,19 +265,17 @@ void LineDown(ListView& view) {
 
 void PageUp(ListView& view) {
     if (view.CurrentIndex <= 1) return;
-    view.CurrentIndex = view.PageSize < view.CurrentIndex
-                            ? static_cast<std::int16_t>(view.CurrentIndex - view.PageSize)
-                            : std::int16_t{1};
+    view.CurrentIndex = view.PageSize < view.CurrentIndex ? view.CurrentIndex - view.PageSize : 1;
     view.CursorRow = 1;
     DrawPage(view);
 }
 
 void PageDown(ListView& view) {
-    int count = CountOf(view);
+    std::int64_t count = CountOf(view);
     if (view.CurrentIndex >= count) return;
-    int index = view.CurrentIndex + view.PageSize;
-    view.CurrentIndex = static_cast<std::int16_t>(index < count ? index : count);
-    view.CursorRow = static_cast<std::int16_t>(view.PageSize < count ? view.PageSize : count);
+    std::int64_t index = static_cast<std::int64_t>(view.CurrentIndex) + view.PageSize;
+    view.CurrentIndex = static_cast<std::int32_t>(index < count ? index : count);
+    view.CursorRow = static_cast<std::int32_t>(view.PageSize < count ? view.PageSize : count);
     DrawPage(view);
 }
 
@@ -195,9 +286,9 @@ void GoHome(ListView& view) {
 }
 
 void GoEnd(ListView& view) {
-    int count = CountOf(view);
+    std::int64_t count = CountOf(view);
     if (view.CurrentIndex >= count) return;
-    view.CursorRow = static_cast<std::int16_t>(view.PageSize < count ? view.PageSize : count);
-    view.CurrentIndex = static_cast<std::int16_t>(count);
+    view.CursorRow = static_cast<std::int32_t>(view.PageSize < count ? view.PageSize : count);
+    view.CurrentIndex = static_cast<std::int32_t>(count);
     DrawPage(view);
 }

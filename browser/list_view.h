@@ -8,8 +8,8 @@
 #include "text/bounded_text.h"
 
 struct ListView {
-    std::int16_t CurrentIndex = 1;
-    std::int16_t CursorRow = 1;
+    std::int32_t CurrentIndex = 1;
+    std::int32_t CursorRow = 1;
     std::uint8_t PageSize = 18;
     std::uint8_t SortMode = 1;
     std::uint16_t BrowsedNet = 0;
@@ -21,10 +21,13 @@ struct ListView {
 Text EntryRowText(const ListView& view, const BrowserEntry& entry);
 // The tag of the entry's kind, e.g. "(NC280)", "(Hub)"; empty for a node.
 BoundedText<10> EntryTag(const ListView& view, const BrowserEntry& entry);
-// Shell sort of entries first..last on the key of the mode: 1 number,
-// 2 sysop name, 3 system name (names upper-cased, compared byte by byte).
-void SortList(EntryList& list, std::uint8_t mode, std::uint16_t first, std::uint16_t last);
-void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint16_t entryNumber);
+// Sorts entries first..last on the key of the mode: 1 number, 2 sysop
+// name, 3 system name (names upper-cased, compared byte by byte, a prefix
+// before the longer name). The sort is stable: entries with equal keys
+// keep the order they had, which after a load is the order of the
+// nodelists.
+void SortList(EntryList& list, std::uint8_t mode, std::uint32_t first, std::uint32_t last);
+void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumber);
 void DrawBar(ListView& view);
 void DrawPage(ListView& view);
 void LineUp(ListView& view);

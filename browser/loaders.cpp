@@ -1,7 +1,12 @@
 #include "browser/loaders.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "compiler/address.h"
 #include "compiler/resolve.h"
+#include "compiler/index_files.h"
 #include "driver/config.h"
 #include "input/timer.h"
 #include "screen/console.h"
@@ -14,30 +19,110 @@
 
 std::uint16_t ScanZone = 0;
 std::uint16_t ScanNet = 0;
+std::uint64_t NodelistResolutions = 0;
 
 namespace {
 constexpr std::uint8_t NetLoaderSlot = 6;
-
-const CharSet& Underscore() {
-    static const CharSet set = MakeCharSet("_");
-    return set;
-}
+constexpr std::uint8_t MaxFileNumber = 8;
+// The buffers of the nodelists a load reads. The zones of a nodelist lie
+// far apart, the regions and nets of a zone a few kilobytes from each
+// other, the nodes of a net line after line; one line needs little.
+constexpr std::uint32_t LineBufferSize = 512;
+constexpr std::uint32_t ZoneBufferSize = 4096;
+constexpr std::uint32_t NetBufferSize = 16384;
+constexpr std::uint32_t NodeBufferSize = 65536;
 
 // A file number the configuration knows; any other (0, or one above the
 // configured count, as a damaged or foreign index may hold) names a
 // nodelist that cannot be opened.
 bool KnownNodelist(std::uint8_t fileNumber) {
-    return fileNumber >= 1 && fileNumber <= NodelistConfig.NodelistCount;
+    return fileNumber >= 1 && fileNumber <= NodelistConfig.NodelistCount && fileNumber <= MaxFileNumber;
 }
 
-bool OpenNodelist(TextFile& file, std::uint8_t fileNumber) {
-    if (!KnownNodelist(fileNumber)) return false;
-    AssignText(file, ResolveNodelist(fileNumber));
-    return ResetText(file);
+struct NodelistSession {
+    bool Active = false;
+    bool Resolved[MaxFileNumber + 1] = {};
+    std::string Names[MaxFileNumber + 1];
+};
+NodelistSession Session;
+
+std::string ResolveCounted(std::uint8_t fileNumber) {
+    ++NodelistResolutions;
+    return ResolveNodelist(fileNumber);
+}
+
+// The nodelists one load reads, each opened once, when its first line is
+// wanted, and kept open with its own buffer until the load ends, so that
+// lines in offset order are read from the buffer.
+struct NodelistReaders {
+    struct Reader {
+        bool Tried = false;
+        bool Open = false;
+        std::vector<unsigned char> Buffer;
+        TextFile File;
+    };
+    Reader Files[MaxFileNumber + 1];
+    std::uint32_t BufferSize;
+
+    explicit NodelistReaders(std::uint32_t bufferSize) : BufferSize(bufferSize) {}
+    NodelistReaders(const NodelistReaders&) = delete;
+    NodelistReaders& operator=(const NodelistReaders&) = delete;
+
+    // The nodelist open for reading, or nullptr when it cannot be opened.
+    TextFile* Get(std::uint8_t fileNumber) {
+        if (!KnownNodelist(fileNumber)) return nullptr;
+        Reader& r = Files[fileNumber];
+        if (!r.Tried) {
+            r.Tried = true;
+            AssignText(r.File, SessionNodelistName(fileNumber));
+            r.Buffer.resize(BufferSize);
+            SetTextBuffer(r.File, r.Buffer.data(), BufferSize);
+            r.Open = ResetText(r.File);
+            if (!r.Open) std::vector<unsigned char>().swap(r.Buffer);
+        }
+        return r.Open ? &r.File : nullptr;
+    }
+    // The line at the offset; false when the nodelist cannot be opened.
+    bool ReadAt(std::uint8_t fileNumber, std::int32_t offset, Text& line) {
+        line.clear();
+        TextFile* f = Get(fileNumber);
+        if (!f) return false;
+        // A negative offset has no line; one past the end reads as the end.
+        if (offset >= 0 && TextSeek(*f, offset)) ReadLine(*f, line);
+        return true;
+    }
+    // Closes every file; a failing close is a fatal I/O error.
+    void CloseAll(std::string_view location) {
+        for (Reader& r : Files) {
+            if (!r.Open) continue;
+            r.Open = false;
+            CloseText(r.File, location);
+        }
+    }
+};
+
+// The context of a pass: which nodelist the last record came from, so
+// that each nodelist's records before its first zone record count under
+// zone 0.
+struct ScanContext {
+    bool Started = false;
+    std::uint8_t File = 0;
+};
+
+void StartContext(ScanContext& c) {
+    c = ScanContext{};
+    ScanZone = 0;
+    ScanNet = 0;
 }
 
 // Moves the scan context on by one handled record.
-void UpdateContext(const IndexRecord& record) {
+void UpdateContext(ScanContext& c, const IndexRecord& record) {
+    if (!c.Started || c.File != record.file) {
+        c.Started = true;
+        c.File = record.file;
+        ScanZone = 0;
+        ScanNet = 0;
+    }
     if (record.kind == IndexZone) {
         ScanZone = record.number;
         ScanNet = record.number;
@@ -47,8 +132,30 @@ void UpdateContext(const IndexRecord& record) {
 }
 
 BrowserEntry& AddEntry(EntryList& list) {
-    ++list.Count;
-    return list[list.Count];
+    list.Entries.emplace_back();
+    list.Count = static_cast<std::uint32_t>(list.Entries.size());
+    return list.Entries.back();
+}
+
+// The entry of a zone, region or net record, named from its line when the
+// line is the record's; a line that is not leaves blank names and marks
+// the list.
+BrowserEntry& AddRecordEntry(EntryList& list, NodelistReaders& readers, const IndexRecord& record, std::uint8_t kind,
+                             Text& line) {
+    BrowserEntry& entry = AddEntry(list);
+    entry.Kind = kind;
+    entry.LineOffset = record.offset;
+    entry.FileNumber = record.file;
+    entry.Number = record.number;
+    if (!readers.ReadAt(record.file, record.offset, line)) return entry;
+    if (!LineMatchesRecord(line.view(), record)) {
+        list.IndexMismatch = true;
+        entry.LineMismatch = true;
+        return entry;
+    }
+    FillEntryNames(entry, line);
+    if (kind != KindZone) ApplyBossFlag(entry, line);
+    return entry;
 }
 
 EntryKind NodeKind(std::string_view keyword) {
@@ -62,28 +169,114 @@ EntryKind NodeKind(std::string_view keyword) {
 bool StartsNextPart(std::string_view keyword) {
     return keyword == "ZONE" || keyword == "REGION" || keyword == "HOST" || keyword == "BOSS";
 }
+
+// Field n (1-based) of a line, as CommaField gives it, without a copy: the
+// loaders take a few fields of every line of a level.
+std::string_view FieldOf(std::string_view line, unsigned n) {
+    std::size_t start = 0;
+    for (unsigned k = 1; k < n; ++k) {
+        std::size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos) return {};
+        start = comma + 1;
+    }
+    std::size_t end = line.find(',', start);
+    if (end == std::string_view::npos) end = line.size();
+    return line.substr(start, end - start);
+}
+
+// The first field of a line upper-cased, when it is short enough to be a
+// keyword (at most 6 characters); a longer one is none of them and reads
+// as 7 blanks.
+struct Keyword {
+    char Bytes[7] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::uint8_t Length = 0;
+    std::string_view view() const { return {Bytes, Length}; }
+};
+
+
+// Fields 1 to 5 of a line, found in one pass.
+struct FirstFields {
+    std::string_view Field[6];   // [1] to [5]; missing ones empty
+};
+
+FirstFields FieldsOf(std::string_view line) {
+    FirstFields f;
+    std::size_t start = 0;
+    for (unsigned n = 1; n <= 5; ++n) {
+        std::size_t end = line.find(',', start);
+        if (end == std::string_view::npos) {
+            f.Field[n] = line.substr(start);
+            break;
+        }
+        f.Field[n] = line.substr(start, end - start);
+        start = end + 1;
+    }
+    return f;
+}
+
+Keyword KeywordOfField(std::string_view field) {
+    Keyword k;
+    if (field.size() > 6) {
+        k.Length = 7;
+        return k;
+    }
+    k.Length = static_cast<std::uint8_t>(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i)
+        k.Bytes[i] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(field[i])));
+    return k;
+}
+
+template <std::size_t N>
+void AssignName(BoundedText<N>& name, std::string_view field) {
+    name = field;   // cut to its width
+    for (std::size_t i = 0; i < name.size(); ++i) name[i] = name[i] == '_' ? ' ' : name[i];
+}
 }  // namespace
+
+void BeginNodelistSession() {
+    Session = NodelistSession{};
+    Session.Active = true;
+}
+
+void EndNodelistSession() { Session = NodelistSession{}; }
+
+std::string SessionNodelistName(std::uint8_t fileNumber) {
+    if (!Session.Active || !KnownNodelist(fileNumber)) return ResolveCounted(fileNumber);
+    if (!Session.Resolved[fileNumber]) {
+        Session.Names[fileNumber] = ResolveCounted(fileNumber);
+        Session.Resolved[fileNumber] = true;
+    }
+    return Session.Names[fileNumber];
+}
 
 void ClearEntryList(EntryList& list) {
     list.Count = 0;
-    for (std::uint16_t i = 0; i < EntryListSize; ++i) list.Entries[i] = BrowserEntry{};
+    list.IndexMismatch = false;
+    std::vector<BrowserEntry>().swap(list.Entries);
 }
 
 bool ReadNodelistLine(std::uint8_t fileNumber, std::int32_t offset, Text& line) {
-    line.clear();
-    TextFile file;
-    if (!OpenNodelist(file, fileNumber)) return false;
-    // A negative offset has no line; one past the end reads as the end.
-    if (offset >= 0 && TextSeek(file, offset)) ReadLine(file, line);
-    CloseText(file, "ReadNodelistLine");
-    return true;
+    NodelistReaders readers(LineBufferSize);
+    bool read = readers.ReadAt(fileNumber, offset, line);
+    readers.CloseAll("ReadNodelistLine");
+    return read;
+}
+
+bool LineMatchesRecord(std::string_view line, const IndexRecord& record) {
+    Keyword keyword = KeywordOfField(FieldOf(line, 1));
+    bool kindMatches = false;
+    switch (record.kind) {
+        case IndexZone: kindMatches = keyword.view() == "ZONE"; break;
+        case IndexRegion: kindMatches = keyword.view() == "REGION"; break;
+        case IndexNet: kindMatches = keyword.view() == "HOST" || keyword.view() == "ZONE"; break;
+        default: break;
+    }
+    return kindMatches && static_cast<std::uint16_t>(StrToNum(FieldOf(line, 2))) == record.number;
 }
 
 void FillEntryNames(BrowserEntry& entry, std::string_view line) {
-    BoundedText<33> sysop = CommaField(line, 5);
-    BoundedText<28> system = CommaField(line, 3);
-    entry.SysopName = ReplaceChars(sysop, Underscore(), ' ');
-    entry.SystemName = ReplaceChars(system, Underscore(), ' ');
+    AssignName(entry.SysopName, FieldOf(line, 5));
+    AssignName(entry.SystemName, FieldOf(line, 3));
 }
 
 void ApplyBossFlag(BrowserEntry& entry, std::string_view line) {
@@ -122,34 +315,51 @@ void ShowMessageBox(std::string_view text) {
 void LoadZones(EntryList& list, IndexScan& scan) {
     if (!OpenIndexScan(scan)) return;
     ClearEntryList(list);
-    ScanZone = 0;
-    ScanNet = 0;
+    ScanContext context;
+    StartContext(context);
+    NodelistReaders readers(ZoneBufferSize);
+    // The nodelists whose regions or nets stand before their first zone:
+    // those are reached through one zone 0 entry each, named after the
+    // nodelist's file.
+    bool zoneSeen[256] = {};
+    bool zoneZeroListed[256] = {};
     Text line;
-    while (list.Count < EntryListSize && !scan.endFlag) {
+    while (!scan.endFlag) {
         if (!NextIndexRecord(scan)) break;
         const IndexRecord& record = scan.current;
-        UpdateContext(record);
+        UpdateContext(context, record);
+        if (record.kind == IndexRegion || record.kind == IndexNet) {
+            if (zoneSeen[record.file] || zoneZeroListed[record.file]) continue;
+            zoneZeroListed[record.file] = true;
+            BrowserEntry& entry = AddEntry(list);
+            entry.Kind = KindZone;
+            entry.LineOffset = -1;   // no line of its own
+            entry.FileNumber = record.file;
+            entry.Number = 0;
+            if (KnownNodelist(record.file)) {
+                BoundedText<28> name = FileNamePart(SessionNodelistName(record.file));
+                entry.SystemName = name;
+            }
+            continue;
+        }
         if (record.kind != IndexZone) continue;
-        BrowserEntry& entry = AddEntry(list);
-        entry.Kind = KindZone;
-        entry.LineOffset = record.offset;
-        entry.FileNumber = record.file;
-        entry.Number = record.number;
-        if (ReadNodelistLine(record.file, record.offset, line)) FillEntryNames(entry, line);
+        zoneSeen[record.file] = true;
+        AddRecordEntry(list, readers, record, KindZone, line);
     }
+    readers.CloseAll("LoadZones");
     CloseIndexScan(scan);
 }
 
 void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint8_t fileNumber) {
     if (!OpenIndexScan(scan)) return;
-    list.Count = 0;
-    ScanZone = 0;
-    ScanNet = 0;
+    ScanContext context;
+    StartContext(context);
     bool messageShown = false;
     StartTimer(NetLoaderSlot);
     ClearEntryList(list);
+    NodelistReaders readers(NetBufferSize);
     Text line;
-    while (list.Count < EntryListSize && !scan.endFlag) {
+    while (!scan.endFlag) {
         if (!NextIndexRecord(scan)) break;
         if (!messageShown && ElapsedSeconds(NetLoaderSlot) < 1) {
             ShowMessageBox("Reading networks");
@@ -158,80 +368,99 @@ void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
         const IndexRecord& record = scan.current;
         if (fileNumber != 0 && fileNumber != record.file) continue;
         if (record.kind == IndexZone) {
-            UpdateContext(record);
+            UpdateContext(context, record);
             continue;
         }
         if (record.kind != IndexRegion && record.kind != IndexNet) continue;
-        UpdateContext(record);
+        UpdateContext(context, record);
         if (ScanZone != zone) continue;
-        BrowserEntry& entry = AddEntry(list);
-        entry.Kind = record.kind == IndexRegion ? KindRegion : KindNet;
-        entry.LineOffset = record.offset;
-        entry.FileNumber = record.file;
-        entry.Number = record.number;
-        if (ReadNodelistLine(record.file, record.offset, line)) {
-            FillEntryNames(entry, line);
-            ApplyBossFlag(entry, line);
-        }
+        AddRecordEntry(list, readers, record, record.kind == IndexRegion ? KindRegion : KindNet, line);
     }
+    readers.CloseAll("LoadNetsOfZone");
     if (messageShown) CloseWindow();
     CloseIndexScan(scan);
 }
 
-void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint16_t net, std::uint8_t fileNumber) {
+void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint16_t net, std::uint8_t fileNumber,
+                    std::optional<std::int32_t> lineOffset) {
     if (!OpenIndexScan(scan)) return;
     ClearEntryList(list);
-    ScanZone = 0;
-    ScanNet = 0;
+    ScanContext context;
+    StartContext(context);
     bool found = false;
     IndexRecord start;
+    std::int64_t span = -1;   // bytes from the net's line to the next record's, when the index has one
     while (!scan.endFlag) {
         if (!NextIndexRecord(scan)) break;
         const IndexRecord& record = scan.current;
-        UpdateContext(record);
+        if (found) {
+            if (record.file != start.file || record.kind > IndexNet) continue;
+            span = static_cast<std::int64_t>(record.offset) - start.offset;
+            break;
+        }
+        // With a file number, only that nodelist's records count, as at
+        // the net level: its nets before its first zone are those of zone 0.
+        if (fileNumber != 0 && fileNumber != record.file) continue;
+        UpdateContext(context, record);
         // Only a zone, region or net line can begin a net; a record of any
         // other kind (a damaged or foreign index) is never taken for one.
         if (record.kind > IndexNet) continue;
-        if (ScanZone == zone && ScanNet == net && (fileNumber == 0 || fileNumber == record.file)) {
+        if (ScanZone == zone && ScanNet == net && (!lineOffset || record.offset == *lineOffset)) {
             found = true;
             start = record;
-            scan.endFlag = true;
         }
     }
     CloseIndexScan(scan);
     if (!found) return;
 
-    TextFile file;
-    if (!OpenNodelist(file, start.file)) return;
+    NodelistReaders readers(NodeBufferSize);
+    TextFile* file = readers.Get(start.file);
+    if (!file) return;
     Text line;
     // The net's own line. An offset before the start of the file has no
-    // line and nothing to read on from: the list holds only the net, with
-    // blank names.
-    bool positioned = start.offset >= 0 && TextSeek(file, start.offset);
-    std::int32_t p = positioned ? TextPos(file) : start.offset;
-    if (positioned) ReadLine(file, line);
+    // line and nothing to read on from, and a line that is not the one
+    // the record names has no nodes of this net after it: the list then
+    // holds only the net, with blank names.
+    bool positioned = start.offset >= 0 && TextSeek(*file, start.offset);
+    std::int32_t p = positioned ? TextPos(*file) : start.offset;
+    if (positioned) ReadLine(*file, line);
+    // Room for the nodes at once, from the bytes up to the next record (or
+    // the end of the file) at about 48 bytes a line, so that a long net is
+    // not copied again and again as it grows.
+    if (span < 0) {
+        struct stat st {};
+        if (fstat(file->handle, &st) == 0) span = static_cast<std::int64_t>(st.st_size) - start.offset;
+    }
+    if (positioned && span > 0) list.Entries.reserve(static_cast<std::size_t>(std::min<std::int64_t>(span / 48 + 2, 1 << 22)));
     BrowserEntry& head = AddEntry(list);
     head.LineOffset = p;
     head.FileNumber = start.file;
     head.Number = 0;
     head.Kind = start.kind == IndexRegion ? KindRegion : KindNet;
-    ApplyBossFlag(head, line);
-    FillEntryNames(head, line);
+    if (positioned && !LineMatchesRecord(line.view(), start)) {
+        list.IndexMismatch = true;
+        head.LineMismatch = true;
+        positioned = false;
+    } else {
+        ApplyBossFlag(head, line);
+        FillEntryNames(head, line);
+    }
 
-    while (positioned) {
-        p = TextPos(file);
-        ReadLine(file, line);
-        BoundedText<20> keyword = UpcaseString(CommaField(line, 1));
+    while (positioned && !TextEof(*file)) {
+        p = TextPos(*file);
+        ReadLine(*file, line);
+        FirstFields fields = FieldsOf(line.view());
+        Keyword keyword = KeywordOfField(fields.Field[1]);
         if (StartsNextPart(keyword.view())) break;
         if (!line.empty() && line[0] != ';') {
             BrowserEntry& entry = AddEntry(list);
             entry.Kind = NodeKind(keyword.view());
             entry.LineOffset = p;
             entry.FileNumber = start.file;
-            entry.Number = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
-            FillEntryNames(entry, line);
+            entry.Number = static_cast<std::uint16_t>(StrToNum(fields.Field[2]));
+            AssignName(entry.SysopName, fields.Field[5]);
+            AssignName(entry.SystemName, fields.Field[3]);
         }
-        if (list.Count >= EntryListSize || TextEof(file)) break;
     }
-    CloseText(file, "LoadNodesOfNet");
+    readers.CloseAll("LoadNodesOfNet");
 }

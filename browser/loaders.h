@@ -1,10 +1,20 @@
 // Loading one level of the hierarchy into the entry list: all zones, the
 // regions and nets of one zone, or the nodes of one net. Each line is read
-// from its nodelist at the offset that the index (or the node scan) gives.
+// from its nodelist at the offset that the index (or the node scan) gives,
+// through one buffered reader per nodelist and load, and a zone, region or
+// net line is taken only when it is the line its record names.
+//
+// The scan context starts at zone 0 with each nodelist: regions and nets
+// that a nodelist lists before its first zone (FidoNet before 1987, a
+// regional segment) are the nets of zone 0, reached through one zone 0
+// entry per such nodelist at the zone level.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "browser/index_scan.h"
 #include "text/bounded_text.h"
@@ -23,33 +33,76 @@ struct BrowserEntry {
     std::uint8_t Kind = KindNode;
     std::uint16_t BossNet = 0;
     std::uint16_t BossNode = 0;
+    // The line at the offset is not the one the index record names: the
+    // names stay blank and the details are not shown from it.
+    bool LineMismatch = false;
 };
 
+// The list block that the memory budget counts: the 800 entries of 75
+// bytes a level once had room for. A level now holds every entry; the
+// entries live beside the block, in storage of the level's own size.
 constexpr std::uint16_t EntryListSize = 800;
-// The list's heap block as the memory budget counts it.
 constexpr std::size_t EntryListBytes = 60000;
 
+// One level: entries numbered 1 to Count. Reading or writing an entry past
+// the end grows the storage with zero-filled entries, so entry 1 of an
+// empty list reads as all zeros.
 struct EntryList {
-    BrowserEntry* Entries = nullptr;   // 800 entries, numbered 1..800 as Entries[0..799]
-    std::uint16_t Count = 0;
-    BrowserEntry& operator[](std::uint16_t number) { return Entries[number - 1]; }   // 1-based
+    std::vector<BrowserEntry> Entries;   // entry n is Entries[n - 1]
+    std::uint32_t Count = 0;
+    // A zone, region or net line read for this level was not the line its
+    // index record names (another keyword or number): the index is out of
+    // date, and that entry shows blank names.
+    bool IndexMismatch = false;
+    BrowserEntry& operator[](std::uint32_t number) {
+        if (number == 0) number = 1;
+        if (number > Entries.size()) Entries.resize(number);
+        return Entries[number - 1];
+    }
 };
 
 // Scan context of a pass over the index.
 extern std::uint16_t ScanZone;
 extern std::uint16_t ScanNet;
 
+// Every zone, in index order, and a zone 0 entry (its system name the
+// nodelist's file name, no line of its own: offset -1) where a nodelist's
+// first region or net comes before its first zone.
 void LoadZones(EntryList& list, IndexScan& scan);
+// The regions and nets of the zone; file number 0 = of any nodelist.
 void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint8_t fileNumber);
-void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint16_t net, std::uint8_t fileNumber);
+// The net's own line and its nodes. With a file number, only that
+// nodelist's records count; with a line offset, the net whose record has
+// that offset (a nodelist may list one net number twice).
+void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint16_t net, std::uint8_t fileNumber,
+                    std::optional<std::int32_t> lineOffset = std::nullopt);
 // The line at the offset of a configured nodelist (1 to NodelistCount).
 // False when the nodelist cannot be opened; an offset before the start or
 // past the end of the file reads as an empty line.
 bool ReadNodelistLine(std::uint8_t fileNumber, std::int32_t offset, Text& line);
+// Whether a line is the one an index record names: its keyword (Zone for
+// a zone record, Region for a region record, Host or Zone for a net
+// record) and the low 16 bits of its number.
+bool LineMatchesRecord(std::string_view line, const IndexRecord& record);
+
+// A browser session: from Begin to End each configured nodelist is
+// resolved to its file once, when it is first read, so that every line of
+// the session comes from the file the index was checked against (a new
+// issue that arrives meanwhile is not read through the old offsets).
+// Outside a session every load resolves anew. Begin again forgets the
+// names (after a compile).
+void BeginNodelistSession();
+void EndNodelistSession();
+// The file a configured nodelist resolves to, in the session when one runs.
+std::string SessionNodelistName(std::uint8_t fileNumber);
+// How many times the loaders and ReadNodelistLine have resolved a
+// nodelist (ResolveNodelist) since the program started.
+extern std::uint64_t NodelistResolutions;
+
 void FillEntryNames(BrowserEntry& entry, std::string_view line);
 void ApplyBossFlag(BrowserEntry& entry, std::string_view line);
 // Opens a centred box with the text and leaves it open; the caller closes
 // it with CloseWindow.
 void ShowMessageBox(std::string_view text);
-// Count := 0 and every entry zero-filled.
+// Count := 0, no entries held (the storage given back) and no mismatch.
 void ClearEntryList(EntryList& list);

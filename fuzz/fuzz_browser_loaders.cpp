@@ -16,6 +16,7 @@
 #include "browser/browser.h"
 #include "browser/index_scan.h"
 #include "browser/loaders.h"
+#include "compiler/compiler.h"
 #include "compiler/index_files.h"
 #include "driver/config.h"
 #include "fuzz/fuzz_support.h"
@@ -39,7 +40,10 @@ struct Model {
         return m.ReadLine();
     }
 
-    BrowserEntry Entry(const IndexRecord& r, std::uint8_t kind) const {
+    // A zone, region or net entry: named from its line when the line is
+    // the one the record names (its keyword and number); blank names, and
+    // the list marked, when it is not.
+    BrowserEntry Entry(const IndexRecord& r, std::uint8_t kind, bool& mismatch) const {
         BrowserEntry e;
         e.Number = r.number;
         e.LineOffset = r.offset;
@@ -47,31 +51,56 @@ struct Model {
         e.Kind = kind;
         if (r.file == 1) {
             Text line = LineAt(r.file, r.offset);
-            FillEntryNames(e, line);
-            if (kind != KindZone) ApplyBossFlag(e, line);
+            if (!LineMatchesRecord(line.view(), r)) {
+                mismatch = true;
+            } else {
+                FillEntryNames(e, line);
+                if (kind != KindZone) ApplyBossFlag(e, line);
+            }
         }
         return e;
     }
 
-    std::vector<BrowserEntry> Zones() const {
+    // Every zone, and one zone 0 entry for each nodelist whose regions or
+    // nets come before its first zone, named after the nodelist's file.
+    std::vector<BrowserEntry> Zones(bool& mismatch) const {
         std::vector<BrowserEntry> out;
+        bool zoneSeen[256] = {}, zeroListed[256] = {};
         for (const IndexRecord& r : records) {
-            if (out.size() == EntryListSize) break;
-            if (r.kind == IndexZone) out.push_back(Entry(r, KindZone));
+            if (r.kind == IndexRegion || r.kind == IndexNet) {
+                if (zoneSeen[r.file] || zeroListed[r.file]) continue;
+                zeroListed[r.file] = true;
+                BrowserEntry e;
+                e.Kind = KindZone;
+                e.FileNumber = r.file;
+                e.LineOffset = -1;
+                if (r.file == 1) e.SystemName = "NODELIST.001";
+                if (r.file == 2) e.SystemName = "MISSING.002";
+                out.push_back(e);
+            } else if (r.kind == IndexZone) {
+                zoneSeen[r.file] = true;
+                out.push_back(Entry(r, KindZone, mismatch));
+            }
         }
         return out;
     }
 
-    std::vector<BrowserEntry> NetsOfZone(std::uint16_t zone, std::uint8_t file) const {
+    // The context starts again at 0 with each change of nodelist.
+    std::vector<BrowserEntry> NetsOfZone(std::uint16_t zone, std::uint8_t file, bool& mismatch) const {
         std::vector<BrowserEntry> out;
         std::uint16_t scanZone = 0;
+        bool started = false;
+        std::uint8_t lastFile = 0;
         for (const IndexRecord& r : records) {
-            if (out.size() == EntryListSize) break;
             if (file != 0 && r.file != file) continue;
+            if (r.kind > IndexNet) continue;
+            if (!started || r.file != lastFile) scanZone = 0;
+            started = true;
+            lastFile = r.file;
             if (r.kind == IndexZone) {
                 scanZone = r.number;
-            } else if (r.kind == IndexRegion || r.kind == IndexNet) {
-                if (scanZone == zone) out.push_back(Entry(r, r.kind == IndexRegion ? KindRegion : KindNet));
+            } else if (scanZone == zone) {
+                out.push_back(Entry(r, r.kind == IndexRegion ? KindRegion : KindNet, mismatch));
             }
         }
         return out;
@@ -89,26 +118,28 @@ bool IsZeroEntry(const BrowserEntry& e) {
            e.FileNumber == 0 && e.Kind == KindNode && e.BossNet == 0 && e.BossNode == 0;
 }
 
-void CheckList(EntryList& list, const std::vector<BrowserEntry>& want) {
+void CheckList(EntryList& list, const std::vector<BrowserEntry>& want, bool mismatch) {
     FuzzCheck(list.Count == want.size());
-    for (std::uint16_t i = 1; i <= list.Count; ++i) FuzzCheck(SameEntry(list[i], want[i - 1]));
-    for (std::uint16_t i = list.Count + 1; i <= EntryListSize; ++i) FuzzCheck(IsZeroEntry(list[i]));
+    FuzzCheck(list.IndexMismatch == mismatch);
+    for (std::uint32_t i = 1; i <= list.Count; ++i) FuzzCheck(SameEntry(list[i], want[i - 1]));
+    for (std::uint32_t i = list.Count + 1; i <= list.Entries.size(); ++i) FuzzCheck(IsZeroEntry(list[i]));
 }
 
 void CheckNodes(EntryList& list) {
-    FuzzCheck(list.Count <= EntryListSize);
     if (list.Count > 0) {
         FuzzCheck(list[1].Number == 0);
         FuzzCheck(list[1].Kind == KindNet || list[1].Kind == KindRegion || list[1].Kind == KindBoss);
+        // A net line that is not the record's has no nodes after it.
+        if (list.IndexMismatch) FuzzCheck(list.Count == 1 && list[1].SysopName.empty() && list[1].SystemName.empty());
     }
-    for (std::uint16_t i = 1; i <= list.Count; ++i) {
+    for (std::uint32_t i = 1; i <= list.Count; ++i) {
         FuzzCheck(list[i].FileNumber == 1);
         FuzzCheck(list[i].Kind <= KindBoss);
         // The net's own line keeps the index's offset, whatever it is; the
         // nodes were read from the file, so theirs are real offsets.
         if (i > 1) FuzzCheck(list[i].LineOffset > list[i - 1].LineOffset || (i == 2 && list[1].LineOffset < 0));
     }
-    for (std::uint16_t i = list.Count + 1; i <= EntryListSize; ++i) FuzzCheck(IsZeroEntry(list[i]));
+    for (std::uint32_t i = list.Count + 1; i <= list.Entries.size(); ++i) FuzzCheck(IsZeroEntry(list[i]));
 }
 // Keys of the browser walk, one each time the browser waits for a key, so
 // that the pause before the details passes; Esc once the walk is done.
@@ -125,11 +156,16 @@ void BrowseWalk(std::uint16_t zone, std::uint16_t net) {
     WalkNext = 0;
     WalkPushed = 0;
     KeyIdleHook = &PushWalkKey;
+    // A line that is not its record's would compile the index again; here
+    // the compile does nothing, so the browser finds it still out of date
+    // and says so once, in a box that the next walk key closes.
+    BrowserCompile = [](bool) {};
     std::string before(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize());
     BoundedText<50> name;
     BoundedText<30> address;
     BrowseNodelist(zone, net, name, address);
     KeyIdleHook = nullptr;
+    BrowserCompile = &CompileNodelists;
     FuzzCheck(WindowDepth == 0);
     FuzzCheck(std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize()) == before);
 }
@@ -158,28 +194,32 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
     for (std::size_t at = 0; at + IndexRecordSize <= idx.size(); at += IndexRecordSize)
         model.records.push_back(DecodeIndexRecord(reinterpret_cast<const std::uint8_t*>(idx.data() + at)));
 
-    std::vector<BrowserEntry> storage(EntryListSize);
     std::vector<std::uint8_t> block(IndexBlockRecords * IndexRecordSize);
     EntryList list;
-    list.Entries = storage.data();
     IndexScan scan;
     scan.fileName = IndexFileName();
     scan.blockBuffer = block.data();
 
     try {
+        bool mismatch = false;
         LoadZones(list, scan);
-        CheckList(list, model.Zones());
+        std::vector<BrowserEntry> want = model.Zones(mismatch);
+        CheckList(list, want, mismatch);
         FuzzCheck(WindowDepth == 0);
-        std::vector<BrowserEntry> zones(storage.begin(), storage.begin() + list.Count);
+        std::vector<BrowserEntry> zones(list.Entries.begin(), list.Entries.begin() + list.Count);
         for (std::size_t z = 0; z < zones.size() && z < 6; ++z) {
             const BrowserEntry zone = zones[z];
+            mismatch = false;
             LoadNetsOfZone(list, scan, zone.Number, 0);
-            CheckList(list, model.NetsOfZone(zone.Number, 0));
+            want = model.NetsOfZone(zone.Number, 0, mismatch);
+            CheckList(list, want, mismatch);
             FuzzCheck(WindowDepth == 0);
+            mismatch = false;
             LoadNetsOfZone(list, scan, zone.Number, zone.FileNumber);
-            CheckList(list, model.NetsOfZone(zone.Number, zone.FileNumber));
+            want = model.NetsOfZone(zone.Number, zone.FileNumber, mismatch);
+            CheckList(list, want, mismatch);
             FuzzCheck(WindowDepth == 0);
-            std::vector<BrowserEntry> nets(storage.begin(), storage.begin() + list.Count);
+            std::vector<BrowserEntry> nets(list.Entries.begin(), list.Entries.begin() + list.Count);
             for (std::size_t n = 0; n < nets.size() && n < 6; ++n) {
                 LoadNodesOfNet(list, scan, zone.Number, nets[n].Number, nets[n].FileNumber);
                 CheckNodes(list);
@@ -191,7 +231,7 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
         if (!zones.empty()) BrowseWalk(zones[0].Number, zones[0].Number);
         // A missing index leaves the list as it was.
         FuzzRemoveFile(home + "orblex.idx");
-        std::uint16_t before = list.Count;
+        std::uint32_t before = list.Count;
         LoadZones(list, scan);
         FuzzCheck(list.Count == before);
     } catch (const FuzzExit&) {

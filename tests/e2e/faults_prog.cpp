@@ -105,12 +105,10 @@ int Generate(const char* path, int zones, int regions, int nets, int nodes) {
 }
 
 struct Browser {
-    std::vector<BrowserEntry> storage = std::vector<BrowserEntry>(EntryListSize);
     std::vector<std::uint8_t> block = std::vector<std::uint8_t>(IndexBlockRecords * IndexRecordSize);
     EntryList list;
     IndexScan scan;
     Browser() {
-        list.Entries = storage.data();
         scan.fileName = IndexFileName();
         scan.blockBuffer = block.data();
     }
@@ -139,13 +137,13 @@ int main(int argc, char** argv) {
     if (command == "zones") {
         LoadZones(b.list, b.scan);
         std::printf("count %u\n", b.list.Count);
-        for (std::uint16_t i = 1; i <= b.list.Count; ++i) PrintEntry("zone", b.list[i]);
+        for (std::uint32_t i = 1; i <= b.list.Count; ++i) PrintEntry("zone", b.list[i]);
         return 0;
     }
     if (command == "nets" && argc == 3) {
         LoadNetsOfZone(b.list, b.scan, static_cast<std::uint16_t>(std::atoi(argv[2])), 0);
         std::printf("count %u\n", b.list.Count);
-        for (std::uint16_t i = 1; i <= b.list.Count; ++i) PrintEntry("net", b.list[i]);
+        for (std::uint32_t i = 1; i <= b.list.Count; ++i) PrintEntry("net", b.list[i]);
         std::printf("windows open %u\n", WindowDepth);
         return 0;
     }

@@ -3,8 +3,10 @@
 # 27 December 1996: the six zones with their coordinators, the way down into
 # zone 2 and net 5020 and back up with the bar on the entry that was left,
 # S cycling the sort, the details of a node after the pause, and Enter and
-# Esc ending the browser. What the screen should show is read from the
-# nodelist itself.
+# Esc ending the browser; then a nodelist replaced under its index by one of
+# the same name and time (compiled again, the new names shown) and the 1986
+# list, whose regions and nets come before any zone (reached through zone
+# 0). What the screen should show is read from the nodelists themselves.
 set -u
 source "$ORBLEX_SRC/tests/e2e/lib.sh"
 
@@ -222,5 +224,63 @@ e2e_keys Escape
 e2e_wait_gone "Morvane nodelist lookup" 10 || e2e_fail "Esc did not end the browser"
 status="$(e2e_exit_status 10)" || e2e_fail "the program did not end after Esc"
 expect "$status" 0 "exit status after Esc"
+
+# ---- a nodelist replaced under the index: compiled again, the right names -------
+
+# Two lists of one name and one time stamp, their lines at other offsets:
+# the start finds the index current, the browser finds the lines are not
+# the index's, compiles again in the compile window and shows the new names.
+swap="$E2E_DIR/swap"
+mkdir -p "$swap"
+printf 'NODELIST %s\r\n' "$swap/SWAP.001" > "$swap/orblex.cfg"
+printf 'Zone,1,North_Zone,Here,Nora_North,1-555-0100,9600,\r\nHost,100,Net_100,Here,Harry_Host,1-555-0101,9600,\r\n' > "$swap/SWAP.001"
+touch -d '2024-01-01 10:00:00' "$swap/SWAP.001"
+ORBLEX_HOME="$swap/" "$ORBLEX_BIN/orblex" --compile > /dev/null || e2e_fail "the compile of the first list failed"
+printf ';A Another issue\r\n;A with its lines elsewhere\r\nZone,1,Quebec_Zone,There,Quinn_Quebec,1-418-0100,9600,\r\nHost,100,Net_Q,There,Hector_Quebec,1-418-0101,9600,\r\n' > "$swap/SWAP.001"
+touch -d '2024-01-01 10:00:00' "$swap/SWAP.001"
+e2e_keys C-l
+e2e_run "ORBLEX_HOME='$swap/' '$ORBLEX_BIN/orblex'"
+e2e_wait_for "Totals" 20 || e2e_fail "the browser did not compile the replaced list again"
+e2e_keys Space
+e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "the browser did not open on the replaced list"
+wait_address "1:1/0" "the zone list of the replaced list"
+expect "$(row_sysop 1)" "Quinn Quebec" "the zone of the replaced list"
+e2e_capture | grep -q "Nora North\|Harry Host" && e2e_fail "a row shows a line of the old list"
+e2e_keys Right
+wait_address "1:1/0" "the nets of zone 1 of the replaced list"
+e2e_wait_for "Hector Quebec" 10 || e2e_fail "the net of the replaced list does not show its host"
+e2e_keys Escape
+status="$(e2e_exit_status 10)" || e2e_fail "the program did not end after Esc"
+expect "$status" 0 "exit status on the replaced list"
+
+# ---- the 1986 list: regions and nets before any zone, through zone 0 ------------
+
+early="${ORBLEX_SHARED:-}/nodelists/fidonet-1986/NODELIST.276"
+if [ -r "$early" ]; then
+    home86="$E2E_DIR/home86"
+    mkdir -p "$home86"
+    printf 'NODELIST %s\r\n' "$early" > "$home86/orblex.cfg"
+    first_early="$(tr -d '\r' < "$early" | grep -m1 -iE '^(region|host),')"
+    e2e_keys C-l
+    e2e_run "ORBLEX_HOME='$home86/' '$ORBLEX_BIN/orblex'"
+    if e2e_wait_for "Totals" 20; then e2e_keys Space; fi
+    e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "the browser did not open on the 1986 list"
+    wait_address "0:0/0" "the zone 0 entry of the 1986 list"
+    expect "$(row_tag 1)" "(ZC0)" "the zone 0 entry"
+    e2e_line 6 | grep -q "NODELIST.276" || e2e_fail "the zone 0 row does not name the nodelist: $(e2e_line 6)"
+    e2e_keys Right
+    wait_address "0:$(field "$first_early" 2 6)/0" "the first region of the 1986 list"
+    expect "$(row_sysop 1)" "$(field "$first_early" 5 33)" "the first region's coordinator"
+    e2e_keys Right
+    wait_address "0:$(field "$first_early" 2 6)/0.0" "the nodes of the first region"
+    e2e_keys Left Left
+    wait_address "0:0/0" "back at the zone 0 entry"
+    expect "$(bar_row)" 1 "the bar on zone 0"
+    e2e_keys Escape
+    status="$(e2e_exit_status 10)" || e2e_fail "the program did not end after Esc on the 1986 list"
+    expect "$status" 0 "exit status on the 1986 list"
+else
+    echo "the 1986 list is not here: its walk is left out"
+fi
 
 echo "PASS"

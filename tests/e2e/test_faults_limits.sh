@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Nodelists at the limits: 1,000,000 nodes in one net, and 1,000,000 nodes
 # in 1,000 nets of one zone. The compile counts every node, the net level
-# and the node level stop at 800 entries, and the browser shows the last
-# of them.
+# and the node level hold every entry, and the browser shows the last of
+# them.
 set -euo pipefail
 BIN="${ORBLEX_BIN:?}/orblex"
 HELPER="$ORBLEX_BIN/tests/faults_prog"
@@ -20,10 +20,11 @@ ORBLEX_HOME="$one/" "$BIN" --compile >"$E2E_DIR/one.out" || e2e_fail "the compil
 grep -q "Totals: Zones: 1  Regions: 1  Nets: 2  Nodes: 1000000" "$E2E_DIR/one.out" ||
   e2e_fail "wrong totals: $(grep Totals "$E2E_DIR/one.out")"
 ORBLEX_HOME="$one/" "$HELPER" nodes 1 10101 >"$E2E_DIR/one.nodes"
-grep -qx "count 800" "$E2E_DIR/one.nodes" || e2e_fail "the node level does not stop at 800: $(cat "$E2E_DIR/one.nodes")"
+grep -qx "count 1000001" "$E2E_DIR/one.nodes" || e2e_fail "the node level does not hold every node: $(cat "$E2E_DIR/one.nodes")"
 grep -q "^first 0 kind 3 " "$E2E_DIR/one.nodes" || e2e_fail "the net's own line is not first"
-grep -q "^last 799 kind 0 file 1 offset [0-9]* Sysop Name 799|Node 799 BBS$" "$E2E_DIR/one.nodes" || e2e_fail "the last node is not 799: $(cat "$E2E_DIR/one.nodes")"
-echo "one net of 1,000,000 nodes: totals right; the node level holds the net and nodes 1 to 799"
+# Node numbers are 16 bits: 1,000,000 shows as 16960.
+grep -q "^last 16960 kind 0 file 1 offset [0-9]* Sysop Name 1000000|Node 1000000 BBS$" "$E2E_DIR/one.nodes" || e2e_fail "the last node is not 1000000: $(cat "$E2E_DIR/one.nodes")"
+echo "one net of 1,000,000 nodes: totals right; the node level holds the net and all its nodes"
 
 # The same in the browser: into the zone, down to the net, into it, End.
 e2e_run "ORBLEX_HOME='$one/' '$BIN'"
@@ -32,16 +33,18 @@ e2e_keys Right
 e2e_wait_for "(NC10101)" 10 || e2e_fail "the nets of zone 1 do not show"
 e2e_keys End Right
 e2e_wait_for "Node 1 BBS" 10 || e2e_fail "the nodes of net 10101 do not show"
+# Sorted by their 16-bit numbers, the list ends with the nodes numbered
+# 65535: 65535, 131071 and so on up to 983039, in file order.
 e2e_keys End
-e2e_wait_for "Node 799 BBS" 5 || e2e_fail "End does not reach node 799"
-! e2e_capture | grep -q "Node 800 BBS" || e2e_fail "a node past the 800th entry is shown"
+e2e_wait_for "Node 983039 BBS" 10 || e2e_fail "End does not reach the last node numbered 65535"
+e2e_capture | grep -q "65535 Sysop Name 917503 " || e2e_fail "the row before the last is not node 917503"
 e2e_keys Escape
 status=$(e2e_exit_status 10) || e2e_fail "the browser did not end"
 [ "$status" -eq 0 ] || e2e_fail "exit code $status"
-echo "the browser shows nodes 1 to 799 of that net and ends normally"
+echo "the browser shows all 1,000,000 nodes of that net and ends normally"
 
 # A million nodes in 1,000 nets of one zone: 1 + 10 + 1,000 entries at the
-# net level, of which 800 are listed.
+# net level, all of them listed.
 many="$E2E_DIR/many"
 mkdir -p "$many"
 "$HELPER" generate "$many/WIDE.001" 1 10 100 1000
@@ -50,9 +53,10 @@ ORBLEX_HOME="$many/" "$BIN" --compile >"$E2E_DIR/many.out" || e2e_fail "the comp
 grep -q "Totals: Zones: 1  Regions: 10  Nets: 1001  Nodes: 1000000" "$E2E_DIR/many.out" ||
   e2e_fail "wrong totals: $(grep Totals "$E2E_DIR/many.out")"
 ORBLEX_HOME="$many/" "$HELPER" nets 1 >"$E2E_DIR/many.nets"
-grep -qx "count 800" "$E2E_DIR/many.nets" || e2e_fail "the net level does not stop at 800"
-[ "$(grep -c '^net ' "$E2E_DIR/many.nets")" -eq 800 ] || e2e_fail "not 800 net entries"
-tail -2 "$E2E_DIR/many.nets" | head -1 | grep -q "^net 10891 kind 3 " || e2e_fail "the 800th entry is not net 10891: $(tail -2 "$E2E_DIR/many.nets")"
+grep -qx "count 1011" "$E2E_DIR/many.nets" || e2e_fail "the net level does not hold every net: $(grep count "$E2E_DIR/many.nets")"
+[ "$(grep -c '^net ' "$E2E_DIR/many.nets")" -eq 1011 ] || e2e_fail "not 1011 net entries"
+tail -2 "$E2E_DIR/many.nets" | head -1 | grep -q "^net 11100 kind 3 " || e2e_fail "the last entry is not net 11100: $(tail -2 "$E2E_DIR/many.nets")"
 ORBLEX_HOME="$many/" "$HELPER" nodes 1 11050 >"$E2E_DIR/many.nodes"
-grep -qx "count 800" "$E2E_DIR/many.nodes" || e2e_fail "a net of 1,000 nodes does not stop at 800"
-echo "1,000 nets of 1,000 nodes: totals right; the net level and the node level stop at 800"
+grep -qx "count 1001" "$E2E_DIR/many.nodes" || e2e_fail "a net of 1,000 nodes is not listed whole"
+grep -q "^last 1000 kind 0 file 1 offset [0-9]* Sysop Name 1000|Node 1000 BBS$" "$E2E_DIR/many.nodes" || e2e_fail "the last node of net 11050 is not 1000"
+echo "1,000 nets of 1,000 nodes: totals right; the net level and the node level hold every entry"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A nodelist that changes after it was compiled: it vanishes, shrinks, grows
 # or is replaced by one of another layout; or it cannot be read. The
-# browser's loaders then show whatever line stands at the stored offsets
-# (blank names past the end or without the file), nothing crashes, and the
-# next start compiles again. The interactive browser is also driven through
+# browser's loaders then show the names of a line at a stored offset only
+# when it is the line its record names (its keyword and number), blank names
+# otherwise (past the end, without the file, another line), nothing
+# crashes, and the next start compiles again. The interactive browser is also driven through
 # such a change in tmux.
 set -euo pipefail
 BIN="${ORBLEX_BIN:?}/orblex"
@@ -21,29 +22,38 @@ export ORBLEX_HOME="$home/"
 
 # Names as the loaders take them from the line at an offset: the line cut at
 # 255 characters (and at a Ctrl-Z), field 5 (sysop, 33 characters) and field
-# 3 (system, 28), underscores shown as blanks; blank without the file or
-# past its end.
+# 3 (system, 28), underscores shown as blanks; blank without the file, past
+# its end, and when the line's keyword (upper-cased) is not one of those the
+# record allows or its number is not the record's.
 names_at() {
-  local f="$1" off="$2"
+  local f="$1" off="$2" keys="$3" number="$4"
   if [ ! -f "$f" ] || [ "$off" -lt 0 ] || [ "$off" -ge "$(stat -c %s "$f")" ]; then echo "|"; return; fi
-  dd if="$f" iflag=skip_bytes,count_bytes skip="$off" count=4096 bs=4096 2>/dev/null | LC_ALL=C awk 'BEGIN { RS = "\r\n|\r|\n" }
+  dd if="$f" iflag=skip_bytes,count_bytes skip="$off" count=4096 bs=4096 2>/dev/null |
+    LC_ALL=C awk -v keys="$keys" -v number="$number" 'BEGIN { RS = "\r\n|\r|\n" }
     NR == 1 { l = substr($0, 1, 255); sub(/\032.*/, "", l); split(l, F, ",")
+              if (index(" " keys " ", " " toupper(F[1]) " ") == 0 || F[2] !~ /^[0-9]+$/ || (F[2] % 65536) != number) { print "|"; next }
               s = substr(F[5], 1, 33); y = substr(F[3], 1, 28); gsub(/_/, " ", s); gsub(/_/, " ", y)
               print s "|" y }
     END { if (NR == 0) print "|" }'
 }
 
 # Every zone and net entry that the helper lists shows the names of the
-# line that now stands at its offset.
+# line that now stands at its offset when that line is its record's.
 CHECKED=0
 check_entries() {
-  local what="$1" file="$2" out="$3" line off shown want
+  local what="$1" file="$2" out="$3" line off shown want keys number
   CHECKED=0
   while IFS= read -r line; do
-    case "$line" in zone\ *|net\ *) ;; *) continue ;; esac
+    case "$line" in
+      zone\ *) keys="ZONE" ;;
+      net\ *\ kind\ 2\ *) keys="REGION" ;;
+      net\ *) keys="HOST ZONE" ;;
+      *) continue ;;
+    esac
+    number=$(awk '{ print $2 }' <<<"$line")
     off=$(sed -E 's/.* offset (-?[0-9]+) .*/\1/' <<<"$line")
     shown=${line#* offset "$off" }
-    want=$(names_at "$file" "$off")
+    want=$(names_at "$file" "$off" "$keys" "$number")
     [ "$shown" = "$want" ] || e2e_fail "$what: entry '$line' should show '$want'"
     CHECKED=$((CHECKED + 1))
   done <"$out"
@@ -124,7 +134,9 @@ browse_all replaced
 check_entries replaced "$list" "$out"
 n=$CHECKED
 next_start_compiles replaced
-echo "replaced: $n entries show what stands at their offsets; the next start compiled"
+shown=$(grep -cvE '^(zone|net) .*\|$' <(grep -E '^(zone|net) ' "$out") || true)
+[ "$shown" -eq 0 ] || e2e_fail "replaced: $shown entries show names of lines that are not theirs"
+echo "replaced: $n entries checked, none shows a line of the other layout; the next start compiled"
 
 # Cannot be read. Permissions do not stop root, so as root the name is
 # made a directory: opening it for reading must count as cannot open.

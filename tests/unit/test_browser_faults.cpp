@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "browser/browser.h"
+#include "compiler/compiler.h"
 #include "tests/unit/test_browser_fixture.h"
 
 using namespace browser_test;
@@ -95,9 +96,13 @@ protected:
         StartScreen(80, 25);
         PreKeyHook = &Snap;
         KeyIdleHook = &PushNext;
+        // The index is never made current here: the walks see a damaged
+        // index as a home where it cannot be compiled again would.
+        BrowserCompile = [](bool) {};
     }
     void TearDown() override {
         Current = nullptr;
+        BrowserCompile = &CompileNodelists;
         StopScreen();
     }
 

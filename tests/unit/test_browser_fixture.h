@@ -114,14 +114,12 @@ struct Home {
     void WriteIndexBytes(const std::string& bytes) const { WriteFileBytes(IndexFileName(), bytes); }
 };
 
-// An entry list with its own storage, and an index reader with its buffer.
+// An entry list, and an index reader with its buffer.
 struct ListStore {
-    std::unique_ptr<BrowserEntry[]> entries{new BrowserEntry[EntryListSize]};
     HeapBlock buffer{IndexBlockBytes};
     EntryList list;
     IndexScan scan;
     ListStore() {
-        list.Entries = entries.get();
         scan.fileName = IndexFileName();
         scan.blockBuffer = buffer.data();
     }

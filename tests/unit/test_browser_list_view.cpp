@@ -276,13 +276,68 @@ TEST_F(ListViewTest, SortByNumberIsUnsignedAndAscending) {
     EXPECT_EQ(Numbers(l), (std::vector<std::uint16_t>{9, 6, 7, 8, 5}));
 }
 
-TEST_F(ListViewTest, EqualKeysEndInTheOrderTheGapsGiveThem) {
+TEST_F(ListViewTest, EqualKeysKeepTheOrderTheyHad) {
     EntryList& l = store.list;
     SetList(l, {1, 1, 2, 1, 1}, {"a", "b", "c", "d", "e"});
     SortList(l, 1, 1, 5);
     std::string order;
     for (std::uint16_t i = 1; i <= 5; ++i) order += l[i].SysopName.str();
-    EXPECT_EQ(order, "abedc");
+    EXPECT_EQ(order, "abdec");
+    // Equal names as well, in either case.
+    SetList(l, {1, 2, 3, 4}, {"Smith", "abel", "SMITH", "smith"});
+    SortList(l, 2, 1, 4);
+    EXPECT_EQ(Numbers(l), (std::vector<std::uint16_t>{2, 1, 3, 4}));
+}
+
+// Levels of any length are sorted whole: every entry once, in the order
+// of the key, equal keys in the order they had.
+TEST_F(ListViewTest, LongListsAreSortedWhole) {
+    EntryList& l = store.list;
+    for (std::uint32_t n : {801u, 2000u, 100000u}) {
+        SCOPED_TRACE(n);
+        ClearEntryList(l);
+        for (std::uint32_t i = 1; i <= n; ++i) {
+            BrowserEntry& e = l[i];
+            e.Number = static_cast<std::uint16_t>((i * 7919u) % 1000u);
+            e.SysopName = "Sysop " + std::to_string((i * 104729u) % 997u);
+            e.SystemName = "System " + std::to_string(i % 13u);
+            e.LineOffset = static_cast<std::int32_t>(i);   // the order before the sort
+        }
+        l.Count = n;
+        for (std::uint8_t mode : {1, 2, 3}) {
+            SortList(l, mode, 1, n);
+            ASSERT_EQ(l.Count, n);
+            std::vector<bool> seen(n + 1, false);
+            for (std::uint32_t i = 1; i <= n; ++i) {
+                auto at = static_cast<std::uint32_t>(l[i].LineOffset);
+                ASSERT_FALSE(seen[at]) << "entry " << at << " twice";
+                seen[at] = true;
+            }
+            for (std::uint32_t i = 1; i < n; ++i) {
+                const BrowserEntry& a = l[i];
+                const BrowserEntry& b = l[i + 1];
+                if (mode == 1) {
+                    ASSERT_LE(a.Number, b.Number) << "at " << i;
+                } else {
+                    std::string x = mode == 2 ? a.SysopName.str() : a.SystemName.str();
+                    std::string y = mode == 2 ? b.SysopName.str() : b.SystemName.str();
+                    ASSERT_LE(x, y) << "at " << i;
+                }
+            }
+            // Back to the load order for the next mode: sorting by offset
+            // is not a mode, so put the entries back by hand.
+            std::vector<BrowserEntry> back(n);
+            for (std::uint32_t i = 1; i <= n; ++i) back[static_cast<std::size_t>(l[i].LineOffset) - 1] = l[i];
+            for (std::uint32_t i = 1; i <= n; ++i) l[i] = back[i - 1];
+        }
+        // Equal keys by number keep the order they had.
+        SortList(l, 1, 1, n);
+        for (std::uint32_t i = 1; i < n; ++i) {
+            if (l[i].Number == l[i + 1].Number) {
+                ASSERT_LT(l[i].LineOffset, l[i + 1].LineOffset) << "at " << i;
+            }
+        }
+    }
 }
 
 TEST_F(ListViewTest, NameSortsCompareUpperCasedBytesShorterPrefixFirst) {

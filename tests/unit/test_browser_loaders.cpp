@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/loaders.h"
+#include "compiler/compiler.h"
 #include "platform/files.h"
 #include "tests/unit/test_browser_fixture.h"
 
@@ -43,7 +44,7 @@ struct Expected {
 
 void ExpectList(EntryList& list, const std::vector<Expected>& expected) {
     ASSERT_EQ(list.Count, expected.size());
-    for (std::uint16_t i = 1; i <= list.Count; ++i) {
+    for (std::uint32_t i = 1; i <= list.Count; ++i) {
         const Expected& e = expected[i - 1];
         EXPECT_EQ(list[i].Number, e.number) << "entry " << i;
         EXPECT_EQ(list[i].Kind, e.kind) << "entry " << i;
@@ -52,9 +53,11 @@ void ExpectList(EntryList& list, const std::vector<Expected>& expected) {
     }
 }
 
-// Every entry from Count + 1 to 800 reads as all zeros.
+// The list holds its Count entries and no more; reading past them gives
+// all zeros.
 void ExpectZeroTail(EntryList& list) {
-    for (std::uint16_t i = static_cast<std::uint16_t>(list.Count + 1); i <= EntryListSize; ++i) {
+    EXPECT_EQ(list.Entries.size(), list.Count) << "storage beyond the level";
+    for (std::uint32_t i = list.Count + 1; i <= list.Count + 3; ++i) {
         const BrowserEntry& e = list[i];
         ASSERT_TRUE(e.Number == 0 && e.SysopName.empty() && e.SystemName.empty() && e.LineOffset == 0 &&
                     e.FileNumber == 0 && e.Kind == KindNode && e.BossNet == 0 && e.BossNode == 0)
@@ -232,6 +235,80 @@ TEST_F(Loaders, NetsBeforeTheFirstZoneCountUnderZoneZero) {
     ExpectList(s.list, {{1, KindNet, "Zs", "Z"}, {101, KindNet, "Hs", "H"}});
 }
 
+// Regions and nets before a nodelist's first zone (FidoNet before 1987,
+// a regional segment) are reached through one zone 0 entry per nodelist,
+// which names the nodelist's file and has no line of its own.
+TEST_F(Loaders, RegionsAndNetsBeforeTheFirstZoneAreReachedThroughZoneZero) {
+    Home home("load-early");
+    home.AddNodelist(Lines({";A Friday", "Region,10,Calif,Here,Rex,1-1,,", ",1,A,Here,Sa,,,", "Host,100,LA,Here,Hal,,,",
+                            ",2,B,Here,Sb,,,"}));
+    home.AddNodelist(Lines({"Host,200,Early,Here,Eve,,,", ",3,C,Here,Sc,,,", "Zone,1,Z,Here,Zed,,,", "Host,101,H,Here,Hs,,,"}));
+    home.WriteIndex();
+    ListStore s;
+    LoadZones(s.list, s.scan);
+    ExpectList(s.list, {{0, KindZone, "", "NL1.TXT"}, {0, KindZone, "", "NL2.TXT"}, {1, KindZone, "Zed", "Z"}});
+    EXPECT_EQ(s.list[1].FileNumber, 1);
+    EXPECT_EQ(s.list[2].FileNumber, 2);
+    EXPECT_EQ(s.list[1].LineOffset, -1);
+    EXPECT_FALSE(s.list.IndexMismatch);
+
+    LoadNetsOfZone(s.list, s.scan, 0, 1);
+    ExpectList(s.list, {{10, KindRegion, "Rex", "Calif"}, {100, KindNet, "Hal", "LA"}});
+    LoadNetsOfZone(s.list, s.scan, 0, 2);
+    ExpectList(s.list, {{200, KindNet, "Eve", "Early"}});
+    // Any nodelist: each one's early nets, none of them under zone 1.
+    LoadNetsOfZone(s.list, s.scan, 0, 0);
+    ExpectList(s.list, {{10, KindRegion, "Rex", "Calif"}, {100, KindNet, "Hal", "LA"}, {200, KindNet, "Eve", "Early"}});
+    LoadNetsOfZone(s.list, s.scan, 1, 0);
+    ExpectList(s.list, {{1, KindNet, "Zed", "Z"}, {101, KindNet, "Hs", "H"}});
+
+    LoadNodesOfNet(s.list, s.scan, 0, 100, 1);
+    ExpectList(s.list, {{0, KindNet, "Hal", "LA"}, {2, KindNode, "Sb", "B"}});
+    LoadNodesOfNet(s.list, s.scan, 0, 200, 2);
+    ExpectList(s.list, {{0, KindNet, "Eve", "Early"}, {3, KindNode, "Sc", "C"}});
+}
+
+// The 1986 list has no zone line at all: its 21 regions and 71 nets are
+// the nets of its zone 0 entry.
+TEST_F(Loaders, TheList1986IsBrowsableThroughZoneZero) {
+    std::string shared = SharedNodelists();
+    std::string path = shared.empty() ? "" : shared + "/fidonet-1986/NODELIST.276";
+    if (path.empty() || ReadFileBytes(path).empty()) GTEST_SKIP() << "the shared 1986 nodelist is not present";
+    Home home("load-1986");
+    NodelistConfig.NodelistCount = 1;
+    NodelistConfig.NodelistSpecs[1] = path;
+    testing::internal::CaptureStdout();
+    int code = CompileNodelistsPlain();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0);
+    // The regions and hosts of the file, counted from its text.
+    std::string text = ReadFileBytes(path);
+    std::size_t regions = 0, hosts = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string keyword = UpperField1(text.substr(at, end - at));
+        regions += keyword == "REGION";
+        hosts += keyword == "HOST";
+        at = end + 1;
+    }
+    ASSERT_GT(regions + hosts, 0u);
+
+    ListStore s;
+    LoadZones(s.list, s.scan);
+    ExpectList(s.list, {{0, KindZone, "", "NODELIST.276"}});
+    LoadNetsOfZone(s.list, s.scan, 0, s.list[1].FileNumber);
+    EXPECT_EQ(s.list.Count, regions + hosts);
+    EXPECT_FALSE(s.list.IndexMismatch);
+    std::uint32_t named = 0;
+    for (std::uint32_t i = 1; i <= s.list.Count; ++i) named += !s.list[i].SysopName.empty();
+    EXPECT_EQ(named, s.list.Count);
+    const BrowserEntry net = s.list[2];
+    LoadNodesOfNet(s.list, s.scan, 0, net.Number, net.FileNumber);
+    EXPECT_GT(s.list.Count, 1u);
+    EXPECT_EQ(s.list[1].SysopName, net.SysopName);
+}
+
 TEST_F(Loaders, TheFileNumberChoosesTheNodelistOfAZoneThatTwoHold) {
     Home home("load-twofiles");
     home.AddNodelist(Lines({"Zone,2,First,,F1,,,", "Host,280,H1,,S1,,,", ",1,A,,Na,,,"}));
@@ -258,14 +335,15 @@ TEST_F(Loaders, TheFileNumberChoosesTheNodelistOfAZoneThatTwoHold) {
     EXPECT_EQ(s.list[2].FileNumber, 2);
 }
 
-TEST_F(Loaders, ListsEndAt800Entries) {
-    // 850 zones; 850 nets in one zone; a net of 850 nodes.
+// Every entry of a level is listed, however many there are: 1,200 zones,
+// a zone of 1,200 nets, a net of 2,000 nodes, in file order.
+TEST_F(Loaders, LevelsHoldEveryEntry) {
     std::vector<std::string> zones, nets, nodes = {"Zone,1,Z,,Zs,,,", "Host,5,H,,Hs,,,"};
-    for (int i = 1; i <= 850; ++i) zones.push_back("Zone," + std::to_string(i) + ",Z,,S" + std::to_string(i) + ",,,");
+    for (int i = 1; i <= 1200; ++i) zones.push_back("Zone," + std::to_string(i) + ",Z,,S" + std::to_string(i) + ",,,");
     nets.push_back("Zone,9000,Z,,Zs,,,");
-    for (int i = 1; i <= 850; ++i) nets.push_back("Host," + std::to_string(i) + ",N,,S,,,");
-    for (int i = 1; i <= 850; ++i) nodes.push_back(std::string(",") + std::to_string(i) + ",N,,S,,,");
-    Home home("load-800");
+    for (int i = 1; i <= 1200; ++i) nets.push_back("Host," + std::to_string(i) + ",N,,S" + std::to_string(i) + ",,,");
+    for (int i = 1; i <= 2000; ++i) nodes.push_back(std::string(",") + std::to_string(i) + ",N,,S" + std::to_string(i) + ",,,");
+    Home home("load-whole");
     home.AddNodelist(Lines(zones));
     home.AddNodelist(Lines(nets));
     home.AddNodelist(Lines(nodes));
@@ -273,23 +351,38 @@ TEST_F(Loaders, ListsEndAt800Entries) {
     ListStore s;
 
     LoadZones(s.list, s.scan);
-    ASSERT_EQ(s.list.Count, 800);
-    EXPECT_EQ(s.list[800].Number, 800);
-    EXPECT_EQ(s.list[800].SysopName.str(), "S800");
+    ASSERT_EQ(s.list.Count, 1200 + 1 + 1);
+    for (std::uint32_t i = 1; i <= 1200; ++i) {
+        ASSERT_EQ(s.list[i].Number, i);
+        ASSERT_EQ(s.list[i].SysopName.str(), "S" + std::to_string(i));
+    }
+    EXPECT_EQ(s.list[1201].Number, 9000);
+    EXPECT_FALSE(s.list.IndexMismatch);
 
     LoadNetsOfZone(s.list, s.scan, 9000, 0);
-    ASSERT_EQ(s.list.Count, 800);
+    ASSERT_EQ(s.list.Count, 1201u);
     EXPECT_EQ(s.list[1].Number, 9000);   // the zone's own net
-    EXPECT_EQ(s.list[800].Number, 799);
+    for (std::uint32_t i = 2; i <= 1201; ++i) {
+        ASSERT_EQ(s.list[i].Number, i - 1);
+        ASSERT_EQ(s.list[i].SysopName.str(), "S" + std::to_string(i - 1));
+    }
+    ExpectZeroTail(s.list);
 
     LoadNodesOfNet(s.list, s.scan, 1, 5, 0);
-    ASSERT_EQ(s.list.Count, 800);
+    ASSERT_EQ(s.list.Count, 2001u);
     EXPECT_EQ(s.list[1].Number, 0);
-    EXPECT_EQ(s.list[800].Number, 799);
+    for (std::uint32_t i = 2; i <= 2001; ++i) {
+        ASSERT_EQ(s.list[i].Number, i - 1);
+        ASSERT_EQ(s.list[i].SystemName.str(), "N");
+        ASSERT_EQ(s.list[i].SysopName.str(), "S" + std::to_string(i - 1));
+    }
+    EXPECT_GT(s.list[2001].LineOffset, s.list[2000].LineOffset);
 
-    // A shorter level afterwards leaves nothing of the long one behind.
+    // A shorter level afterwards leaves nothing of the long one behind,
+    // and holds storage for its own entries only.
     LoadNodesOfNet(s.list, s.scan, 1, 1, 0);
-    ASSERT_EQ(s.list.Count, 1);
+    ASSERT_EQ(s.list.Count, 1u);
+    EXPECT_LT(s.list.Entries.capacity(), 100u);
     ExpectZeroTail(s.list);
 }
 
@@ -418,22 +511,27 @@ TEST_F(Loaders, DamagedIndexRecordsNeverReadOutsideTheNodelists) {
     home.WriteIndexBytes(index);
     ListStore s;
     LoadZones(s.list, s.scan);
-    // Names come from whatever line stands at the offset now; a nodelist
-    // outside the configuration or an offset outside the file gives none.
+    // A line that is not the record's (another keyword or number, or no
+    // line at all) gives no names and marks the list; a nodelist outside
+    // the configuration gives none either.
     ExpectList(s.list, {{2, KindZone, "", ""},
                         {3, KindZone, "", ""},
                         {4, KindZone, "", ""},
                         {5, KindZone, "", ""},
-                        {6, KindZone, "Host Sysop", "Net 280 Host"},
-                        {7, KindZone, "49-40-111111", "Big City"},
+                        {6, KindZone, "", ""},
+                        {7, KindZone, "", ""},
+                        {0, KindZone, "", ""},   // net 72 of nodelist 200, before any zone of it
                         {8, KindZone, "", ""}});
+    EXPECT_TRUE(s.list.IndexMismatch);
+    EXPECT_FALSE(s.list[1].LineMismatch);   // file 0: no line read
+    EXPECT_TRUE(s.list[5].LineMismatch);
+    EXPECT_TRUE(s.list[6].LineMismatch);
 
     LoadNetsOfZone(s.list, s.scan, 7, 0);
-    ExpectList(s.list, {{7, KindNet, "49-40-111111", "Big City"},
-                        {77, KindNet, "", ""},
-                        {70, KindNet, "", ""},
-                        {71, KindNet, "", ""},
-                        {72, KindNet, "", ""}});
+    // Nets 71 and 72 belong to other nodelists (0 and 200), which have no
+    // zone 7: each nodelist's records count under its own zones.
+    ExpectList(s.list, {{7, KindNet, "", ""}, {77, KindNet, "", ""}, {70, KindNet, "", ""}});
+    EXPECT_TRUE(s.list.IndexMismatch);
 
     // A net line before the start of the file: the net alone, no nodes
     // read from the top of the file.
@@ -483,11 +581,13 @@ TEST_F(Loaders, RandomIndexBytesNeverBreakTheLoaders) {
         }
         home.WriteIndexBytes(bytes);
         LoadZones(s.list, s.scan);
-        ASSERT_LE(s.list.Count, EntryListSize);
+        ASSERT_LE(s.list.Count, size / IndexRecordSize);
+        ASSERT_EQ(s.list.Entries.size(), s.list.Count);
         LoadNetsOfZone(s.list, s.scan, static_cast<std::uint16_t>(round % 4), static_cast<std::uint8_t>(round % 3));
-        ASSERT_LE(s.list.Count, EntryListSize);
+        ASSERT_LE(s.list.Count, size / IndexRecordSize);
+        ASSERT_EQ(s.list.Entries.size(), s.list.Count);
         LoadNodesOfNet(s.list, s.scan, static_cast<std::uint16_t>(round % 4), static_cast<std::uint16_t>(round % 3), 0);
-        ASSERT_LE(s.list.Count, EntryListSize);
+        ASSERT_EQ(s.list.Entries.size(), s.list.Count);
         EXPECT_EQ(WindowDepth, 0);
     }
 }

@@ -3,11 +3,15 @@
 // every key.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "browser/browser.h"
+#include "compiler/compiler.h"
 #include "tests/unit/test_browser_fixture.h"
 
 using namespace browser_test;
@@ -117,6 +121,7 @@ protected:
     }
     void TearDown() override {
         Running = nullptr;
+        BrowserCompile = &CompileNodelists;
         StopScreen();
     }
 
@@ -370,7 +375,7 @@ TEST_F(Browser, HeldKeysLeaveTheDetailsAloneUntilTheBarRests) {
     EXPECT_EQ(run.Detail(3, 3), "2400");
 }
 
-TEST_F(Browser, AZoneInTwoNodelistsIsListedTwiceAndGoingUpFindsTheFirst) {
+TEST_F(Browser, AZoneInTwoNodelistsIsListedTwiceAndGoingUpFindsTheOneLeft) {
     browser_test::Home home("browse-twice");
     home.AddNodelist(Lines({"Zone,2,First_Europe,Here,Anna_First,31-1-1,,", "Host,280,H,Here,Hs,,,"}));
     home.AddNodelist(Lines({"Zone,2,Second_Europe,There,Bob_Second,32-1-1,,", "Host,290,H2,There,Hs2,,,"}));
@@ -383,8 +388,197 @@ TEST_F(Browser, AZoneInTwoNodelistsIsListedTwiceAndGoingUpFindsTheFirst) {
     EXPECT_EQ(run.NumberOn(2, 1), 2);
     EXPECT_EQ(run.NumberOn(2, 2), 290);
     EXPECT_EQ(run.Cells(2, 2, 79, 9), std::string(78, ' '));
-    EXPECT_EQ(run.BarRow(3), 1);
-    EXPECT_EQ(run.Sysop(3, 1), "Anna First");
+    EXPECT_EQ(run.BarRow(3), 2);
+    EXPECT_EQ(run.Sysop(3, 2), "Bob Second");
+}
+
+// Zone 1 in four nodelists, and net 100 twice in one: going up finds the
+// entry that was left by its nodelist and offset, not the first of its
+// number.
+TEST_F(Browser, GoingUpFindsTheEntryLeftAmongEntriesOfItsNumber) {
+    browser_test::Home home("browse-four");
+    const char* sysops[] = {"Ann", "Ben", "Cid", "Dot"};
+    for (const char* sysop : sysops) {
+        std::string s = sysop;
+        home.AddNodelist(Lines({"Zone,1,Z_" + s + ",Here," + s + "_Zone,1-1-1,,", "Host,100,First_" + s + ",Here," + s +
+                                    "_Host,,,", ",1,N,Here," + s + "_Node,,,", "Host,100,Second_" + s + ",Here," + s +
+                                    "_Again,,,", ",2,N,Here," + s + "_Other,,,"}));
+    }
+    home.WriteIndex();
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(sysops[k]);
+        std::vector<std::vector<std::uint16_t>> keys;
+        for (int i = 0; i < k; ++i) keys.push_back({Down});
+        // Into the zone of nodelist k, to its second net 100, into it, up, up.
+        keys.insert(keys.end(), {{Right}, {Down, Down}, {Right}, {Left}, {Left}, {Esc}});
+        Session run = Browse(0, 0, keys);
+        std::size_t atNodes = static_cast<std::size_t>(k) + 4;
+        EXPECT_EQ(run.Sysop(atNodes, 1), std::string(sysops[k]) + " Again");
+        EXPECT_EQ(run.BarRow(atNodes + 1), 3);
+        EXPECT_EQ(run.Sysop(atNodes + 1, 3), std::string(sysops[k]) + " Again");
+        EXPECT_EQ(run.BarRow(atNodes + 2), k + 1);
+        EXPECT_EQ(run.Sysop(atNodes + 2, k + 1), std::string(sysops[k]) + " Zone");
+    }
+}
+
+TEST_F(Browser, NetsBeforeTheFirstZoneAreReachedThroughZoneZeroAndBack) {
+    browser_test::Home home("browse-early");
+    home.AddNodelist(Lines({";A Friday, October 3, 1986", "Region,10,Calif_Nevada,CA_NV,Rex_Region,1-209-1,2400,",
+                            ",1,Reg_Node,Fresno_CA,Ria_Reg,1-209-2,1200,", "Host,102,LA_Net,Los_Angeles,Hal_Host,1-213-1,2400,",
+                            ",2,LA_Node,Los_Angeles,Lou_Node,1-213-2,1200,"}));
+    home.WriteIndex();
+    Session run = Browse(0, 0, {{Right}, {Down}, {Right}, {Left}, {Left}, {Esc}});
+    ASSERT_EQ(run.script.screens.size(), 6u);
+    EXPECT_EQ(run.NumberOn(0, 1), 0);
+    EXPECT_EQ(run.Tag(0, 1), "(ZC0)");
+    EXPECT_EQ(run.Cells(0, 42, 48, 7), "NL1.TXT");
+    EXPECT_EQ(run.Address(0), "0:0/0");
+    EXPECT_EQ(run.Detail(0, 1), "");   // no line of its own
+    // Its region and net, then the net's nodes.
+    EXPECT_EQ(run.Tag(1, 1), "(RC10)");
+    EXPECT_EQ(run.Sysop(1, 2), "Hal Host");
+    EXPECT_EQ(run.Address(2), "0:102/0");
+    EXPECT_EQ(run.Sysop(3, 2), "Lou Node");
+    EXPECT_EQ(run.Address(3), "0:102/0.0");
+    EXPECT_EQ(run.BarNumber(4), 102);
+    EXPECT_EQ(run.BarRow(5), 1);
+    EXPECT_EQ(run.Tag(5, 1), "(ZC0)");
+}
+
+// A nodelist replaced by another of the same name and time: the index
+// still passes as current, but its offsets name other lines now. The
+// browser finds a line that is not its record's, compiles again (once) and
+// shows the names of the new list.
+TEST_F(Browser, ANodelistReplacedUnderTheIndexIsCompiledAgain) {
+    browser_test::Home home("browse-replaced");
+    WriteExample(home);
+    SetFileTime(home.NodelistPath(1), "2024-01-01 10:00:00");
+    std::vector<std::string> other = {";A Another issue, its lines elsewhere", ";A",
+                                      "Zone,1,Zone_One,Quebec,Quinn_Quebec,1-418-555-0100,9600,CM",
+                                      "Host,100,Net_One,Quebec,Hector_Quebec,1-418-555-0101,9600,CM",
+                                      ",1,Node_Q,Quebec,Nadia_Quebec,1-418-555-0102,9600,",
+                                      "Zone,2,Zone_Two,Oslo,Olaf_Oslo,47-22-555000,9600,CM"};
+    WriteFileBytes(home.NodelistPath(1), Lines(other));
+    SetFileTime(home.NodelistPath(1), "2024-01-01 10:00:00");
+    static int compiles = 0;
+    compiles = 0;
+    BrowserCompile = [](bool force) {
+        ++compiles;
+        CompileNodelists(force);
+    };
+    Session run = Browse(0, 0, {{Right}, {Left}, {Esc}});
+    EXPECT_EQ(compiles, 1);
+    EXPECT_EQ(run.Sysop(0, 1), "Quinn Quebec");
+    EXPECT_EQ(run.Sysop(0, 2), "Olaf Oslo");
+    EXPECT_EQ(run.Cells(0, 2, 79, 9), std::string(78, ' '));
+    EXPECT_EQ(run.Detail(0, 2), "1-418-555-0100");
+    EXPECT_EQ(run.Sysop(1, 2), "Hector Quebec");
+    EXPECT_EQ(run.BarRow(2), 1);
+    for (const std::string& screen : run.script.screens) EXPECT_EQ(screen.find("out of date"), std::string::npos);
+}
+
+// When the index cannot be made current, one message box says so and why;
+// no row shows a line that is not its own, on any level.
+TEST_F(Browser, AnIndexThatCannotBeMadeCurrentIsReportedOnceAndShowsNoWrongLine) {
+    struct Case {
+        const char* what;
+        const char* why;
+        bool readOnly;
+    };
+    const Case cases[] = {{"the compile fails", "compiling it again failed", false},
+                          {"a read-only home", "cannot be written to", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.readOnly && geteuid() == 0) {
+            // Permissions do not stop root; the failing compile stands for it.
+            continue;
+        }
+        browser_test::Home home(std::string("browse-stale-") + (c.readOnly ? "ro" : "fail"));
+        WriteExample(home);
+        // Every line moves on by the length of a new first line.
+        std::vector<std::string> moved = Nodelist;
+        moved.insert(moved.begin(), ";A A line more at the top");
+        WriteFileBytes(home.NodelistPath(1), Lines(moved));
+        static int compiles = 0;
+        compiles = 0;
+        BrowserCompile = [](bool) { ++compiles; };
+        if (c.readOnly) chmod(home.dir.c_str(), 0555);
+        // The first key closes the box.
+        Session run = Browse(0, 0, {{Esc}, {Down}, {Right}, {Down, Down}, {Right}, {Left}, {Left}, {Esc}});
+        if (c.readOnly) chmod(home.dir.c_str(), 0755);
+        EXPECT_EQ(compiles, c.readOnly ? 0 : 1);
+        int boxes = 0;
+        for (std::size_t k = 0; k < run.script.screens.size(); ++k) {
+            std::string all;
+            for (int y = 1; y <= 25; ++y) all += run.Row(k, y);
+            if (all.find("The index is out of date") != std::string::npos) {
+                ++boxes;
+                EXPECT_NE(all.find(c.why), std::string::npos) << all;
+            }
+            // No sysop column and no detail row shows a line: every line
+            // read is another's.
+            if (k == 0) continue;   // the box stands over the rows
+            for (int r = 1; r <= 18; ++r) EXPECT_EQ(run.Sysop(k, r), "") << "screen " << k << " row " << r;
+            for (int n = 1; n <= 4; ++n) EXPECT_EQ(run.Detail(k, n), "") << "screen " << k << " detail " << n;
+        }
+        EXPECT_EQ(boxes, 1);
+        ASSERT_EQ(run.script.screens.size(), 9u);
+        // Zone 2's nets are listed (from the index), net 280 holds only
+        // its own entry, and the walk comes back to zone 2.
+        EXPECT_EQ(run.NumberOn(3, 3), 280);
+        EXPECT_EQ(run.NumberOn(6, 1), 0);
+        EXPECT_EQ(run.Cells(6, 2, 79, 8), std::string(78, ' '));
+        EXPECT_EQ(run.BarNumber(8), 2);
+    }
+}
+
+// A new issue that arrives while the browser runs is not read through the
+// offsets of the index of the old one: the session keeps to the file it
+// resolved first.
+TEST_F(Browser, ANewIssueArrivingWhileBrowsingIsNotReadThroughTheOldIndex) {
+    browser_test::Home home("browse-newissue");
+    static std::string newIssue;
+    newIssue = home.dir + "LIST.107";
+    WriteFileBytes(home.dir + "LIST.100", Lines(Nodelist));
+    SetFileTime(home.dir + "LIST.100", "2024-01-01 10:00:00");
+    home.texts.push_back(Lines(Nodelist));
+    NodelistConfig.NodelistCount = 1;
+    NodelistConfig.NodelistSpecs[1] = home.dir + "LIST.*";
+    home.WriteIndex();
+    PreKeyHook = [] {
+        TakeScreen();
+        if (Running->screens.size() != 2) return;
+        std::vector<std::string> moved = Nodelist;
+        moved.insert(moved.begin(), ";A The next issue, one line longer at the top");
+        WriteFileBytes(newIssue, Lines(moved));
+        SetFileTime(newIssue, "2024-01-08 10:00:00");
+    };
+    static int compiles = 0;
+    compiles = 0;
+    BrowserCompile = [](bool) { ++compiles; };
+    Session run = Browse(0, 0, {{Down}, {Right}, {Down}, {Down}, {Right}, {Esc}});
+    EXPECT_EQ(compiles, 0);   // every line read was the index's
+    EXPECT_EQ(run.Sysop(2, 1), "Erik Euro");
+    EXPECT_EQ(run.Sysop(2, 3), "Karl Host");
+    EXPECT_EQ(run.Detail(4, 2), "49-40-5550000");
+    EXPECT_EQ(run.Sysop(5, 2), "Yvonne Alster");
+}
+
+// Each nodelist is resolved once in a session, however many lines are read.
+TEST_F(Browser, EachNodelistIsResolvedOncePerSession) {
+    browser_test::Home home("browse-resolve");
+    home.AddNodelist(Lines(Nodelist));
+    home.AddNodelist(Lines({"Zone,4,Far_Zone,Far,Fay_Far,1-1,,", "Host,400,Far_Net,Far,Fred_Far,,,", ",1,N,Far,Nat,,,"}));
+    home.WriteIndex();
+    std::uint64_t before = NodelistResolutions;
+    Session run = Browse(0, 0, {{Down}, {Right}, {Down}, {Down}, {Right}, {Down}, {Left}, {Left}, {End}, {Right}, {Down},
+                                {Right}, {Esc}});
+    EXPECT_EQ(NodelistResolutions - before, 2u);
+    EXPECT_EQ(run.Sysop(12, 2), "Nat");
+    // Outside a session every load resolves anew.
+    ListStore s;
+    LoadZones(s.list, s.scan);
+    EXPECT_GT(NodelistResolutions - before, 2u);
 }
 
 TEST_F(Browser, WithoutAnIndexTheListIsEmptyAndEnterGivesTheZeroAddress) {
