@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "browser/browser.h"
 #include "browser/loaders.h"
 #include "compiler/compiler.h"
 #include "driver/config.h"
@@ -58,6 +59,9 @@ void ResetProgramState() {
     CompileWindowShown = nullptr;
     ScanZone = 0;
     ScanNet = 0;
+    EndNodelistSession();
+    NodelistResolutions = 0;
+    BrowserCompile = &CompileNodelists;
     ProgramDir.clear();
     ProgramBase.clear();
     NodelistConfig = NodelistConfigRecord{};
