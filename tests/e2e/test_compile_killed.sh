@@ -43,7 +43,7 @@ kill_compile() {
     # Watched without a pause (a builtin, no process per look), so the
     # signal comes within a few milliseconds of the index file's creation.
     local n=0
-    while [ "$n" -lt 400000 ] && ! compgen -G "$home/orblex.idx.??????" > /dev/null; do n=$((n + 1)); done
+    while [ "$n" -lt 400000 ] && ! compgen -G "$home/orblex.idx.*" > /dev/null; do n=$((n + 1)); done
     kill -"$sig" "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     status=$?
@@ -74,7 +74,7 @@ pane=$(e2e_pane_pid)
     n=0
     while [ "$n" -lt 400000 ]; do
         n=$((n + 1))
-        if compgen -G "$win/orblex.idx.??????" > /dev/null; then
+        if compgen -G "$win/orblex.idx.*" > /dev/null; then
             # The program is the only child of the pane's shell.
             kill -TERM "$(pgrep -P "$pane")"
             exit 0
