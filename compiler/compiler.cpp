@@ -344,7 +344,7 @@ std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view 
         SinkText(sink, Bullet);
         SinkName(sink, name);
         SinkText(sink, " line " + std::to_string(LineNumberAt(name, offset)) + ": " + std::string(keyword) + " " +
-                           std::string(field.view().substr(0, digits)) + " is above 65535, stored as " +
+                           std::string(field.view().substr(0, digits)) + " above 65535, stored as " +
                            std::to_string(number));
         // A zone line goes on to a row of its own anyway.
         if (keyword != "Zone") SinkText(sink, LineEnd);

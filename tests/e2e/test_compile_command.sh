@@ -130,7 +130,7 @@ printf 'NODELIST %s/WIDE.001\r\n' "$nl" > "$home/orblex.cfg"
 ORBLEX_HOME="$home" "$bin" --compile > "$work/out" 2> "$work/err" </dev/null
 status=$?
 [ "$status" = 0 ] || fail "zone 70000: exit code $status"
-grep -qxF " ■ $nl/WIDE.001 line 3: Zone 70000 is above 65535, stored as 4464" "$work/out" || fail "no report of zone 70000: $(cat "$work/out")"
+grep -qxF " ■ $nl/WIDE.001 line 3: Zone 70000 above 65535, stored as 4464" "$work/out" || fail "no report of zone 70000: $(cat "$work/out")"
 grep -qF " Zone: 4464   Region:    0   Net:      0" "$work/out" || fail "zone 70000 not stored as 4464"
 
 # A write error on standard output: a message on stderr, exit code 1, and

@@ -365,7 +365,7 @@ TEST_F(Compiler, ProgressRowPerZoneAndAtTheFirstLine) {
     EXPECT_EQ(lines[4], " Zone:   1   Region:   10   Net:    101");
     EXPECT_EQ(lines[5], " Zone:   2   Region:   10   Net:    101");
     // A number above 16 bits: a row of its own, then the progress goes on.
-    EXPECT_EQ(lines[6], " " + Bullet + " P.001 line 8: Host 200000 is above 65535, stored as 3392");
+    EXPECT_EQ(lines[6], " " + Bullet + " P.001 line 8: Host 200000 above 65535, stored as 3392");
     EXPECT_EQ(lines[7], " Zone:   2   Region:   10   Net:   3392");   // 200000 mod 65536
     EXPECT_EQ(lines[8], "");
     EXPECT_EQ(lines[9], " Totals: Zones: 2  Regions: 1  Nets: 5  Nodes: 1");
@@ -579,6 +579,53 @@ TEST_F(Compiler, EntryConditions) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(CompileNodelistsPlain(), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no nodelist"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Names from the file system are UTF-8 text.
+
+TEST_F(Compiler, NamesShowAsTheirCharactersAndNeverAsControls) {
+    struct Case {
+        std::string name;
+        std::string cells;   // in the window: code page 437, '?' where it has no glyph
+        std::string plain;   // on standard output: UTF-8
+    } cases[] = {
+        {"\xD0\x9F\xD1\x91\xD1\x82\xD1\x80_\xC3\xA9\xC3\x9F.001", "????_\x82\xE1.001",
+         "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80_\xC3\xA9\xC3\x9F.001"},   // Cyrillic, e acute, sharp s
+        {"bad\xFF\xC3.001", "bad??.001", "bad\xEF\xBF\xBD\xEF\xBF\xBD.001"},  // no UTF-8: U+FFFD each
+        {"ctl\x1B\x07\x0D\x08\x0A.001", "ctl\x1B\x07\x0D\x08\x0A.001",
+         "ctl\xE2\x86\x90\xE2\x80\xA2\xE2\x99\xAA\xE2\x97\x98\xE2\x97\x99.001"},  // ESC BEL CR BS LF
+        {"c1\xC2\x9B[2J.001", "c1?[2J.001", "c1\xEF\xBF\xBD[2J.001"},   // the C1 control CSI
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells);
+        WriteFileBytes(dir + c.name, ExampleList);
+        Configure({c.name});
+        PlainRun run = RunPlain();
+        EXPECT_EQ(run.code, 0);
+        EXPECT_NE(run.out.find("\n " + Bullet + " Compiling: " + c.plain + "\n"), std::string::npos) << run.out;
+
+        Shot = WindowShot{};
+        std::uint32_t bells = BellsRung();
+        CompileNodelists(true);
+        ASSERT_TRUE(Shot.taken);
+        ASSERT_GE(Shot.rows.size(), 2u);
+        EXPECT_EQ(Shot.rows[1], " \xFE Compiling: " + c.cells);
+        EXPECT_EQ(BellsRung(), bells);
+        std::filesystem::remove(dir + c.name);
+    }
+}
+
+TEST_F(Compiler, ANumberAboveSixteenBitsIsReportedInTheWindow) {
+    WriteFileBytes(dir + "W.001", ";A\r\nZone,1\r\nRegion,70000\r\n,1\r\n");
+    Configure({"W.001"});
+    CompileNodelists(true);
+    ASSERT_TRUE(Shot.taken);
+    EXPECT_NE(std::find(Shot.rows.begin(), Shot.rows.end(),
+                        " \xFE W.001 line 3: Region 70000 above 65535, stored as 4464"),
+              Shot.rows.end())
+        << testing::PrintToString(Shot.rows);
+    EXPECT_EQ(ReadIndex(Idx())[2].number, 4464);
 }
 
 // ---------------------------------------------------------------------------

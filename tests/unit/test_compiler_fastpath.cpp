@@ -373,7 +373,7 @@ Expected CompileByRules(const std::string& path) {
         auto report = [&](const char* keyword) {
             if (above.empty()) return;
             rows.Put("\r\n \xfe " + path + " line " + std::to_string(LineAt(bytes, offset)) + ": " + keyword + " " +
-                     above + " is above 65535, stored as " + std::to_string(number));
+                     above + " above 65535, stored as " + std::to_string(number));
             if (std::string_view(keyword) != "Zone") rows.Put("\r\n");
         };
         if (key == "ZONE") {
