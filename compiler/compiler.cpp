@@ -45,29 +45,50 @@ constexpr std::string_view Bullet = " \xFE ";   // the small square of code page
 // window redraws appears once, in its final state.
 struct CompileSink {
     bool Plain = false;
-    std::u32string Row;       // plain: the glyphs of the current row
+    // plain: the current row, as code page 437 bytes while it holds only
+    // the compiler's own texts (the progress line is redrawn many times);
+    // as glyphs once a name is put in it.
+    std::string Row;
+    std::u32string WideRow;
+    bool Wide = false;
     std::size_t Column = 0;   // plain: 0-based column of the cursor
     std::string Pending;      // plain: finished rows not yet handed to stdout
     bool OutputFailed = false;   // plain: standard output took a write error
     int OutputError = 0;         // and its errno
 };
 
-// Glyphs written from the cursor on: over what the row holds there, and
-// after it (blanks filling any gap) where the row is shorter.
-void PlainPutGlyphs(CompileSink& s, std::u32string_view glyphs) {
-    if (glyphs.empty()) return;
-    if (s.Column > s.Row.size()) s.Row.append(s.Column - s.Row.size(), U' ');
-    std::size_t over = std::min(glyphs.size(), s.Row.size() - s.Column);
-    s.Row.replace(s.Column, over, glyphs);
-    s.Column += glyphs.size();
+// Characters written from the cursor on: over what the row holds there,
+// and after it (blanks filling any gap) where the row is shorter.
+template <typename Row, typename Chars>
+void PutAtColumn(Row& row, std::size_t& column, const Chars& chars) {
+    if (chars.empty()) return;
+    if (column > row.size()) row.append(column - row.size(), ' ');
+    std::size_t over = std::min(chars.size(), row.size() - column);
+    row.replace(column, over, chars);
+    column += chars.size();
+}
+
+void MakeRowWide(CompileSink& s) {
+    if (s.Wide) return;
+    s.WideRow.clear();
+    for (char c : s.Row) s.WideRow += Cp437Glyph(static_cast<std::uint8_t>(c));
+    s.Wide = true;
 }
 
 // Code page 437 bytes, as their glyphs.
 void PlainPut(CompileSink& s, std::string_view text) {
+    if (!s.Wide) {
+        PutAtColumn(s.Row, s.Column, text);
+        return;
+    }
     std::u32string glyphs;
-    glyphs.reserve(text.size());
     for (char c : text) glyphs += Cp437Glyph(static_cast<std::uint8_t>(c));
-    PlainPutGlyphs(s, glyphs);
+    PutAtColumn(s.WideRow, s.Column, glyphs);
+}
+
+void PlainPutGlyphs(CompileSink& s, std::u32string_view glyphs) {
+    MakeRowWide(s);
+    PutAtColumn(s.WideRow, s.Column, glyphs);
 }
 
 void PlainFlush(CompileSink& s) {
@@ -86,9 +107,15 @@ void PlainFlush(CompileSink& s) {
 }
 
 void PlainEndRow(CompileSink& s) {
-    for (char32_t g : s.Row) AppendUtf8(s.Pending, g);
+    if (s.Wide) {
+        for (char32_t g : s.WideRow) AppendUtf8(s.Pending, g);
+    } else {
+        s.Pending += Cp437ToUtf8(s.Row);
+    }
     s.Pending += '\n';
     s.Row.clear();
+    s.WideRow.clear();
+    s.Wide = false;
     if (s.Pending.size() >= 65536) PlainFlush(s);
 }
 
@@ -149,7 +176,7 @@ void SinkFlush(CompileSink& s) {
 
 void SinkEnd(CompileSink& s) {
     if (!s.Plain) return;
-    if (!s.Row.empty()) PlainEndRow(s);
+    if (!s.Row.empty() || !s.WideRow.empty()) PlainEndRow(s);
     PlainFlush(s);
 }
 
