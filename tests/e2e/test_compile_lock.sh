@@ -32,16 +32,30 @@ same_as_clean() {
 }
 temporaries() { ls -A "$home" | grep -E '^orblex\.(idx|inc)\.' || true; }
 
+# A holder of the lock, as another compile would hold it: it takes the
+# lock, says so, and does its part (the command given) once the test
+# lets it go on.
+hold_lock() {
+    rm -f "$E2E_DIR/held" "$E2E_DIR/go"
+    flock "$home/orblex.lck" sh -c "touch '$E2E_DIR/held'; while [ ! -e '$E2E_DIR/go' ]; do sleep 0.02; done; $1" &
+    holder=$!
+    for _ in $(seq 500); do [ -e "$E2E_DIR/held" ] && return 0; sleep 0.02; done
+    e2e_fail "the lock holder did not start"
+}
+
 # 1. --compile while another holds the lock: it says that it waits, and
 # compiles once the lock is free.
-flock "$home/orblex.lck" sleep 1 &
-holder=$!
-sleep 0.2
-ORBLEX_HOME="$home" "$bin" --compile > "$E2E_DIR/out" 2> "$E2E_DIR/err" </dev/null
-status=$?
-wait "$holder"
-[ "$status" = 0 ] || e2e_fail "--compile after waiting: exit code $status: $(cat "$E2E_DIR/err")"
+hold_lock true
+ORBLEX_HOME="$home" "$bin" --compile > "$E2E_DIR/out" 2> "$E2E_DIR/err" </dev/null &
+compile=$!
+for _ in $(seq 500); do grep -q "Waiting for another compile" "$E2E_DIR/out" 2>/dev/null && break; sleep 0.02; done
 grep -qxF " ■ Waiting for another compile of this index to finish" "$E2E_DIR/out" || e2e_fail "no waiting line: $(cat "$E2E_DIR/out")"
+grep -q "Compiling" "$E2E_DIR/out" && e2e_fail "--compile compiled while another held the lock"
+touch "$E2E_DIR/go"
+wait "$holder"
+wait "$compile"
+status=$?
+[ "$status" = 0 ] || e2e_fail "--compile after waiting: exit code $status: $(cat "$E2E_DIR/err")"
 grep -qF " ■ Compiling: $nl/BIG.001" "$E2E_DIR/out" || e2e_fail "--compile did not compile after waiting"
 same_as_clean || e2e_fail "the index after waiting differs from a clean compile's"
 
@@ -56,7 +70,13 @@ for round in 1 2 3; do
     while [ "$n" -lt 400000 ] && ! compgen -G "$home/orblex.idx.??????" > /dev/null; do n=$((n + 1)); done
     ORBLEX_HOME="$home" "$bin" --compile > "$E2E_DIR/second.out" 2>&1 </dev/null &
     second=$!
-    sleep 0.005
+    # The first is killed once the second waits for it (or compiles: the
+    # first has ended, a zombie still, not yet waited for).
+    n=0
+    while [ "$n" -lt 5000 ] && ! grep -q "Waiting for another\|Compiling" "$E2E_DIR/second.out" 2>/dev/null; do
+        n=$((n + 1))
+        sleep 0.002
+    done
     kill -KILL "$first" 2>/dev/null
     wait "$first" 2>/dev/null
     wait "$second"
@@ -94,12 +114,11 @@ same_as_clean || e2e_fail "the index after 50 overlapping compiles differs from 
 touch -d '2001-01-01 00:00:00' "$nl/SMALL.107"
 ORBLEX_HOME="$clean" "$bin" --compile > /dev/null 2>&1 </dev/null || e2e_fail "the clean compile failed"
 rm -f "$home/orblex.inc"
-flock "$home/orblex.lck" sh -c "sleep 2; cp '$clean/orblex.idx' '$clean/orblex.inc' '$home/'" &
-holder=$!
-sleep 0.2
+hold_lock "cp '$clean/orblex.idx' '$clean/orblex.inc' '$home/'"
 e2e_run "ORBLEX_HOME='$home' '$bin'"
 e2e_wait_for "Waiting for another compile of this index to finish" 10 || e2e_fail "the window does not say that it waits"
 e2e_capture | grep -q "Compiling:" && e2e_fail "the window compiled while another held the lock"
+touch "$E2E_DIR/go"
 wait "$holder"
 e2e_wait_for "The index is current: another compile has just built it" 10 || e2e_fail "the window does not find the index current"
 e2e_capture | grep -q "Compiling:" && e2e_fail "the window compiled an index that was current"
