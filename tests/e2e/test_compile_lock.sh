@@ -68,6 +68,7 @@ for round in 1 2 3; do
     first=$!
     n=0
     while [ "$n" -lt 400000 ] && ! compgen -G "$home/orblex.idx.??????" > /dev/null; do n=$((n + 1)); done
+    rm -f "$E2E_DIR/second.out"
     ORBLEX_HOME="$home" "$bin" --compile > "$E2E_DIR/second.out" 2>&1 </dev/null &
     second=$!
     # The first is killed once the second waits for it (or compiles: the
