@@ -37,8 +37,11 @@ temporaries() { ls -A "$home" | grep -E '^orblex\.(idx|inc)\.' || true; }
 # lets it go on.
 hold_lock() {
     rm -f "$E2E_DIR/held" "$E2E_DIR/go"
-    flock "$home/orblex.lck" sh -c "touch '$E2E_DIR/held'; while [ ! -e '$E2E_DIR/go' ]; do sleep 0.02; done; $1" &
+    # (It gives up when the test's folder is gone: a failed test ends it.)
+    flock "$home/orblex.lck" sh -c "touch '$E2E_DIR/held'; while [ ! -e '$E2E_DIR/go' ] && [ -e '$E2E_DIR/held' ]; do sleep 0.02; done; $1" \
+        > /dev/null 2>&1 </dev/null &
     holder=$!
+    trap 'kill "$holder" 2>/dev/null; e2e_cleanup' EXIT
     for _ in $(seq 500); do [ -e "$E2E_DIR/held" ] && return 0; sleep 0.02; done
     e2e_fail "the lock holder did not start"
 }
