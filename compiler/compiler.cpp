@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/temporary_files.h"
+#include "platform/terminal.h"
 #include "screen/console.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -42,33 +45,77 @@ constexpr std::string_view Bullet = " \xFE ";   // the small square of code page
 // window redraws appears once, in its final state.
 struct CompileSink {
     bool Plain = false;
-    std::string Row;          // plain: code page 437 bytes of the current row
+    // plain: the current row, as code page 437 bytes while it holds only
+    // the compiler's own texts (the progress line is redrawn many times);
+    // as glyphs once a name is put in it.
+    std::string Row;
+    std::u32string WideRow;
+    bool Wide = false;
     std::size_t Column = 0;   // plain: 0-based column of the cursor
     std::string Pending;      // plain: finished rows not yet handed to stdout
+    bool OutputFailed = false;   // plain: standard output took a write error
+    int OutputError = 0;         // and its errno
 };
 
 // Characters written from the cursor on: over what the row holds there,
 // and after it (blanks filling any gap) where the row is shorter.
+template <typename Row, typename Chars>
+void PutAtColumn(Row& row, std::size_t& column, const Chars& chars) {
+    if (chars.empty()) return;
+    if (column > row.size()) row.append(column - row.size(), ' ');
+    std::size_t over = std::min(chars.size(), row.size() - column);
+    row.replace(column, over, chars);
+    column += chars.size();
+}
+
+void MakeRowWide(CompileSink& s) {
+    if (s.Wide) return;
+    s.WideRow.clear();
+    for (char c : s.Row) s.WideRow += Cp437Glyph(static_cast<std::uint8_t>(c));
+    s.Wide = true;
+}
+
+// Code page 437 bytes, as their glyphs.
 void PlainPut(CompileSink& s, std::string_view text) {
-    if (text.empty()) return;
-    if (s.Column > s.Row.size()) s.Row.append(s.Column - s.Row.size(), ' ');
-    std::size_t over = std::min(text.size(), s.Row.size() - s.Column);
-    s.Row.replace(s.Column, over, text);
-    s.Column += text.size();
+    if (!s.Wide) {
+        PutAtColumn(s.Row, s.Column, text);
+        return;
+    }
+    std::u32string glyphs;
+    for (char c : text) glyphs += Cp437Glyph(static_cast<std::uint8_t>(c));
+    PutAtColumn(s.WideRow, s.Column, glyphs);
+}
+
+void PlainPutGlyphs(CompileSink& s, std::u32string_view glyphs) {
+    MakeRowWide(s);
+    PutAtColumn(s.WideRow, s.Column, glyphs);
 }
 
 void PlainFlush(CompileSink& s) {
-    if (!s.Pending.empty()) {
-        std::fwrite(s.Pending.data(), 1, s.Pending.size(), stdout);
-        s.Pending.clear();
+    if (!s.Pending.empty() && !s.OutputFailed) {
+        errno = 0;
+        if (std::fwrite(s.Pending.data(), 1, s.Pending.size(), stdout) != s.Pending.size()) {
+            s.OutputFailed = true;
+            s.OutputError = errno;
+        }
     }
-    std::fflush(stdout);
+    s.Pending.clear();
+    if (!s.OutputFailed && std::fflush(stdout) != 0) {
+        s.OutputFailed = true;
+        s.OutputError = errno;
+    }
 }
 
 void PlainEndRow(CompileSink& s) {
-    s.Pending += Cp437ToUtf8(s.Row);
+    if (s.Wide) {
+        for (char32_t g : s.WideRow) AppendUtf8(s.Pending, g);
+    } else {
+        s.Pending += Cp437ToUtf8(s.Row);
+    }
     s.Pending += '\n';
     s.Row.clear();
+    s.WideRow.clear();
+    s.Wide = false;
     if (s.Pending.size() >= 65536) PlainFlush(s);
 }
 
@@ -93,14 +140,32 @@ void SinkText(CompileSink& s, std::string_view text) {
     }
 }
 
-// A file name: written as the console writes it in the window; in the plain
-// form every byte is text and shows as its glyph, controls included.
+// A name from the file system (a path, a system message) is UTF-8 text;
+// every character shows as itself in the plain form. The window's cells
+// hold code page 437 glyphs: a character shows as its glyph where the code
+// page has it and as ReplacementCell where it has none. A control
+// character, in either form, shows as the code page's picture of its byte,
+// and never reaches the terminal as a control.
+constexpr std::uint8_t ReplacementCell = '?';
+
 void SinkName(CompileSink& s, std::string_view name) {
-    if (!s.Plain) {
-        ConsoleOutput(name);
+    std::u32string glyphs = NameGlyphs(name);
+    if (s.Plain) {
+        PlainPutGlyphs(s, glyphs);
         return;
     }
-    PlainPut(s, name);
+    for (char32_t g : glyphs) {
+        int cell = g < 0x80 ? static_cast<int>(g) : Cp437FromUnicode(g);
+        if (g == 0xFFFD || cell < 0) cell = ReplacementCell;
+        ConsoleOutputGlyph(static_cast<std::uint8_t>(cell));
+    }
+}
+
+// The name as UTF-8 text of the glyphs it shows as (standard error).
+std::string NameText(std::string_view name) {
+    std::string out;
+    for (char32_t g : NameGlyphs(name)) AppendUtf8(out, g);
+    return out;
 }
 
 // Plain: the finished rows go out now, so that a script's log holds them
@@ -111,7 +176,7 @@ void SinkFlush(CompileSink& s) {
 
 void SinkEnd(CompileSink& s) {
     if (!s.Plain) return;
-    if (!s.Row.empty()) PlainEndRow(s);
+    if (!s.Row.empty() || !s.WideRow.empty()) PlainEndRow(s);
     PlainFlush(s);
 }
 
@@ -130,22 +195,27 @@ char* PutText(char* out, std::string_view text) { return std::copy(text.begin(),
 // ---------------------------------------------------------------------------
 // A file of fixed-size records, written through a buffer in memory so that
 // there is no system call per record. Write and close errors are fatal.
+// It is written under a temporary name beside the file it becomes and
+// takes that file's name only when the whole index is complete; until
+// then, however the compile ends, the temporary file is removed.
 struct RecordFile {
     int Handle = -1;
     HeapBlock Buffer;
     std::size_t Used = 0;
     std::string Location;   // names the file in a fatal error report
+    std::string TempName;   // while it is not in place
 
     RecordFile() = default;
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
     ~RecordFile() {
         if (Handle >= 0) (void)PlatformClose(Handle);
+        if (!TempName.empty()) RemoveTemporaryFile(TempName);
     }
 };
 
-bool CreateRecordFile(RecordFile& f, const std::string& name, std::size_t bufferSize, std::string_view label) {
-    f.Handle = PlatformCreate(name);
+bool CreateRecordFile(RecordFile& f, const std::string& finalName, std::size_t bufferSize, std::string_view label) {
+    f.Handle = CreateTemporaryFile(finalName, f.TempName);
     if (f.Handle < 0) return false;
     f.Buffer = HeapBlock(bufferSize);
     f.Used = 0;
@@ -173,6 +243,14 @@ void CloseRecordFile(RecordFile& f) {
     if (!PlatformClose(handle)) RuntimeError(103, "close " + f.Location);
 }
 
+// The complete file takes its own name, replacing the one there at once.
+bool PutInPlace(RecordFile& f, const std::string& finalName) {
+    if (!PlatformRename(f.TempName, finalName)) return false;
+    ForgetTemporaryFile(f.TempName);
+    f.TempName.clear();
+    return true;
+}
+
 void PutIndexRecord(RecordFile& f, IndexKind kind, std::uint16_t number, std::uint8_t file, std::int32_t offset) {
     IndexRecord r;
     r.kind = kind;
@@ -185,10 +263,36 @@ void PutIndexRecord(RecordFile& f, IndexKind kind, std::uint16_t number, std::ui
 }
 
 // ---------------------------------------------------------------------------
-// The index files are written under these names and take their own names
-// only when both are complete and closed, so a compile that is killed or
-// stopped by an error never leaves an index that passes as current.
-std::string PendingName(const std::string& finalName) { return finalName + ".new"; }
+// One compile of a home at a time: the lock file beside the index is held
+// from before the first temporary file is made until the new index is in
+// place.
+std::string LockFileName() { return ProgramDir + "orblex.lck"; }
+
+// Takes the lock, waiting (and saying so) while another compile holds it.
+// Without a lock file (a home that cannot be written) the compile goes on
+// unlocked and reports the index file it then cannot create.
+void TakeCompileLock(CompileSink& sink, FileLock& lock) {
+    if (!OpenFileLock(lock, LockFileName())) return;
+    if (TryFileLock(lock)) return;
+    SinkText(sink, LineEnd);
+    SinkText(sink, Bullet);
+    SinkText(sink, "Waiting for another compile of this index to finish");
+    SinkText(sink, LineEnd);
+    SinkFlush(sink);
+    if (!sink.Plain) PresentScreen();
+    (void)WaitFileLock(lock);
+}
+
+// Temporary files that a compile ended by a kill left behind. Called with
+// the lock held: no other compile has any now.
+void RemoveStaleTemporaries() {
+    std::vector<DirEntry> found = FindFiles(ProgramDir + "orblex.in?.*");
+    std::vector<DirEntry> more = FindFiles(ProgramDir + "orblex.id?.*");
+    found.insert(found.end(), more.begin(), more.end());
+    for (const DirEntry& e : found)
+        if (IsTemporaryNameOf(e.name, "orblex.idx") || IsTemporaryNameOf(e.name, "orblex.inc"))
+            (void)PlatformDelete(ProgramDir + e.name);
+}
 
 // A file too large for the process's file size limit must give a write
 // error, reported like a full disk, not end the process by a signal.
@@ -198,9 +302,16 @@ void IgnoreFileSizeSignal() {
 #endif
 }
 
+// A nodelist that was not compiled, and why.
+struct MissingList {
+    std::string Name;
+    std::string Reason;
+};
+
 struct CompileOutcome {
-    int Opened = 0;             // nodelists that could be opened
-    bool CreateFailed = false;  // an index file could not be created
+    int Compiled = 0;                  // nodelists read into the index
+    std::vector<MissingList> Missing;  // not opened, or skipped
+    bool CreateFailed = false;         // an index file could not be created
 };
 
 void ReportCannotCreate(CompileSink& sink, const std::string& name) {
@@ -212,6 +323,61 @@ void ReportCannotCreate(CompileSink& sink, const std::string& name) {
     SinkText(sink, ": ");
     SinkName(sink, reason);
     SinkText(sink, LineEnd);
+}
+
+// Offsets in the index are 32-bit numbers: a nodelist must stay below 2 GiB.
+constexpr std::int64_t LargestNodelist = 2147483647;
+
+// The 1-based number of the line that begins at the offset: the line ends
+// before it counted (CR LF, a lone CR and a lone LF each end a line), read
+// anew from the file. Only needed for a report, so not kept while compiling.
+std::uint64_t LineNumberAt(const std::string& name, std::int64_t offset) {
+    int fd = PlatformOpenRead(name);
+    if (fd < 0) return 0;
+    std::uint64_t ends = 0;
+    bool afterCr = false;
+    char buffer[65536];
+    std::int64_t left = offset;
+    while (left > 0) {
+        long n = PlatformRead(fd, buffer, static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer)));
+        if (n <= 0) break;
+        for (long i = 0; i < n; ++i) {
+            char c = buffer[i];
+            if (c == '\r' || (c == '\n' && !afterCr)) ++ends;
+            afterCr = c == '\r';
+        }
+        left -= n;
+    }
+    (void)PlatformClose(fd);
+    return ends + 1;
+}
+
+// The keyword's number (second field): stored in 16 bits as the index has
+// it; a number written above 65535 is reported with the file and the line.
+std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view keyword, const std::string& name,
+                          std::int32_t offset) {
+    Text field = CommaField(line, 2);
+    std::int32_t value = StrToNum(field);
+    std::size_t digits = 0;
+    bool above = false;
+    std::uint32_t run = 0;
+    for (; digits < field.size() && field[digits] >= '0' && field[digits] <= '9'; ++digits) {
+        if (!above) run = run * 10 + static_cast<std::uint32_t>(field[digits] - '0');
+        if (run > 65535) above = true;
+    }
+    auto number = static_cast<std::uint16_t>(value);
+    if (above) {
+        SinkText(sink, LineEnd);
+        SinkText(sink, Bullet);
+        SinkName(sink, name);
+        SinkText(sink, " line " + std::to_string(LineNumberAt(name, offset)) + ": " + std::string(keyword) + " " +
+                           std::string(field.view().substr(0, digits)) + " above 65535, stored as " +
+                           std::to_string(number));
+        // A zone line goes on to a row of its own anyway.
+        if (keyword != "Zone") SinkText(sink, LineEnd);
+        SinkFlush(sink);
+    }
+    return number;
 }
 
 void WriteProgress(CompileSink& sink, std::uint16_t zone, std::uint16_t region, std::uint16_t net) {
@@ -292,30 +458,25 @@ bool IsNoKeywordLine(std::string_view ahead) {
 }
 
 // The compilation proper, from the timer's start to the statistics line;
-// the window (if any) is open around it.
+// the window (if any) is open around it and the compile lock is held.
 CompileOutcome Compile(CompileSink& sink) {
     CompileOutcome outcome;
     IgnoreFileSizeSignal();
     StartTimer(6);
+    RemoveStaleTemporaries();
 
+    // The index in place stays untouched until the new one is complete.
     const std::string incName = IncludeFileName();
     const std::string idxName = IndexFileName();
-    const std::string incPending = PendingName(incName);
-    const std::string idxPending = PendingName(idxName);
-    (void)PlatformDelete(incName);
-    (void)PlatformDelete(idxName);
-
     RecordFile inc;
-    if (!CreateRecordFile(inc, incPending, MaxNodelists * IncludeRecordSize, "orblex.inc")) {
-        ReportCannotCreate(sink, incPending);
+    if (!CreateRecordFile(inc, incName, MaxNodelists * IncludeRecordSize, "orblex.inc")) {
+        ReportCannotCreate(sink, incName);
         outcome.CreateFailed = true;
         return outcome;
     }
     RecordFile idx;
-    if (!CreateRecordFile(idx, idxPending, IndexBufferRecords * IndexRecordSize, "orblex.idx")) {
-        ReportCannotCreate(sink, idxPending);
-        CloseRecordFile(inc);
-        (void)PlatformDelete(incPending);
+    if (!CreateRecordFile(idx, idxName, IndexBufferRecords * IndexRecordSize, "orblex.idx")) {
+        ReportCannotCreate(sink, idxName);
         outcome.CreateFailed = true;
         return outcome;
     }
@@ -330,6 +491,7 @@ CompileOutcome Compile(CompileSink& sink) {
         AssignText(nodelist, name);
         SetTextBuffer(nodelist, textBuffer.data(), NodelistBufferSize);
         if (!ResetText(nodelist)) {
+            outcome.Missing.push_back({name, PlatformErrorText()});
             SinkText(sink, LineEnd);
             SinkText(sink, Bullet);
             SinkText(sink, "Cannot open ");
@@ -338,7 +500,22 @@ CompileOutcome Compile(CompileSink& sink) {
             SinkFlush(sink);
             continue;
         }
-        ++outcome.Opened;
+        // (A file that cannot seek, a pipe, is read as it comes.)
+        std::int64_t size = PlatformSeek(nodelist.handle, 0, 2);
+        if (size >= 0 && PlatformSeek(nodelist.handle, 0, 0) != 0) size = -1;
+        if (size > LargestNodelist) {
+            outcome.Missing.push_back({name, "2 GiB or more, too large to index"});
+            SinkText(sink, LineEnd);
+            SinkText(sink, Bullet);
+            SinkText(sink, "Skipped ");
+            SinkName(sink, name);
+            SinkText(sink, ": 2 GiB or more, too large to index");
+            SinkText(sink, LineEnd);
+            SinkFlush(sink);
+            CloseText(nodelist, "close nodelist");
+            continue;
+        }
+        ++outcome.Compiled;
         SinkText(sink, LineEnd);
         SinkText(sink, Bullet);
         SinkText(sink, "Compiling: ");
@@ -371,13 +548,24 @@ CompileOutcome Compile(CompileSink& sink) {
             nodes += SkipLines(nodelist, ',', progress ? nullptr : IsNoKeywordLine);
             ReadEntryLine(nodelist, line, offset);
             if (line.empty()) break;
+            if (offset < 0) {
+                // Grown past 2 GiB while being read: what lies beyond has
+                // no offset the index could hold.
+                outcome.Missing.push_back({name, "grew to 2 GiB or more, indexed only in part"});
+                SinkText(sink, LineEnd);
+                SinkText(sink, Bullet);
+                SinkName(sink, name);
+                SinkText(sink, ": grew to 2 GiB or more, indexed only in part");
+                SinkText(sink, LineEnd);
+                break;
+            }
             if (line[0] == ',') {   // an ordinary node: counted, nothing more
                 ++nodes;
                 continue;
             }
             LineKeyword keyword = KeywordOf(line.view());
             if (keyword == KeywordZone) {
-                zone = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
+                zone = EntryNumber(sink, line, "Zone", name, offset);
                 PutIndexRecord(idx, IndexZone, zone, p, offset);
                 ++zones;
                 PutIndexRecord(idx, IndexNet, zone, p, offset);
@@ -385,12 +573,12 @@ CompileOutcome Compile(CompileSink& sink) {
                 SinkText(sink, LineEnd);   // each zone keeps a row of its own
                 progress = true;
             } else if (keyword == KeywordRegion) {
-                region = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
+                region = EntryNumber(sink, line, "Region", name, offset);
                 PutIndexRecord(idx, IndexRegion, region, p, offset);
                 ++regions;
                 progress = true;
             } else if (keyword == KeywordHost) {
-                net = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
+                net = EntryNumber(sink, line, "Host", name, offset);
                 PutIndexRecord(idx, IndexNet, net, p, offset);
                 ++nets;
                 progress = true;
@@ -412,15 +600,14 @@ CompileOutcome Compile(CompileSink& sink) {
     textBuffer.reset();
     CloseRecordFile(inc);
     CloseRecordFile(idx);
-    // orblex.idx first: until orblex.inc is in place the index is stale.
-    if (!PlatformRename(idxPending, idxName)) {
+    // orblex.idx first: until orblex.inc is in place too, the include file
+    // there describes the nodelists as they were, and a start after a stop
+    // between the two compiles again unless they have not changed.
+    if (!PutInPlace(idx, idxName)) {
         ReportCannotCreate(sink, idxName);
-        (void)PlatformDelete(idxPending);
-        (void)PlatformDelete(incPending);
         outcome.CreateFailed = true;
-    } else if (!PlatformRename(incPending, incName)) {
+    } else if (!PutInPlace(inc, incName)) {
         ReportCannotCreate(sink, incName);
-        (void)PlatformDelete(incPending);
         outcome.CreateFailed = true;
     }
 
@@ -501,7 +688,17 @@ void CompileNodelists(bool Force) {
 
     CompileWindow window;
     CompileSink sink;
-    Compile(sink);
+    FileLock lock;
+    TakeCompileLock(sink, lock);
+    // Another compile may have built the index meanwhile.
+    if (!Force && IndexIsCurrent()) {
+        SinkText(sink, LineEnd);
+        SinkText(sink, Bullet);
+        SinkText(sink, "The index is current: another compile has just built it");
+        SinkText(sink, LineEnd);
+    } else {
+        Compile(sink);
+    }
     if (CompileWindowShown) CompileWindowShown();
     // The statistics stay for 5 seconds or until a key is pressed; the key
     // is left for the browser.
@@ -522,7 +719,18 @@ int CompileNodelistsPlain() {
     std::signal(SIGPIPE, SIG_IGN);
     CompileSink sink;
     sink.Plain = true;
+    FileLock lock;
+    TakeCompileLock(sink, lock);
     CompileOutcome outcome = Compile(sink);
     SinkEnd(sink);
-    return (outcome.Opened == 0 || outcome.CreateFailed) ? 1 : 0;
+    for (const MissingList& m : outcome.Missing) {
+        std::string text = "orblex: " + NameText(m.Name) + ": " + m.Reason + "\n";
+        std::fputs(text.c_str(), stderr);
+    }
+    if (sink.OutputFailed) {
+        std::string text = "orblex: cannot write standard output: " + std::string(std::strerror(sink.OutputError)) + "\n";
+        std::fputs(text.c_str(), stderr);
+    }
+    if (outcome.CreateFailed || outcome.Compiled == 0 || sink.OutputFailed) return 1;
+    return outcome.Missing.empty() ? 0 : 3;
 }

@@ -1,7 +1,9 @@
 // The compiler on a whole nodelist of any bytes, configured as nodelist 1
 // next to a missing nodelist 2, in a home folder of its own: orblex.idx
 // must hold exactly the records that a plain model of the entry-line rules
-// gives, orblex.inc one record, and nothing else may be left in the home.
+// gives, orblex.inc one record, the exit code must say that a nodelist was
+// missing, and nothing but the index and its lock file may be left in the
+// home.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -50,7 +52,7 @@ int FuzzCompiler(const std::uint8_t* data, std::size_t size) {
     } catch (const FuzzExit& e) {
         code = 1000 + e.code;
     }
-    FuzzCheck(code == 0);
+    FuzzCheck(code == 3);
 
     std::string idx = FuzzReadFile(IndexFileName());
     FuzzCheck(idx == FuzzModelIndex(bytes, 1));
@@ -59,7 +61,7 @@ int FuzzCompiler(const std::uint8_t* data, std::size_t size) {
     IncludeRecord r = DecodeIncludeRecord(reinterpret_cast<const std::uint8_t*>(inc.data()));
     FuzzCheck(std::string_view(r.name, r.nameLength) == "NODELIST.*");
     std::vector<std::string> left = fuzz_compiler::Entries(home);
-    FuzzCheck(left.size() == 2);   // orblex.idx and orblex.inc, no temporary file
+    FuzzCheck(left.size() == 3);   // orblex.idx, orblex.inc and orblex.lck, no temporary file
     return 0;
 }
 

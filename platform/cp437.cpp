@@ -40,21 +40,59 @@ constexpr std::array<char32_t, 256> Glyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8h
 };
 
+}  // namespace
+
+char32_t Cp437Glyph(std::uint8_t byte) { return Glyphs[byte]; }
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-}  // namespace
 
-char32_t Cp437Glyph(std::uint8_t byte) { return Glyphs[byte]; }
+std::u32string NameGlyphs(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
+        std::uint8_t lead = byte(i);
+        if (lead < 0x80) {
+            out += (lead < 0x20 || lead == 0x7F) ? Glyphs[lead] : static_cast<char32_t>(lead);
+            ++i;
+            continue;
+        }
+        // The sequence's length and the smallest code point it may encode
+        // (a longer form than needed is not valid UTF-8).
+        std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+        char32_t cp = length == 4 ? (lead & 0x07u) : length == 3 ? (lead & 0x0Fu) : (lead & 0x1Fu);
+        std::size_t k = 1;
+        for (; length && k < length && i + k < text.size() && (byte(i + k) & 0xC0) == 0x80; ++k) cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+        constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        bool valid = length != 0 && k == length && cp >= Smallest[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        if (!valid) {
+            out += 0xFFFD;   // one replacement for each byte that begins no character
+            ++i;
+            continue;
+        }
+        // C1 controls (80h..9Fh) are controls to a terminal as well.
+        out += (cp >= 0x80 && cp <= 0x9F) ? static_cast<char32_t>(0xFFFD) : cp;
+        i += length;
+    }
+    return out;
+}
 
 std::string Cp437ToUtf8(std::string_view bytes) {
     std::string out;

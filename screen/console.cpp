@@ -117,7 +117,8 @@ void ClearTextWindow() {
     MoveCursor(1, 1);
 }
 
-void ConsoleOutputChar(char c) {
+namespace {
+void ConsoleOutputByte(char c, bool glyphOnly) {
     int col = BiosCursorCol();
     int row = BiosCursorRow();
     // Output always lands inside the text window, wherever the cursor was
@@ -132,7 +133,7 @@ void ConsoleOutputChar(char c) {
         else
             ScrollWindowUp();
     };
-    switch (c) {
+    switch (glyphOnly ? '\0' : c) {
         case '\r':
             col = Left0();
             break;
@@ -157,6 +158,11 @@ void ConsoleOutputChar(char c) {
     }
     BiosSetCursorPos(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row));
 }
+}  // namespace
+
+void ConsoleOutputChar(char c) { ConsoleOutputByte(c, false); }
+
+void ConsoleOutputGlyph(std::uint8_t glyph) { ConsoleOutputByte(static_cast<char>(glyph), true); }
 
 void ConsoleOutput(std::string_view text) {
     for (char c : text) ConsoleOutputChar(c);

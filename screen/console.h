@@ -29,6 +29,9 @@ void ClearTextWindow();
 // its bottom), wrap past the right edge, BS one column left, BEL beeps.
 void ConsoleOutput(std::string_view text);
 void ConsoleOutputChar(char c);
+// The byte's glyph at the cursor, as any other character: CR, LF, BS and
+// BEL included, which then neither move the cursor nor beep.
+void ConsoleOutputGlyph(std::uint8_t glyph);
 void ConsoleOutputNumber(std::int32_t value);
 void ConsoleOutputLine(std::string_view text);   // text, then CR LF
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line: --help and --version on standard output with exit code
-# 0 (1 with a message when it cannot be written); --compile without a terminal, printing the compile window's lines as
-# plain UTF-8 text, exit code 0 or 1; an unknown option: one line on
+# 0 (1 with a message when it cannot be written); --compile without a
+# terminal, printing the compile window's lines as plain UTF-8 text, exit
+# code 0, 3 or 1; an unknown option: one line on
 # standard error and exit code 2.
 set -u
 export LC_ALL=C.UTF-8
@@ -61,8 +62,9 @@ touch -d '2026-04-17 12:00' "$nl/SAMPLE.107"
 printf 'NODELIST %s/SAMPLE.*\r\nNODELIST %s/SAMPLE.100\r\nNODELIST %s/GONE.1\r\n' "$nl" "$nl" "$nl" > "$home/orblex.cfg"
 ORBLEX_HOME="$home" "$bin" --compile > "$work/out" 2> "$work/err" </dev/null
 status=$?
-[ "$status" = 0 ] || fail "--compile exit code $status: $(cat "$work/err")"
-[ ! -s "$work/err" ] || fail "--compile wrote to stderr: $(cat "$work/err")"
+# Built without GONE.1: exit code 3, the file named on stderr with the reason.
+[ "$status" = 3 ] || fail "--compile exit code $status: $(cat "$work/err")"
+[ "$(cat "$work/err")" = "orblex: $nl/GONE.1: No such file or directory" ] || fail "--compile stderr: $(cat "$work/err")"
 grep -q $'[\r\e]' "$work/out" && fail "the output holds carriage returns or escapes"
 mapfile -t lines < "$work/out"
 expected=(
@@ -92,13 +94,14 @@ done
 [ "${#lines[@]}" = $((${#expected[@]} + 1)) ] || fail "more lines than expected"
 [ "$(stat -c %s "$home/orblex.idx")" = $((2 * (2 * 2 + 6 + 8) * 10)) ] || fail "orblex.idx size"
 [ "$(stat -c %s "$home/orblex.inc")" = 34 ] || fail "orblex.inc size"
-[ ! -e "$home/orblex.idx.new" ] && [ ! -e "$home/orblex.inc.new" ] || fail "temporary files left"
+left="$(ls -A "$home" | grep -v -x -e orblex.cfg -e orblex.idx -e orblex.inc -e orblex.lck)"
+[ -z "$left" ] || fail "files left beside the index: $left"
 
 # --compile always compiles, also when the index is current.
 ino="$(stat -c %i "$home/orblex.inc")"
 printf 'NODELIST %s/SAMPLE.*\r\n' "$nl" > "$home/orblex.cfg"
 ORBLEX_HOME="$home" "$bin" --compile > "$work/out" 2>&1 </dev/null || fail "second --compile"
-ORBLEX_HOME="$home" "$bin" --compile > "$work/out2" 2>&1 </dev/null || fail "third --compile"
+ORBLEX_HOME="$home" "$bin" --compile > "$work/out2" 2>&1 </dev/null || fail "third --compile: exit code $?"
 grep -qF " Compiling: $nl/SAMPLE.107" "$work/out2" || fail "a current index was not compiled by --compile"
 
 # No nodelist can be opened: exit code 1, the lines still printed.
@@ -109,14 +112,56 @@ status=$?
 grep -qF " ■ Cannot open $nl/GONE.2" "$work/out" || fail "no Cannot open line"
 grep -qF " Totals: Zones: 0  Regions: 0  Nets: 0  Nodes: 0" "$work/out" || fail "no totals line"
 
-# An index file that cannot be created: the reason, exit code 1.
+# An index file that cannot be put in place (a folder holds its name): the
+# reason, exit code 1, the include file before it untouched, no temporary
+# file left.
 printf 'NODELIST %s/SAMPLE.*\r\n' "$nl" > "$home/orblex.cfg"
-mkdir "$home/orblex.inc.new"
+ORBLEX_HOME="$home" "$bin" --compile > /dev/null 2>&1 </dev/null || fail "compile before the folder"
+cp "$home/orblex.inc" "$work/inc.before"
+rm "$home/orblex.idx"
+mkdir "$home/orblex.idx"
 ORBLEX_HOME="$home" "$bin" --compile > "$work/out" 2>&1 </dev/null
 status=$?
 [ "$status" = 1 ] || fail "index not created: exit code $status"
-grep -qF " ■ Cannot create $home/orblex.inc.new: Is a directory" "$work/out" || fail "no Cannot create line: $(cat "$work/out")"
-rmdir "$home/orblex.inc.new"
+grep -qF " ■ Cannot create $home/orblex.idx: Is a directory" "$work/out" || fail "no Cannot create line: $(cat "$work/out")"
+cmp -s "$home/orblex.inc" "$work/inc.before" || fail "orblex.inc changed by the failed compile"
+ls -A "$home" | grep -q -E '^orblex\.i..\.' && fail "temporary files left: $(ls -A "$home")"
+rmdir "$home/orblex.idx"
+
+# Exit codes and the lines of the edge cases: a nodelist of 2 GiB (sparse)
+# is skipped on a line of its own (3), a zone number above 65535 is
+# reported with the file and the line, still compiled (0).
+truncate -s 2G "$nl/HUGE.001"
+printf 'NODELIST %s/HUGE.001\r\nNODELIST %s/SAMPLE.100\r\n' "$nl" "$nl" > "$home/orblex.cfg"
+ORBLEX_HOME="$home" "$bin" --compile > "$work/out" 2> "$work/err" </dev/null
+status=$?
+[ "$status" = 3 ] || fail "2 GiB nodelist: exit code $status"
+grep -qxF " ■ Skipped $nl/HUGE.001: 2 GiB or more, too large to index" "$work/out" || fail "no Skipped line: $(cat "$work/out")"
+grep -qxF "orblex: $nl/HUGE.001: 2 GiB or more, too large to index" "$work/err" || fail "2 GiB: stderr $(cat "$work/err")"
+grep -qF " Compiling: $nl/SAMPLE.100" "$work/out" || fail "the other nodelist was not compiled"
+od -An -v -tx1 -w10 "$home/orblex.idx" | grep -q 'ff ff ff ff$' && fail "an offset of -1 in orblex.idx"
+[ "$(od -An -v -tx1 -w10 "$home/orblex.idx" | awk '{print $6}' | sort -u)" = 02 ] || fail "records of the skipped nodelist"
+rm "$nl/HUGE.001"
+printf ';A a comment\r\n\r\nZone,70000,Far_Zone\r\n,1,Node\r\n' > "$nl/WIDE.001"
+printf 'NODELIST %s/WIDE.001\r\n' "$nl" > "$home/orblex.cfg"
+ORBLEX_HOME="$home" "$bin" --compile > "$work/out" 2> "$work/err" </dev/null
+status=$?
+[ "$status" = 0 ] || fail "zone 70000: exit code $status"
+grep -qxF " ■ $nl/WIDE.001 line 3: Zone 70000 above 65535, stored as 4464" "$work/out" || fail "no report of zone 70000: $(cat "$work/out")"
+grep -qF " Zone: 4464   Region:    0   Net:      0" "$work/out" || fail "zone 70000 not stored as 4464"
+
+# A write error on standard output: a message on stderr, exit code 1, and
+# the index complete all the same.
+printf 'NODELIST %s/SAMPLE.*\r\n' "$nl" > "$home/orblex.cfg"
+ORBLEX_HOME="$home" "$bin" --compile > /dev/null 2>&1 </dev/null || fail "compile for the reference index"
+cp "$home/orblex.idx" "$work/idx.ref"
+cp "$home/orblex.inc" "$work/inc.ref"
+rm "$home/orblex.idx" "$home/orblex.inc"
+ORBLEX_HOME="$home" "$bin" --compile > /dev/full 2> "$work/err" </dev/null
+status=$?
+[ "$status" = 1 ] || fail "--compile > /dev/full: exit code $status"
+grep -qxF "orblex: cannot write standard output: No space left on device" "$work/err" || fail "/dev/full: stderr $(cat "$work/err")"
+cmp -s "$home/orblex.idx" "$work/idx.ref" && cmp -s "$home/orblex.inc" "$work/inc.ref" || fail "/dev/full: the index is not complete"
 
 # A configuration without any nodelist: exit code 1 with a message.
 printf '%% nothing\r\n' > "$home/orblex.cfg"
@@ -131,4 +176,21 @@ printf 'NODELIST %s/%s\r\n' "$nl" "$evil" > "$home/orblex.cfg"
 ORBLEX_HOME="$home" "$bin" --compile > "$work/out" 2>&1 </dev/null || fail "escape name: exit code"
 grep -q $'[\e\a]' "$work/out" && fail "control characters of a name reached stdout"
 grep -qF " Compiling: $nl/EVIL←]2;pwned•.001" "$work/out" || fail "the name is not shown as glyphs: $(cat "$work/out")"
+rm "$nl/$evil"
+
+# Names are UTF-8 text from the file system: shown as themselves, a byte
+# that is no UTF-8 as U+FFFD, a C1 control (U+009B) as U+FFFD too.
+for name in "Пётр_é.001" $'bad\xff\xc3.001' $'c1\xc2\x9b[2J.001'; do
+    cp "$ORBLEX_SRC/examples/SAMPLE.100" "$nl/$name"
+    printf 'NODELIST %s/%s\r\n' "$nl" "$name" > "$home/orblex.cfg"
+    ORBLEX_HOME="$home" "$bin" --compile > "$work/out" 2>&1 </dev/null || fail "name $name: exit code $?"
+    case "$name" in
+        Пётр*) want="Пётр_é.001" ;;
+        bad*) want="bad��.001" ;;
+        *) want="c1�[2J.001" ;;
+    esac
+    grep -qxF " ■ Compiling: $nl/$want" "$work/out" || fail "the name $want is not shown: $(cat "$work/out")"
+    iconv -f UTF-8 -t UTF-8 "$work/out" > /dev/null 2>&1 || fail "the output for $want is not UTF-8"
+    rm "$nl/$name"
+done
 echo "PASS"

@@ -5,6 +5,9 @@
 # ends the closing pause and reaches the browser. A nodelist that cannot be
 # opened makes the next start compile again; once it is no longer
 # configured the index is current and the browser opens without compiling.
+# A name from the file system shows its characters: those of code page 437
+# as themselves, others as '?', control characters as the code page's
+# pictures, none of them reaching the terminal as a control.
 set -u
 export LC_ALL=C.UTF-8
 source "$ORBLEX_SRC/tests/e2e/lib.sh"
@@ -104,4 +107,27 @@ e2e_keys Escape
 status="$(e2e_exit_status 10)" || e2e_fail "orblex did not end"
 after="$(stat -c '%i %Y %s' "$home/orblex.idx" "$home/orblex.inc")"
 [ "$before" = "$after" ] || e2e_fail "a current index was written again"
+
+# A folder named in Cyrillic with an e acute, a file with ESC and BEL in
+# its name (a title sequence if it reached the terminal).
+odd="$E2E_DIR/Пётр_é"
+mkdir -p "$odd"
+oddname=$'N\e]2;pwned\a.001'
+cp "$ORBLEX_SRC/examples/SAMPLE.100" "$odd/$oddname"
+printf 'NODELIST %s/%s\r\n' "$odd" "$oddname" > "$home/orblex.cfg"
+title_before="$(e2e_tmux display -p '#{pane_title}')"
+e2e_keys C-l
+e2e_run "ORBLEX_HOME='$home' '$ORBLEX_BIN/orblex'"
+e2e_wait_for "lines/second" 15 || e2e_fail "the start with the odd name did not compile"
+screen="$(e2e_capture)"
+e2e_keys Escape
+status="$(e2e_exit_status 10)" || e2e_fail "orblex did not end"
+# The interior rows one after another: a long name goes on in the next row.
+joined=""
+for y in $(seq 3 22); do
+    row="$(sed -n "${y}p" <<<"$screen")"
+    joined+="${row:10:59}"
+done
+[[ "$joined" == *" ■ Compiling: ${E2E_DIR}/????_é/N←]2;pwned•.001"* ]] || e2e_fail "the odd name is not shown as its characters: $joined"
+[ "$(e2e_tmux display -p '#{pane_title}')" = "$title_before" ] || e2e_fail "a name set the terminal's title"
 echo "PASS"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Disk full and a file size limit while the index is written: "Runtime error
-# 101 at ..." on standard error with exit code 101, no index that passes as
-# current, and the next start compiles again to the index of a clean
-# compile. In the interactive program the terminal is restored as well.
+# 101 at ..." on standard error with exit code 101, the index that stood
+# before left byte for byte and no temporary file beside it, and the next
+# start compiles again to the index of a clean compile. In the interactive
+# program the terminal is restored as well.
 set -euo pipefail
 BIN="${ORBLEX_BIN:?}/orblex"
 HELPER="$ORBLEX_BIN/tests/faults_prog"
@@ -20,11 +21,28 @@ write_cfg "$work/clean"
 ORBLEX_HOME="$work/clean/" "$BIN" --compile >/dev/null
 [ "$(stat -c %s "$work/clean/orblex.idx")" -eq 12720 ] || e2e_fail "clean index of unexpected size"
 
-# After a failed compile: no orblex.inc (the index is stale), the next start
-# compiles, and the result equals the clean compile.
+# Each home first holds the index of a small nodelist; then its
+# configuration names the large one, and that compile fails.
+small="$work/lists/SMALL.001"
+"$HELPER" generate "$small" 1 1 2 3
+touch -d "2001-01-01 00:00:00" "$small"   # a time of its own: the index of it is stale for the large list
+previous_index() {
+  printf 'NODELIST %s\r\n' "$small" >"$1/orblex.cfg"
+  ORBLEX_HOME="$1/" "$BIN" --compile >/dev/null
+  cp "$1/orblex.idx" "$work/prev.idx"
+  cp "$1/orblex.inc" "$work/prev.inc"
+  write_cfg "$1"
+}
+
+# After a failed compile: the previous index byte for byte, no temporary
+# file; the next start compiles, and the result equals the clean compile.
 next_start_compiles() {
   local home="$1" what="$2"
-  [ ! -e "$home/orblex.inc" ] || e2e_fail "$what: orblex.inc left in place after the write error"
+  cmp -s "$home/orblex.idx" "$work/prev.idx" || e2e_fail "$what: orblex.idx is not the previous one"
+  cmp -s "$home/orblex.inc" "$work/prev.inc" || e2e_fail "$what: orblex.inc is not the previous one"
+  local left
+  left=$(ls -A "$home" | grep -E '^orblex\.(idx|inc)\.' || true)
+  [ -z "$left" ] || e2e_fail "$what: temporary files left: $left"
   local got
   got=$(ORBLEX_HOME="$home/" "$HELPER" start)
   [ "$got" = compiled ] || e2e_fail "$what: the next start says '$got', not compiled"
@@ -41,21 +59,22 @@ expect_101() {
 # 1. A file size limit of 4 KB (ulimit -f counts 1024-byte blocks).
 home="$work/limit"
 mkdir -p "$home"
-write_cfg "$home"
+previous_index "$home"
 set +e
 (ulimit -f 4; ORBLEX_HOME="$home/" exec "$BIN" --compile) >"$work/limit.out" 2>"$work/limit.err"
 rc=$?
 set -e
 expect_101 "file size limit" "$rc" "$work/limit.err"
 next_start_compiles "$home" "file size limit"
-echo "file size limit: $(cat "$work/limit.err"), exit code $rc; the next start compiled"
+echo "file size limit: $(cat "$work/limit.err"), exit code $rc; the previous index kept; the next start compiled"
 
-# 2. A full disk: a home folder on a 8 KB file system of its own.
+# 2. A full disk: a home folder on a 20 KB file system of its own (five
+# pages: room for the small index and its temporaries, not for the large).
 home="$work/full"
 mkdir -p "$home"
-if mount -t tmpfs -o size=8k tmpfs "$home" 2>/dev/null; then
+if mount -t tmpfs -o size=20k tmpfs "$home" 2>/dev/null; then
   trap 'umount "$work/full" 2>/dev/null || true; e2e_cleanup' EXIT
-  write_cfg "$home"
+  previous_index "$home"
   set +e
   ORBLEX_HOME="$home/" "$BIN" --compile >"$work/full.out" 2>"$work/full.err"
   rc=$?
@@ -73,7 +92,7 @@ fi
 # 3. The interactive program under a file size limit, in the terminal.
 home="$work/tty"
 mkdir -p "$home"
-write_cfg "$home"
+previous_index "$home"
 before=$(e2e_stty) || e2e_fail "cannot read the terminal settings"
 title_before=$(e2e_tmux display -p '#{pane_title}')
 e2e_run "(ulimit -f 4; ORBLEX_HOME='$home/' exec '$BIN')"

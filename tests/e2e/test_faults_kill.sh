@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A compile killed at a random moment (SIGKILL after a random delay), many
-# times over a large generated nodelist: after every kill either both index
-# files are the complete ones, or the index is stale and the next start
-# compiles again; either way the index then equals that of a clean compile.
+# times over a large generated nodelist: after every kill the index in
+# place is the complete one of before, byte for byte, and the next start
+# finds it current; a kill inside the compile leaves at most its own two
+# temporary files, which the next compile removes.
 #
 #   FAULT_BUDGET=full   200 kills (make fuzz); otherwise 10
 #   FAULT_KILLS=N       any other number
@@ -63,28 +64,31 @@ for ((i = 1; i <= kills + extra; i++)); do
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 
-  if [ -e "$home/orblex.inc" ]; then
-    # orblex.inc is put in place last: the index beside it is complete.
-    cmp -s "$home/orblex.idx" "$work/ref.idx" || { echo "kill $i after $delay ms: orblex.inc beside a damaged orblex.idx"; exit 1; }
-    cmp -s "$home/orblex.inc" "$work/ref.inc" || { echo "kill $i after $delay ms: damaged orblex.inc"; exit 1; }
-    want=current
-    complete=$((complete + 1))
-  else
-    want=compiled
+  # The index in place is never touched before the new one is complete.
+  cmp -s "$home/orblex.idx" "$work/ref.idx" || { echo "kill $i after $delay ms: orblex.idx is not the previous one"; exit 1; }
+  cmp -s "$home/orblex.inc" "$work/ref.inc" || { echo "kill $i after $delay ms: orblex.inc is not the previous one"; exit 1; }
+  temps=$(ls -A "$home" | grep -c -E '^orblex\.(idx|inc)\.[A-Za-z0-9]{6}$' || true)
+  if [ "$temps" -gt 0 ]; then
     interrupted=$((interrupted + 1))
+  else
+    complete=$((complete + 1))
   fi
+  # The killed compile's own files at most: those of an earlier one were
+  # removed by the compile that came after it.
+  [ "$temps" -le 2 ] || { echo "kill $i: $temps temporary files in the home folder"; exit 1; }
   got=$(ORBLEX_HOME="$home" "$HELPER" start)
-  [ "$got" = "$want" ] || { echo "kill $i after $delay ms: the next start says '$got', expected '$want'"; exit 1; }
-  cmp -s "$home/orblex.idx" "$work/ref.idx" || { echo "kill $i: the index after the next start differs from a clean compile"; exit 1; }
-  cmp -s "$home/orblex.inc" "$work/ref.inc" || { echo "kill $i: orblex.inc after the next start differs"; exit 1; }
-  # Nothing but the configuration, the two index files and at most the
-  # pending files of the killed compile stand in the home folder.
-  stray=$(ls -A "$home" | grep -v -x -e orblex.cfg -e orblex.idx -e orblex.inc -e 'orblex.idx.new' -e 'orblex.inc.new' || true)
+  [ "$got" = current ] || { echo "kill $i after $delay ms: the next start says '$got', expected 'current'"; exit 1; }
+  stray=$(ls -A "$home" | grep -v -x -E 'orblex\.(cfg|idx|inc|lck)|orblex\.(idx|inc)\.[A-Za-z0-9]{6}' || true)
   [ -z "$stray" ] || { echo "kill $i: unexpected files in the home folder: $stray"; exit 1; }
   if [ "$i" -eq "$((kills + extra))" ] && [ "$interrupted" -eq 0 ] && [ "$extra" -lt 10 ]; then extra=$((extra + 1)); fi
 done
 kills=$((kills + extra))
-echo "kills: $kills; interrupted (next start compiled): $interrupted; after the compile had finished: $complete"
+# The next compile removes what the killed ones left.
+ORBLEX_HOME="$home" "$BIN" --compile >/dev/null || { echo "the compile after the kills failed"; exit 1; }
+left=$(ls -A "$home" | grep -E '^orblex\.(idx|inc)\.' || true)
+[ -z "$left" ] || { echo "temporary files left after the next compile: $left"; exit 1; }
+cmp -s "$home/orblex.idx" "$work/ref.idx" || { echo "the index after the next compile differs"; exit 1; }
+echo "kills: $kills; inside the compile (temporaries left): $interrupted; before or after it: $complete"
 # With delays spread over the compile's span most kills land inside it.
 if [ "$interrupted" -eq 0 ]; then
   echo "no kill landed inside a compile"

@@ -3,6 +3,7 @@
 // that a fatal stop still leaves the lines before it in the log, and a
 // reader that goes away early does not end the compile.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -40,25 +41,38 @@ protected:
     }
 };
 
+// In a child process: standard output is the descriptor given (a pipe: no
+// file size limit applies to it), and no file may grow past a few bytes,
+// so the first write of the index fails.
+void CompileIntoPipeUnderTinyLimit(int out) {
+    SetExitHook(nullptr);
+    if (dup2(out, STDOUT_FILENO) < 0) std::_Exit(90);
+    struct rlimit limit;
+    limit.rlim_cur = 16;
+    limit.rlim_max = 16;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::exit(CompileNodelistsPlain());
+}
+
 TEST_F(PlainCompile, LinesWrittenBeforeAFatalWriteErrorReachStandardOutput) {
     WriteFileBytes(dir + "A.001", "Zone,1\r\nHost,10\r\n,1\r\n");
     WriteFileBytes(dir + "B.001", "Zone,2\r\nHost,20\r\n,1\r\n");
     Configure("A.001", "B.001");
-    // Every write to the index fails: the stop comes when it is closed,
-    // after both nodelists have been read.
-    std::filesystem::create_symlink("/dev/full", dir + "orblex.idx.new");
-    testing::internal::CaptureStdout();
-    int code = -1;
-    try {
-        CompileNodelistsPlain();
-    } catch (const ProgramExited& e) {
-        code = e.code;
-    }
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(code, 101);
-    EXPECT_NE(out.find(" Compiling: A.001\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(" Compiling: B.001\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(" Zone:   2   Region:    0   Net:     20\n"), std::string::npos) << out;
+    // Every write to the index files fails: the stop comes when they are
+    // closed, after both nodelists have been read. The lines written up to
+    // then stay short of the limit.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    // (standard error, a file to the death test, is held to the limit too)
+    EXPECT_EXIT(CompileIntoPipeUnderTinyLimit(fds[1]), ::testing::ExitedWithCode(101), "");
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    EXPECT_NE(text.find(" Compiling: A.001\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" Compiling: B.001\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" Zone:   2   Region:    0   Net:     20\n"), std::string::npos) << text;
 }
 
 // In a child process: standard output is a pipe whose reader has gone.
@@ -79,7 +93,8 @@ TEST_F(PlainCompile, AReaderThatGoesAwayDoesNotEndTheCompile) {
     WriteFileBytes(dir + "A.001", list);
     WriteFileBytes(dir + "B.001", "Zone,9\r\n,1\r\n");
     Configure("A.001", "B.001");
-    EXPECT_EXIT(CompileIntoClosedPipe(), ::testing::ExitedWithCode(0), "");
+    // The lost output is an error of the run, reported on standard error.
+    EXPECT_EXIT(CompileIntoClosedPipe(), ::testing::ExitedWithCode(1), "orblex: cannot write standard output: Broken pipe");
     // The index is complete and in place.
     EXPECT_EQ(ReadFileBytes(IndexFileName()).size(), (3000 * 3 + 2) * IndexRecordSize);
     EXPECT_EQ(ReadFileBytes(IncludeFileName()).size(), 2 * IncludeRecordSize);

@@ -125,11 +125,25 @@ void Configure(const std::vector<std::string>& specs) {
 struct PlainRun {
     int code;
     std::string out;
+    std::string err;
 };
 PlainRun RunPlain() {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int code = CompileNodelistsPlain();
-    return {code, testing::internal::GetCapturedStdout()};
+    std::string out = testing::internal::GetCapturedStdout();
+    return {code, out, testing::internal::GetCapturedStderr()};
+}
+
+// Files of the folder that look like index files but are none: temporary
+// files of a compile, left behind.
+std::vector<std::string> LeftOver(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string n = e.path().filename().string();
+        if (n.rfind("orblex.i", 0) == 0 && n != "orblex.idx" && n != "orblex.inc") out.push_back(n);
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -212,8 +226,7 @@ TEST_F(Compiler, ExampleNodelistGivesItsRecordsAndTotals) {
     };
     EXPECT_EQ(Lines(run.out), expected);
     EXPECT_EQ(run.out.find('\r'), std::string::npos);
-    EXPECT_FALSE(Exists(Idx() + ".new"));
-    EXPECT_FALSE(Exists(Inc() + ".new"));
+    EXPECT_EQ(LeftOver(dir), std::vector<std::string>{});
 }
 
 TEST_F(Compiler, WindowShowsTheLinesWithTitleFrameAndPause) {
@@ -337,12 +350,16 @@ TEST_F(Compiler, ProgressRowPerZoneAndAtTheFirstLine) {
     Configure({"P.001"});
     PlainRun run = RunPlain();
     std::vector<std::string> lines = Lines(run.out);
-    ASSERT_GE(lines.size(), 7u);
+    ASSERT_GE(lines.size(), 10u);
     EXPECT_EQ(lines[3], " Zone:   0   Region:    0   Net:      0");
     EXPECT_EQ(lines[4], " Zone:   1   Region:   10   Net:    101");
-    EXPECT_EQ(lines[5], " Zone:   2   Region:   10   Net:   3392");   // 200000 mod 65536
-    EXPECT_EQ(lines[6], "");
-    EXPECT_EQ(lines[7], " Totals: Zones: 2  Regions: 1  Nets: 5  Nodes: 1");
+    EXPECT_EQ(lines[5], " Zone:   2   Region:   10   Net:    101");
+    // A number above 16 bits: a row of its own, then the progress goes on.
+    EXPECT_EQ(lines[6], " " + Bullet + " P.001 line 8: Host 200000 above 65535, stored as 3392");
+    EXPECT_EQ(lines[7], " Zone:   2   Region:   10   Net:   3392");   // 200000 mod 65536
+    EXPECT_EQ(lines[8], "");
+    EXPECT_EQ(lines[9], " Totals: Zones: 2  Regions: 1  Nets: 5  Nodes: 1");
+    EXPECT_EQ(run.code, 0);
 }
 
 TEST_F(Compiler, UnderOneSecondReportsOneSecondAndTheTotalAsRate) {
@@ -390,7 +407,9 @@ TEST_F(Compiler, NodelistThatCannotBeOpenedIsShownAndMakesTheIndexStale) {
     WriteFileBytes(dir + "C.001", "Zone,3\r\n,1\r\n");
     Configure({"A.001", "MISSING.001", "C.001"});
     PlainRun run = RunPlain();
-    EXPECT_EQ(run.code, 0);
+    // Built without it: exit code 3, the file named with the reason.
+    EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(run.err, "orblex: MISSING.001: No such file or directory\n");
     std::vector<std::string> lines = Lines(run.out);
     EXPECT_NE(std::find(lines.begin(), lines.end(), " " + Bullet + " Cannot open MISSING.001"), lines.end()) << run.out;
     EXPECT_EQ(ReadInclude(Inc()).size(), 2u);
@@ -505,8 +524,7 @@ TEST_F(Compiler, StalenessTable) {
             EXPECT_EQ(ScreenBytes(), screenBefore);
             EXPECT_EQ(PlatformTimeOfDay(), clockBefore) << "no pause";
         }
-        EXPECT_FALSE(Exists(Idx() + ".new"));
-        EXPECT_FALSE(Exists(Inc() + ".new"));
+        EXPECT_EQ(LeftOver(dir), std::vector<std::string>{});
     }
 }
 
@@ -554,6 +572,53 @@ TEST_F(Compiler, EntryConditions) {
 }
 
 // ---------------------------------------------------------------------------
+// Names from the file system are UTF-8 text.
+
+TEST_F(Compiler, NamesShowAsTheirCharactersAndNeverAsControls) {
+    struct Case {
+        std::string name;
+        std::string cells;   // in the window: code page 437, '?' where it has no glyph
+        std::string plain;   // on standard output: UTF-8
+    } cases[] = {
+        {"\xD0\x9F\xD1\x91\xD1\x82\xD1\x80_\xC3\xA9\xC3\x9F.001", "????_\x82\xE1.001",
+         "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80_\xC3\xA9\xC3\x9F.001"},   // Cyrillic, e acute, sharp s
+        {"bad\xFF\xC3.001", "bad??.001", "bad\xEF\xBF\xBD\xEF\xBF\xBD.001"},  // no UTF-8: U+FFFD each
+        {"ctl\x1B\x07\x0D\x08\x0A.001", "ctl\x1B\x07\x0D\x08\x0A.001",
+         "ctl\xE2\x86\x90\xE2\x80\xA2\xE2\x99\xAA\xE2\x97\x98\xE2\x97\x99.001"},  // ESC BEL CR BS LF
+        {"c1\xC2\x9B[2J.001", "c1?[2J.001", "c1\xEF\xBF\xBD[2J.001"},   // the C1 control CSI
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells);
+        WriteFileBytes(dir + c.name, ExampleList);
+        Configure({c.name});
+        PlainRun run = RunPlain();
+        EXPECT_EQ(run.code, 0);
+        EXPECT_NE(run.out.find("\n " + Bullet + " Compiling: " + c.plain + "\n"), std::string::npos) << run.out;
+
+        Shot = WindowShot{};
+        std::uint32_t bells = BellsRung();
+        CompileNodelists(true);
+        ASSERT_TRUE(Shot.taken);
+        ASSERT_GE(Shot.rows.size(), 2u);
+        EXPECT_EQ(Shot.rows[1], " \xFE Compiling: " + c.cells);
+        EXPECT_EQ(BellsRung(), bells);
+        std::filesystem::remove(dir + c.name);
+    }
+}
+
+TEST_F(Compiler, ANumberAboveSixteenBitsIsReportedInTheWindow) {
+    WriteFileBytes(dir + "W.001", ";A\r\nZone,1\r\nRegion,70000\r\n,1\r\n");
+    Configure({"W.001"});
+    CompileNodelists(true);
+    ASSERT_TRUE(Shot.taken);
+    EXPECT_NE(std::find(Shot.rows.begin(), Shot.rows.end(),
+                        " \xFE W.001 line 3: Region 70000 above 65535, stored as 4464"),
+              Shot.rows.end())
+        << testing::PrintToString(Shot.rows);
+    EXPECT_EQ(ReadIndex(Idx())[2].number, 4464);
+}
+
+// ---------------------------------------------------------------------------
 // Index files that cannot be written.
 
 TEST_F(Compiler, IncludeFileThatCannotBeCreatedIsReported) {
@@ -564,7 +629,7 @@ TEST_F(Compiler, IncludeFileThatCannotBeCreatedIsReported) {
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                   "", " " + Bullet + " Cannot create " + dir +
-                                          "no-such-dir/orblex.inc.new: No such file or directory"}));
+                                          "no-such-dir/orblex.inc: No such file or directory"}));
 
     // In the window the message stays for the pause; then the window closes.
     std::string before = ScreenBytes();
@@ -577,40 +642,94 @@ TEST_F(Compiler, IncludeFileThatCannotBeCreatedIsReported) {
     EXPECT_EQ(ScreenBytes(), before);
 }
 
-TEST_F(Compiler, IndexFileThatCannotBeCreatedIsReported) {
-    WriteFileBytes(dir + "EX.001", ExampleList);
-    Configure({"EX.001"});
-    std::filesystem::create_directories(dir + "orblex.idx.new");
-    PlainRun run = RunPlain();
-    EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.out.find(" Cannot create " + dir + "orblex.idx.new: Is a directory\n"), std::string::npos)
-        << run.out;
-    EXPECT_FALSE(Exists(Inc()));
-    EXPECT_FALSE(Exists(Inc() + ".new"));
+// In a child process: the lock file and orblex.inc may still be opened,
+// orblex.idx no more (descriptors take the lowest free numbers).
+void CompileWithTwoDescriptorsLeft() {
+    SetExitHook(nullptr);
+    std::vector<int> taken;
+    int fd;
+    while ((fd = dup(STDERR_FILENO)) >= 0 && taken.size() < 3) taken.push_back(fd);
+    int limit = taken[2];
+    for (int t : taken) close(t);
+    struct rlimit files;
+    files.rlim_cur = static_cast<rlim_t>(limit);
+    files.rlim_max = static_cast<rlim_t>(limit);
+    if (setrlimit(RLIMIT_NOFILE, &files) != 0) std::_Exit(90);
+    std::exit(CompileNodelistsPlain());
 }
 
-TEST_F(Compiler, WriteErrorIsFatalAndLeavesTheIndexStale) {
+TEST_F(Compiler, IndexFileThatCannotBeCreatedIsReportedAndTheOldIndexKept) {
+    WriteFileBytes(dir + "EX.001", ExampleList);
+    Configure({"EX.001"});
+    ASSERT_EQ(RunPlain().code, 0);
+    std::string idx = ReadFileBytes(Idx());
+    std::string inc = ReadFileBytes(Inc());
+    SetFileTime(dir + "EX.001", "2001-01-01 00:00:00");
+    EXPECT_EXIT(CompileWithTwoDescriptorsLeft(), ::testing::ExitedWithCode(1),
+                "");
+    EXPECT_EQ(ReadFileBytes(Idx()), idx);
+    EXPECT_EQ(ReadFileBytes(Inc()), inc);
+    EXPECT_EQ(LeftOver(dir), std::vector<std::string>{});
+}
+
+// In a child process: files may grow to at most the limit; standard output
+// goes to the file named.
+void CompileUnderFileSizeLimitInto(rlim_t bytes, const std::string& out) {
+    SetExitHook(nullptr);
+    if (!std::freopen(out.c_str(), "w", stdout)) std::_Exit(90);
+    struct rlimit limit;
+    limit.rlim_cur = bytes;
+    limit.rlim_max = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::exit(CompileNodelistsPlain());
+}
+
+TEST_F(Compiler, WriteErrorIsFatalAndKeepsThePreviousIndexByteForByte) {
     std::string list;
     for (int i = 1; i <= 50; ++i) list += "Host," + std::to_string(i) + "\r\n";
     WriteFileBytes(dir + "H.001", list);
     Configure({"H.001"});
     ASSERT_EQ(RunPlain().code, 0);
-    std::filesystem::create_symlink("/dev/full", dir + "orblex.idx.new");
-    testing::internal::CaptureStdout();
+    std::string idx = ReadFileBytes(Idx());
+    std::string inc = ReadFileBytes(Inc());
+    // A longer list, written at another time: the index is stale now.
+    for (int i = 51; i <= 100; ++i) list += "Host," + std::to_string(i) + "\r\n";
+    WriteFileBytes(dir + "H.001", list);
+    SetFileTime(dir + "H.001", "2001-01-01 00:00:00");
+    EXPECT_EXIT(CompileUnderFileSizeLimitInto(600, "/dev/null"), ::testing::ExitedWithCode(101),
+                "Runtime error 101 at write orblex.idx");
+    EXPECT_EQ(ReadFileBytes(Idx()), idx);
+    EXPECT_EQ(ReadFileBytes(Inc()), inc);
+    EXPECT_EQ(LeftOver(dir), std::vector<std::string>{});
+    // The previous index is stale: the next start compiles it anew.
+    CompileNodelists(false);
+    EXPECT_TRUE(Shot.taken);
+    EXPECT_EQ(ReadIndex(Idx()).size(), 100u);
+}
+
+TEST_F(Compiler, AFatalStopUnwoundByTheExitHookLeavesNoTemporary) {
+    std::string list;
+    for (int i = 1; i <= 200; ++i) list += "Host," + std::to_string(i) + "\r\n";
+    WriteFileBytes(dir + "H.001", list);
+    Configure({"H.001"});
+    struct rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     int code = -1;
+    testing::internal::CaptureStdout();
     try {
         CompileNodelistsPlain();
     } catch (const ProgramExited& e) {
         code = e.code;
     }
     testing::internal::GetCapturedStdout();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
     EXPECT_EQ(code, 101);
-    std::filesystem::remove(dir + "orblex.idx.new");
-    // No orblex.inc: the next start compiles again.
+    EXPECT_FALSE(Exists(Idx()));
     EXPECT_FALSE(Exists(Inc()));
-    CompileNodelists(false);
-    EXPECT_TRUE(Shot.taken);
-    EXPECT_EQ(ReadIndex(Idx()).size(), 50u);
+    EXPECT_EQ(LeftOver(dir), std::vector<std::string>{});
 }
 
 // In a child process: files may grow to at most the limit.

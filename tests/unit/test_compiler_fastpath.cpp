@@ -320,8 +320,32 @@ struct Expected {
     std::string idx;
 };
 
+// The 1-based line number of the line at the offset: line ends before it
+// (CR LF, CR, LF) counted in the file's bytes.
+std::size_t LineAt(const std::string& bytes, std::int32_t offset) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(offset); ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && !(i + 1 < static_cast<std::size_t>(offset) && bytes[i + 1] == '\n')))
+            ++line;
+    }
+    return line;
+}
+
+// The digits a number field begins with, when they are above 65535.
+std::string DigitsAbove16Bits(std::string_view field) {
+    std::size_t n = 0;
+    while (n < field.size() && field[n] >= '0' && field[n] <= '9') ++n;
+    std::string digits(field.substr(0, n));
+    std::size_t lead = digits.find_first_not_of('0');
+    if (lead == std::string::npos) return {};
+    std::string significant = digits.substr(lead);
+    if (significant.size() < 5 || (significant.size() == 5 && significant <= "65535")) return {};
+    return digits;
+}
+
 Expected CompileByRules(const std::string& path) {
     Expected e;
+    std::string bytes = ReadFileBytes(path);
     Rows rows;
     rows.Put("\r\n \xfe Compiling: ");
     rows.Put(path);
@@ -345,7 +369,15 @@ Expected CompileByRules(const std::string& path) {
         }
         Text key = UpcaseString(CommaField(line, 1));
         std::uint16_t number = static_cast<std::uint16_t>(StrToNum(CommaField(line, 2)));
+        std::string above = DigitsAbove16Bits(CommaField(line, 2).view());
+        auto report = [&](const char* keyword) {
+            if (above.empty()) return;
+            rows.Put("\r\n \xfe " + path + " line " + std::to_string(LineAt(bytes, offset)) + ": " + keyword + " " +
+                     above + " above 65535, stored as " + std::to_string(number));
+            if (std::string_view(keyword) != "Zone") rows.Put("\r\n");
+        };
         if (key == "ZONE") {
+            report("Zone");
             zone = number;
             Record(e.idx, IndexZone, zone, offset);
             Record(e.idx, IndexNet, zone, offset);
@@ -354,11 +386,13 @@ Expected CompileByRules(const std::string& path) {
             rows.Put("\r\n");
             progress = true;
         } else if (key == "REGION") {
+            report("Region");
             region = number;
             Record(e.idx, IndexRegion, region, offset);
             ++regions;
             progress = true;
         } else if (key == "HOST") {
+            report("Host");
             net = number;
             Record(e.idx, IndexNet, net, offset);
             ++nets;

@@ -1,0 +1,42 @@
+// Files that exist only while they are written, under unique names beside
+// the file they will replace. While one exists, a signal that ends the
+// process removes it first (the handler does only unlink on paths kept in
+// fixed storage), and so does every way out through exit; the owner's own
+// error path removes it too. A kill that cannot be caught leaves it behind:
+// IsTemporaryNameOf tells such a leftover by its name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Creates a new file named finalName + "." + six unique characters, empty,
+// for writing, with the mode a created file gets (0644 less the umask), and
+// records its name for removal. Returns the descriptor and sets tempName,
+// or -1 (errno tells why).
+int CreateTemporaryFile(const std::string& finalName, std::string& tempName);
+// The file has been renamed into place or removed: no longer removed for us.
+void ForgetTemporaryFile(const std::string& tempName);
+// Removes the file and forgets it.
+void RemoveTemporaryFile(const std::string& tempName);
+// Files recorded and not yet forgotten.
+int TemporaryFileCount();
+
+// Is name (without directory) one CreateTemporaryFile could have given for
+// the final name finalBase (also without directory)?
+bool IsTemporaryNameOf(std::string_view name, std::string_view finalBase);
+
+// An advisory lock on a file (created when missing, never removed): one
+// holder at a time among the processes that use it.
+struct FileLock {
+    int Handle = -1;
+    FileLock() = default;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+};
+// Opens the lock file; false (errno tells why) when it cannot be opened.
+bool OpenFileLock(FileLock& lock, const std::string& path);
+// Takes the lock when nobody holds it; false when another holder has it.
+bool TryFileLock(FileLock& lock);
+// Waits until the lock is free and takes it; false on an error.
+bool WaitFileLock(FileLock& lock);

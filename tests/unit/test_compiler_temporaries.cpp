@@ -1,0 +1,123 @@
+// Temporary index files: unique names, and removed however the process
+// ends while they exist (a signal's default action, a handler installed
+// before them, an exit), but not by a signal that is ignored.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/temporary_files.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+class Temporaries : public ::testing::Test {
+protected:
+    TestHome home{"temporaries-"};
+    const std::string& dir = home.dir;
+
+    std::vector<std::string> Files() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        return out;
+    }
+};
+
+void ExitFromHandler(int) { _exit(77); }
+
+// In a child process: two files made, then the signal raised.
+void MakeTwoAndRaise(const std::string& dir, int sig) {
+    std::string a, b;
+    if (CreateTemporaryFile(dir + "orblex.idx", a) < 0 || CreateTemporaryFile(dir + "orblex.inc", b) < 0) _exit(90);
+    raise(sig);
+    // Still here: the signal was ignored, and the files must stand.
+    _exit(access(a.c_str(), F_OK) == 0 && access(b.c_str(), F_OK) == 0 ? 0 : 91);
+}
+
+TEST_F(Temporaries, UniqueNamesBesideTheFinalName) {
+    std::string a, b;
+    int fa = CreateTemporaryFile(dir + "orblex.idx", a);
+    int fb = CreateTemporaryFile(dir + "orblex.idx", b);
+    ASSERT_GE(fa, 0);
+    ASSERT_GE(fb, 0);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(IsTemporaryNameOf(std::filesystem::path(a).filename().string(), "orblex.idx")) << a;
+    EXPECT_EQ(TemporaryFileCount(), 2);
+    close(fa);
+    close(fb);
+    RemoveTemporaryFile(a);
+    RemoveTemporaryFile(b);
+    EXPECT_EQ(TemporaryFileCount(), 0);
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
+TEST_F(Temporaries, TheSignalsDispositionComesBackWhenNoneIsLeft) {
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+    std::string a;
+    int fd = CreateTemporaryFile(dir + "orblex.idx", a);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    struct sigaction during {};
+    sigaction(SIGTERM, nullptr, &during);
+    EXPECT_NE(during.sa_handler, before.sa_handler);
+    RemoveTemporaryFile(a);
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST_F(Temporaries, ASignalsDefaultActionRemovesThemFirst) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM, SIGXCPU}) {
+        SCOPED_TRACE(sig);
+        EXPECT_EXIT(MakeTwoAndRaise(dir, sig), ::testing::KilledBySignal(sig), "");
+        EXPECT_EQ(Files(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Temporaries, AHandlerInstalledBeforeRunsAfterTheRemoval) {
+    auto run = [this] {
+        signal(SIGTERM, ExitFromHandler);
+        MakeTwoAndRaise(dir, SIGTERM);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(77), "");
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
+TEST_F(Temporaries, AnIgnoredSignalRemovesNothing) {
+    auto run = [this] {
+        signal(SIGPIPE, SIG_IGN);
+        MakeTwoAndRaise(dir, SIGPIPE);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    // (_exit left them: nothing ran that would remove them.)
+    EXPECT_EQ(Files().size(), 2u);
+}
+
+TEST_F(Temporaries, AnExitRemovesThem) {
+    auto run = [this] {
+        std::string a;
+        if (CreateTemporaryFile(dir + "orblex.idx", a) < 0) _exit(90);
+        std::exit(5);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(5), "");
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
+TEST(TemporaryNames, OnlyTheFinalNameAndSixUniqueCharacters) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {"orblex.idx.Ab3xZ9", true}, {"orblex.inc.Ab3xZ9", false}, {"orblex.idx.new", false},
+        {"orblex.idx.Ab3xZ", false}, {"orblex.idx.Ab3xZ9a", false}, {"orblex.idx.Ab-xZ9", false},
+        {"orblex.idxXAb3xZ9", false}, {"orblex.idx", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsTemporaryNameOf(c.name, "orblex.idx"), c.temporary) << c.name;
+}
+
+}  // namespace
