@@ -88,17 +88,8 @@ void WriteAddress(const Browser& b) {
 
 BrowserEntry& Highlighted(Browser& b) { return b.List[static_cast<std::uint32_t>(b.View.CurrentIndex)]; }
 
-// ComposeAddress reads two entries, the highlighted one and entry 1 (the
-// boss of a node list), by a position of at most EntryListSize; it is
-// handed those two in a list of their own, so that every position of a
-// long level gets its address.
 BoundedText<50> HighlightedAddress(Browser& b) {
-    EntryList two;
-    two[1] = b.List[1];
-    two[2] = Highlighted(b);
-    two.Count = 2;
-    std::int16_t at = b.View.CurrentIndex >= 1 && b.View.CurrentIndex <= static_cast<std::int32_t>(b.List.Count) ? 2 : 0;
-    return ComposeAddress(b.Level, b.CurrentZone, b.View.BrowsedNet, two, at);
+    return ComposeAddress(b.Level, b.CurrentZone, b.View.BrowsedNet, b.List, b.View.CurrentIndex);
 }
 
 void SortAndTop(Browser& b) {

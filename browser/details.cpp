@@ -20,10 +20,11 @@ void WriteDetailRow(std::uint8_t row, std::string_view text) {
 }  // namespace
 
 BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint16_t net, EntryList& list,
-                               std::int16_t currentIndex) {
+                               std::int32_t currentIndex) {
     static const BrowserEntry blank{};
-    const BrowserEntry& e =
-        currentIndex >= 1 && currentIndex <= EntryListSize ? list[static_cast<std::uint16_t>(currentIndex)] : blank;
+    const BrowserEntry& e = currentIndex >= 1 && static_cast<std::uint32_t>(currentIndex) <= list.Count
+                                ? list[static_cast<std::uint32_t>(currentIndex)]
+                                : blank;
     const BrowserEntry& f = list[1];
     BoundedText<50> address;
     switch (level) {

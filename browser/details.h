@@ -10,7 +10,7 @@
 // zone and net levels, zone:net/node.point at the node level (the points of
 // the boss when the list's first entry carries a boss address).
 BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint16_t net, EntryList& list,
-                               std::int16_t currentIndex);
+                               std::int32_t currentIndex);
 // Reads the entry's line again and writes location (with the country of
 // the telephone prefix), telephone, speed and flags on window rows 1 to 4,
 // each as wide as the window's inside (ScreenCols - 4).

@@ -266,7 +266,7 @@ protected:
         e.BossNode = bossNode;
         return e;
     }
-    std::string Address(std::uint8_t level, std::uint16_t zone, std::uint16_t net, std::int16_t index) {
+    std::string Address(std::uint8_t level, std::uint16_t zone, std::uint16_t net, std::int32_t index) {
         return ComposeAddress(level, zone, net, store.list, index).str();
     }
     // Detail row n (1 to 4): screen row n + 1, columns 3 to 78.
@@ -307,6 +307,14 @@ TEST_F(Details, AddressesOfEveryLevel) {
     ClearEntryList(store.list);
     EXPECT_EQ(Address(1, 0, 0, 1), "0:0/0");
     EXPECT_EQ(Address(3, 2, 280, 1), "2:280/0.0");
+
+    // Every place of a long level has its address, under the net's boss.
+    ClearEntryList(store.list);
+    Add(0, KindBoss, 280, 1027);
+    for (std::uint16_t n = 1; n < 40000; ++n) Add(n, KindNode);
+    EXPECT_EQ(Address(3, 2, 280, 801), "2:280/1027.800");
+    EXPECT_EQ(Address(3, 2, 280, 40000), "2:280/1027.39999");
+    EXPECT_EQ(Address(3, 2, 280, 40001), "2:280/1027.0") << "past the end reads as the all-zero entry";
 }
 
 TEST_F(Details, TheDetailRowsShowLocationCountryTelephoneSpeedAndFlags) {
