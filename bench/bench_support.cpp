@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "compiler/compiler.h"
-#include "driver/config.h"
+#include "nodelist/config.h"
 #include "input/keys.h"
 #include "input/timer.h"
 #include "platform/clock.h"

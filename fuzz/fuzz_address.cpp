@@ -2,7 +2,7 @@
 // one a plain model of the parsing rules gives.
 #include <string>
 
-#include "compiler/address.h"
+#include "nodelist/address.h"
 #include "fuzz/fuzz_support.h"
 
 namespace fuzz_address {

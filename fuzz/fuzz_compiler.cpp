@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "compiler/index_files.h"
-#include "driver/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/config.h"
 #include "fuzz/fuzz_support.h"
 
 namespace fuzz_compiler {

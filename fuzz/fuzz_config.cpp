@@ -2,7 +2,7 @@
 // that a plain model of the configuration grammar accepts, in file order.
 #include <string>
 
-#include "driver/config.h"
+#include "nodelist/config.h"
 #include "fuzz/fuzz_support.h"
 #include "text/case_map.h"
 

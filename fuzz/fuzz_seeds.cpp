@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/index_files.h"
+#include "nodelist/index_files.h"
 #include "fuzz/fuzz_support.h"
 
 namespace fuzz_seeds {

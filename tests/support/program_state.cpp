@@ -7,8 +7,8 @@
 
 #include "browser/browser.h"
 #include "browser/loaders.h"
-#include "compiler/compiler.h"
-#include "driver/config.h"
+#include "compile_window/compile_window.h"
+#include "nodelist/config.h"
 #include "input/keys.h"
 #include "input/mark_mode.h"
 #include "input/mouse.h"

@@ -13,8 +13,8 @@
 
 #include "browser/index_scan.h"
 #include "browser/loaders.h"
-#include "compiler/index_files.h"
-#include "driver/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/config.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/timer.h"

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "compiler/compiler.h"
-#include "compiler/index_files.h"
-#include "driver/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/config.h"
 #include "input/timer.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
-#include "compiler/index_files.h"
-#include "compiler/resolve.h"
-#include "driver/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/resolve.h"
+#include "nodelist/config.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/timer.h"

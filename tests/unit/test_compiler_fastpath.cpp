@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "compiler/index_files.h"
-#include "driver/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/config.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/timer.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "browser/loaders.h"
-#include "compiler/compiler.h"
-#include "driver/config.h"
+#include "compile_window/compile_window.h"
+#include "nodelist/config.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/mark_mode.h"
