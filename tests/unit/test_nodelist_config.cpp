@@ -9,24 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compiler.h"
+#include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "nodelist/resolve.h"
-#include "nodelist/config.h"
-#include "driver/startup.h"
-#include "input/keys.h"
-#include "input/timer.h"
-#include "platform/clock.h"
 #include "platform/executable.h"
-#include "platform/fatal.h"
-#include "platform/keyboard.h"
-#include "platform/memory.h"
-#include "platform/terminal.h"
-#include "platform/video_memory.h"
-#include "screen/console.h"
-#include "screen/primitives.h"
-#include "screen/video.h"
-#include "screen/windows.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -225,6 +211,45 @@ TEST_F(HomeDir, KeepsItsWholeLength) {
     EXPECT_EQ(ProgramDir, longHome + "/");
     EXPECT_EQ(ConfigFileName(), longHome + "/test_nodelist_config.cfg");
     EXPECT_EQ(IndexFileName(), longHome + "/orblex.idx");
+}
+
+// Reading the program's configuration only reads: it sets the home and
+// the nodelists and reports a problem by its result; compiling, writing the
+// problem and ending the program are the driver's steps.
+TEST_F(HomeDir, ReadingTheConfigurationOnlyReads) {
+    std::string dir = MakeTempDir("config-reads");
+    setenv("ORBLEX_HOME", dir.c_str(), 1);
+    WriteFileBytes(dir + "SAMPLE.100", "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
+    struct Case {
+        const char* what;
+        const char* file;   // the configuration, or nullptr for none
+        bool usable;
+        std::uint8_t count;
+    } cases[] = {
+        {"stale index", "NODELIST SAMPLE.*\r\n", true, 1},
+        {"no configuration", nullptr, false, 0},
+        {"a line too long", "x", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir + "test_nodelist_config.cfg");
+        if (c.file) {
+            std::string text = std::string(c.file) == "x" ? "NODELIST " + std::string(ConfigLineLimit, 'x') + "\r\n"
+                                                           : std::string(c.file);
+            WriteFileBytes(dir + "test_nodelist_config.cfg", text);
+        }
+        std::string problem = "left over";
+        EXPECT_EQ(ReadConfiguration(problem), c.usable);   // returns, never ends the program
+        EXPECT_EQ(ProgramDir, dir);
+        EXPECT_EQ(problem.empty(), c.usable) << problem;
+        if (!c.file) {
+            EXPECT_EQ(problem, "Error opening " + dir + "test_nodelist_config.cfg");
+        }
+        EXPECT_EQ(NodelistConfig.NodelistCount, c.count);
+        struct stat st;
+        EXPECT_NE(stat((dir + "orblex.idx").c_str(), &st), 0) << "nothing was compiled";
+        EXPECT_NE(stat((dir + "orblex.inc").c_str(), &st), 0) << "nothing was compiled";
+    }
 }
 
 }  // namespace
