@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "nodelist/address.h"
-#include "nodelist/resolve.h"
-#include "nodelist/index_files.h"
-#include "nodelist/config.h"
 #include "input/timer.h"
+#include "nodelist/address.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/resolve.h"
 #include "screen/console.h"
 #include "screen/primitives.h"
 #include "screen/video.h"

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "driver/startup.h"
-#include "input/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/resolve.h"
 #include "platform/clock.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "nodelist/index_files.h"
 #include "nodelist/config.h"
+#include "nodelist/index_files.h"
 
 namespace {
 
