@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
