@@ -49,7 +49,9 @@ struct CompileOutcome {
 // Whether a compile can run at all: enough memory in one block.
 bool CompilerHasMemory();
 // True when orblex.inc and orblex.idx still describe the configured
-// nodelists (see compiler.cpp); costs a few directory searches.
+// nodelists: one include record per nodelist with the time stamp of the
+// file it resolves to now, and an index that is not empty. Costs a few
+// directory searches; no nodelist is read.
 bool IndexIsCurrent();
 
 // Every compile holds the compile lock of the home (orblex.lck beside the

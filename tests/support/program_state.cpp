@@ -55,13 +55,13 @@ void ResetProgramState() {
     // text/
     InitCaseMap();
     TextScanMayUseAvx2 = true;
-    // compiler/, browser/, driver/
+    // compile_window/, browser/, nodelist/
     CompileWindowShown = nullptr;
     ScanZone = 0;
     ScanNet = 0;
     EndNodelistSession();
     NodelistResolutions = 0;
-    BrowserCompile = &CompileNodelists;
+    BrowserCompile = &CompileNodelists;   // as the program sets it before browsing
     ProgramDir.clear();
     ProgramBase.clear();
     NodelistConfig = NodelistConfigRecord{};
