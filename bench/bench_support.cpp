@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "compiler/compiler.h"
-#include "driver/config.h"
 #include "input/keys.h"
 #include "input/timer.h"
+#include "nodelist/config.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
 #include "screen/video.h"

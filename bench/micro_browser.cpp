@@ -19,7 +19,7 @@
 #include "browser/index_scan.h"
 #include "browser/list_view.h"
 #include "browser/loaders.h"
-#include "compiler/index_files.h"
+#include "nodelist/index_files.h"
 #include "platform/keyboard.h"
 #include "text/strings.h"
 

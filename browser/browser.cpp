@@ -10,12 +10,11 @@
 #include "browser/index_scan.h"
 #include "browser/list_view.h"
 #include "browser/loaders.h"
-#include "compiler/compiler.h"
-#include "compiler/index_files.h"
-#include "driver/config.h"
 #include "input/keys.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
 #include "platform/memory.h"
 #include "screen/console.h"
 #include "screen/primitives.h"
@@ -146,7 +145,7 @@ void RepairIndex(Browser& b) {
     } else {
         std::string indexName = IndexFileName();
         FileIdentity before = IdentityOf(indexName);
-        BrowserCompile(true);
+        if (BrowserCompile) BrowserCompile(true);
         // The compile resolved the nodelists anew; the session follows it.
         // Offsets of the old index name no line now: the net is found by
         // its number again.
@@ -299,7 +298,7 @@ void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
 }
 }  // namespace
 
-void (*BrowserCompile)(bool Force) = &CompileNodelists;
+void (*BrowserCompile)(bool Force) = nullptr;
 
 // Ends the nodelist session however the browser is left.
 struct SessionGuard {

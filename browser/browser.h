@@ -14,7 +14,9 @@
 constexpr std::size_t BrowserMemoryNeeded = 74336;
 
 // The compile the browser runs when a line it reads is not the one the
-// index names (CompileNodelists); tests put their own in its place.
+// index names. The browser knows no compiler: the program sets it to the
+// compile window's CompileNodelists before browsing; tests put their own
+// in its place. Unset, the index is not compiled again.
 extern void (*BrowserCompile)(bool Force);
 
 void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText<50>& PickedName,

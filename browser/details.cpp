@@ -1,7 +1,7 @@
 #include "browser/details.h"
 
 #include "browser/countries.h"
-#include "driver/config.h"
+#include "nodelist/config.h"
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "text/strings.h"

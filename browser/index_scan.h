@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/index_files.h"
+#include "nodelist/index_files.h"
 
 constexpr std::uint16_t IndexBlockRecords = 1024;
 constexpr std::size_t IndexBlockBytes = IndexBlockRecords * IndexRecordSize;   // 10,240

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/config.h"
+#include "nodelist/config.h"
 #include "screen/console.h"
 #include "screen/primitives.h"
 #include "screen/video.h"

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "compiler/address.h"
-#include "compiler/resolve.h"
-#include "compiler/index_files.h"
-#include "driver/config.h"
 #include "input/timer.h"
+#include "nodelist/address.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/resolve.h"
 #include "screen/console.h"
 #include "screen/primitives.h"
 #include "screen/video.h"

@@ -2,25 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "compiler/index_files.h"
-#include "compiler/resolve.h"
-#include "driver/config.h"
-#include "input/timer.h"
-#include "platform/cp437.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/resolve.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/temporary_files.h"
-#include "platform/terminal.h"
-#include "screen/console.h"
-#include "screen/video.h"
-#include "screen/windows.h"
 #include "text/case_map.h"
 #include "text/strings.h"
 
@@ -36,149 +28,6 @@ constexpr std::uint8_t MaxNodelists = 8;
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view Bullet = " \xFE ";   // the small square of code page 437
-
-// ---------------------------------------------------------------------------
-// Where the compile's lines go. In the window they are console output,
-// line ends and the in-place redraw of the progress line included. The
-// plain form keeps the row the cursor is on, as the window would show it,
-// and writes each row as UTF-8 text once it is finished, so a row that the
-// window redraws appears once, in its final state.
-struct CompileSink {
-    bool Plain = false;
-    // plain: the current row, as code page 437 bytes while it holds only
-    // the compiler's own texts (the progress line is redrawn many times);
-    // as glyphs once a name is put in it.
-    std::string Row;
-    std::u32string WideRow;
-    bool Wide = false;
-    std::size_t Column = 0;   // plain: 0-based column of the cursor
-    std::string Pending;      // plain: finished rows not yet handed to stdout
-    bool OutputFailed = false;   // plain: standard output took a write error
-    int OutputError = 0;         // and its errno
-};
-
-// Characters written from the cursor on: over what the row holds there,
-// and after it (blanks filling any gap) where the row is shorter.
-template <typename Row, typename Chars>
-void PutAtColumn(Row& row, std::size_t& column, const Chars& chars) {
-    if (chars.empty()) return;
-    if (column > row.size()) row.append(column - row.size(), ' ');
-    std::size_t over = std::min(chars.size(), row.size() - column);
-    row.replace(column, over, chars);
-    column += chars.size();
-}
-
-void MakeRowWide(CompileSink& s) {
-    if (s.Wide) return;
-    s.WideRow.clear();
-    for (char c : s.Row) s.WideRow += Cp437Glyph(static_cast<std::uint8_t>(c));
-    s.Wide = true;
-}
-
-// Code page 437 bytes, as their glyphs.
-void PlainPut(CompileSink& s, std::string_view text) {
-    if (!s.Wide) {
-        PutAtColumn(s.Row, s.Column, text);
-        return;
-    }
-    std::u32string glyphs;
-    for (char c : text) glyphs += Cp437Glyph(static_cast<std::uint8_t>(c));
-    PutAtColumn(s.WideRow, s.Column, glyphs);
-}
-
-void PlainPutGlyphs(CompileSink& s, std::u32string_view glyphs) {
-    MakeRowWide(s);
-    PutAtColumn(s.WideRow, s.Column, glyphs);
-}
-
-void PlainFlush(CompileSink& s) {
-    if (!s.Pending.empty() && !s.OutputFailed) {
-        errno = 0;
-        if (std::fwrite(s.Pending.data(), 1, s.Pending.size(), stdout) != s.Pending.size()) {
-            s.OutputFailed = true;
-            s.OutputError = errno;
-        }
-    }
-    s.Pending.clear();
-    if (!s.OutputFailed && std::fflush(stdout) != 0) {
-        s.OutputFailed = true;
-        s.OutputError = errno;
-    }
-}
-
-void PlainEndRow(CompileSink& s) {
-    if (s.Wide) {
-        for (char32_t g : s.WideRow) AppendUtf8(s.Pending, g);
-    } else {
-        s.Pending += Cp437ToUtf8(s.Row);
-    }
-    s.Pending += '\n';
-    s.Row.clear();
-    s.WideRow.clear();
-    s.Wide = false;
-    if (s.Pending.size() >= 65536) PlainFlush(s);
-}
-
-// Fixed texts of the compiler: a carriage return goes back to the row's
-// first column, a line feed on to the next row.
-void SinkText(CompileSink& s, std::string_view text) {
-    if (!s.Plain) {
-        ConsoleOutput(text);
-        return;
-    }
-    while (!text.empty()) {
-        std::size_t run = 0;
-        while (run < text.size() && text[run] != '\r' && text[run] != '\n') ++run;
-        PlainPut(s, text.substr(0, run));
-        if (run == text.size()) break;
-        if (text[run] == '\r') {
-            s.Column = 0;
-        } else {
-            PlainEndRow(s);
-        }
-        text.remove_prefix(run + 1);
-    }
-}
-
-// A name from the file system (a path, a system message) is UTF-8 text;
-// every character shows as itself in the plain form. The window's cells
-// hold code page 437 glyphs: a character shows as its glyph where the code
-// page has it and as ReplacementCell where it has none. A control
-// character, in either form, shows as the code page's picture of its byte,
-// and never reaches the terminal as a control.
-constexpr std::uint8_t ReplacementCell = '?';
-
-void SinkName(CompileSink& s, std::string_view name) {
-    std::u32string glyphs = NameGlyphs(name);
-    if (s.Plain) {
-        PlainPutGlyphs(s, glyphs);
-        return;
-    }
-    for (char32_t g : glyphs) {
-        int cell = g < 0x80 ? static_cast<int>(g) : Cp437FromUnicode(g);
-        if (g == 0xFFFD || cell < 0) cell = ReplacementCell;
-        ConsoleOutputGlyph(static_cast<std::uint8_t>(cell));
-    }
-}
-
-// The name as UTF-8 text of the glyphs it shows as (standard error).
-std::string NameText(std::string_view name) {
-    std::string out;
-    for (char32_t g : NameGlyphs(name)) AppendUtf8(out, g);
-    return out;
-}
-
-// Plain: the finished rows go out now, so that a script's log holds them
-// even when a fatal stop or a signal ends the compile later.
-void SinkFlush(CompileSink& s) {
-    if (s.Plain) PlainFlush(s);
-}
-
-void SinkEnd(CompileSink& s) {
-    if (!s.Plain) return;
-    if (!s.Row.empty() || !s.WideRow.empty()) PlainEndRow(s);
-    PlainFlush(s);
-}
 
 // The number's digits after blanks that make up the width (a wider number
 // takes the room it needs), written at out; returns the end.
@@ -274,12 +123,12 @@ std::string LockFileName() { return ProgramDir + "orblex.lck"; }
 void TakeCompileLock(CompileSink& sink, FileLock& lock) {
     if (!OpenFileLock(lock, LockFileName())) return;
     if (TryFileLock(lock)) return;
-    SinkText(sink, LineEnd);
-    SinkText(sink, Bullet);
-    SinkText(sink, "Waiting for another compile of this index to finish");
-    SinkText(sink, LineEnd);
-    SinkFlush(sink);
-    if (!sink.Plain) PresentScreen();
+    sink.PutText(LineEnd);
+    sink.PutText(Bullet);
+    sink.PutText("Waiting for another compile of this index to finish");
+    sink.PutText(LineEnd);
+    sink.Flush();
+    sink.ShowBeforeWaiting();
     (void)WaitFileLock(lock);
 }
 
@@ -302,27 +151,15 @@ void IgnoreFileSizeSignal() {
 #endif
 }
 
-// A nodelist that was not compiled, and why.
-struct MissingList {
-    std::string Name;
-    std::string Reason;
-};
-
-struct CompileOutcome {
-    int Compiled = 0;                  // nodelists read into the index
-    std::vector<MissingList> Missing;  // not opened, or skipped
-    bool CreateFailed = false;         // an index file could not be created
-};
-
 void ReportCannotCreate(CompileSink& sink, const std::string& name) {
     std::string reason = PlatformErrorText();
-    SinkText(sink, LineEnd);
-    SinkText(sink, Bullet);
-    SinkText(sink, "Cannot create ");
-    SinkName(sink, name);
-    SinkText(sink, ": ");
-    SinkName(sink, reason);
-    SinkText(sink, LineEnd);
+    sink.PutText(LineEnd);
+    sink.PutText(Bullet);
+    sink.PutText("Cannot create ");
+    sink.PutName(name);
+    sink.PutText(": ");
+    sink.PutName(reason);
+    sink.PutText(LineEnd);
 }
 
 // Offsets in the index are 32-bit numbers: a nodelist must stay below 2 GiB.
@@ -367,15 +204,15 @@ std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view 
     }
     auto number = static_cast<std::uint16_t>(value);
     if (above) {
-        SinkText(sink, LineEnd);
-        SinkText(sink, Bullet);
-        SinkName(sink, name);
-        SinkText(sink, " line " + std::to_string(LineNumberAt(name, offset)) + ": " + std::string(keyword) + " " +
+        sink.PutText(LineEnd);
+        sink.PutText(Bullet);
+        sink.PutName(name);
+        sink.PutText(" line " + std::to_string(LineNumberAt(name, offset)) + ": " + std::string(keyword) + " " +
                            std::string(field.view().substr(0, digits)) + " above 65535, stored as " +
                            std::to_string(number));
         // A zone line goes on to a row of its own anyway.
-        if (keyword != "Zone") SinkText(sink, LineEnd);
-        SinkFlush(sink);
+        if (keyword != "Zone") sink.PutText(LineEnd);
+        sink.Flush();
     }
     return number;
 }
@@ -388,7 +225,7 @@ void WriteProgress(CompileSink& sink, std::uint16_t zone, std::uint16_t region, 
     end = PutRightAligned(end, region, 4);
     end = PutText(end, "   Net: ");
     end = PutRightAligned(end, net, 6);
-    SinkText(sink, std::string_view(text, static_cast<std::size_t>(end - text)));
+    sink.PutText(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 // The keyword of an entry line: its first comma-separated field, upper-cased
@@ -457,166 +294,230 @@ bool IsNoKeywordLine(std::string_view ahead) {
     return KeywordAhead(ahead) == KeywordOther;
 }
 
-// The compilation proper, from the timer's start to the statistics line;
-// the window (if any) is open around it and the compile lock is held.
-CompileOutcome Compile(CompileSink& sink) {
-    CompileOutcome outcome;
+// ---------------------------------------------------------------------------
+// The compilation proper, in its steps.
+
+// The two index files of the compile, under their temporary names until
+// PutIndexInPlace; however the compile ends before that, they are removed.
+struct IndexTemporaries {
+    std::string IncName = IncludeFileName();
+    std::string IdxName = IndexFileName();
+    RecordFile Inc;
+    RecordFile Idx;
+};
+
+// Counted in 32 bits: a 16-bit count would wrap on a very large list.
+struct EntryTotals {
+    std::uint32_t Zones = 0;
+    std::uint32_t Regions = 0;
+    std::uint32_t Nets = 0;
+    std::uint32_t Nodes = 0;
+};
+
+// Prepares the compile: a file too large must not end it by a signal, the
+// stopwatch runs, and what a killed compile left behind goes.
+void BeginCompile(CompileSink& sink) {
     IgnoreFileSizeSignal();
-    StartTimer(6);
+    sink.StartClock();
     RemoveStaleTemporaries();
+}
 
-    // The index in place stays untouched until the new one is complete.
-    const std::string incName = IncludeFileName();
-    const std::string idxName = IndexFileName();
-    RecordFile inc;
-    if (!CreateRecordFile(inc, incName, MaxNodelists * IncludeRecordSize, "orblex.inc")) {
-        ReportCannotCreate(sink, incName);
-        outcome.CreateFailed = true;
-        return outcome;
+// Creates both temporary files; false (reported) when one cannot be made.
+// The index in place stays untouched until the new one is complete.
+bool MakeTemporaries(CompileSink& sink, IndexTemporaries& files) {
+    if (!CreateRecordFile(files.Inc, files.IncName, MaxNodelists * IncludeRecordSize, "orblex.inc")) {
+        ReportCannotCreate(sink, files.IncName);
+        return false;
     }
-    RecordFile idx;
-    if (!CreateRecordFile(idx, idxName, IndexBufferRecords * IndexRecordSize, "orblex.idx")) {
-        ReportCannotCreate(sink, idxName);
-        outcome.CreateFailed = true;
-        return outcome;
+    if (!CreateRecordFile(files.Idx, files.IdxName, IndexBufferRecords * IndexRecordSize, "orblex.idx")) {
+        ReportCannotCreate(sink, files.IdxName);
+        return false;
     }
+    return true;
+}
 
-    HeapBlock textBuffer(NodelistBufferSize);
-    // Counted in 32 bits: a 16-bit count would wrap on a very large list.
-    std::uint32_t zones = 0, regions = 0, nets = 0, nodes = 0;
-
-    for (std::uint8_t p = 1; p <= NodelistConfig.NodelistCount && p <= MaxNodelists; ++p) {
-        std::string name = ResolveNodelist(p);
-        TextFile nodelist;
-        AssignText(nodelist, name);
-        SetTextBuffer(nodelist, textBuffer.data(), NodelistBufferSize);
-        if (!ResetText(nodelist)) {
-            outcome.Missing.push_back({name, PlatformErrorText()});
-            SinkText(sink, LineEnd);
-            SinkText(sink, Bullet);
-            SinkText(sink, "Cannot open ");
-            SinkName(sink, name);
-            SinkText(sink, LineEnd);
-            SinkFlush(sink);
-            continue;
-        }
-        // (A file that cannot seek, a pipe, is read as it comes.)
-        std::int64_t size = PlatformSeek(nodelist.handle, 0, 2);
-        if (size >= 0 && PlatformSeek(nodelist.handle, 0, 0) != 0) size = -1;
-        if (size > LargestNodelist) {
-            outcome.Missing.push_back({name, "2 GiB or more, too large to index"});
-            SinkText(sink, LineEnd);
-            SinkText(sink, Bullet);
-            SinkText(sink, "Skipped ");
-            SinkName(sink, name);
-            SinkText(sink, ": 2 GiB or more, too large to index");
-            SinkText(sink, LineEnd);
-            SinkFlush(sink);
-            CloseText(nodelist, "close nodelist");
-            continue;
-        }
-        ++outcome.Compiled;
-        SinkText(sink, LineEnd);
-        SinkText(sink, Bullet);
-        SinkText(sink, "Compiling: ");
-        SinkName(sink, name);
-        SinkText(sink, "\n");
-        SinkText(sink, LineEnd);
-        SinkFlush(sink);
-
-        IncludeRecord include;
-        BoundedText<12> shortName = FileNamePart(NodelistConfig.NodelistSpecs[p]);
-        include.nameLength = static_cast<std::uint8_t>(shortName.size());
-        std::memcpy(include.name, shortName.data(), shortName.size());
-        std::int32_t stamp = 0;
-        if (PlatformFileTime(nodelist.handle, stamp)) include.timeStamp = stamp;
-        std::uint8_t includeBytes[IncludeRecordSize];
-        EncodeIncludeRecord(include, includeBytes);
-        PutRecord(inc, includeBytes, IncludeRecordSize);
-
-        std::uint16_t zone = 0, region = 0, net = 0;
-        bool progress = true;
-        Text line;
-        std::int32_t offset = 0;
-        // Read until the nodelist is at its end; ReadEntryLine passes over
-        // empty lines and comments, so an empty line means the end.
-        for (;;) {
-            // Ordinary nodes, most of the lines, are only counted, passed
-            // over in the file's buffer without being copied. Once the
-            // progress line is drawn, lines that are no zone, region or
-            // host lines change nothing and are passed over as well.
-            nodes += SkipLines(nodelist, ',', progress ? nullptr : IsNoKeywordLine);
-            ReadEntryLine(nodelist, line, offset);
-            if (line.empty()) break;
-            if (offset < 0) {
-                // Grown past 2 GiB while being read: what lies beyond has
-                // no offset the index could hold.
-                outcome.Missing.push_back({name, "grew to 2 GiB or more, indexed only in part"});
-                SinkText(sink, LineEnd);
-                SinkText(sink, Bullet);
-                SinkName(sink, name);
-                SinkText(sink, ": grew to 2 GiB or more, indexed only in part");
-                SinkText(sink, LineEnd);
-                break;
-            }
-            if (line[0] == ',') {   // an ordinary node: counted, nothing more
-                ++nodes;
-                continue;
-            }
-            LineKeyword keyword = KeywordOf(line.view());
-            if (keyword == KeywordZone) {
-                zone = EntryNumber(sink, line, "Zone", name, offset);
-                PutIndexRecord(idx, IndexZone, zone, p, offset);
-                ++zones;
-                PutIndexRecord(idx, IndexNet, zone, p, offset);
-                ++nets;
-                SinkText(sink, LineEnd);   // each zone keeps a row of its own
-                progress = true;
-            } else if (keyword == KeywordRegion) {
-                region = EntryNumber(sink, line, "Region", name, offset);
-                PutIndexRecord(idx, IndexRegion, region, p, offset);
-                ++regions;
-                progress = true;
-            } else if (keyword == KeywordHost) {
-                net = EntryNumber(sink, line, "Host", name, offset);
-                PutIndexRecord(idx, IndexNet, net, p, offset);
-                ++nets;
-                progress = true;
-            }
-            if (progress) {
-                WriteProgress(sink, zone, region, net);
-                progress = false;
-            }
-        }
-        SinkText(sink, LineEnd);
-        SinkFlush(sink);
+// Opens the nodelist for reading; false, with the list noted as missing and
+// reported, when it cannot be opened or is too large for the index.
+bool OpenNodelist(CompileSink& sink, TextFile& nodelist, const std::string& name, CompileOutcome& outcome) {
+    if (!ResetText(nodelist)) {
+        outcome.Missing.push_back({name, PlatformErrorText()});
+        sink.PutText(LineEnd);
+        sink.PutText(Bullet);
+        sink.PutText("Cannot open ");
+        sink.PutName(name);
+        sink.PutText(LineEnd);
+        sink.Flush();
+        return false;
+    }
+    // (A file that cannot seek, a pipe, is read as it comes.)
+    std::int64_t size = PlatformSeek(nodelist.handle, 0, 2);
+    if (size >= 0 && PlatformSeek(nodelist.handle, 0, 0) != 0) size = -1;
+    if (size > LargestNodelist) {
+        outcome.Missing.push_back({name, "2 GiB or more, too large to index"});
+        sink.PutText(LineEnd);
+        sink.PutText(Bullet);
+        sink.PutText("Skipped ");
+        sink.PutName(name);
+        sink.PutText(": 2 GiB or more, too large to index");
+        sink.PutText(LineEnd);
+        sink.Flush();
         CloseText(nodelist, "close nodelist");
+        return false;
     }
+    return true;
+}
 
-    std::string totals = "\r\n Totals: Zones: " + std::to_string(zones) + "  Regions: " + std::to_string(regions) +
-                         "  Nets: " + std::to_string(nets) + "  Nodes: " + std::to_string(nodes) + "\r\n";
-    SinkText(sink, totals);
+// The include record of the configured nodelist at `position`: the file
+// name of its spec and the time stamp of the file opened.
+void PutIncludeRecord(RecordFile& inc, std::uint8_t position, const TextFile& nodelist) {
+    IncludeRecord include;
+    BoundedText<12> shortName = FileNamePart(NodelistConfig.NodelistSpecs[position]);
+    include.nameLength = static_cast<std::uint8_t>(shortName.size());
+    std::memcpy(include.name, shortName.data(), shortName.size());
+    std::int32_t stamp = 0;
+    if (PlatformFileTime(nodelist.handle, stamp)) include.timeStamp = stamp;
+    std::uint8_t includeBytes[IncludeRecordSize];
+    EncodeIncludeRecord(include, includeBytes);
+    PutRecord(inc, includeBytes, IncludeRecordSize);
+}
 
-    textBuffer.reset();
-    CloseRecordFile(inc);
-    CloseRecordFile(idx);
+// Reads the open nodelist to its end: an index record for each zone,
+// region and host line, every line counted, the progress line redrawn.
+void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name, std::uint8_t position,
+                  RecordFile& idx, EntryTotals& totals, CompileOutcome& outcome) {
+    std::uint16_t zone = 0, region = 0, net = 0;
+    bool progress = true;
+    Text line;
+    std::int32_t offset = 0;
+    // Read until the nodelist is at its end; ReadEntryLine passes over
+    // empty lines and comments, so an empty line means the end.
+    for (;;) {
+        // Ordinary nodes, most of the lines, are only counted, passed
+        // over in the file's buffer without being copied. Once the
+        // progress line is drawn, lines that are no zone, region or
+        // host lines change nothing and are passed over as well.
+        totals.Nodes += SkipLines(nodelist, ',', progress ? nullptr : IsNoKeywordLine);
+        ReadEntryLine(nodelist, line, offset);
+        if (line.empty()) break;
+        if (offset < 0) {
+            // Grown past 2 GiB while being read: what lies beyond has
+            // no offset the index could hold.
+            outcome.Missing.push_back({name, "grew to 2 GiB or more, indexed only in part"});
+            sink.PutText(LineEnd);
+            sink.PutText(Bullet);
+            sink.PutName(name);
+            sink.PutText(": grew to 2 GiB or more, indexed only in part");
+            sink.PutText(LineEnd);
+            break;
+        }
+        if (line[0] == ',') {   // an ordinary node: counted, nothing more
+            ++totals.Nodes;
+            continue;
+        }
+        LineKeyword keyword = KeywordOf(line.view());
+        if (keyword == KeywordZone) {
+            zone = EntryNumber(sink, line, "Zone", name, offset);
+            PutIndexRecord(idx, IndexZone, zone, position, offset);
+            ++totals.Zones;
+            PutIndexRecord(idx, IndexNet, zone, position, offset);
+            ++totals.Nets;
+            sink.PutText(LineEnd);   // each zone keeps a row of its own
+            progress = true;
+        } else if (keyword == KeywordRegion) {
+            region = EntryNumber(sink, line, "Region", name, offset);
+            PutIndexRecord(idx, IndexRegion, region, position, offset);
+            ++totals.Regions;
+            progress = true;
+        } else if (keyword == KeywordHost) {
+            net = EntryNumber(sink, line, "Host", name, offset);
+            PutIndexRecord(idx, IndexNet, net, position, offset);
+            ++totals.Nets;
+            progress = true;
+        }
+        if (progress) {
+            WriteProgress(sink, zone, region, net);
+            progress = false;
+        }
+    }
+}
+
+// One configured nodelist, resolved, opened, announced and indexed.
+void CompileOneNodelist(CompileSink& sink, std::uint8_t position, HeapBlock& textBuffer, IndexTemporaries& files,
+                        EntryTotals& totals, CompileOutcome& outcome) {
+    std::string name = ResolveNodelist(position);
+    TextFile nodelist;
+    AssignText(nodelist, name);
+    SetTextBuffer(nodelist, textBuffer.data(), NodelistBufferSize);
+    if (!OpenNodelist(sink, nodelist, name, outcome)) return;
+    ++outcome.Compiled;
+    sink.PutText(LineEnd);
+    sink.PutText(Bullet);
+    sink.PutText("Compiling: ");
+    sink.PutName(name);
+    sink.PutText("\n");
+    sink.PutText(LineEnd);
+    sink.Flush();
+
+    PutIncludeRecord(files.Inc, position, nodelist);
+    IndexEntries(sink, nodelist, name, position, files.Idx, totals, outcome);
+    sink.PutText(LineEnd);
+    sink.Flush();
+    CloseText(nodelist, "close nodelist");
+}
+
+void WriteTotals(CompileSink& sink, const EntryTotals& t) {
+    std::string totals = "\r\n Totals: Zones: " + std::to_string(t.Zones) + "  Regions: " + std::to_string(t.Regions) +
+                         "  Nets: " + std::to_string(t.Nets) + "  Nodes: " + std::to_string(t.Nodes) + "\r\n";
+    sink.PutText(totals);
+}
+
+// Closes both files and gives them their own names; false (reported) when
+// one cannot take it.
+bool PutIndexInPlace(CompileSink& sink, IndexTemporaries& files) {
+    CloseRecordFile(files.Inc);
+    CloseRecordFile(files.Idx);
     // orblex.idx first: until orblex.inc is in place too, the include file
     // there describes the nodelists as they were, and a start after a stop
     // between the two compiles again unless they have not changed.
-    if (!PutInPlace(idx, idxName)) {
-        ReportCannotCreate(sink, idxName);
-        outcome.CreateFailed = true;
-    } else if (!PutInPlace(inc, incName)) {
-        ReportCannotCreate(sink, incName);
-        outcome.CreateFailed = true;
+    if (!PutInPlace(files.Idx, files.IdxName)) {
+        ReportCannotCreate(sink, files.IdxName);
+        return false;
     }
+    if (!PutInPlace(files.Inc, files.IncName)) {
+        ReportCannotCreate(sink, files.IncName);
+        return false;
+    }
+    return true;
+}
 
-    std::int32_t seconds = ElapsedSeconds(6);
+void WriteStatistics(CompileSink& sink, const EntryTotals& t) {
+    std::int32_t seconds = sink.ElapsedSeconds();
     if (seconds <= 0) seconds = 1;
-    std::uint32_t rate = (zones + regions + nets + nodes) / static_cast<std::uint32_t>(seconds);
-    SinkText(sink, "\n " + std::to_string(seconds) + " seconds used. " + std::to_string(rate) + " lines/second\r\n");
+    std::uint32_t rate = (t.Zones + t.Regions + t.Nets + t.Nodes) / static_cast<std::uint32_t>(seconds);
+    sink.PutText("\n " + std::to_string(seconds) + " seconds used. " + std::to_string(rate) + " lines/second\r\n");
+}
+
+// From the stopwatch's start to the statistics line; the compile lock is
+// held around it.
+CompileOutcome Compile(CompileSink& sink) {
+    CompileOutcome outcome;
+    BeginCompile(sink);
+    IndexTemporaries files;
+    if (!MakeTemporaries(sink, files)) {
+        outcome.CreateFailed = true;
+        return outcome;
+    }
+    HeapBlock textBuffer(NodelistBufferSize);
+    EntryTotals totals;
+    for (std::uint8_t p = 1; p <= NodelistConfig.NodelistCount && p <= MaxNodelists; ++p)
+        CompileOneNodelist(sink, p, textBuffer, files, totals, outcome);
+    WriteTotals(sink, totals);
+    textBuffer.reset();
+    if (!PutIndexInPlace(sink, files)) outcome.CreateFailed = true;
+    WriteStatistics(sink, totals);
     return outcome;
 }
+}  // namespace
 
 // True when orblex.inc and orblex.idx still describe the configured
 // nodelists: one record per nodelist with the time stamp of the file it
@@ -655,21 +556,21 @@ bool IndexIsCurrent() {
     return !index.empty() && index.front().size > 0;
 }
 
-// The compile window, closed again however the compile ends.
-struct CompileWindow {
-    CompileWindow() {
-        std::uint8_t h = HalfScreenCols;
-        OpenWindow(static_cast<std::uint8_t>(h - 30), 2, static_cast<std::uint8_t>(h + 30), 23,
-                   NodelistConfig.WindowColour, NodelistConfig.WindowColour, 1, 0, NodelistConfig.TitleColour,
-                   " Compiling nodelists ");
-    }
-    ~CompileWindow() { CloseWindow(); }
-    CompileWindow(const CompileWindow&) = delete;
-    CompileWindow& operator=(const CompileWindow&) = delete;
-};
-}  // namespace
 
-void (*CompileWindowShown)() = nullptr;
+bool CompilerHasMemory() { return LargestFreeBlock() >= CompilerMemoryNeed; }
+
+CompileOutcome CompileHoldingLock(CompileSink& sink, FileLock& lock, bool onlyWhenStale) {
+    TakeCompileLock(sink, lock);
+    // Another compile may have built the index meanwhile.
+    if (onlyWhenStale && IndexIsCurrent()) {
+        sink.PutText(LineEnd);
+        sink.PutText(Bullet);
+        sink.PutText("The index is current: another compile has just built it");
+        sink.PutText(LineEnd);
+        return {};
+    }
+    return Compile(sink);
+}
 
 void ReadEntryLine(TextFile& nodelist, Text& line, std::int32_t& offset) {
     line.clear();
@@ -679,58 +580,4 @@ void ReadEntryLine(TextFile& nodelist, Text& line, std::int32_t& offset) {
         ReadLine(nodelist, line);
         if (!line.empty() && (line[0] == ';' || line[0] == '%')) line.clear();   // a comment
     }
-}
-
-void CompileNodelists(bool Force) {
-    if (LargestFreeBlock() < CompilerMemoryNeed) return;
-    if (ResolveNodelist(1).empty()) return;
-    if (!Force && IndexIsCurrent()) return;
-
-    CompileWindow window;
-    CompileSink sink;
-    FileLock lock;
-    TakeCompileLock(sink, lock);
-    // Another compile may have built the index meanwhile.
-    if (!Force && IndexIsCurrent()) {
-        SinkText(sink, LineEnd);
-        SinkText(sink, Bullet);
-        SinkText(sink, "The index is current: another compile has just built it");
-        SinkText(sink, LineEnd);
-    } else {
-        Compile(sink);
-    }
-    if (CompileWindowShown) CompileWindowShown();
-    // The statistics stay for 5 seconds or until a key is pressed; the key
-    // is left for the browser.
-    WaitOrKey(500);
-}
-
-int CompileNodelistsPlain() {
-    if (LargestFreeBlock() < CompilerMemoryNeed) {
-        std::fputs("orblex: not enough memory to compile\n", stderr);
-        return 1;
-    }
-    if (ResolveNodelist(1).empty()) {
-        std::fputs("orblex: no nodelist is configured\n", stderr);
-        return 1;
-    }
-    // A reader of the output that goes away (the script's "| head") must
-    // not end the compile half-way: the index is what the run is for.
-    std::signal(SIGPIPE, SIG_IGN);
-    CompileSink sink;
-    sink.Plain = true;
-    FileLock lock;
-    TakeCompileLock(sink, lock);
-    CompileOutcome outcome = Compile(sink);
-    SinkEnd(sink);
-    for (const MissingList& m : outcome.Missing) {
-        std::string text = "orblex: " + NameText(m.Name) + ": " + m.Reason + "\n";
-        std::fputs(text.c_str(), stderr);
-    }
-    if (sink.OutputFailed) {
-        std::string text = "orblex: cannot write standard output: " + std::string(std::strerror(sink.OutputError)) + "\n";
-        std::fputs(text.c_str(), stderr);
-    }
-    if (outcome.CreateFailed || outcome.Compiled == 0 || sink.OutputFailed) return 1;
-    return outcome.Missing.empty() ? 0 : 3;
 }

@@ -1,26 +1,69 @@
 // Brings orblex.idx and orblex.inc up to date with the configured nodelists.
+// The core knows nothing of the screen: it writes its progress and totals
+// through a CompileSink, which the compile window and the command-line
+// compile each implement.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/temporary_files.h"
 #include "text/bounded_text.h"
 #include "text/text_file.h"
 
-// With Force clear, compiles only when the index is stale; shows progress
-// and statistics in a window.
-void CompileNodelists(bool Force);
+// Where a compile's lines go. Texts are code page 437 bytes with "\r"
+// (back to the row's first column) and "\n" (on to the next row) as line
+// controls; names are UTF-8 text from the file system.
+struct CompileSink {
+    virtual ~CompileSink() = default;
+    // A fixed text of the compiler.
+    virtual void PutText(std::string_view text) = 0;
+    // A path or a system message.
+    virtual void PutName(std::string_view name) = 0;
+    // What is finished goes out now (a script's log keeps it even when the
+    // compile is stopped later).
+    virtual void Flush() = 0;
+    // The compile is about to wait for another one: what is written must
+    // be seen now.
+    virtual void ShowBeforeWaiting() = 0;
+    // The stopwatch of the compile: started before the first file is made,
+    // read for the statistics line.
+    virtual void StartClock() = 0;
+    virtual std::int32_t ElapsedSeconds() = 0;
+};
 
-// Called when the compile window shows its last line, just before the
-// closing pause; tests read the window there. Nothing by default.
-extern void (*CompileWindowShown)();
+// A nodelist that was not compiled, and why.
+struct MissingList {
+    std::string Name;
+    std::string Reason;
+};
 
-// Both forms hold the compile lock of the home (orblex.lck beside the
+struct CompileOutcome {
+    int Compiled = 0;                  // nodelists read into the index
+    std::vector<MissingList> Missing;  // not opened, or skipped
+    bool CreateFailed = false;         // an index file could not be created
+};
+
+// Whether a compile can run at all: enough memory in one block.
+bool CompilerHasMemory();
+// True when orblex.inc and orblex.idx still describe the configured
+// nodelists: one include record per nodelist with the time stamp of the
+// file it resolves to now, and an index that is not empty. Costs a few
+// directory searches; no nodelist is read.
+bool IndexIsCurrent();
+
+// Every compile holds the compile lock of the home (orblex.lck beside the
 // index) for the whole compile; a second compile waits for the first and
-// says so. The new index is written under temporary names and replaces the
-// old one only when complete; the interactive form, after waiting, compiles
-// only when the index is still stale.
-//
-// The command-line form: always compiles, writes the window's lines as
+// says so through the sink. The lock stays taken while `lock` lives, so the
+// caller decides how long after the compile it is kept. The new index is
+// written under temporary names and replaces the old one only when
+// complete. With onlyWhenStale set, the compile after the wait runs only
+// when the index is still stale, and says so otherwise.
+CompileOutcome CompileHoldingLock(CompileSink& sink, FileLock& lock, bool onlyWhenStale);
+
+// The command-line form: always compiles, writes the compile's lines as
 // plain text on standard output, no pause. Returns the exit code: 0 when
 // every nodelist was compiled; 3 when the index was built but a nodelist
 // could not be opened or was skipped (each named on standard error with the

@@ -12,12 +12,13 @@
 #include <string_view>
 
 #include "browser/browser.h"
+#include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
-#include "driver/config.h"
 #include "driver/exit_screen.h"
 #include "driver/startup.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
+#include "nodelist/config.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -85,9 +86,8 @@ int WriteStandardOutput(std::string_view text) {
 int RunCompileCommand() {
     InitCaseMap();
     InitTimers();
-    SetProgramDir();
     std::string problem;
-    if (!ReadConfigurationFrom(ConfigFileName(), problem)) {
+    if (!ReadConfiguration(problem)) {
         std::fprintf(stderr, "%s\n", Printable(problem).c_str());
         return 1;
     }
@@ -102,7 +102,9 @@ int RunCompileCommand() {
     InitVideo();
     HideCursor();
     DetectMultitasker();
-    ReadConfiguration();
+    ReadConfigurationAndCompile();
+    // The browser compiles again (a damaged index) through its hook.
+    BrowserCompile = &CompileNodelists;
     BoundedText<50> pickedName;
     BoundedText<30> pickedAddress;
     BrowseNodelist(0, 0, pickedName, pickedAddress);

@@ -1,8 +1,14 @@
 #include "driver/startup.h"
 
+#include <string>
+
+#include "compile_window/compile_window.h"
+
 #include "input/keys.h"
 #include "input/mouse.h"
 #include "input/timer.h"
+#include "nodelist/config.h"
+#include "platform/fatal.h"
 #include "screen/console.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -16,4 +22,14 @@ void RunStartupSteps() {
     InitKeyboardUnit();
     InitScreenUnit();
     InitWindowStack();
+}
+
+void ReadConfigurationAndCompile() {
+    std::string problem;
+    if (!ReadConfiguration(problem)) {
+        ConsoleOutput(problem);
+        ConsoleOutput("\r\n");
+        ProgramExit(1);
+    }
+    CompileNodelists(false);
 }

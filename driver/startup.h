@@ -1,4 +1,5 @@
-// The start-up steps of every subsystem, run once before the main sequence.
+// The start-up steps of every subsystem, run once before the main sequence,
+// and the configuration step of the main sequence.
 #pragma once
 
 // Runs each subsystem's start-up step once, in this fixed order:
@@ -14,3 +15,9 @@
 // The screen (terminal or headless) must exist before this runs; InitVideo
 // and the rest of the main sequence come after it.
 void RunStartupSteps();
+
+// Reads the configuration (ReadConfiguration); when it cannot be used,
+// writes its problem line and a line end on the console and ends the
+// program with exit code 1; otherwise brings the index up to date
+// (CompileNodelists(false)).
+void ReadConfigurationAndCompile();

@@ -2,8 +2,8 @@
 // one a plain model of the parsing rules gives.
 #include <string>
 
-#include "compiler/address.h"
 #include "fuzz/fuzz_support.h"
+#include "nodelist/address.h"
 
 namespace fuzz_address {
 // Leading decimal digits, 0 when none or above 2147483647; low 16 bits.

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "compiler/index_files.h"
-#include "driver/config.h"
 #include "fuzz/fuzz_support.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
 
 namespace fuzz_compiler {
 std::vector<std::string> Entries(const std::string& dir) {

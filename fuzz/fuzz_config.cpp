@@ -2,8 +2,8 @@
 // that a plain model of the configuration grammar accepts, in file order.
 #include <string>
 
-#include "driver/config.h"
 #include "fuzz/fuzz_support.h"
+#include "nodelist/config.h"
 #include "text/case_map.h"
 
 namespace fuzz_config {

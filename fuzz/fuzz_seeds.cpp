@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/index_files.h"
 #include "fuzz/fuzz_support.h"
+#include "nodelist/index_files.h"
 
 namespace fuzz_seeds {
 const std::string CRLF = "\r\n";

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "compiler/index_files.h"
+#include "nodelist/index_files.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
 #include "tests/support/index_records.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/index_files.h"
+#include "nodelist/index_files.h"
 
 inline std::string IdxRecord(std::uint8_t kind, std::uint16_t number, std::uint8_t file, std::int32_t offset) {
     IndexRecord r;

@@ -7,13 +7,13 @@
 
 #include "browser/browser.h"
 #include "browser/loaders.h"
-#include "compiler/compiler.h"
-#include "driver/config.h"
+#include "compile_window/compile_window.h"
 #include "input/keys.h"
 #include "input/mark_mode.h"
 #include "input/mouse.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
+#include "nodelist/config.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
@@ -55,13 +55,13 @@ void ResetProgramState() {
     // text/
     InitCaseMap();
     TextScanMayUseAvx2 = true;
-    // compiler/, browser/, driver/
+    // compile_window/, browser/, nodelist/
     CompileWindowShown = nullptr;
     ScanZone = 0;
     ScanNet = 0;
     EndNodelistSession();
     NodelistResolutions = 0;
-    BrowserCompile = &CompileNodelists;
+    BrowserCompile = &CompileNodelists;   // as the program sets it before browsing
     ProgramDir.clear();
     ProgramBase.clear();
     NodelistConfig = NodelistConfigRecord{};

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "driver/config.h"
+#include "nodelist/config.h"
 #include "tests/support/test_support.h"
 
 class TestHome {

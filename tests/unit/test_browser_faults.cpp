@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "browser/browser.h"
+#include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
 #include "tests/unit/test_browser_fixture.h"
 

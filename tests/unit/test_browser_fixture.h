@@ -13,11 +13,11 @@
 
 #include "browser/index_scan.h"
 #include "browser/loaders.h"
-#include "compiler/index_files.h"
-#include "driver/config.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/timer.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "compiler/compiler.h"
+#include "compile_window/compile_window.h"
 #include "tests/unit/test_browser_fixture.h"
 
 using namespace browser_test;

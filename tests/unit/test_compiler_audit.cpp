@@ -12,9 +12,9 @@
 #include <string>
 
 #include "compiler/compiler.h"
-#include "compiler/index_files.h"
-#include "driver/config.h"
 #include "input/timer.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
 #include "tests/support/test_home.h"

@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
-#include "compiler/index_files.h"
-#include "compiler/resolve.h"
-#include "driver/config.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/timer.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/resolve.h"
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -927,6 +928,94 @@ TEST_F(Compiler, SharedNodelistsGiveTheReferenceIndexAndTheReadmeTotals) {
     Shot = WindowShot{};
     CompileNodelists(false);
     EXPECT_FALSE(Shot.taken);
+}
+
+// ---------------------------------------------------------------------------
+// The core alone, through a sink of the test's own: every line reaches the
+// sink and nothing the screen.
+struct RecordingSink final : CompileSink {
+    std::vector<std::string> calls;   // "text:", "name:", "flush", "show", "start", "elapsed"
+    std::int32_t seconds = 4;
+    void PutText(std::string_view text) override { calls.push_back("text:" + std::string(text)); }
+    void PutName(std::string_view name) override { calls.push_back("name:" + std::string(name)); }
+    void Flush() override { calls.push_back("flush"); }
+    void ShowBeforeWaiting() override { calls.push_back("show"); }
+    void StartClock() override { calls.push_back("start"); }
+    std::int32_t ElapsedSeconds() override {
+        calls.push_back("elapsed");
+        return seconds;
+    }
+    // The texts and names in order, as one string.
+    std::string Written() const {
+        std::string out;
+        for (const std::string& c : calls)
+            if (c.rfind("text:", 0) == 0 || c.rfind("name:", 0) == 0) out += c.substr(5);
+        return out;
+    }
+};
+
+TEST_F(Compiler, CoreWritesEveryLineThroughItsSinkAndNothingOnTheScreen) {
+    WriteFileBytes(dir + "EX.001", ExampleList);
+    Configure({"EX.001", "MISSING.001"});
+    std::string screenBefore = ScreenBytes();
+    RecordingSink sink;
+    CompileOutcome outcome;
+    {
+        FileLock lock;
+        outcome = CompileHoldingLock(sink, lock, false);
+    }
+    EXPECT_EQ(ScreenBytes(), screenBefore);
+    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_FALSE(Shot.taken) << "the window is the caller's, not the core's";
+    EXPECT_EQ(outcome.Compiled, 1);
+    ASSERT_EQ(outcome.Missing.size(), 1u);
+    EXPECT_EQ(outcome.Missing[0].Name, "MISSING.001");
+    EXPECT_FALSE(outcome.CreateFailed);
+    EXPECT_EQ(sink.Written(),
+              "\r\n \xFE Compiling: EX.001\n\r\n"
+              "\r\n"
+              "\r Zone:   2   Region:    0   Net:      0"
+              "\r Zone:   2   Region:   24   Net:      0"
+              "\r Zone:   2   Region:   24   Net:   2401"
+              "\r\n"
+              "\r\n \xFE Cannot open MISSING.001\r\n"
+              "\r\n Totals: Zones: 1  Regions: 1  Nets: 2  Nodes: 3\r\n"
+              "\n 4 seconds used. 1 lines/second\r\n");
+    // The stopwatch starts before the first line and is read once, for the
+    // statistics; the name of a path comes as a name, never as a text.
+    ASSERT_FALSE(sink.calls.empty());
+    EXPECT_EQ(sink.calls.front(), "start");
+    EXPECT_EQ(std::count(sink.calls.begin(), sink.calls.end(), "start"), 1);
+    EXPECT_EQ(std::count(sink.calls.begin(), sink.calls.end(), "elapsed"), 1);
+    EXPECT_EQ(std::count(sink.calls.begin(), sink.calls.end(), "name:EX.001"), 1);
+    EXPECT_EQ(std::count(sink.calls.begin(), sink.calls.end(), "name:MISSING.001"), 1);
+    EXPECT_EQ(std::count(sink.calls.begin(), sink.calls.end(), "show"), 0) << "no other compile to wait for";
+    EXPECT_EQ(ReadIndex(Idx()).size(), 4u);
+    EXPECT_EQ(ReadInclude(Inc()).size(), 1u);
+}
+
+TEST_F(Compiler, CoreAfterTheLockSaysSoWhenTheIndexIsAlreadyCurrent) {
+    WriteFileBytes(dir + "EX.001", ExampleList);
+    Configure({"EX.001"});
+    ASSERT_EQ(RunPlain().code, 0);
+    FileId before = IdOf(Idx());
+    struct Case {
+        bool onlyWhenStale;
+        bool compiles;
+    } cases[] = {{true, false}, {false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onlyWhenStale ? "only when stale" : "always");
+        SetFileTime(Idx(), "2001-01-01 00:00:00");
+        std::int64_t oldTime = IdOf(Idx()).mtime;
+        RecordingSink sink;
+        FileLock lock;
+        CompileOutcome outcome = CompileHoldingLock(sink, lock, c.onlyWhenStale);
+        EXPECT_EQ(outcome.Compiled, c.compiles ? 1 : 0);
+        EXPECT_EQ(IdOf(Idx()).mtime != oldTime, c.compiles);
+        bool said = sink.Written() == "\r\n \xFE The index is current: another compile has just built it\r\n";
+        EXPECT_EQ(said, !c.compiles) << sink.Written();
+    }
+    EXPECT_EQ(IdOf(Idx()).size, before.size);
 }
 
 TEST(ReadEntryLine, SkipsCommentsAndEmptyLinesAndGivesTheLineOffset) {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "compiler/index_files.h"
-#include "driver/config.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/timer.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
-#include "compiler/index_files.h"
-#include "driver/config.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/timer.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "browser/loaders.h"
-#include "compiler/compiler.h"
-#include "driver/config.h"
+#include "compile_window/compile_window.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/mark_mode.h"
 #include "input/mouse.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
+#include "nodelist/config.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"

@@ -1,4 +1,4 @@
-#include "compiler/address.h"
+#include "nodelist/address.h"
 
 #include "text/strings.h"
 

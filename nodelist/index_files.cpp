@@ -1,6 +1,6 @@
-#include "compiler/index_files.h"
+#include "nodelist/index_files.h"
 
-#include "driver/config.h"
+#include "nodelist/config.h"
 
 namespace {
 void PutU16(std::uint8_t* out, std::uint16_t v) {

@@ -47,7 +47,7 @@ void SetProgramDir();
 // for the first such line (NodelistConfig is then left clear: no path is
 // ever cut). A read or close error is fatal.
 bool ReadConfigurationFrom(const std::string& fileName, std::string& problem);
-// Sets ProgramDir, ProgramBase and NodelistConfig; ends the program with
-// the problem line of ReadConfigurationFrom and exit code 1 when the
-// configuration cannot be used; calls CompileNodelists(false) last.
-void ReadConfiguration();
+// Sets ProgramDir and ProgramBase, then reads the program's configuration
+// (ConfigFileName) as ReadConfigurationFrom does. Only reads: reporting a
+// problem and compiling are the caller's steps.
+bool ReadConfiguration(std::string& problem);

@@ -1,6 +1,6 @@
-#include "compiler/resolve.h"
+#include "nodelist/resolve.h"
 
-#include "driver/config.h"
+#include "nodelist/config.h"
 #include "platform/files.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "compiler/resolve.h"
-#include "driver/config.h"
+#include "nodelist/config.h"
+#include "nodelist/resolve.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -1,9 +1,6 @@
-#include "driver/config.h"
+#include "nodelist/config.h"
 
-#include "compiler/compiler.h"
 #include "platform/executable.h"
-#include "platform/fatal.h"
-#include "screen/console.h"
 #include "text/case_map.h"
 #include "text/strings.h"
 #include "text/text_file.h"
@@ -108,13 +105,7 @@ bool ReadConfigurationFrom(const std::string& fileName, std::string& problem) {
     return problem.empty();
 }
 
-void ReadConfiguration() {
+bool ReadConfiguration(std::string& problem) {
     SetProgramDir();
-    std::string problem;
-    if (!ReadConfigurationFrom(ConfigFileName(), problem)) {
-        ConsoleOutput(problem);
-        ConsoleOutput("\r\n");
-        ProgramExit(1);
-    }
-    CompileNodelists(false);
+    return ReadConfigurationFrom(ConfigFileName(), problem);
 }

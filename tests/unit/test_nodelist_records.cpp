@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "compiler/index_files.h"
-#include "driver/config.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
 
 namespace {
 

@@ -9,24 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compiler.h"
-#include "compiler/index_files.h"
-#include "compiler/resolve.h"
-#include "driver/config.h"
-#include "driver/startup.h"
-#include "input/keys.h"
-#include "input/timer.h"
-#include "platform/clock.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/resolve.h"
 #include "platform/executable.h"
-#include "platform/fatal.h"
-#include "platform/keyboard.h"
-#include "platform/memory.h"
-#include "platform/terminal.h"
-#include "platform/video_memory.h"
-#include "screen/console.h"
-#include "screen/primitives.h"
-#include "screen/video.h"
-#include "screen/windows.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -185,10 +171,10 @@ TEST_F(HomeDir, IsTheExecutablesDirectoryAndTheConfigurationCarriesItsName) {
     std::string exe = ExecutablePath();
     std::string exeDir = exe.substr(0, exe.rfind('/') + 1);
     std::string exeName = exe.substr(exe.rfind('/') + 1);
-    EXPECT_EQ(exeName, "test_driver_config");
+    EXPECT_EQ(exeName, "test_nodelist_config");
     EXPECT_EQ(ProgramDir, exeDir);
     EXPECT_EQ(ProgramDir.back(), '/');
-    EXPECT_EQ(ConfigFileName(), exeDir + "test_driver_config.cfg");
+    EXPECT_EQ(ConfigFileName(), exeDir + "test_nodelist_config.cfg");
     EXPECT_EQ(ProgramBase + "cfg", ConfigFileName());
     EXPECT_EQ(IndexFileName(), exeDir + "orblex.idx");
     EXPECT_EQ(IncludeFileName(), exeDir + "orblex.inc");
@@ -208,7 +194,7 @@ TEST_F(HomeDir, OrblexHomeNamesItInstead) {
         setenv("ORBLEX_HOME", c.home, 1);
         SetProgramDir();
         EXPECT_EQ(ProgramDir, c.dir);
-        EXPECT_EQ(ConfigFileName(), std::string(c.dir) + "test_driver_config.cfg");
+        EXPECT_EQ(ConfigFileName(), std::string(c.dir) + "test_nodelist_config.cfg");
         EXPECT_EQ(IndexFileName(), std::string(c.dir) + "orblex.idx");
     }
     // An empty value counts as not set.
@@ -223,154 +209,46 @@ TEST_F(HomeDir, KeepsItsWholeLength) {
     setenv("ORBLEX_HOME", longHome.c_str(), 1);
     SetProgramDir();
     EXPECT_EQ(ProgramDir, longHome + "/");
-    EXPECT_EQ(ConfigFileName(), longHome + "/test_driver_config.cfg");
+    EXPECT_EQ(ConfigFileName(), longHome + "/test_nodelist_config.cfg");
     EXPECT_EQ(IndexFileName(), longHome + "/orblex.idx");
 }
 
-// ---------------------------------------------------------------------------
-// ReadConfiguration as the program runs it, on the headless screen.
-
-// The characters of the first n cells, row after row.
-std::string ScreenText(std::size_t n) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(VideoPeek(i * 2));
-    return s;
-}
-
-class ReadConfigurationRun : public HomeDir {
-protected:
-    std::string dir;
-    void SetUp() override {
-        HomeDir::SetUp();
-        InstallThrowingExitHook();
-        SetTestClock(8 * 360000);
-        SetTestClockIdleStep(5);
-        StartHeadless(80, 25);
-        RunStartupSteps();
-        InitVideo();
-        HideCursor();
-        dir = MakeTempDir("cfg-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 8));
-        setenv("ORBLEX_HOME", dir.c_str(), 1);
-    }
-    void TearDown() override { HomeDir::TearDown(); }
-};
-
-TEST_F(ReadConfigurationRun, MissingFileEndsWithItsFullNameAndExitCodeOne) {
-    int code = -1;
-    try {
-        ReadConfiguration();
-    } catch (const ProgramExited& e) {
-        code = e.code;
-    }
-    EXPECT_EQ(code, 1);
-    std::string message = "Error opening " + dir + "test_driver_config.cfg";
-    EXPECT_EQ(ScreenText(message.size()), message);
-    EXPECT_EQ(ConsoleCursorColumn(), 1) << "the message ends with a line end";
-    EXPECT_EQ(ConsoleCursorRow(), message.size() / 80 + 2);
-    // Nothing else ran: no index files.
-    struct stat st;
-    EXPECT_NE(stat((dir + "orblex.idx").c_str(), &st), 0);
-    EXPECT_NE(stat((dir + "orblex.inc").c_str(), &st), 0);
-}
-
-TEST_F(ReadConfigurationRun, ReadsTheConfigurationAndCompilesWhenStale) {
+// Reading the program's configuration only reads: it sets the home and
+// the nodelists and reports a problem by its result; compiling, writing the
+// problem and ending the program are the driver's steps.
+TEST_F(HomeDir, ReadingTheConfigurationOnlyReads) {
+    std::string dir = MakeTempDir("config-reads");
+    setenv("ORBLEX_HOME", dir.c_str(), 1);
     WriteFileBytes(dir + "SAMPLE.100", "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
-    WriteFileBytes(dir + "test_driver_config.cfg", "% test\r\nNODELIST " + dir + "SAMPLE.*\r\n");
-    ReadConfiguration();
-    EXPECT_EQ(ProgramDir, dir);
-    EXPECT_EQ(NodelistConfig.NodelistCount, 1);
-    EXPECT_EQ(NodelistConfig.NodelistSpecs[1], dir + "SAMPLE.*");
-    EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u);
-    EXPECT_EQ(ReadFileBytes(dir + "orblex.inc").size(), 17u);
-    EXPECT_EQ(WindowDepth, 0);
-}
-
-TEST_F(ReadConfigurationRun, LineOverTheLimitEndsTheStartWithItsNumberAndExitCodeOne) {
-    WriteFileBytes(dir + "SAMPLE.100", "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
-    WriteFileBytes(dir + "test_driver_config.cfg", "NODELIST " + dir + "SAMPLE.*\r\nNODELIST " +
-                                                       std::string(ConfigLineLimit, 'x') + "\r\n");
-    int code = -1;
-    try {
-        ReadConfiguration();
-    } catch (const ProgramExited& e) {
-        code = e.code;
-    }
-    EXPECT_EQ(code, 1);
-    std::string message = "Line 2 of " + dir + "test_driver_config.cfg is longer than " +
-                          std::to_string(ConfigLineLimit) + " characters";
-    EXPECT_EQ(ScreenText(message.size()), message);
-    EXPECT_EQ(ConsoleCursorColumn(), 1) << "the message ends with a line end";
-    struct stat st;
-    EXPECT_NE(stat((dir + "orblex.idx").c_str(), &st), 0) << "nothing was compiled";
-}
-
-TEST_F(ReadConfigurationRun, NodelistLineWithoutAPathFirstDoesNotTurnCompilingOff) {
-    WriteFileBytes(dir + "SAMPLE.100", "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
-    WriteFileBytes(dir + "test_driver_config.cfg", "NODELIST\r\nNODELIST " + dir + "SAMPLE.*\r\n");
-    ReadConfiguration();
-    EXPECT_EQ(NodelistConfig.NodelistCount, 1);
-    EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u);
-    EXPECT_EQ(ReadFileBytes(dir + "orblex.inc").size(), 17u);
-}
-
-// Runs the test in a folder and gives the working directory back at its end.
-struct WorkingDirectory {
-    std::string saved = std::filesystem::current_path().string();
-    explicit WorkingDirectory(const std::string& dir) { EXPECT_EQ(chdir(dir.c_str()), 0); }
-    ~WorkingDirectory() { EXPECT_EQ(chdir(saved.c_str()), 0); }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-};
-
-// A configured path of 80 or more characters names that file, and never
-// the one its first 79 characters name; a wildcard spec in a deep folder
-// resolves to the whole name of its newest issue. The short cases are
-// relative to the working directory, so that they have their length
-// wherever the build tree stands.
-TEST_F(ReadConfigurationRun, LongPathsCompileTheFileTheyName) {
     struct Case {
-        std::size_t length;   // of the configured path
-        bool wildcard;
-        bool absolute;
+        const char* what;
+        const char* file;   // the configuration, or nullptr for none
+        bool usable;
+        std::uint8_t count;
+    } cases[] = {
+        {"stale index", "NODELIST SAMPLE.*\r\n", true, 1},
+        {"no configuration", nullptr, false, 0},
+        {"a line too long", "x", false, 0},
     };
-    const Case cases[] = {{80, false, false}, {80, true, false},   {230, false, false},
-                          {230, true, false}, {1500, true, true}, {3000, false, true}};
-    WorkingDirectory here(dir);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.length) + (c.wildcard ? " with a wildcard" : "") +
-                     (c.absolute ? " absolute" : " relative"));
-        std::string own = (c.absolute ? dir : std::string()) + "d" + std::to_string(c.length) +
-                          (c.wildcard ? "w" : "") + (c.absolute ? "a/" : "/");
-        std::string tail = c.wildcard ? "NODELIST.*" : "NODELIST.1001";
-        ASSERT_LT(own.size() + tail.size() + 1, c.length) << "the test folder is too deep for this case";
-        // Folders of up to 200 characters each fill the path to its length.
-        std::string folders = own;
-        while (folders.size() + tail.size() < c.length) {
-            std::size_t part = std::min<std::size_t>(c.length - tail.size() - folders.size(), 200);
-            folders += part == 1 ? std::string("g") : std::string(part - 1, 'f') + "/";
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir + "test_nodelist_config.cfg");
+        if (c.file) {
+            std::string text = std::string(c.file) == "x" ? "NODELIST " + std::string(ConfigLineLimit, 'x') + "\r\n"
+                                                           : std::string(c.file);
+            WriteFileBytes(dir + "test_nodelist_config.cfg", text);
         }
-        if (folders.back() != '/') folders += "/";
-        std::filesystem::create_directories(folders);
-        std::string spec = folders + tail;
-        ASSERT_GE(spec.size(), c.length);
-        // The file the path names: two zones and a net. Its first 79
-        // characters name another file (one zone) where they stand in the
-        // test's own folders.
-        std::string named = c.wildcard ? folders + "NODELIST.1001" : spec;
-        WriteFileBytes(named, "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
-        SetFileTime(named, "2024-02-01 12:00:00");
-        std::string cut = spec.substr(0, 79);
-        if (cut.size() > own.size() && cut.back() != '/') WriteFileBytes(cut, "Zone,5,x\r\n\x1a");
-        if (c.wildcard) {
-            WriteFileBytes(folders + "NODELIST.100", "Zone,5,x\r\n\x1a");
-            SetFileTime(folders + "NODELIST.100", "2024-01-01 12:00:00");
+        std::string problem = "left over";
+        EXPECT_EQ(ReadConfiguration(problem), c.usable);   // returns, never ends the program
+        EXPECT_EQ(ProgramDir, dir);
+        EXPECT_EQ(problem.empty(), c.usable) << problem;
+        if (!c.file) {
+            EXPECT_EQ(problem, "Error opening " + dir + "test_nodelist_config.cfg");
         }
-        WriteFileBytes(dir + "test_driver_config.cfg", "NODELIST " + spec + "\r\n");
-        std::filesystem::remove(dir + "orblex.inc");
-        ReadConfiguration();
-        EXPECT_EQ(NodelistConfig.NodelistSpecs[1], spec);
-        EXPECT_EQ(ResolveNodelist(1), named);
-        EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u) << "another file was compiled";
+        EXPECT_EQ(NodelistConfig.NodelistCount, c.count);
+        struct stat st;
+        EXPECT_NE(stat((dir + "orblex.idx").c_str(), &st), 0) << "nothing was compiled";
+        EXPECT_NE(stat((dir + "orblex.inc").c_str(), &st), 0) << "nothing was compiled";
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "compiler/address.h"
+#include "nodelist/address.h"
 
 namespace {
 

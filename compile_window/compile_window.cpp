@@ -1,0 +1,69 @@
+#include "compile_window/compile_window.h"
+
+#include <cstdint>
+
+#include "compiler/compiler.h"
+#include "input/timer.h"
+#include "nodelist/config.h"
+#include "nodelist/resolve.h"
+#include "platform/cp437.h"
+#include "platform/terminal.h"
+#include "screen/console.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+
+namespace {
+// The compile's lines as console output in the window, line ends and the
+// in-place redraw of the progress line included.
+struct WindowSink final : CompileSink {
+    // A name from the file system is UTF-8 text; the window's cells hold
+    // code page 437 glyphs: a character shows as its glyph where the code
+    // page has it and as ReplacementCell where it has none. A control
+    // character shows as the code page's picture of its byte, and never
+    // reaches the terminal as a control.
+    static constexpr std::uint8_t ReplacementCell = '?';
+
+    void PutText(std::string_view text) override { ConsoleOutput(text); }
+    void PutName(std::string_view name) override {
+        for (char32_t g : NameGlyphs(name)) {
+            int cell = g < 0x80 ? static_cast<int>(g) : Cp437FromUnicode(g);
+            if (g == 0xFFFD || cell < 0) cell = ReplacementCell;
+            ConsoleOutputGlyph(static_cast<std::uint8_t>(cell));
+        }
+    }
+    void Flush() override {}   // the cells are the output
+    void ShowBeforeWaiting() override { PresentScreen(); }
+    void StartClock() override { StartTimer(6); }
+    std::int32_t ElapsedSeconds() override { return ::ElapsedSeconds(6); }
+};
+
+// The compile window, closed again however the compile ends.
+struct CompileWindow {
+    CompileWindow() {
+        std::uint8_t h = HalfScreenCols;
+        OpenWindow(static_cast<std::uint8_t>(h - 30), 2, static_cast<std::uint8_t>(h + 30), 23,
+                   NodelistConfig.WindowColour, NodelistConfig.WindowColour, 1, 0, NodelistConfig.TitleColour,
+                   " Compiling nodelists ");
+    }
+    ~CompileWindow() { CloseWindow(); }
+    CompileWindow(const CompileWindow&) = delete;
+    CompileWindow& operator=(const CompileWindow&) = delete;
+};
+}  // namespace
+
+void (*CompileWindowShown)() = nullptr;
+
+void CompileNodelists(bool Force) {
+    if (!CompilerHasMemory()) return;
+    if (ResolveNodelist(1).empty()) return;
+    if (!Force && IndexIsCurrent()) return;
+
+    CompileWindow window;
+    WindowSink sink;
+    FileLock lock;
+    (void)CompileHoldingLock(sink, lock, !Force);
+    if (CompileWindowShown) CompileWindowShown();
+    // The statistics stay for 5 seconds or until a key is pressed; the key
+    // is left for the browser.
+    WaitOrKey(500);
+}

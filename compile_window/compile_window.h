@@ -1,0 +1,12 @@
+// The compile as the interactive program shows it: in a window over the
+// screen, with a pause on the statistics at the end.
+#pragma once
+
+// With Force clear, compiles only when the index is stale; shows progress
+// and statistics in a window. Holds the compile lock (see
+// CompileHoldingLock) until the pause is over.
+void CompileNodelists(bool Force);
+
+// Called when the compile window shows its last line, just before the
+// closing pause; tests read the window there. Nothing by default.
+extern void (*CompileWindowShown)();
