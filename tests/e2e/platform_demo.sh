@@ -1,6 +1,8 @@
 # Helpers of the end-to-end scripts that drive the platform demo program;
-# source it after lib.sh and after e2e_start.
+# source it after lib.sh.
 #
+# demo_session NAME           e2e_start NAME 80 25, a cleared pane, and
+#                             stty_before: `stty -g` of the pane's terminal.
 # demo_start [VAR=VALUE...]   Clears the pane, runs the demo (with the
 #                             settings given) and waits for its first screen.
 # demo_busy [VAR=VALUE...]    demo_start, then "w": the demo is busy and
@@ -18,4 +20,11 @@ demo_busy() {
     demo_start "$@"
     e2e_type "w"
     e2e_wait_for "working" 5 || e2e_fail "the demo${*:+ ($*)} did not start working"
+}
+
+demo_session() {
+    e2e_start "$1" 80 25
+    e2e_type "clear"; e2e_keys Enter
+    sleep 0.2
+    stty_before=$(e2e_stty) || e2e_fail "cannot read stty"
 }

@@ -5,11 +5,8 @@
 # terminal description whose strings carry delay marks (vt100).
 set -u
 source "${ORBLEX_SRC:?}/tests/e2e/lib.sh"
-e2e_start platform-output 80 25
 source "$ORBLEX_SRC/tests/e2e/platform_demo.sh"
-e2e_type "clear"; e2e_keys Enter
-sleep 0.2
-stty_before=$(e2e_stty) || e2e_fail "cannot read stty"
+demo_session platform-output
 
 # --- bytes sent: a bar move and a full repaint ---
 e2e_run "ORBLEX_DEMO_STATS='$E2E_DIR/stats' $DEMO --measure"

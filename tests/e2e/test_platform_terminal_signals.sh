@@ -5,12 +5,8 @@
 # terminal given back, fg and a resize draw the screen again.
 set -u
 source "${ORBLEX_SRC:?}/tests/e2e/lib.sh"
-e2e_start platform-signals 80 25
 source "$ORBLEX_SRC/tests/e2e/platform_demo.sh"
-e2e_type "clear"
-e2e_keys Enter
-sleep 0.2
-stty_before=$(e2e_stty) || e2e_fail "cannot read stty"
+demo_session platform-signals
 
 # --- Ctrl-C: at once, "^C", exit 255, terminal restored ---
 demo_start

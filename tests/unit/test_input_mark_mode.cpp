@@ -383,16 +383,10 @@ void NoteWaitCursor() {
     }
 }
 
-class MarkModeCursor : public ::testing::TestWithParam<bool> {
+class MarkModeCursor : public MarkModeTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        StartHeadless(80, 25);
-        InitConsole();
-        InitScreenUnit();
-        InitWindowStack();
-        InitKeyboardUnit();
-        InitVideo();
-        SetTestClock(0);
+        MarkModeTest::SetUp();
         UseDirectVideo = GetParam();
         WaitCursorCol = WaitCursorRow = -1;
     }
