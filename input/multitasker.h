@@ -1,10 +1,7 @@
 // Idle time for the host: every waiting loop calls ReleaseTimeSlice.
 #pragma once
 
-#include <cstdint>
+#include "screen/dos_compat.h"   // MultitaskerKind, DetectMultitasker
 
-extern std::uint8_t MultitaskerKind;   // 0 on this system
-
-void DetectMultitasker();
 // Presents the screen and sleeps until input arrives or about 10 ms pass.
 void ReleaseTimeSlice();

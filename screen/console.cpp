@@ -13,8 +13,6 @@ std::uint8_t TextAttribute = 0x07;
 std::uint16_t WindowTopLeft = 0;
 std::uint16_t WindowBottomRight = (24 << 8) | 79;
 bool UseDirectVideo = true;
-bool AvoidSnow = false;
-bool EightLineFont = false;
 std::uint8_t ConsoleColumns = 80;
 std::uint8_t ConsoleRows = 25;
 

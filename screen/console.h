@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/dos_compat.h"
+
 extern std::uint8_t TextAttribute;
 extern std::uint16_t WindowTopLeft;       // low byte column, high byte row, 0-based
 extern std::uint16_t WindowBottomRight;
 extern bool UseDirectVideo;
-extern bool AvoidSnow;
-extern bool EightLineFont;
 extern std::uint8_t ConsoleColumns;
 extern std::uint8_t ConsoleRows;
 

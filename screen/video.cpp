@@ -8,20 +8,12 @@
 #include "screen/console.h"
 #include "screen/primitives.h"
 
-std::uint16_t VideoSegment = 0xB800;
 std::uint8_t VideoMode = 3;
-std::uint8_t AdapterType = AdapterVGA;
 std::uint8_t ScreenCols = 80;
 std::uint8_t ScreenRows = 25;
 std::uint8_t HalfScreenCols = 40;
-std::uint16_t CodePage = 0;
 
 namespace {
-// The console's selected code page: the terminal shows the glyphs of 437.
-void QueryCodePage() { CodePage = 437; }
-
-void DetectAdapter() { AdapterType = AdapterVGA; }
-
 void ReadScreenSize() {
     std::uint8_t columns = BiosColumns();
     HalfScreenCols = static_cast<std::uint8_t>(columns / 2);
@@ -37,13 +29,11 @@ void ReadScreenSize() {
 }  // namespace
 
 void ResetVideoState() {
-    VideoSegment = 0xB800;
+    ResetDosCompatState();
     VideoMode = 3;
-    AdapterType = AdapterVGA;
     ScreenCols = 80;
     ScreenRows = 25;
     HalfScreenCols = 40;
-    CodePage = 0;
 }
 
 void InitScreenUnit() {

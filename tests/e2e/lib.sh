@@ -42,6 +42,23 @@
 #                             COND (a string given to eval) succeeds.
 # e2e_char N COL              Prints the character at column COL (0-based)
 #                             of line N.
+# e2e_backgrounds             Prints, for every line of the pane, the
+#                             background of each of its cells as SGR codes
+#                             separated by spaces: 49 the terminal's own, 40
+#                             to 47 and 100 to 107 the colours, x one of 256
+#                             colours or RGB (needs perl).
+# e2e_terminal_restored WHAT STTY [TITLE]
+#                             Fails with WHAT in the message unless the pane's
+#                             terminal is given back: `stty -g` as STTY, the
+#                             alternate screen left, the cursor shown, the
+#                             keypad mode off (and the window title TITLE,
+#                             when given). Call it while the shell waits.
+# e2e_big_nodelist FILE       Writes the sample nodelist's entries 16,384
+#                             times over (about 60 MB) to FILE, without an
+#                             end-of-file mark: a compile of it lasts long
+#                             enough to be interrupted.
+# e2e_sample_nodelists DIR    Copies the two sample nodelists (SAMPLE.100,
+#                             SAMPLE.107) into DIR, each with its own date.
 
 # The tests themselves read the pane's text as UTF-8 characters.
 export LC_ALL=C.UTF-8
@@ -172,4 +189,58 @@ e2e_stty() {
         sleep 0.05
     done
     cat "$E2E_DIR/stty"
+}
+
+e2e_backgrounds() {
+    e2e_capture_colours | perl -CS -ne '
+        BEGIN { $bg = 49 }
+        chomp;
+        my @cells;
+        while (length) {
+            if (s/^\e\[([0-9;]*)m//) {
+                my @p = split /;/, ($1 eq "" ? "0" : $1);
+                while (@p) {
+                    my $c = shift @p;
+                    if ($c == 0 || $c == 49) { $bg = 49 }
+                    elsif (($c >= 40 && $c <= 47) || ($c >= 100 && $c <= 107)) { $bg = $c }
+                    elsif ($c == 38 || $c == 48) {
+                        my $kind = shift @p // 0;
+                        my @v = splice @p, 0, ($kind == 5 ? 1 : 3);
+                        $bg = "x" if $c == 48;
+                    }
+                }
+            } elsif (s/^\e[^a-zA-Z]*[a-zA-Z]//) {
+            } else {
+                s/^.//;
+                push @cells, $bg;
+            }
+        }
+        print join(" ", @cells), "\n";'
+}
+
+e2e_terminal_restored() {
+    local what="$1" before="$2" now
+    now=$(e2e_stty) || e2e_fail "$what: cannot read the terminal settings"
+    [ "$now" = "$before" ] || e2e_fail "$what: terminal settings differ: $before / $now"
+    [ "$(e2e_tmux display -p '#{alternate_on}')" = 0 ] || e2e_fail "$what: the alternate screen is still on"
+    [ "$(e2e_tmux display -p '#{cursor_flag}')" = 1 ] || e2e_fail "$what: the cursor is hidden"
+    [ "$(e2e_tmux display -p '#{keypad_flag}')" = 0 ] || e2e_fail "$what: the keypad mode is still on"
+    if [ $# -ge 3 ]; then
+        [ "$(e2e_tmux display -p '#{pane_title}')" = "$3" ] || e2e_fail "$what: the window title changed"
+    fi
+}
+
+e2e_big_nodelist() {
+    local file="$1"
+    head -c -1 "$ORBLEX_SRC/examples/SAMPLE.100" > "$file.chunk"
+    for _ in $(seq 14); do
+        cat "$file.chunk" "$file.chunk" > "$file.chunk2" && mv "$file.chunk2" "$file.chunk"
+    done
+    mv "$file.chunk" "$file"
+}
+
+e2e_sample_nodelists() {
+    cp "$ORBLEX_SRC/examples/SAMPLE.100" "$ORBLEX_SRC/examples/SAMPLE.107" "$1/"
+    touch -d '2026-04-10 12:00' "$1/SAMPLE.100"
+    touch -d '2026-04-17 12:00' "$1/SAMPLE.107"
 }

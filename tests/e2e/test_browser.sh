@@ -77,33 +77,7 @@ case "$node_phone" in 7-*) ;; *) e2e_fail "the first node of net 5020 should hav
 # ---- reading the screen ------------------------------------------------------
 
 # The background colour (SGR code) of column 1 of every line, one per line.
-backgrounds() {
-    e2e_capture_colours | perl -CS -ne '
-        BEGIN { $bg = 49 }
-        chomp;
-        my ($col, $at) = (0, "");
-        while (length) {
-            if (s/^\e\[([0-9;]*)m//) {
-                my @p = split /;/, ($1 eq "" ? "0" : $1);
-                while (@p) {
-                    my $c = shift @p;
-                    if ($c == 0 || $c == 49) { $bg = 49 }
-                    elsif (($c >= 40 && $c <= 47) || ($c >= 100 && $c <= 107)) { $bg = $c }
-                    elsif ($c == 38 || $c == 48) {
-                        my $kind = shift @p // 0;
-                        my @v = splice @p, 0, ($kind == 5 ? 1 : 3);
-                        $bg = "x" if $c == 48;
-                    }
-                }
-            } elsif (s/^\e[^a-zA-Z]*[a-zA-Z]//) {
-            } else {
-                s/^.//;
-                $at = $bg if $col == 1;
-                $col++;
-            }
-        }
-        print "$at\n";'
-}
+backgrounds() { e2e_backgrounds | awk '{ print $2 }'; }
 # The list row (1 to 18) that carries the bar: the one not on blue.
 bar_row() {
     local n=0 row=0 bg

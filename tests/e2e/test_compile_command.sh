@@ -5,7 +5,7 @@
 # code 0, 3 or 1; an unknown option: one line on
 # standard error and exit code 2.
 set -u
-export LC_ALL=C.UTF-8
+source "${ORBLEX_SRC:?}/tests/e2e/lib.sh"
 bin="$ORBLEX_BIN/orblex"
 [ -x "$bin" ] || { echo "SKIP: no orblex binary"; exit 77; }
 work="$(mktemp -d "${TMPDIR:-/tmp}/e2e-cmd.XXXXXX")"
@@ -56,9 +56,7 @@ grep -qF -- "--←[2J" "$work/err" || fail "the option is not shown: $(cat "$wor
 home="$work/home"
 nl="$work/nl"
 mkdir -p "$home" "$nl"
-cp "$ORBLEX_SRC/examples/SAMPLE.100" "$ORBLEX_SRC/examples/SAMPLE.107" "$nl/"
-touch -d '2026-04-10 12:00' "$nl/SAMPLE.100"
-touch -d '2026-04-17 12:00' "$nl/SAMPLE.107"
+e2e_sample_nodelists "$nl"
 printf 'NODELIST %s/SAMPLE.*\r\nNODELIST %s/SAMPLE.100\r\nNODELIST %s/GONE.1\r\n' "$nl" "$nl" "$nl" > "$home/orblex.cfg"
 ORBLEX_HOME="$home" "$bin" --compile > "$work/out" 2> "$work/err" </dev/null
 status=$?

@@ -19,11 +19,7 @@ mkdir -p "$home" "$clean" "$nl"
 
 # A large nodelist: the sample's entries 16,384 times over (about 60 MB),
 # so that the compile runs long enough to be killed in the middle.
-head -c -1 "$ORBLEX_SRC/examples/SAMPLE.100" > "$nl/chunk"
-for _ in $(seq 14); do
-    cat "$nl/chunk" "$nl/chunk" > "$nl/chunk2" && mv "$nl/chunk2" "$nl/chunk"
-done
-mv "$nl/chunk" "$nl/BIG.001"
+e2e_big_nodelist "$nl/BIG.001"
 printf '\032' >> "$nl/BIG.001"
 printf 'NODELIST %s/BIG.001\r\n' "$nl" > "$home/orblex.cfg"
 cp "$home/orblex.cfg" "$clean/orblex.cfg"

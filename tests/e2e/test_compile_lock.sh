@@ -18,11 +18,7 @@ nl="$E2E_DIR/nl"
 mkdir -p "$home" "$clean" "$nl"
 # A large nodelist (the sample 16,384 times over, about 60 MB), so that a
 # compile lasts long enough for another to start beside it.
-head -c -1 "$ORBLEX_SRC/examples/SAMPLE.100" > "$nl/chunk"
-for _ in $(seq 14); do
-    cat "$nl/chunk" "$nl/chunk" > "$nl/chunk2" && mv "$nl/chunk2" "$nl/chunk"
-done
-mv "$nl/chunk" "$nl/BIG.001"
+e2e_big_nodelist "$nl/BIG.001"
 cp "$ORBLEX_SRC/examples/SAMPLE.107" "$nl/SMALL.107"
 printf 'NODELIST %s/BIG.001\r\nNODELIST %s/SMALL.107\r\n' "$nl" "$nl" > "$home/orblex.cfg"
 cp "$home/orblex.cfg" "$clean/orblex.cfg"

@@ -18,9 +18,7 @@ e2e_start cwin 80 25
 home="$E2E_DIR/home"
 nl="$E2E_DIR/nl"
 mkdir -p "$home" "$nl"
-cp "$ORBLEX_SRC/examples/SAMPLE.100" "$ORBLEX_SRC/examples/SAMPLE.107" "$nl/"
-touch -d '2026-04-10 12:00' "$nl/SAMPLE.100"
-touch -d '2026-04-17 12:00' "$nl/SAMPLE.107"
+e2e_sample_nodelists "$nl"
 printf '%% test\r\nNODELIST %s/SAMPLE.*\r\nNODELIST %s/GONE.1\r\n' "$nl" "$nl" > "$home/orblex.cfg"
 
 e2e_run "ORBLEX_HOME='$home' '$ORBLEX_BIN/orblex'"

@@ -41,15 +41,7 @@ program_pid() {
   return 1
 }
 
-terminal_restored() {
-  local what="$1" now
-  now=$(e2e_stty) || e2e_fail "$what: cannot read the terminal settings"
-  [ "$now" = "$stty_before" ] || e2e_fail "$what: terminal settings differ: $stty_before / $now"
-  [ "$(e2e_tmux display -p '#{alternate_on}')" = 0 ] || e2e_fail "$what: the alternate screen is still on"
-  [ "$(e2e_tmux display -p '#{cursor_flag}')" = 1 ] || e2e_fail "$what: the cursor is hidden"
-  [ "$(e2e_tmux display -p '#{keypad_flag}')" = 0 ] || e2e_fail "$what: the keypad mode is still on"
-  [ "$(e2e_tmux display -p '#{pane_title}')" = "$title" ] || e2e_fail "$what: the window title changed"
-}
+terminal_restored() { e2e_terminal_restored "$1" "$stty_before" "$title"; }
 
 index_not_half_written() {
   local what="$1"

@@ -17,47 +17,20 @@ printf 'NODELIST %s/examples/SAMPLE.*\r\n' "$ORBLEX_SRC" > "$home/orblex.cfg"
 # Compile beforehand, so the browser opens at once.
 ORBLEX_HOME="$home/" "$ORBLEX_BIN/orblex" --compile >/dev/null 2>&1 || e2e_fail "the compile failed"
 
-# The 0-based columns of line $1 whose background is light grey (SGR 47),
-# as one string "first-last[,first-last...]", empty when there are none.
-grey_cells() {
-    e2e_capture_colours | sed -n "$(($1 + 1))p" | perl -CS -ne '
-        chomp;
-        my ($bg, $col, @grey) = (0, 0);
-        while (length) {
-            if (s/^\e\[([0-9;]*)m//) {
-                my @p = split /;/, ($1 eq "" ? "0" : $1);
-                while (@p) {
-                    my $c = shift @p;
-                    if ($c == 0 || $c == 49) { $bg = 0 }
-                    elsif (($c >= 40 && $c <= 47) || ($c >= 100 && $c <= 107)) { $bg = $c }
-                    elsif ($c == 38 || $c == 48) {
-                        my $kind = shift @p // 0;
-                        my @v = splice @p, 0, ($kind == 5 ? 1 : 3);
-                        $bg = "x" if $c == 48;
-                    }
-                }
-            } elsif (s/^\e[^a-zA-Z]*[a-zA-Z]//) {
-            } else {
-                s/^.//;
-                push @grey, $col if $bg eq "47";
-                $col++;
-            }
-        }
-        my @runs;
-        for my $c (@grey) {
-            if (@runs && $runs[-1][1] == $c - 1) { $runs[-1][1] = $c } else { push @runs, [$c, $c] }
-        }
-        print join(",", map { "$_->[0]-$_->[1]" } @runs);'
-}
-
-# Lines 0..24 that show grey cells, as "line:runs" words.
+# The lines (0-based) of one capture of the pane that show light grey cells
+# (SGR 47), as "line:runs" words, each run "first-last" of 0-based columns
+# and the runs of a line joined by ","; empty when there are none.
 grey_lines() {
-    local out="" line runs
-    for line in $(seq 0 24); do
-        runs="$(grey_cells "$line")"
-        [ -n "$runs" ] && out="$out $line:$runs"
-    done
-    echo "${out# }"
+    e2e_backgrounds | awk '
+        {
+            runs = ""; first = -1
+            for (i = 1; i <= NF + 1; i++) {
+                if (i <= NF && $i == "47") { if (first < 0) first = i - 1; last = i - 1 }
+                else if (first >= 0) { runs = runs (runs == "" ? "" : ",") first "-" last; first = -1 }
+            }
+            if (runs != "") out = out (out == "" ? "" : " ") (NR - 1) ":" runs
+        }
+        END { print out }'
 }
 
 # Waits until the pane shows the block as described by grey_lines.

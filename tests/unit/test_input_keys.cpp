@@ -154,10 +154,7 @@ TEST_F(Keys, UpcaseKeyCodeChangesOnlyLowerCaseLetters) {
     for (const Case& c : cases) EXPECT_EQ(UpcaseKeyCode(c.in), c.out) << c.in;
 }
 
-TEST(Multitasker, NoHostIsFoundAndTheSliceGoesToThePlatform) {
-    MultitaskerKind = 9;
-    DetectMultitasker();
-    EXPECT_EQ(MultitaskerKind, 0);
+TEST(Multitasker, TheTimeSliceGoesToThePlatform) {
     SetTestClock(500);
     SetTestClockIdleStep(4);
     ReleaseTimeSlice();

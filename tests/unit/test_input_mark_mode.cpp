@@ -367,4 +367,64 @@ TEST_F(MarkModeTest, WorksOnTheBiosPathToo) {
     EXPECT_EQ(ScreenBytes(), before);
 }
 
+// ---------------------------------------------------------------------------
+// Reading and writing cells on the BIOS path moves the BIOS cursor, which is
+// also the console's cursor, yet the mode behaves as on the direct path:
+// the cursor stands on the block's top-left cell while the mode waits, and
+// comes back to where it was when it ends.
+
+// Where the hardware cursor stood (0-based column and row) when the mode
+// last asked for a key.
+int WaitCursorCol = -1, WaitCursorRow = -1;
+void NoteWaitCursor() {
+    if (!MarkModeEnabled) {
+        WaitCursorCol = BiosCursorCol();
+        WaitCursorRow = BiosCursorRow();
+    }
+}
+
+class MarkModeCursor : public MarkModeTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        MarkModeTest::SetUp();
+        UseDirectVideo = GetParam();
+        WaitCursorCol = WaitCursorRow = -1;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, MarkModeCursor, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Direct" : "Bios"; });
+
+TEST_P(MarkModeCursor, TheCursorComesBackToWhereItWas) {
+    MoveCursor(33, 17);
+    PushTestKey(WordAltK);
+    PushTestKey(WordDown);
+    PushTestKey(WordEsc);
+    PushTestKey(WordQ);
+    EXPECT_EQ(ReadKeyCode(), 'q');
+    EXPECT_EQ(ConsoleCursorColumn(), 33);
+    EXPECT_EQ(ConsoleCursorRow(), 17);
+
+    // Inside a window's text window as well.
+    SetTextWindow(10, 5, 60, 20);
+    MoveCursor(7, 4);
+    PushTestKey(WordAltK);
+    PushTestKey(WordEsc);
+    PushTestKey(WordQ);
+    EXPECT_EQ(ReadKeyCode(), 'q');
+    EXPECT_EQ(ConsoleCursorColumn(), 7);
+    EXPECT_EQ(ConsoleCursorRow(), 4);
+}
+
+TEST_P(MarkModeCursor, WhileTheModeWaitsTheCursorIsOnTheBlocksTopLeftCell) {
+    MarkBlock = {30, 8, 3, 12};
+    PreKeyHook = &NoteWaitCursor;
+    PushTestKey(WordAltK);
+    PushTestKey(WordEsc);
+    PushTestKey(WordQ);
+    EXPECT_EQ(ReadKeyCode(), 'q');
+    EXPECT_EQ(WaitCursorCol, 29);
+    EXPECT_EQ(WaitCursorRow, 7);
+}
+
 }  // namespace

@@ -262,3 +262,29 @@ TEST_F(HeadlessKeys, BellsAreCounted) {
     PlatformBell();
     EXPECT_EQ(BellsRung(), before + 2);
 }
+
+// A terminal whose Backspace is in its description sends Esc and the
+// Backspace byte for Alt-Backspace, which ncurses reports as KEY_BACKSPACE
+// after the Esc; it must be the same word as Esc and the plain byte.
+TEST(KeyDecoder, AltBackspaceAndAltEnterAreOneWordWhicheverWayTheTerminalReportsThem) {
+    struct Case {
+        InputEvent follower;
+        std::uint16_t word;
+    };
+    const Case cases[] = {
+        {{InputEvent::Character, 0x7F}, 0x0E00},
+        {{InputEvent::Character, 0x08}, 0x0E00},
+        {{InputEvent::FunctionKey, KEY_BACKSPACE}, 0x0E00},
+        {{InputEvent::Character, 0x0D}, 0x1C00},
+        {{InputEvent::FunctionKey, KEY_ENTER}, 0x1C00},
+    };
+    for (const Case& c : cases) {
+        KeyDecoder d;
+        Feed f{{{InputEvent::Character, 0x1B}, c.follower}};
+        KeyResult r = f.Next(d);
+        ASSERT_TRUE(r.valid);
+        EXPECT_EQ(r.word, c.word) << "follower " << c.follower.value;
+        EXPECT_FALSE(d.kept.has_value());
+        EXPECT_FALSE(f.Next(d).valid);
+    }
+}

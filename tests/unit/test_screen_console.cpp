@@ -24,14 +24,16 @@ void StartScreen(int cols, int rows) {
     InitVideo();
 }
 
-TEST(VideoStart, ScreenUnitStartsOnCodePage437WithoutOrigin) {
+TEST(VideoStart, ScreenUnitStartsWithTheMixedCornerFramesAndNoOrigin) {
     WindowRelative = true;
     OriginX = 5;
     OriginY = 6;
+    CodePage = 850;
     InitScreenUnit();
-    EXPECT_EQ(CodePage, 437);
+    // Its code page is one with the mixed single and double corners.
+    InitWindowStack();
+    EXPECT_EQ(FrameStyles[3][0], 0xD5);
     EXPECT_EQ(VideoMode, 3);
-    EXPECT_EQ(VideoSegment, 0xB800);
     EXPECT_FALSE(WindowRelative);
     EXPECT_EQ(OriginX, 0);
     EXPECT_EQ(OriginY, 0);
@@ -54,13 +56,10 @@ TEST(VideoStart, TheTerminalSizeGivesTheScreenSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.termCols) + "x" + std::to_string(c.termRows));
-        AvoidSnow = true;
         StartScreen(c.termCols, c.termRows);
-        EXPECT_EQ(AdapterType, AdapterVGA);
         EXPECT_EQ(ScreenCols, c.cols);
         EXPECT_EQ(ScreenRows, c.rows);
         EXPECT_EQ(HalfScreenCols, c.half);
-        EXPECT_FALSE(AvoidSnow);
         EXPECT_EQ(VideoCols(), c.cols);
         EXPECT_EQ(VideoRows(), c.rows);
         EXPECT_EQ(ConsoleColumns, c.cols);

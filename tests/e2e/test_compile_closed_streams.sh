@@ -7,7 +7,7 @@ set -u
 export LC_ALL=C.UTF-8
 bin="$ORBLEX_BIN/orblex"
 [ -x "$bin" ] || { echo "SKIP: no orblex binary"; exit 77; }
-work="$(mktemp -d "${TMPDIR:-/tmp}/e2e-qa-streams.XXXXXX")"
+work="$(mktemp -d "${TMPDIR:-/tmp}/e2e-closed-streams.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 

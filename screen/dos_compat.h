@@ -1,0 +1,25 @@
+// DOS services the screen and the key reader keep for their interfaces:
+// on Linux none of them acts (a terminal is a colour VGA in text mode 3
+// showing code page 437, with no snow, no video segment and no
+// multitasker), but the code written against them stays as it reads.
+#pragma once
+
+#include <cstdint>
+
+extern std::uint16_t VideoSegment;    // B800h (colour text), B000h in mode 7; nothing lies there
+extern std::uint8_t AdapterType;      // 0 MDA, 1 CGA, 2 EGA, 3 MCGA, 4 VGA
+extern std::uint16_t CodePage;        // 437 once the screen unit has started
+extern bool AvoidSnow;                // the CGA snow guard
+extern bool EightLineFont;            // more than 25 rows: the cursor's scan lines of an 8-line font
+extern std::uint8_t MultitaskerKind;  // 0: no multitasker to give idle time to
+
+enum : std::uint8_t { AdapterMDA = 0, AdapterCGA = 1, AdapterEGA = 2, AdapterMCGA = 3, AdapterVGA = 4 };
+
+// Every value above back to the one it has at program start (for tests).
+void ResetDosCompatState();
+// The adapter: always a VGA.
+void DetectAdapter();
+// The console's selected code page: the terminal shows the glyphs of 437.
+void QueryCodePage();
+// The host's multitasker: there is none.
+void DetectMultitasker();
