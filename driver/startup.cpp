@@ -1,6 +1,7 @@
 #include "driver/startup.h"
 
 #include "input/keys.h"
+#include "input/mark_mode.h"
 #include "input/mouse.h"
 #include "input/timer.h"
 #include "screen/console.h"
@@ -14,6 +15,7 @@ void RunStartupSteps() {
     InitTimers();
     InitMouse();
     InitKeyboardUnit();
+    InstallMarkMode();
     InitScreenUnit();
     InitWindowStack();
 }
