@@ -32,8 +32,9 @@ public:
     virtual void Present(const ScreenImage& image) = 0;
     // Sends what Present took in.
     virtual void Flush() = 0;
-    // The next presentation draws every cell anew (after a suspension, or a
-    // change of size).
-    virtual void Invalidate() = 0;
+    // The next presentation draws every cell anew (after a change of size),
+    // and with cursorToo sets the cursor's visibility anew as well (after a
+    // suspension, when the terminal may show anything).
+    virtual void Invalidate(bool cursorToo) = 0;
     virtual void Bell() = 0;
 };

@@ -16,7 +16,7 @@ public:
     int Rows() const override { return rows_; }
     void Present(const ScreenImage& image) override;
     void Flush() override;
-    void Invalidate() override { repaintAll_ = true; }
+    void Invalidate(bool) override { repaintAll_ = true; }
     void Bell() override { ++bells_; }
 
     // What the display shows: the cells as last flushed (two bytes each,

@@ -188,7 +188,7 @@ void ActOnResize() {
     int cols = 0, rows = 0;
     if (!TerminalSize(TtyOut, cols, rows)) return;
     resize_term(rows, cols);
-    if (Active) Active->Invalidate();
+    if (Active) Active->Invalidate(false);
 }
 
 [[noreturn]] void StopForSignal(int sig) {
@@ -264,9 +264,9 @@ public:
     DisplayKind Kind() const override { return DisplayKind::Terminal; }
     int Columns() const override { return cols_; }
     int Rows() const override { return rows_; }
-    void Invalidate() override {
+    void Invalidate(bool cursorToo) override {
         repaintAll_ = true;
-        shownCursor_ = -1;
+        if (cursorToo) shownCursor_ = -1;
     }
     void Bell() override { CountOutput([] { beep(); }); }
 
@@ -454,7 +454,7 @@ void SessionHandleSignals() {
     if (!RealSession) return;
     if (int sig = TakeExitSignal()) StopForSignal(sig);
     if (TakeResizeRequest()) ActOnResize();
-    if (TakeRepaintRequest() && Active) Active->Invalidate();
+    if (TakeRepaintRequest() && Active) Active->Invalidate(true);
 }
 
 void PresentScreen() {
