@@ -5,6 +5,7 @@
 #include "compile_window/compile_window.h"
 
 #include "input/keys.h"
+#include "input/mark_mode.h"
 #include "input/mouse.h"
 #include "input/timer.h"
 #include "nodelist/config.h"
@@ -20,6 +21,7 @@ void RunStartupSteps() {
     InitTimers();
     InitMouse();
     InitKeyboardUnit();
+    InstallMarkMode();
     InitScreenUnit();
     InitWindowStack();
 }

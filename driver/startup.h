@@ -7,8 +7,10 @@
 //   InitConsole       the console window and attribute, over the screen that
 //                     StartTerminal (or StartHeadless) has already set up
 //   InitTimers        all timer slots start, so elapsed times measure from here
-//   InitMouse         mouse detection and reset, over the console's size
+//   InitMouse         mouse detection and reset, over the console's size;
+//                     registers the pointer with the window stack
 //   InitKeyboardUnit  the key hooks at their defaults
+//   InstallMarkMode   Alt-K starts the screen mark mode from then on
 //   InitScreenUnit    the code page, the video segment, no window origin
 //   InitWindowStack   the frame characters for that code page (so it must
 //                     follow InitScreenUnit) and an empty window stack

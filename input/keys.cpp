@@ -1,7 +1,6 @@
 // Key input: the one place where the system waits for and reads a key.
 #include "input/keys.h"
 
-#include "input/mark_mode.h"
 #include "input/multitasker.h"
 #include "platform/keyboard.h"
 #include "screen/console.h"
@@ -17,6 +16,12 @@ KeyHook PreKeyHook = &DoNothing;
 KeyHook KeyIdleHook = &DoNothing;
 KeyHook ShiftEscHook = &Beep;
 bool MarkModeEnabled = true;
+
+namespace {
+MarkModeRunner RunMarkMode = nullptr;
+}  // namespace
+
+void SetMarkModeRunner(MarkModeRunner runner) { RunMarkMode = runner; }
 
 void InitKeyboardUnit() {
     PreKeyHook = &DoNothing;
@@ -51,7 +56,7 @@ KeyCode ReadKeyCode() {
         std::uint16_t word = EnhancedKeyboard() ? PlatformReadKeyWord() : ReadKeyWord();
         KeyCode code = KeyWordToCode(word);
         if (code == KeyAltK && MarkModeEnabled) {
-            MarkMode();
+            CallHook(RunMarkMode);
             continue;
         }
         if (code == KeyEsc && ShiftHeld()) {

@@ -1,22 +1,21 @@
 // Key input: every keystroke as one 16-bit key code.
 #pragma once
 
-#include <cstdint>
-
-using KeyCode = std::uint16_t;
-
-enum : KeyCode {
-    KeyEnter = 13, KeyEsc = 27, KeyTab = 9, KeyBackspace = 8,
-    KeyShiftTab = 271, KeyAltK = 293, KeyAltX = 301, KeyF1 = 315,
-    KeyHome = 327, KeyUp = 328, KeyPgUp = 329, KeyLeft = 331, KeyRight = 333,
-    KeyEnd = 335, KeyDown = 336, KeyPgDn = 337, KeyIns = 338, KeyDel = 339,
-};
+#include "input/key_codes.h"
 
 using KeyHook = void (*)();
 extern KeyHook PreKeyHook;
 extern KeyHook KeyIdleHook;
 extern KeyHook ShiftEscHook;
 extern bool MarkModeEnabled;
+
+// What Alt-K starts while MarkModeEnabled: the screen mark mode registers
+// itself here (the key reader knows nothing of it). Without a runner Alt-K
+// is dropped like any key the mode would have taken. Stays set across
+// InitKeyboardUnit and ResetKeysState, as a part of the program rather than
+// a hook of one screen.
+using MarkModeRunner = void (*)();
+void SetMarkModeRunner(MarkModeRunner runner);
 
 void InitKeyboardUnit();
 // The hooks and MarkModeEnabled back to their values at program start (for

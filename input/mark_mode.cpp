@@ -178,6 +178,8 @@ void ApplyMarkKey(KeyCode key, bool shifted, std::uint8_t cols, std::uint8_t row
     Store(b);
 }
 
+void InstallMarkMode() { SetMarkModeRunner(&MarkMode); }
+
 void MarkMode() {
     if (LargestFreeBlock() < MarkMinFreeBlock) return;
     HeapBlock saved(MarkSaveBytes);

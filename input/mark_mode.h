@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "input/keys.h"
+#include "input/key_codes.h"
 
 // The block, in absolute 1-based screen cells. It survives from one use of
 // the mode to the next.
@@ -33,8 +33,11 @@ constexpr std::size_t MarkSaveBytes = MarkMaxHeight * MarkSaveRowBytes;   // 3,3
 // The mode does not start with less than this in the largest free block.
 constexpr std::size_t MarkMinFreeBlock = 5000;
 
-// Runs the mode; called by ReadKeyCode on Alt-K while MarkModeEnabled.
+// Runs the mode; called by ReadKeyCode on Alt-K while MarkModeEnabled,
+// once InstallMarkMode has registered it there.
 void MarkMode();
+// Registers MarkMode as what Alt-K starts (at program start).
+void InstallMarkMode();
 
 // The steps of the mode, for its own use and its tests. Both act on
 // MarkBlock for a screen of cols x rows cells.

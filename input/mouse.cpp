@@ -4,11 +4,22 @@
 #include "input/mouse.h"
 
 #include "screen/console.h"
+#include "screen/windows.h"
 
 bool MousePresent = false;
 bool MouseShown = false;
 
+namespace {
+// Around the windows' saves and restores of the screen.
+bool HideForWindow() {
+    bool shown = MouseShown;
+    HideMouse();
+    return shown;
+}
+}  // namespace
+
 void InitMouse() {
+    SetPointerHooks({&HideForWindow, &SetMouseVisible});
     ResetMouse();
     if (MousePresent) SetMouseWindow(1, 1, ConsoleColumns, ConsoleRows);
 }

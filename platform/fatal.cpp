@@ -7,10 +7,13 @@
 #include <string>
 
 #include "platform/signals.h"
-#include "platform/terminal.h"
 
 namespace {
 ExitHook CurrentExitHook = nullptr;
+
+// Fixed storage: the steps are read on every way out, a signal's included.
+constexpr int MaxCleanupSteps = 8;
+CleanupStep CleanupSteps[MaxCleanupSteps] = {};
 
 [[noreturn]] void EndProcess(int code) {
     if (CurrentExitHook) CurrentExitHook(code);
@@ -33,8 +36,29 @@ void WriteLine(int fd, std::string line) {
 
 void SetExitHook(ExitHook hook) { CurrentExitHook = hook; }
 
+void AddCleanupStep(CleanupStep step) {
+    for (CleanupStep s : CleanupSteps)
+        if (s == step) return;
+    for (CleanupStep& s : CleanupSteps) {
+        if (s == nullptr) {
+            s = step;
+            return;
+        }
+    }
+}
+
+void RemoveCleanupStep(CleanupStep step) {
+    for (CleanupStep& s : CleanupSteps)
+        if (s == step) s = nullptr;
+}
+
+void RunCleanupSteps(bool normalEnd) {
+    for (CleanupStep s : CleanupSteps)
+        if (s) s(normalEnd);
+}
+
 void FatalStop(int exitCode, std::string_view message) {
-    EndTerminal(false);
+    RunCleanupSteps(false);
     if (!CurrentExitHook) WriteLine(STDERR_FILENO, std::string(message));
     EndProcess(exitCode);
 }
@@ -47,20 +71,19 @@ void RuntimeError(int number, std::string_view location) {
 }
 
 void BreakStop() {
-    EndTerminal(false);
+    RunCleanupSteps(false);
     if (!CurrentExitHook) WriteLine(STDOUT_FILENO, "^C");
     EndProcess(255);
 }
 
 void TerminationStop(int signalNumber) {
-    EndTerminal(false);
+    RunCleanupSteps(false);
     if (CurrentExitHook || SignalEndsWithExitCode(signalNumber)) EndProcess(128 + signalNumber);
     std::fflush(nullptr);
     EndBySignal(signalNumber);
 }
 
 void ProgramExit(int exitCode) {
-    PresentScreen();
-    EndTerminal(true);
+    RunCleanupSteps(true);
     EndProcess(exitCode);
 }

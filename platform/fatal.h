@@ -1,7 +1,19 @@
-// The ways out of the program. Each restores the terminal first.
+// The ways out of the program. Each runs the registered clean-up steps
+// first (the terminal session registers the one that gives the terminal
+// back), so this file knows nothing of what it cleans up.
 #pragma once
 
 #include <string_view>
+
+// A clean-up step on the way out: normalEnd is true for ProgramExit (the
+// screen is presented and kept), false for every other way out. Steps run
+// in the order they were added, each at most once per added entry; adding
+// one that is already there changes nothing. At most eight.
+using CleanupStep = void (*)(bool normalEnd);
+void AddCleanupStep(CleanupStep step);
+void RemoveCleanupStep(CleanupStep step);
+// Runs every step (the ways out below call this themselves).
+void RunCleanupSteps(bool normalEnd);
 
 // The fatal stop: terminal restored, the message as one line on standard
 // error, exit with the code. Nothing of the screen is kept.

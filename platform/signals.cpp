@@ -54,8 +54,9 @@ char EnterBytes[512];
 std::size_t EnterLength = 0;
 int WakePipe[2] = {-1, -1};
 bool Installed = false;
-// What each ending signal did before the handlers went in, given back when
-// they go out; Took marks the signals that have our handler.
+// What each signal did before the handlers went in, given back when they
+// go out and called by our handler where it was a function; Took marks the
+// signals that have our handler.
 struct sigaction Before[SignalLimit];
 bool Took[SignalLimit];
 
@@ -117,8 +118,7 @@ void SuspendFromHandler() {
 // the terminal as it was, then Ctrl-C's and the termination signals' exit
 // codes, or the signal's own default action for every other signal. Only
 // calls that are safe in a handler belong here.
-[[noreturn]] void EndFromHandler(int sig) {
-    RestoreTerminalFromHandler();
+[[noreturn]] void EndRestored(int sig) {
     switch (sig) {
         case SIGINT:
             WriteAll(TtyFd, "^C\n", 3);
@@ -131,7 +131,36 @@ void SuspendFromHandler() {
     }
 }
 
-void OnSignal(int sig) {
+[[noreturn]] void EndFromHandler(int sig) {
+    RestoreTerminalFromHandler();
+    EndRestored(sig);
+}
+
+bool HadFunction(int sig) {
+    const struct sigaction& b = Before[sig];
+    if (b.sa_flags & SA_SIGINFO) return b.sa_sigaction != nullptr;
+    return b.sa_handler != SIG_DFL && b.sa_handler != SIG_IGN;
+}
+
+// The handler the signal had before ours, when it was a function.
+void CallPrevious(int sig, siginfo_t* info, void* context) {
+    if (sig <= 0 || sig >= SignalLimit || !Took[sig] || !HadFunction(sig)) return;
+    const struct sigaction& b = Before[sig];
+    if (b.sa_flags & SA_SIGINFO)
+        b.sa_sigaction(sig, info, context);
+    else
+        b.sa_handler(sig);
+}
+
+// The end from inside a handler, after the terminal is given back and the
+// handler that was there before has run (it may end the process itself).
+[[noreturn]] void EndChained(int sig, siginfo_t* info, void* context) {
+    RestoreTerminalFromHandler();
+    CallPrevious(sig, info, context);
+    EndRestored(sig);
+}
+
+void OnSignal(int sig, siginfo_t* info, void* context) {
     int savedErrno = errno;
     switch (sig) {
         case SIGTSTP:
@@ -140,14 +169,20 @@ void OnSignal(int sig) {
         case SIGCONT:
             RepaintPending = 1;
             Wake();
+            CallPrevious(sig, info, context);
             break;
         case SIGWINCH:
             ResizePending = 1;
             Wake();
+            CallPrevious(sig, info, context);
             break;
         default:
-            // SIGINT, SIGTERM, SIGHUP and the ending signals.
-            if (Waiting) {
+            // SIGINT, SIGTERM, SIGHUP and the ending signals. One that had a
+            // handler before ends here, the terminal given back first, so
+            // that the earlier handler runs at the moment of the signal.
+            if (Took[sig] && HadFunction(sig)) {
+                EndChained(sig, info, context);
+            } else if (Waiting) {
                 ExitSignal = sig;
                 Wake();
             } else {
@@ -158,7 +193,28 @@ void OnSignal(int sig) {
     errno = savedErrno;
 }
 
-void OnCrash(int sig) { EndFromHandler(sig); }
+void OnCrash(int sig, siginfo_t* info, void* context) { EndChained(sig, info, context); }
+
+bool IsOurs(const struct sigaction& now) {
+    return (now.sa_flags & SA_SIGINFO) && (now.sa_sigaction == OnSignal || now.sa_sigaction == OnCrash);
+}
+
+// Our handler in for s, what was there kept once (a second call finds ours).
+void Take(int s, const struct sigaction& mine) {
+    if (Took[s]) {
+        sigaction(s, &mine, nullptr);
+        return;
+    }
+    if (sigaction(s, &mine, &Before[s]) == 0) Took[s] = true;
+}
+
+// What s had before, unless someone has set it since.
+void GiveBack(int s) {
+    if (!Took[s]) return;
+    Took[s] = false;
+    struct sigaction now {};
+    if (sigaction(s, nullptr, &now) == 0 && IsOurs(now)) sigaction(s, &Before[s], nullptr);
+}
 
 // Calls act(signal) for each ending signal, the real-time ones included.
 template <typename Act>
@@ -188,41 +244,33 @@ void InstallSignalHandlers(int ttyFd, const termios& original, std::string leave
     ResizePending = 0;
     RepaintPending = 0;
     struct sigaction sa {};
-    sa.sa_handler = OnSignal;
+    sa.sa_sigaction = OnSignal;
     sigemptyset(&sa.sa_mask);
     for (int s : HandledSignals) sigaddset(&sa.sa_mask, s);
     ForEachEndingSignal([&](int s) { sigaddset(&sa.sa_mask, s); });
-    sa.sa_flags = SA_RESTART;
-    for (int s : HandledSignals) sigaction(s, &sa, nullptr);
+    sa.sa_flags = SA_RESTART | SA_SIGINFO;
+    for (int s : HandledSignals) Take(s, sa);
     ForEachEndingSignal([&](int s) {
         if (Took[s]) return;   // installed by an earlier call
         struct sigaction now {};
-        if (sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
-        if (sigaction(s, &sa, &Before[s]) == 0) Took[s] = true;
+        if (sigaction(s, nullptr, &now) != 0 || (!(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN)) return;
+        Take(s, sa);
     });
     struct sigaction crash {};
-    crash.sa_handler = OnCrash;
+    crash.sa_sigaction = OnCrash;
     sigemptyset(&crash.sa_mask);
-    crash.sa_flags = SA_RESETHAND;
-    for (int s : CrashSignals) sigaction(s, &crash, nullptr);
+    crash.sa_flags = SA_RESETHAND | SA_SIGINFO;
+    for (int s : CrashSignals) Take(s, crash);
     Installed = true;
 }
 
 void RemoveSignalHandlers() {
     if (!Installed) return;
-    struct sigaction sa {};
-    sa.sa_handler = SIG_DFL;
-    sigemptyset(&sa.sa_mask);
-    for (int s : HandledSignals) sigaction(s, &sa, nullptr);
-    for (int s : CrashSignals) sigaction(s, &sa, nullptr);
-    // An ending signal gets back what it had, unless someone has set it since
+    // Every signal gets back what it had, unless someone has set it since
     // (the compile ignores SIGXFSZ while it writes the index).
-    ForEachEndingSignal([](int s) {
-        if (!Took[s]) return;
-        Took[s] = false;
-        struct sigaction now {};
-        if (sigaction(s, nullptr, &now) == 0 && now.sa_handler == OnSignal) sigaction(s, &Before[s], nullptr);
-    });
+    for (int s : HandledSignals) GiveBack(s);
+    for (int s : CrashSignals) GiveBack(s);
+    ForEachEndingSignal([](int s) { GiveBack(s); });
     Installed = false;
     Waiting = 0;
 }

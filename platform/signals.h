@@ -15,13 +15,15 @@
 // SIGCONT, SIGWINCH; and every other signal whose default action ends the
 // process (SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, SIGXCPU, the real-time
 // signals, ..., and the crash signals), which restore the terminal and then
-// take their default action. leave restores the terminal's look (colours,
+// take their default action. What each signal had before is kept: a
+// handler that was set runs from ours (SIGWINCH and SIGCONT after ours has
+// noted the signal; an ending signal once the terminal is given back, and
+// the program then ends as it would have; SIGTSTP is not passed on, as ours
+// stops the process itself). leave restores the terminal's look (colours,
 // cursor, keypad, normal screen), enter brings back the program's screen.
 void InstallSignalHandlers(int ttyFd, const termios& original, std::string leave, std::string enter);
-// Default handling again for the signals of the terminal session and the
-// crash signals; every other ending signal gets back the handling it had
-// before, unless it was set anew meanwhile (the pipe is kept for a later
-// session).
+// Every signal gets back the handling it had before the handlers went in,
+// unless it was set anew meanwhile (the pipe is kept for a later session).
 void RemoveSignalHandlers();
 
 // Ends the process by the signal's default action (so that the parent sees

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <ctime>
 #include <clocale>
@@ -22,14 +23,18 @@
 
 #include "platform/cell_style.h"
 #include "platform/cp437.h"
+#include "platform/display.h"
 #include "platform/fatal.h"
+#include "platform/headless_display.h"
 #include "platform/session.h"
 #include "platform/signals.h"
 #include "platform/video_memory.h"
 
 namespace {
-bool Headless = false;
-bool RealSession = false;
+// The session's display backend, chosen when the session starts.
+std::unique_ptr<Display> Active;
+bool RealSession = false;   // Active is the terminal backend
+// The size of the last session's display (kept after it ends).
 int Columns = 0;
 int Rows = 0;
 std::uint64_t BytesSent = 0;
@@ -43,11 +48,6 @@ bool Utf8 = false;
 ColourMode Colours = ColourMode::None;
 std::vector<ExtraKey> ExtraKeys;
 
-// What the terminal shows: the cells as last presented, and the cursor.
-std::vector<std::uint8_t> LastSent;
-bool RepaintAll = true;
-int ShownCursor = -1;   // curses visibility last set (-1: not yet)
-int ShownCursorRow = -1, ShownCursorCol = -1;
 
 // Input bookkeeping that spares a look at the terminal right after a wait
 // that found nothing (within a millisecond of its end).
@@ -188,7 +188,7 @@ void ActOnResize() {
     int cols = 0, rows = 0;
     if (!TerminalSize(TtyOut, cols, rows)) return;
     resize_term(rows, cols);
-    RepaintAll = true;
+    if (Active) Active->Invalidate(false);
 }
 
 [[noreturn]] void StopForSignal(int sig) {
@@ -257,12 +257,106 @@ std::string FinalScreenText() {
     out += Capability("op");
     return out;
 }
+// The terminal backend: ncursesw on the controlling terminal.
+class TerminalDisplay final : public Display {
+public:
+    TerminalDisplay(int cols, int rows) : cols_(cols), rows_(rows) {}
+    DisplayKind Kind() const override { return DisplayKind::Terminal; }
+    int Columns() const override { return cols_; }
+    int Rows() const override { return rows_; }
+    void Invalidate(bool cursorToo) override {
+        repaintAll_ = true;
+        if (cursorToo) shownCursor_ = -1;
+    }
+    void Bell() override { CountOutput([] { beep(); }); }
+
+    void Present(const ScreenImage& image) override {
+        const std::uint8_t* cells = image.cells;
+        int cols = image.cols, rows = image.rows;
+        std::size_t size = static_cast<std::size_t>(cols) * rows * 2;
+        if (lastSent_.size() != size) {
+            lastSent_.assign(size, 0);
+            repaintAll_ = true;
+        }
+        bool full = repaintAll_;
+        repaintAll_ = false;
+        changed_ = false;
+        if (full) {
+            clearok(curscr, TRUE);
+            werase(stdscr);
+            changed_ = true;
+        }
+        int drawCols = std::min(cols, COLS), drawRows = std::min(rows, LINES);
+        for (int r = 0; r < drawRows; ++r) {
+            std::size_t rowStart = static_cast<std::size_t>(r) * cols * 2;
+            std::size_t rowBytes = static_cast<std::size_t>(drawCols) * 2;
+            if (!full && std::memcmp(cells + rowStart, lastSent_.data() + rowStart, rowBytes) == 0) continue;
+            for (int c = 0; c < drawCols; ++c) {
+                std::size_t at = rowStart + static_cast<std::size_t>(c) * 2;
+                if (!full && cells[at] == lastSent_[at] && cells[at + 1] == lastSent_[at + 1]) continue;
+                PutCell(r, c, cells[at], cells[at + 1]);
+                changed_ = true;
+            }
+            std::memcpy(lastSent_.data() + rowStart, cells + rowStart, rowBytes);
+        }
+        curRow_ = image.cursorRow;
+        curCol_ = image.cursorCol;
+        visible_ = image.cursorVisible && curRow_ < drawRows && curCol_ < drawCols;
+        if (visible_ && (curRow_ != shownCursorRow_ || curCol_ != shownCursorCol_)) changed_ = true;
+    }
+
+    void Flush() override {
+        bool visible = visible_;
+        if (changed_) {
+            leaveok(stdscr, visible ? FALSE : TRUE);
+            if (visible) wmove(stdscr, curRow_, curCol_);
+            CountOutput([] {
+                wnoutrefresh(stdscr);
+                doupdate();
+            });
+            shownCursorRow_ = visible ? curRow_ : -1;
+            shownCursorCol_ = visible ? curCol_ : -1;
+            changed_ = false;
+        }
+        int wanted = visible ? 1 : 0;
+        if (wanted != shownCursor_) {
+            int shown = shownCursor_;
+            CountOutput([&] {
+                if (shown == -1) curs_set(1 - wanted);   // make curses send the state anew
+                curs_set(wanted);
+                if (visible) doupdate();
+            });
+            shownCursor_ = wanted;
+        }
+    }
+
+private:
+    int cols_;
+    int rows_;
+    // What the terminal shows: the cells as last presented, and the cursor.
+    std::vector<std::uint8_t> lastSent_;
+    bool repaintAll_ = true;
+    int shownCursor_ = -1;   // curses visibility last set (-1: not yet)
+    int shownCursorRow_ = -1, shownCursorCol_ = -1;
+    // Taken in by Present, sent by Flush.
+    bool changed_ = false;
+    bool visible_ = false;
+    int curRow_ = 0, curCol_ = 0;
+};
+
+// The clean-up step of the terminal session on every way out.
+void EndSessionStep(bool normalEnd) {
+    if (normalEnd) PresentScreen();
+    EndTerminal(normalEnd);
+}
 }  // namespace
 
 void StartHeadless(int cols, int rows) {
-    Headless = true;
+    Active = std::make_unique<HeadlessDisplay>(cols, rows);
     Columns = cols;
     Rows = rows;
+    SetDisplaySize(cols, rows);
+    AddCleanupStep(&EndSessionStep);
     // The text screen holds at most 255 x 255 cells.
     AllocateVideoMemory(static_cast<std::uint8_t>(std::clamp(cols, 0, 255)),
                         static_cast<std::uint8_t>(std::clamp(rows, 0, 255)));
@@ -312,8 +406,11 @@ void StartTerminal() {
     scrollok(stdscr, FALSE);
     SetUpColours();
     FindExtraKeys();
+    Active = std::make_unique<TerminalDisplay>(COLS, LINES);
     Columns = COLS;
     Rows = LINES;
+    SetDisplaySize(COLS, LINES);
+    AddCleanupStep(&EndSessionStep);
 
     // What the handlers write to leave the screen, and to come back to it.
     std::string leave = Capability("sgr0") + Capability("op") + Capability("cnorm") + Capability("rmkx") +
@@ -329,9 +426,6 @@ void StartTerminal() {
         exitStepRegistered = true;
         std::atexit([] { EndTerminal(false); });
     }
-    LastSent.clear();
-    RepaintAll = true;
-    ShownCursor = -1;
     werase(stdscr);
     wnoutrefresh(stdscr);
     doupdate();
@@ -341,7 +435,8 @@ void StartTerminal() {
 
 void ResetTerminalState() {
     if (RealSession) return;
-    Headless = false;
+    Active.reset();
+    ClearDisplaySize();
     Columns = 0;
     Rows = 0;
     BytesSent = 0;
@@ -350,74 +445,30 @@ void ResetTerminalState() {
 }
 
 bool TerminalActive() { return RealSession; }
-bool HeadlessActive() { return Headless; }
+bool HeadlessActive() { return Active && Active->Kind() == DisplayKind::Headless; }
 int TerminalColumns() { return Columns; }
 int TerminalRows() { return Rows; }
+Display* ActiveDisplay() { return Active.get(); }
 
 void SessionHandleSignals() {
     if (!RealSession) return;
     if (int sig = TakeExitSignal()) StopForSignal(sig);
     if (TakeResizeRequest()) ActOnResize();
-    if (TakeRepaintRequest()) {
-        RepaintAll = true;
-        ShownCursor = -1;
-    }
+    if (TakeRepaintRequest() && Active) Active->Invalidate(true);
 }
 
 void PresentScreen() {
-    if (!RealSession) return;
+    if (!Active) return;
     SessionHandleSignals();
-    const std::uint8_t* cells = VideoMemory();
-    int cols = VideoCols(), rows = VideoRows();
-    std::size_t size = VideoMemorySize();
-    if (LastSent.size() != size) {
-        LastSent.assign(size, 0);
-        RepaintAll = true;
-    }
-    bool changed = false;
-    bool full = RepaintAll;
-    RepaintAll = false;
-    if (full) {
-        clearok(curscr, TRUE);
-        werase(stdscr);
-        changed = true;
-    }
-    int drawCols = std::min(cols, COLS), drawRows = std::min(rows, LINES);
-    for (int r = 0; r < drawRows; ++r) {
-        std::size_t rowStart = static_cast<std::size_t>(r) * cols * 2;
-        std::size_t rowBytes = static_cast<std::size_t>(drawCols) * 2;
-        if (!full && std::memcmp(cells + rowStart, LastSent.data() + rowStart, rowBytes) == 0) continue;
-        for (int c = 0; c < drawCols; ++c) {
-            std::size_t at = rowStart + static_cast<std::size_t>(c) * 2;
-            if (!full && cells[at] == LastSent[at] && cells[at + 1] == LastSent[at + 1]) continue;
-            PutCell(r, c, cells[at], cells[at + 1]);
-            changed = true;
-        }
-        std::memcpy(LastSent.data() + rowStart, cells + rowStart, rowBytes);
-    }
-
-    int curRow = BiosCursorRow(), curCol = BiosCursorCol();
-    bool visible = CursorShapeVisible() && curRow < drawRows && curCol < drawCols;
-    if (visible && (curRow != ShownCursorRow || curCol != ShownCursorCol)) changed = true;
-    if (changed) {
-        leaveok(stdscr, visible ? FALSE : TRUE);
-        if (visible) wmove(stdscr, curRow, curCol);
-        CountOutput([] {
-            wnoutrefresh(stdscr);
-            doupdate();
-        });
-        ShownCursorRow = visible ? curRow : -1;
-        ShownCursorCol = visible ? curCol : -1;
-    }
-    int wanted = visible ? 1 : 0;
-    if (wanted != ShownCursor) {
-        CountOutput([&] {
-            if (ShownCursor == -1) curs_set(1 - wanted);   // make curses send the state anew
-            curs_set(wanted);
-            if (visible) doupdate();
-        });
-        ShownCursor = wanted;
-    }
+    ScreenImage image;
+    image.cells = VideoMemory();
+    image.cols = VideoCols();
+    image.rows = VideoRows();
+    image.cursorCol = BiosCursorCol();
+    image.cursorRow = BiosCursorRow();
+    image.cursorVisible = CursorShapeVisible();
+    Active->Present(image);
+    Active->Flush();
 }
 
 std::uint64_t TerminalBytesSent() { return BytesSent; }
@@ -470,6 +521,8 @@ const std::vector<ExtraKey>& SessionExtraKeys() { return ExtraKeys; }
 void EndTerminal(bool keepScreen) {
     if (!RealSession) return;
     RealSession = false;
+    Active.reset();
+    ClearDisplaySize();
     std::string finalScreen = keepScreen ? FinalScreenText() : std::string();
     std::string reset = Capability("sgr0") + Capability("op") + Capability("cnorm") + Capability("rmkx");
     CountOutput([] {
@@ -484,7 +537,7 @@ void EndTerminal(bool keepScreen) {
 
 void PlatformBell() {
     ++Bells;
-    if (RealSession) CountOutput([] { beep(); });
+    if (Active) Active->Bell();
 }
 
 std::uint32_t BellsRung() { return Bells; }

@@ -1,5 +1,6 @@
-// The terminal session: shows the text screen on a real terminal through
-// ncursesw, or keeps it in memory for tests (headless).
+// The terminal session: shows the text screen through its display backend,
+// chosen when it starts: the terminal (ncursesw on a real terminal) or
+// headless (in memory, for tests).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,10 @@ void StartHeadless(int cols, int rows);
 // counted) when no real terminal session runs (for tests).
 void ResetTerminalState();
 bool TerminalActive();        // a real terminal session is running
-bool HeadlessActive();
+bool HeadlessActive();        // a headless session is running
+class Display;
+// The session's display backend (nullptr: no session).
+Display* ActiveDisplay();
 // Size of the terminal at start (or of the headless screen).
 int TerminalColumns();
 int TerminalRows();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/terminal.h"
 
 namespace {
 // The cells, rows one after another, two bytes each (character, attribute).
@@ -14,6 +13,10 @@ std::uint8_t CursorCol = 0;
 std::uint8_t CursorRow = 0;
 std::uint8_t CursorStart = 6;
 std::uint8_t CursorEnd = 7;
+// The display's size, while a session shows the cells.
+bool DisplayKnown = false;
+int DisplayCols = 0;
+int DisplayRows = 0;
 
 // Byte offset of the BIOS cursor's cell (may lie past the end).
 std::size_t CursorOffset() {
@@ -89,12 +92,24 @@ void BiosWriteCharAttr(std::uint8_t ch, std::uint8_t attr, std::uint16_t count) 
     }
 }
 
+void SetDisplaySize(int cols, int rows) {
+    DisplayKnown = true;
+    DisplayCols = cols;
+    DisplayRows = rows;
+}
+
+void ClearDisplaySize() {
+    DisplayKnown = false;
+    DisplayCols = 0;
+    DisplayRows = 0;
+}
+
 std::uint8_t BiosColumns() {
-    int cols = (TerminalActive() || HeadlessActive()) ? TerminalColumns() : 80;
+    int cols = DisplayKnown ? DisplayCols : 80;
     return static_cast<std::uint8_t>(std::clamp(cols, 0, 255));
 }
 
 std::uint8_t BiosRowsMinusOne() {
-    int rows = (TerminalActive() || HeadlessActive()) ? TerminalRows() : 25;
+    int rows = DisplayKnown ? DisplayRows : 25;
     return static_cast<std::uint8_t>(std::clamp(rows - 1, 0, 255));
 }

@@ -38,6 +38,11 @@ std::uint16_t BiosReadCharAttr();
 // cursor on, continuing on the next rows, never past the last cell; the
 // cursor does not move.
 void BiosWriteCharAttr(std::uint8_t ch, std::uint8_t attr, std::uint16_t count);
+// The size of the display the session shows the cells on, pushed in by
+// the session when it starts; without one (ClearDisplaySize, and at program
+// start) the BIOS values below are the standard 80 x 25.
+void SetDisplaySize(int cols, int rows);
+void ClearDisplaySize();
 // Function 0Fh: columns of the display (the terminal's width, at most 255).
 std::uint8_t BiosColumns();
 // BIOS byte 0040:0084: rows minus one of the display.

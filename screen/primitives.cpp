@@ -10,11 +10,6 @@
 #include "platform/video_memory.h"
 #include "screen/console.h"
 #include "screen/video.h"
-#include "screen/windows.h"
-
-bool WindowRelative = false;
-std::uint8_t OriginX = 0;
-std::uint8_t OriginY = 0;
 
 void ResetPrimitivesState() {
     WindowRelative = false;
@@ -53,11 +48,11 @@ void PokeCell(std::size_t index, std::uint8_t ch, std::uint8_t attr) {
 
 // Right-most screen column a string written from screen column x may reach.
 std::uint8_t WriteEdge() {
-    if (WindowRelative && WindowDepth > 0) {
+    if (WindowRelative && TopWindowRight >= 0) {
         // Callers write over the top window's frame (a separator from the
         // left frame column to the right one), so the cut is the right
         // column of the window's saved rectangle.
-        return std::min(WindowStack[WindowDepth].Right, ScreenCols);
+        return static_cast<std::uint8_t>(std::min<int>(TopWindowRight, ScreenCols));
     }
     return ScreenCols;
 }

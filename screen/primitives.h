@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
-extern bool WindowRelative;
-extern std::uint8_t OriginX;
-extern std::uint8_t OriginY;
-// The three values above back to those of program start (for tests).
+#include "screen/window_origin.h"
+
+// WindowRelative, OriginX and OriginY back to those of program start (for
+// tests).
 void ResetPrimitivesState();
 
 std::uint16_t CellOffset(std::uint8_t x, std::uint8_t y);

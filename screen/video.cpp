@@ -6,7 +6,7 @@
 
 #include "platform/video_memory.h"
 #include "screen/console.h"
-#include "screen/primitives.h"
+#include "screen/window_origin.h"
 
 std::uint8_t VideoMode = 3;
 std::uint8_t ScreenCols = 80;

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "input/mouse.h"
 #include "platform/fatal.h"
 #include "platform/video_memory.h"
 #include "screen/console.h"
@@ -20,6 +19,11 @@ std::uint8_t WindowDepth = 0;
 std::uint8_t FrameStyles[8][8];
 
 namespace {
+PointerHooks Pointer;
+
+// Takes the pointer off the screen; whether it was shown.
+bool HidePointer() { return Pointer.hide ? Pointer.hide() : false; }
+
 // Frame characters by position: corners top-left, top-right, bottom-left,
 // bottom-right; horizontal line; vertical line; junction right of the
 // title; junction left of the title.
@@ -125,6 +129,7 @@ void DrawShadowCell(std::uint8_t x, std::uint8_t y, std::uint8_t shadow) {
 
 void ResetWindowState() {
     WindowDepth = 0;
+    TopWindowRight = -1;
     for (SavedWindow& w : WindowStack) w = SavedWindow{};
     std::memset(FrameStyles, 0, sizeof FrameStyles);
 }
@@ -141,6 +146,7 @@ void InitWindowStack() {
         std::memcpy(FrameStyles[7], style7, 8);
     }
     WindowDepth = 0;
+    TopWindowRight = -1;
     for (SavedWindow& w : WindowStack) w = SavedWindow{};
 }
 
@@ -207,18 +213,18 @@ void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
     w.Left = x1;
     w.Top = y1;
     w.Right = x2;
+    TopWindowRight = x2;
     w.Bottom = y2;
     w.SavedOriginX = OriginX;
     w.SavedOriginY = OriginY;
     w.SavedTopLeft = WindowTopLeft;
     w.SavedBottomRight = WindowBottomRight;
     w.SavedRelative = WindowRelative;
-    w.SavedMouseShown = MouseShown;
     WindowRelative = false;
     GetCursorShape(w.CursorStart, w.CursorEnd);
 
     HideCursor();
-    HideMouse();
+    w.SavedMouseShown = HidePointer();
 
     std::size_t width = x2 >= x1 ? static_cast<std::size_t>(x2 - x1 + 1) : 0;
     std::size_t height = y2 >= y1 ? static_cast<std::size_t>(y2 - y1 + 1) : 0;
@@ -264,9 +270,11 @@ void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
     WindowRelative = true;
 }
 
+void SetPointerHooks(PointerHooks hooks) { Pointer = hooks; }
+
 void CloseWindow() {
     if (WindowDepth == 0) return;
-    HideMouse();
+    HidePointer();
     SavedWindow& w = WindowStack[WindowDepth];
     RestoreCells(w);
     w.Cells.reset();
@@ -278,6 +286,7 @@ void CloseWindow() {
     WindowRelative = w.SavedRelative;
     MoveCursor(w.CursorX, w.CursorY);
     SetCursorShape(w.CursorStart, w.CursorEnd);
-    SetMouseVisible(w.SavedMouseShown);
+    if (Pointer.restore) Pointer.restore(w.SavedMouseShown);
     --WindowDepth;
+    TopWindowRight = WindowDepth > 0 ? WindowStack[WindowDepth].Right : -1;
 }

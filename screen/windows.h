@@ -31,6 +31,17 @@ extern std::uint8_t WindowDepth;
 // Frame styles 0..7, eight characters each (see the frame table).
 extern std::uint8_t FrameStyles[8][8];
 
+// A pointer drawn over the screen (the mouse) must be off the screen while
+// a window saves or puts back the cells it covers. Whoever owns the pointer
+// registers these: hide takes it off and tells whether it was shown,
+// restore shows it again as it was. Unset, the windows leave it alone.
+// Kept across ResetWindowState, as a part of the program.
+struct PointerHooks {
+    bool (*hide)() = nullptr;
+    void (*restore)(bool shown) = nullptr;
+};
+void SetPointerHooks(PointerHooks hooks);
+
 // No window open and no frame styles, as at program start (for tests).
 void ResetWindowState();
 void InitWindowStack();

@@ -49,6 +49,7 @@ void ResetProgramState() {
     // input/
     ResetKeysState();
     ResetMarkModeState();
+    InstallMarkMode();   // as the start-up steps register it
     ResetMouse();
     ResetTimerState();
     DetectMultitasker();

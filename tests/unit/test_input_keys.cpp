@@ -122,6 +122,33 @@ TEST_F(Keys, AltKStartsTheMarkModeAndIsNeverReturned) {
     EXPECT_TRUE(MarkModeEnabled);
 }
 
+int RunnerCalls = 0;
+KeyCode KeyDuringRunner = 0;
+void CountingRunner() {
+    ++RunnerCalls;
+    KeyDuringRunner = ReadKeyCode();   // the mode reads its own keys
+}
+
+TEST_F(Keys, AltKRunsWhateverMarkModeIsRegistered) {
+    // The key reader starts the mode through the registered runner only;
+    // with none, Alt-K is taken and dropped.
+    RunnerCalls = 0;
+    KeyDuringRunner = 0;
+    SetMarkModeRunner(&CountingRunner);
+    PushTestKey(0x2500);
+    PushTestKey(0x1C0D);
+    PushTestKey(0x1F73);
+    EXPECT_EQ(ReadKeyCode(), 's');
+    EXPECT_EQ(RunnerCalls, 1);
+    EXPECT_EQ(KeyDuringRunner, KeyEnter);
+
+    SetMarkModeRunner(nullptr);
+    PushTestKey(0x2500);
+    PushTestKey(0x1F73);
+    EXPECT_EQ(ReadKeyCode(), 's');
+    EXPECT_EQ(RunnerCalls, 1);
+}
+
 TEST_F(Keys, WhileNoKeyIsWaitingTheIdleHookAndTheTimeSliceAlternate) {
     PreKeyHook = &CountPre;
     KeyIdleHook = &IdleThenKey;

@@ -43,6 +43,46 @@ protected:
     }
 };
 
+namespace {
+std::vector<std::string> PointerCalls;
+bool PointerWasShown = false;
+bool HideRecorded() {
+    PointerCalls.push_back("hide");
+    bool was = PointerWasShown;
+    PointerWasShown = false;
+    return was;
+}
+void RestoreRecorded(bool shown) {
+    PointerCalls.push_back(shown ? "show" : "keep hidden");
+    PointerWasShown = shown;
+}
+}  // namespace
+
+TEST_F(Windows, ThePointerIsTakenOffAroundEverySaveAndRestore) {
+    // Whoever registers the pointer hooks gets them called: hidden before
+    // the cells are saved and before they are put back, then shown as it
+    // was when the window opened.
+    PointerCalls.clear();
+    PointerWasShown = true;
+    SetPointerHooks({&HideRecorded, &RestoreRecorded});
+    OpenWindow(5, 5, 20, 10, 0x1B, 0x17, 1, 0, 0x1B, "");
+    OpenWindow(8, 6, 30, 12, 0x1B, 0x17, 1, 0, 0x1B, "");
+    EXPECT_TRUE(WindowStack[1].SavedMouseShown);
+    EXPECT_FALSE(WindowStack[2].SavedMouseShown);
+    CloseWindow();
+    CloseWindow();
+    SetPointerHooks({});
+    const std::vector<std::string> expected = {"hide", "hide", "hide", "keep hidden", "hide", "show"};
+    EXPECT_EQ(PointerCalls, expected);
+    EXPECT_TRUE(PointerWasShown);
+    // Without hooks the windows leave the pointer alone.
+    PointerCalls.clear();
+    OpenWindow(5, 5, 20, 10, 0x1B, 0x17, 1, 0, 0x1B, "");
+    CloseWindow();
+    EXPECT_TRUE(PointerCalls.empty());
+    EXPECT_FALSE(WindowStack[1].SavedMouseShown);
+}
+
 TEST_F(Windows, CodePageChoosesTheFrameSet) {
     struct Case {
         std::uint16_t codePage;

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Checks the include edges of the program's folders against the layer table.
+
+Fails (exit 1) when a file includes a header of a layer above its own or of
+a peer folder, when a product file includes a header outside the table, and
+when units (a unit: name.h with name.cpp) or folders include each other in
+a circle. Edges named in the allowance file ("file header" a line) are
+reported and left out; one that no longer matches an edge is reported as
+stale, to be removed.
+
+Usage: check_layers.py SOURCE_ROOT [LAYER_TABLE [ALLOWANCES]]
+       check_layers.py --graph SOURCE_ROOT   (prints the folder edges)
+       check_layers.py --self-test           (the check on small trees)
+"""
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def read_table(path):
+    rank = {}
+    level = 0
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].split()
+            if not line:
+                continue
+            for folder in line:
+                rank[folder] = level
+            level += 1
+    return rank
+
+
+def read_allowances(path):
+    allowed = set()
+    if not path or not os.path.exists(path):
+        return allowed
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].split()
+            if len(line) == 2:
+                allowed.add((line[0], line[1]))
+    return allowed
+
+
+def source_files(root, folders):
+    for folder in sorted(folders):
+        top = os.path.join(root, folder)
+        if not os.path.isdir(top):
+            continue
+        for dirpath, _, names in os.walk(top):
+            for name in sorted(names):
+                if name.endswith((".h", ".hpp", ".cpp", ".cc")):
+                    full = os.path.join(dirpath, name)
+                    yield os.path.relpath(full, root).replace(os.sep, "/")
+
+
+def includes(root, rel):
+    with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    for target in INCLUDE.findall(text):
+        if "/" not in target:
+            target = os.path.dirname(rel) + "/" + target
+        yield os.path.normpath(target).replace(os.sep, "/")
+
+
+def unit(path):
+    return os.path.splitext(path)[0]
+
+
+def cycles(graph):
+    """Strongly connected components of more than one node (Tarjan)."""
+    index, low, stack, on, out = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(graph.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            comp = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                comp.append(w)
+                if w == v:
+                    break
+            if len(comp) > 1:
+                out.append(sorted(comp))
+
+    sys.setrecursionlimit(10000)
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+    return out
+
+
+def self_test():
+    """The check on small trees: each fault found, a clean tree passing."""
+    import tempfile
+
+    def tree(files, table="platform\ntext\nscreen\n", allow=""):
+        root = tempfile.mkdtemp(prefix="layers_")
+        for path, text in files.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+                f.write(text)
+        with open(os.path.join(root, "layers.txt"), "w", encoding="utf-8") as f:
+            f.write(table)
+        with open(os.path.join(root, "allowed.txt"), "w", encoding="utf-8") as f:
+            f.write(allow)
+        return root
+
+    clean = {"platform/a.h": "", "platform/a.cpp": '#include "platform/a.h"\n',
+             "text/b.cpp": '#include "platform/a.h"\n#include <vector>\n'}
+    cases = [
+        ("clean tree, a folder of the table missing", clean, "", 0),
+        ("upward include", dict(clean, **{"platform/c.cpp": '#include "text/b.h"\n', "text/b.h": ""}), "", 1),
+        ("two units of a folder in a circle",
+         dict(clean, **{"text/b.h": "", "text/d.h": "", "text/d.cpp": '#include "text/b.h"\n',
+                        "text/b.cpp": '#include "text/d.h"\n'}), "", 1),
+        ("circle without a folder name", dict(clean, **{"text/b.h": '#include "d.h"\n', "text/d.h": '#include "b.h"\n'}),
+         "", 1),
+        ("header outside the layers", dict(clean, **{"tests/t.h": "", "text/e.cpp": '#include "tests/t.h"\n'}), "", 1),
+        ("allowed upward include", dict(clean, **{"platform/c.cpp": '#include "text/b.h"\n', "text/b.h": ""}),
+         "platform/c.cpp text/b.h\n", 0),
+    ]
+    peer_table = "platform\ntext screen\n"
+    failed = 0
+    for name, files, allow, want in cases:
+        root = tree(files, allow=allow)
+        got = main(["check", root, os.path.join(root, "layers.txt"), os.path.join(root, "allowed.txt")])
+        if got != want:
+            print(f"SELF-TEST FAILED: {name}: exit {got}, wanted {want}")
+            failed += 1
+    root = tree({"text/a.h": "", "screen/b.cpp": '#include "text/a.h"\n'}, table=peer_table)
+    if main(["check", root, os.path.join(root, "layers.txt"), os.path.join(root, "allowed.txt")]) != 1:
+        print("SELF-TEST FAILED: peer include")
+        failed += 1
+    print("self-test", "failed" if failed else "passed")
+    return 1 if failed else 0
+
+
+def main(argv):
+    if len(argv) > 1 and argv[1] == "--self-test":
+        return self_test()
+    graph_only = len(argv) > 1 and argv[1] == "--graph"
+    if graph_only:
+        argv = argv[1:]
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    root = argv[1]
+    here = os.path.dirname(os.path.abspath(__file__))
+    table = argv[2] if len(argv) > 2 else os.path.join(here, "layers.txt")
+    allow_path = argv[3] if len(argv) > 3 else os.path.join(here, "layers_allowed.txt")
+    rank = read_table(table)
+    allowed = read_allowances(allow_path)
+
+    faults = []
+    used_allowances = set()
+    unit_graph = {}
+    folder_graph = {}
+    for rel in source_files(root, rank):
+        folder = rel.split("/", 1)[0]
+        for target in includes(root, rel):
+            tfolder = target.split("/", 1)[0]
+            if (rel, target) in allowed:
+                # Left out of the graphs too, so that a circle made by it
+                # alone is not reported twice.
+                used_allowances.add((rel, target))
+                print(f"allowed for now: {rel} includes {target}")
+                continue
+            if unit(rel) != unit(target):
+                unit_graph.setdefault(unit(rel), set()).add(unit(target))
+            if tfolder == folder:
+                continue
+            if tfolder not in rank:
+                if os.path.exists(os.path.join(root, target)):
+                    faults.append(f"{rel} includes {target}: a header outside the layers")
+                continue   # a system or generated header
+            folder_graph.setdefault(folder, set()).add(tfolder)
+            if rank[tfolder] > rank[folder]:
+                faults.append(f"{rel} includes {target}: a layer above")
+            elif rank[tfolder] == rank[folder]:
+                faults.append(f"{rel} includes {target}: a peer layer")
+
+    if graph_only:
+        for folder in sorted(folder_graph):
+            print(folder, "->", " ".join(sorted(folder_graph[folder])))
+        return 0
+
+    for comp in cycles(unit_graph):
+        faults.append("units include each other in a circle: " + " ".join(comp))
+    for comp in cycles(folder_graph):
+        faults.append("folders include each other in a circle: " + " ".join(comp))
+    for stale in sorted(allowed - used_allowances):
+        print(f"stale allowance (no such edge now; remove it): {stale[0]} {stale[1]}")
+
+    for f in faults:
+        print("LAYER FAULT:", f)
+    if faults:
+        return 1
+    print("layers hold")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

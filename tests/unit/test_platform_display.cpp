@@ -1,0 +1,206 @@
+// The display backends: a headless session presents through the headless
+// backend, the cell store gets its size from the session, and the ways out
+// run the clean-up steps the session registered.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/fatal.h"
+#include "platform/headless_display.h"
+#include "platform/terminal.h"
+#include "platform/video_memory.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+HeadlessDisplay& Headless() {
+    Display* d = ActiveDisplay();
+    EXPECT_NE(d, nullptr);
+    EXPECT_EQ(d->Kind(), DisplayKind::Headless);
+    return *static_cast<HeadlessDisplay*>(d);
+}
+
+std::uint8_t ShownChar(const HeadlessDisplay& d, int col, int row) {
+    return d.Shown()[(static_cast<std::size_t>(row) * d.Columns() + col) * 2];
+}
+std::uint8_t ShownAttr(const HeadlessDisplay& d, int col, int row) {
+    return d.Shown()[(static_cast<std::size_t>(row) * d.Columns() + col) * 2 + 1];
+}
+
+void PokeCell(int col, int row, std::uint8_t ch, std::uint8_t attr) {
+    std::size_t at = (static_cast<std::size_t>(row) * VideoCols() + col) * 2;
+    VideoPoke(at, ch);
+    VideoPoke(at + 1, attr);
+}
+
+TEST(HeadlessDisplay, IsTheBackendOfAHeadlessSessionAndNoneWithoutOne) {
+    EXPECT_EQ(ActiveDisplay(), nullptr);
+    StartHeadless(100, 30);
+    EXPECT_TRUE(HeadlessActive());
+    EXPECT_FALSE(TerminalActive());
+    EXPECT_EQ(Headless().Columns(), 100);
+    EXPECT_EQ(Headless().Rows(), 30);
+    ResetTerminalState();
+    EXPECT_EQ(ActiveDisplay(), nullptr);
+    EXPECT_FALSE(HeadlessActive());
+}
+
+TEST(HeadlessDisplay, ShowsWhatWasPresentedAndOnlyAfterThePresentation) {
+    StartHeadless(80, 25);
+    PokeCell(3, 2, 'A', 0x1E);
+    BiosSetCursorPos(10, 4);
+    // Nothing reaches the display before a presentation.
+    EXPECT_TRUE(Headless().Shown().empty());
+    PresentScreen();
+    HeadlessDisplay& d = Headless();
+    ASSERT_EQ(d.Shown().size(), 80u * 25 * 2);
+    EXPECT_EQ(ShownChar(d, 3, 2), 'A');
+    EXPECT_EQ(ShownAttr(d, 3, 2), 0x1E);
+    EXPECT_EQ(ShownChar(d, 0, 0), ' ');
+    EXPECT_EQ(ShownAttr(d, 0, 0), 0x07);
+    EXPECT_EQ(d.CursorCol(), 10);
+    EXPECT_EQ(d.CursorRow(), 4);
+    // A later change shows only once presented.
+    PokeCell(3, 2, 'B', 0x1E);
+    EXPECT_EQ(ShownChar(d, 3, 2), 'A');
+    PresentScreen();
+    EXPECT_EQ(ShownChar(d, 3, 2), 'B');
+}
+
+TEST(HeadlessDisplay, CountsChangedCellsAndSkipsAnUnchangedScreen) {
+    StartHeadless(80, 25);
+    PresentScreen();   // the first presentation draws every cell
+    HeadlessDisplay& d = Headless();
+    EXPECT_EQ(d.CellsChanged(), 80u * 25);
+    EXPECT_EQ(d.Updates(), 1u);
+    PresentScreen();
+    EXPECT_EQ(d.CellsChanged(), 80u * 25);
+    EXPECT_EQ(d.Updates(), 1u);
+    PokeCell(0, 0, 'x', 0x07);
+    PokeCell(79, 24, 'y', 0x70);
+    PresentScreen();
+    EXPECT_EQ(d.CellsChanged(), 80u * 25 + 2);
+    EXPECT_EQ(d.Updates(), 2u);
+    // A cursor move alone is an update without a changed cell.
+    BiosSetCursorPos(5, 5);
+    PresentScreen();
+    EXPECT_EQ(d.CellsChanged(), 80u * 25 + 2);
+    EXPECT_EQ(d.Updates(), 3u);
+}
+
+TEST(HeadlessDisplay, HidesTheCursorAsTheShapeSaysOrOffTheDisplay) {
+    struct Case {
+        std::uint8_t start, end, col, row;
+        bool visible;
+    };
+    const std::vector<Case> cases = {
+        {6, 7, 2, 3, true},   {7, 6, 2, 3, false},   // start after end: hidden
+        {0x20, 0x21, 2, 3, false},                   // start from 20h on: hidden
+        {6, 7, 80, 3, false}, {6, 7, 2, 25, false},  // outside the screen
+        {0, 0x1F, 79, 24, true},
+    };
+    StartHeadless(80, 25);
+    for (const Case& c : cases) {
+        BiosSetCursorShape(c.start, c.end);
+        BiosSetCursorPos(c.col, c.row);
+        PresentScreen();
+        EXPECT_EQ(Headless().CursorCol(), c.visible ? c.col : -1) << int(c.start) << " " << int(c.col);
+        EXPECT_EQ(Headless().CursorRow(), c.visible ? c.row : -1) << int(c.start) << " " << int(c.row);
+    }
+}
+
+TEST(HeadlessDisplay, AScreenLargerThanTheDisplayIsCutToIt) {
+    StartHeadless(80, 25);
+    AllocateVideoMemory(90, 30);   // the cell store outgrown the display
+    PokeCell(79, 24, 'e', 0x07);
+    PokeCell(85, 27, 'o', 0x07);
+    PresentScreen();
+    HeadlessDisplay& d = Headless();
+    ASSERT_EQ(d.Shown().size(), 80u * 25 * 2);
+    EXPECT_EQ(ShownChar(d, 79, 24), 'e');
+}
+
+TEST(HeadlessDisplay, BellsGoToTheBackend) {
+    StartHeadless(80, 25);
+    PlatformBell();
+    PlatformBell();
+    EXPECT_EQ(Headless().Bells(), 2u);
+    EXPECT_EQ(BellsRung(), 2u);
+}
+
+TEST(DisplaySize, TheCellStoreTakesTheSizePushedToIt) {
+    // Standard 80 x 25 without a display; a pushed size is what the BIOS
+    // services report, clamped to a byte.
+    struct Case {
+        int cols, rows;
+        std::uint8_t biosCols, biosRowsMinusOne;
+    };
+    const std::vector<Case> cases = {{100, 40, 100, 39}, {300, 300, 255, 255}, {0, 0, 0, 0}, {80, 24, 80, 23}};
+    EXPECT_EQ(BiosColumns(), 80);
+    EXPECT_EQ(BiosRowsMinusOne(), 24);
+    for (const Case& c : cases) {
+        SetDisplaySize(c.cols, c.rows);
+        EXPECT_EQ(BiosColumns(), c.biosCols) << c.cols;
+        EXPECT_EQ(BiosRowsMinusOne(), c.biosRowsMinusOne) << c.rows;
+    }
+    ClearDisplaySize();
+    EXPECT_EQ(BiosColumns(), 80);
+    EXPECT_EQ(BiosRowsMinusOne(), 24);
+    // The session pushes its size and takes it back when reset.
+    StartHeadless(120, 50);
+    EXPECT_EQ(BiosColumns(), 120);
+    ResetTerminalState();
+    EXPECT_EQ(BiosColumns(), 80);
+}
+
+std::vector<std::string> Steps;
+void FirstStep(bool normalEnd) { Steps.push_back(normalEnd ? "first normal" : "first fatal"); }
+void SecondStep(bool normalEnd) { Steps.push_back(normalEnd ? "second normal" : "second fatal"); }
+
+TEST(CleanupSteps, EveryWayOutRunsTheRegisteredStepsInOrder) {
+    InstallThrowingExitHook();
+    Steps.clear();
+    AddCleanupStep(&FirstStep);
+    AddCleanupStep(&SecondStep);
+    AddCleanupStep(&FirstStep);   // already there: still once
+    struct Way {
+        const char* name;
+        void (*leave)();
+        int code;
+        std::vector<std::string> steps;
+    };
+    const std::vector<Way> ways = {
+        {"fatal stop", [] { FatalStop(7, "stop"); }, 7, {"first fatal", "second fatal"}},
+        {"runtime error", [] { RuntimeError(100, "00A1:0003"); }, 100, {"first fatal", "second fatal"}},
+        {"break", [] { BreakStop(); }, 255, {"first fatal", "second fatal"}},
+        {"termination", [] { TerminationStop(15); }, 143, {"first fatal", "second fatal"}},
+        {"program exit", [] { ProgramExit(0); }, 0, {"first normal", "second normal"}},
+    };
+    for (const Way& w : ways) {
+        Steps.clear();
+        try {
+            w.leave();
+            ADD_FAILURE() << w.name << " returned";
+        } catch (const ProgramExited& e) {
+            EXPECT_EQ(e.code, w.code) << w.name;
+        }
+        EXPECT_EQ(Steps, w.steps) << w.name;
+    }
+    RemoveCleanupStep(&FirstStep);
+    RemoveCleanupStep(&SecondStep);
+    Steps.clear();
+    RunCleanupSteps(false);
+    EXPECT_TRUE(Steps.empty());
+}
+
+TEST(CleanupSteps, ProgramExitPresentsTheHeadlessScreenFirst) {
+    InstallThrowingExitHook();
+    StartHeadless(80, 25);
+    PokeCell(0, 0, 'Z', 0x07);
+    EXPECT_THROW(ProgramExit(0), ProgramExited);
+    EXPECT_EQ(ShownChar(Headless(), 0, 0), 'Z');
+}
+
+}  // namespace
