@@ -37,7 +37,7 @@ BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint
         case 2:
             address = IntToStr(zone);
             address += ":";
-            if (e.Kind == KindBoss) {
+            if (e.Kind == EntryKind::Boss) {
                 address += IntToStr(e.BossNet);
                 address += "/";
                 address += IntToStr(e.BossNode);
@@ -49,7 +49,7 @@ BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint
         default:
             address = IntToStr(zone);
             address += ":";
-            if (f.Kind == KindBoss) {
+            if (f.Kind == EntryKind::Boss) {
                 address += IntToStr(f.BossNet);
                 address += "/";
                 address += IntToStr(f.BossNode);

@@ -130,26 +130,26 @@ BoundedText<10> EntryTag(const ListView& view, const BrowserEntry& entry) {
     std::uint16_t netNumber = entry.Number != 0 ? entry.Number : view.BrowsedNet;
     Text tag;
     switch (entry.Kind) {
-        case KindZone:
+        case EntryKind::Zone:
             tag = "(ZC";
             tag += IntToStr(entry.Number);
             tag += ")";
             break;
-        case KindRegion:
+        case EntryKind::Region:
             tag = "(RC";
             tag += IntToStr(netNumber);
             tag += ")";
             break;
-        case KindNet:
+        case EntryKind::Net:
             tag = "(NC";
             tag += IntToStr(netNumber);
             tag += ")";
             break;
-        case KindHub: tag = "(Hub)"; break;
-        case KindPvt: tag = "(Pvt)"; break;
-        case KindHold: tag = "(Hold)"; break;
-        case KindDown: tag = "(Down)"; break;
-        case KindBoss: tag = "(Boss)"; break;
+        case EntryKind::Hub: tag = "(Hub)"; break;
+        case EntryKind::Pvt: tag = "(Pvt)"; break;
+        case EntryKind::Hold: tag = "(Hold)"; break;
+        case EntryKind::Down: tag = "(Down)"; break;
+        case EntryKind::Boss: tag = "(Boss)"; break;
         default: break;
     }
     return tag;

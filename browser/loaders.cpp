@@ -123,10 +123,10 @@ void UpdateContext(ScanContext& c, const IndexRecord& record) {
         ScanZone = 0;
         ScanNet = 0;
     }
-    if (record.kind == IndexZone) {
+    if (record.kind == IndexKind::Zone) {
         ScanZone = record.number;
         ScanNet = record.number;
-    } else if (record.kind == IndexRegion || record.kind == IndexNet) {
+    } else if (record.kind == IndexKind::Region || record.kind == IndexKind::Net) {
         ScanNet = record.number;
     }
 }
@@ -140,7 +140,7 @@ BrowserEntry& AddEntry(EntryList& list) {
 // The entry of a zone, region or net record, named from its line when the
 // line is the record's; a line that is not leaves blank names and marks
 // the list.
-BrowserEntry& AddRecordEntry(EntryList& list, NodelistReaders& readers, const IndexRecord& record, std::uint8_t kind,
+BrowserEntry& AddRecordEntry(EntryList& list, NodelistReaders& readers, const IndexRecord& record, EntryKind kind,
                              Text& line) {
     BrowserEntry& entry = AddEntry(list);
     entry.Kind = kind;
@@ -154,16 +154,16 @@ BrowserEntry& AddRecordEntry(EntryList& list, NodelistReaders& readers, const In
         return entry;
     }
     FillEntryNames(entry, line);
-    if (kind != KindZone) ApplyBossFlag(entry, line);
+    if (kind != EntryKind::Zone) ApplyBossFlag(entry, line);
     return entry;
 }
 
 EntryKind NodeKind(std::string_view keyword) {
-    if (keyword == "HUB") return KindHub;
-    if (keyword == "PVT") return KindPvt;
-    if (keyword == "HOLD") return KindHold;
-    if (keyword == "DOWN") return KindDown;
-    return KindNode;
+    if (keyword == "HUB") return EntryKind::Hub;
+    if (keyword == "PVT") return EntryKind::Pvt;
+    if (keyword == "HOLD") return EntryKind::Hold;
+    if (keyword == "DOWN") return EntryKind::Down;
+    return EntryKind::Node;
 }
 
 bool StartsNextPart(std::string_view keyword) {
@@ -266,9 +266,9 @@ bool LineMatchesRecord(std::string_view line, const IndexRecord& record) {
     Keyword keyword = KeywordOfField(FieldOf(line, 1));
     bool kindMatches = false;
     switch (record.kind) {
-        case IndexZone: kindMatches = keyword.view() == "ZONE"; break;
-        case IndexRegion: kindMatches = keyword.view() == "REGION"; break;
-        case IndexNet: kindMatches = keyword.view() == "HOST" || keyword.view() == "ZONE"; break;
+        case IndexKind::Zone: kindMatches = keyword.view() == "ZONE"; break;
+        case IndexKind::Region: kindMatches = keyword.view() == "REGION"; break;
+        case IndexKind::Net: kindMatches = keyword.view() == "HOST" || keyword.view() == "ZONE"; break;
         default: break;
     }
     return kindMatches && static_cast<std::uint16_t>(StrToNum(FieldOf(line, 2))) == record.number;
@@ -283,7 +283,7 @@ void ApplyBossFlag(BrowserEntry& entry, std::string_view line) {
     constexpr std::string_view Flag = ",UBOSS:";
     std::size_t at = line.find(Flag);
     if (at == std::string_view::npos) return;
-    entry.Kind = KindBoss;
+    entry.Kind = EntryKind::Boss;
     std::string_view boss = line.substr(at + Flag.size(), 18);
     std::size_t comma = boss.find(',');
     if (comma != std::string_view::npos) boss = boss.substr(0, comma);
@@ -291,7 +291,7 @@ void ApplyBossFlag(BrowserEntry& entry, std::string_view line) {
     ParseNodeAddress(boss, address);
     entry.BossNet = address.net;
     entry.BossNode = address.node;
-    if (entry.BossNet == 0) entry.Kind = KindNet;
+    if (entry.BossNet == 0) entry.Kind = EntryKind::Net;
 }
 
 void ShowMessageBox(std::string_view text) {
@@ -328,11 +328,11 @@ void LoadZones(EntryList& list, IndexScan& scan) {
         if (!NextIndexRecord(scan)) break;
         const IndexRecord& record = scan.current;
         UpdateContext(context, record);
-        if (record.kind == IndexRegion || record.kind == IndexNet) {
+        if (record.kind == IndexKind::Region || record.kind == IndexKind::Net) {
             if (zoneSeen[record.file] || zoneZeroListed[record.file]) continue;
             zoneZeroListed[record.file] = true;
             BrowserEntry& entry = AddEntry(list);
-            entry.Kind = KindZone;
+            entry.Kind = EntryKind::Zone;
             entry.LineOffset = -1;   // no line of its own
             entry.FileNumber = record.file;
             entry.Number = 0;
@@ -342,9 +342,9 @@ void LoadZones(EntryList& list, IndexScan& scan) {
             }
             continue;
         }
-        if (record.kind != IndexZone) continue;
+        if (record.kind != IndexKind::Zone) continue;
         zoneSeen[record.file] = true;
-        AddRecordEntry(list, readers, record, KindZone, line);
+        AddRecordEntry(list, readers, record, EntryKind::Zone, line);
     }
     readers.CloseAll("LoadZones");
     CloseIndexScan(scan);
@@ -367,14 +367,15 @@ void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
         }
         const IndexRecord& record = scan.current;
         if (fileNumber != 0 && fileNumber != record.file) continue;
-        if (record.kind == IndexZone) {
+        if (record.kind == IndexKind::Zone) {
             UpdateContext(context, record);
             continue;
         }
-        if (record.kind != IndexRegion && record.kind != IndexNet) continue;
+        if (record.kind != IndexKind::Region && record.kind != IndexKind::Net) continue;
         UpdateContext(context, record);
         if (ScanZone != zone) continue;
-        AddRecordEntry(list, readers, record, record.kind == IndexRegion ? KindRegion : KindNet, line);
+        AddRecordEntry(list, readers, record, record.kind == IndexKind::Region ? EntryKind::Region : EntryKind::Net,
+                       line);
     }
     readers.CloseAll("LoadNetsOfZone");
     if (messageShown) CloseWindow();
@@ -394,7 +395,7 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
         if (!NextIndexRecord(scan)) break;
         const IndexRecord& record = scan.current;
         if (found) {
-            if (record.file != start.file || record.kind > IndexNet) continue;
+            if (record.file != start.file || record.kind > IndexKind::Net) continue;
             span = static_cast<std::int64_t>(record.offset) - start.offset;
             break;
         }
@@ -404,7 +405,7 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
         UpdateContext(context, record);
         // Only a zone, region or net line can begin a net; a record of any
         // other kind (a damaged or foreign index) is never taken for one.
-        if (record.kind > IndexNet) continue;
+        if (record.kind > IndexKind::Net) continue;
         if (ScanZone == zone && ScanNet == net && (!lineOffset || record.offset == *lineOffset)) {
             found = true;
             start = record;
@@ -436,7 +437,7 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
     head.LineOffset = p;
     head.FileNumber = start.file;
     head.Number = 0;
-    head.Kind = start.kind == IndexRegion ? KindRegion : KindNet;
+    head.Kind = start.kind == IndexKind::Region ? EntryKind::Region : EntryKind::Net;
     if (positioned && !LineMatchesRecord(line.view(), start)) {
         list.IndexMismatch = true;
         head.LineMismatch = true;

@@ -19,9 +19,9 @@
 #include "browser/index_scan.h"
 #include "text/bounded_text.h"
 
-enum EntryKind : std::uint8_t {
-    KindNode = 0, KindZone = 1, KindRegion = 2, KindNet = 3, KindHub = 4,
-    KindPvt = 5, KindHold = 6, KindDown = 7, KindBoss = 8,
+enum class EntryKind : std::uint8_t {
+    Node = 0, Zone = 1, Region = 2, Net = 3, Hub = 4,
+    Pvt = 5, Hold = 6, Down = 7, Boss = 8,
 };
 
 struct BrowserEntry {
@@ -30,7 +30,7 @@ struct BrowserEntry {
     BoundedText<28> SystemName;
     std::int32_t LineOffset = 0;
     std::uint8_t FileNumber = 0;
-    std::uint8_t Kind = KindNode;
+    EntryKind Kind = EntryKind::Node;
     std::uint16_t BossNet = 0;
     std::uint16_t BossNode = 0;
     // The line at the offset is not the one the index record names: the

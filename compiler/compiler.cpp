@@ -231,20 +231,20 @@ void WriteProgress(CompileSink& sink, std::uint16_t zone, std::uint16_t region, 
 // The keyword of an entry line: its first comma-separated field, upper-cased
 // country-aware, compared whole ("Zone" matches, "Zone " does not). Only
 // fields of the length of a keyword are upper-cased at all.
-enum LineKeyword { KeywordOther, KeywordZone, KeywordRegion, KeywordHost, KeywordUnknown };
+enum class LineKeyword { Other, Zone, Region, Host, Unknown };
 
 LineKeyword KeywordOfField(std::string_view field) {
     std::size_t length = field.size();
-    if (length != 4 && length != 6) return KeywordOther;
+    if (length != 4 && length != 6) return LineKeyword::Other;
     std::uint8_t lead = UpcaseChar(static_cast<std::uint8_t>(field[0]));
-    if (lead != 'Z' && lead != 'H' && lead != 'R') return KeywordOther;   // spares the rest
+    if (lead != 'Z' && lead != 'H' && lead != 'R') return LineKeyword::Other;   // spares the rest
     char upper[6];
     for (std::size_t i = 0; i < length; ++i) upper[i] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(field[i])));
     std::string_view key(upper, length);
-    if (key == "ZONE") return KeywordZone;
-    if (key == "HOST") return KeywordHost;
-    if (key == "REGION") return KeywordRegion;
-    return KeywordOther;
+    if (key == "ZONE") return LineKeyword::Zone;
+    if (key == "HOST") return LineKeyword::Host;
+    if (key == "REGION") return LineKeyword::Region;
+    return LineKeyword::Other;
 }
 
 LineKeyword KeywordOf(std::string_view line) { return KeywordOfField(line.substr(0, line.find(','))); }
@@ -252,18 +252,18 @@ LineKeyword KeywordOf(std::string_view line) { return KeywordOfField(line.substr
 // The keyword of the line that the unread bytes of a nodelist begin with,
 // told from the bytes alone where they hold the end of the first field
 // (a keyword has at most 6 characters, so 7 bytes tell any line);
-// KeywordUnknown when they do not, and at the end of the file. An empty
-// line and a comment are KeywordOther, like any line that is no zone,
+// LineKeyword::Unknown when they do not, and at the end of the file. An empty
+// line and a comment are LineKeyword::Other, like any line that is no zone,
 // region or host line.
 LineKeyword KeywordAhead(std::string_view ahead) {
     constexpr std::size_t Enough = 7;
-    if (ahead.empty() || ahead[0] == '\x1A') return KeywordUnknown;
+    if (ahead.empty() || ahead[0] == '\x1A') return LineKeyword::Unknown;
     std::size_t n = ahead.size() < Enough ? ahead.size() : Enough;
     for (std::size_t i = 0; i < n; ++i) {
         char c = ahead[i];
         if (c == ',' || c == '\r' || c == '\n' || c == '\x1A') return KeywordOfField(ahead.substr(0, i));
     }
-    return n == Enough ? KeywordOther : KeywordUnknown;
+    return n == Enough ? LineKeyword::Other : LineKeyword::Unknown;
 }
 
 // Eight bytes as one number, to compare them all at once.
@@ -291,7 +291,7 @@ bool IsNoKeywordLine(std::string_view ahead) {
             return !keyword;
         }
     }
-    return KeywordAhead(ahead) == KeywordOther;
+    return KeywordAhead(ahead) == LineKeyword::Other;
 }
 
 // ---------------------------------------------------------------------------
@@ -415,22 +415,22 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
             continue;
         }
         LineKeyword keyword = KeywordOf(line.view());
-        if (keyword == KeywordZone) {
+        if (keyword == LineKeyword::Zone) {
             zone = EntryNumber(sink, line, "Zone", name, offset);
-            PutIndexRecord(idx, IndexZone, zone, position, offset);
+            PutIndexRecord(idx, IndexKind::Zone, zone, position, offset);
             ++totals.Zones;
-            PutIndexRecord(idx, IndexNet, zone, position, offset);
+            PutIndexRecord(idx, IndexKind::Net, zone, position, offset);
             ++totals.Nets;
             sink.PutText(LineEnd);   // each zone keeps a row of its own
             progress = true;
-        } else if (keyword == KeywordRegion) {
+        } else if (keyword == LineKeyword::Region) {
             region = EntryNumber(sink, line, "Region", name, offset);
-            PutIndexRecord(idx, IndexRegion, region, position, offset);
+            PutIndexRecord(idx, IndexKind::Region, region, position, offset);
             ++totals.Regions;
             progress = true;
-        } else if (keyword == KeywordHost) {
+        } else if (keyword == LineKeyword::Host) {
             net = EntryNumber(sink, line, "Host", name, offset);
-            PutIndexRecord(idx, IndexNet, net, position, offset);
+            PutIndexRecord(idx, IndexKind::Net, net, position, offset);
             ++totals.Nets;
             progress = true;
         }

@@ -44,7 +44,7 @@ struct Model {
     // A zone, region or net entry: named from its line when the line is
     // the one the record names (its keyword and number); blank names, and
     // the list marked, when it is not.
-    BrowserEntry Entry(const IndexRecord& r, std::uint8_t kind, bool& mismatch) const {
+    BrowserEntry Entry(const IndexRecord& r, EntryKind kind, bool& mismatch) const {
         BrowserEntry e;
         e.Number = r.number;
         e.LineOffset = r.offset;
@@ -56,7 +56,7 @@ struct Model {
                 mismatch = true;
             } else {
                 FillEntryNames(e, line);
-                if (kind != KindZone) ApplyBossFlag(e, line);
+                if (kind != EntryKind::Zone) ApplyBossFlag(e, line);
             }
         }
         return e;
@@ -68,19 +68,19 @@ struct Model {
         std::vector<BrowserEntry> out;
         bool zoneSeen[256] = {}, zeroListed[256] = {};
         for (const IndexRecord& r : records) {
-            if (r.kind == IndexRegion || r.kind == IndexNet) {
+            if (r.kind == IndexKind::Region || r.kind == IndexKind::Net) {
                 if (zoneSeen[r.file] || zeroListed[r.file]) continue;
                 zeroListed[r.file] = true;
                 BrowserEntry e;
-                e.Kind = KindZone;
+                e.Kind = EntryKind::Zone;
                 e.FileNumber = r.file;
                 e.LineOffset = -1;
                 if (r.file == 1) e.SystemName = "NODELIST.001";
                 if (r.file == 2) e.SystemName = "MISSING.002";
                 out.push_back(e);
-            } else if (r.kind == IndexZone) {
+            } else if (r.kind == IndexKind::Zone) {
                 zoneSeen[r.file] = true;
-                out.push_back(Entry(r, KindZone, mismatch));
+                out.push_back(Entry(r, EntryKind::Zone, mismatch));
             }
         }
         return out;
@@ -94,14 +94,14 @@ struct Model {
         std::uint8_t lastFile = 0;
         for (const IndexRecord& r : records) {
             if (file != 0 && r.file != file) continue;
-            if (r.kind > IndexNet) continue;
+            if (r.kind > IndexKind::Net) continue;
             if (!started || r.file != lastFile) scanZone = 0;
             started = true;
             lastFile = r.file;
-            if (r.kind == IndexZone) {
+            if (r.kind == IndexKind::Zone) {
                 scanZone = r.number;
             } else if (scanZone == zone) {
-                out.push_back(Entry(r, r.kind == IndexRegion ? KindRegion : KindNet, mismatch));
+                out.push_back(Entry(r, r.kind == IndexKind::Region ? EntryKind::Region : EntryKind::Net, mismatch));
             }
         }
         return out;
@@ -116,7 +116,7 @@ bool SameEntry(const BrowserEntry& a, const BrowserEntry& b) {
 
 bool IsZeroEntry(const BrowserEntry& e) {
     return e.Number == 0 && e.SysopName.empty() && e.SystemName.empty() && e.LineOffset == 0 &&
-           e.FileNumber == 0 && e.Kind == KindNode && e.BossNet == 0 && e.BossNode == 0;
+           e.FileNumber == 0 && e.Kind == EntryKind::Node && e.BossNet == 0 && e.BossNode == 0;
 }
 
 void CheckList(EntryList& list, const std::vector<BrowserEntry>& want, bool mismatch) {
@@ -129,13 +129,14 @@ void CheckList(EntryList& list, const std::vector<BrowserEntry>& want, bool mism
 void CheckNodes(EntryList& list) {
     if (list.Count > 0) {
         FuzzCheck(list[1].Number == 0);
-        FuzzCheck(list[1].Kind == KindNet || list[1].Kind == KindRegion || list[1].Kind == KindBoss);
+        FuzzCheck(list[1].Kind == EntryKind::Net || list[1].Kind == EntryKind::Region ||
+                  list[1].Kind == EntryKind::Boss);
         // A net line that is not the record's has no nodes after it.
         if (list.IndexMismatch) FuzzCheck(list.Count == 1 && list[1].SysopName.empty() && list[1].SystemName.empty());
     }
     for (std::uint32_t i = 1; i <= list.Count; ++i) {
         FuzzCheck(list[i].FileNumber == 1);
-        FuzzCheck(list[i].Kind <= KindBoss);
+        FuzzCheck(list[i].Kind <= EntryKind::Boss);
         // The net's own line keeps the index's offset, whatever it is; the
         // nodes were read from the file, so theirs are real offsets.
         if (i > 1) FuzzCheck(list[i].LineOffset > list[i - 1].LineOffset || (i == 2 && list[1].LineOffset < 0));

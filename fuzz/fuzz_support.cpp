@@ -117,7 +117,7 @@ Text LineModel::ReadLine() {
 
 std::string FuzzModelIndex(std::string_view nodelist, std::uint8_t file) {
     std::string out;
-    auto put = [&](std::uint8_t kind, std::uint16_t number, std::int32_t offset) {
+    auto put = [&](IndexKind kind, std::uint16_t number, std::int32_t offset) {
         out += IdxRecord(kind, number, file, offset);
     };
     LineModel lines{nodelist};
@@ -128,12 +128,12 @@ std::string FuzzModelIndex(std::string_view nodelist, std::uint8_t file) {
         Text keyword = UpcaseString(CommaField(l, 1));
         std::uint16_t number = static_cast<std::uint16_t>(StrToNum(CommaField(l, 2)));
         if (keyword == "ZONE") {
-            put(IndexZone, number, offset);
-            put(IndexNet, number, offset);
+            put(IndexKind::Zone, number, offset);
+            put(IndexKind::Net, number, offset);
         } else if (keyword == "REGION") {
-            put(IndexRegion, number, offset);
+            put(IndexKind::Region, number, offset);
         } else if (keyword == "HOST") {
-            put(IndexNet, number, offset);
+            put(IndexKind::Net, number, offset);
         }
     }
     return out;

@@ -7,9 +7,21 @@
 
 using KeyCode = std::uint16_t;
 
-enum : KeyCode {
-    KeyEnter = 13, KeyEsc = 27, KeyTab = 9, KeyBackspace = 8,
-    KeyShiftTab = 271, KeyAltK = 293, KeyAltX = 301, KeyF1 = 315,
-    KeyHome = 327, KeyUp = 328, KeyPgUp = 329, KeyLeft = 331, KeyRight = 333,
-    KeyEnd = 335, KeyDown = 336, KeyPgDn = 337, KeyIns = 338, KeyDel = 339,
-};
+inline constexpr KeyCode KeyEnter = 13;
+inline constexpr KeyCode KeyEsc = 27;
+inline constexpr KeyCode KeyTab = 9;
+inline constexpr KeyCode KeyBackspace = 8;
+inline constexpr KeyCode KeyShiftTab = 271;
+inline constexpr KeyCode KeyAltK = 293;
+inline constexpr KeyCode KeyAltX = 301;
+inline constexpr KeyCode KeyF1 = 315;
+inline constexpr KeyCode KeyHome = 327;
+inline constexpr KeyCode KeyUp = 328;
+inline constexpr KeyCode KeyPgUp = 329;
+inline constexpr KeyCode KeyLeft = 331;
+inline constexpr KeyCode KeyRight = 333;
+inline constexpr KeyCode KeyEnd = 335;
+inline constexpr KeyCode KeyDown = 336;
+inline constexpr KeyCode KeyPgDn = 337;
+inline constexpr KeyCode KeyIns = 338;
+inline constexpr KeyCode KeyDel = 339;

@@ -25,7 +25,7 @@ std::int32_t GetI32(const std::uint8_t* in) {
 }  // namespace
 
 void EncodeIndexRecord(const IndexRecord& r, std::uint8_t out[IndexRecordSize]) {
-    out[0] = r.kind;
+    out[0] = static_cast<std::uint8_t>(r.kind);
     PutU16(out + 1, r.number);
     PutU16(out + 3, r.reserved);
     out[5] = r.file;
@@ -34,7 +34,7 @@ void EncodeIndexRecord(const IndexRecord& r, std::uint8_t out[IndexRecordSize]) 
 
 IndexRecord DecodeIndexRecord(const std::uint8_t in[IndexRecordSize]) {
     IndexRecord r;
-    r.kind = in[0];
+    r.kind = static_cast<IndexKind>(in[0]);
     r.number = GetU16(in + 1);
     r.reserved = GetU16(in + 3);
     r.file = in[5];

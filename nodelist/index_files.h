@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <string>
 
-enum IndexKind : std::uint8_t { IndexZone = 0, IndexRegion = 1, IndexNet = 2 };
+// The kind byte of an index record. A file may hold other bytes (a damaged
+// or foreign index): they decode to a value past Net and encode back as
+// they were.
+enum class IndexKind : std::uint8_t { Zone = 0, Region = 1, Net = 2 };
 
 struct IndexRecord {
-    std::uint8_t kind = 0;
+    IndexKind kind = IndexKind::Zone;
     std::uint16_t number = 0;
     std::uint16_t reserved = 0;
     std::uint8_t file = 0;

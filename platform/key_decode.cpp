@@ -186,8 +186,8 @@ KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next) {
     };
     for (;;) {
         InputEvent e = take();
-        if (e.kind == InputEvent::Nothing) return {};
-        if (e.kind == InputEvent::FunctionKey) {
+        if (e.kind == InputEvent::Kind::Nothing) return {};
+        if (e.kind == InputEvent::Kind::FunctionKey) {
             KeyResult r = DecodeCursesKey(e.value, extra);
             if (r.valid) return r;
             continue;
@@ -199,11 +199,11 @@ KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next) {
         }
         // Esc: Alt plus what follows at once, or Esc alone.
         InputEvent f = take();
-        if (f.kind == InputEvent::Nothing) return Key(0x011B);
-        if (f.kind == InputEvent::Character && f.value != 0x1B) {
+        if (f.kind == InputEvent::Kind::Nothing) return Key(0x011B);
+        if (f.kind == InputEvent::Kind::Character && f.value != 0x1B) {
             KeyResult r = DecodeAltCharacterKey(static_cast<char32_t>(f.value));
             if (r.valid) return r;
-        } else if (f.kind == InputEvent::FunctionKey) {
+        } else if (f.kind == InputEvent::Kind::FunctionKey) {
             KeyResult r = DecodeCursesKey(f.value, extra);
             if (r.valid) return Key(AltVariant(r.word), r.shifted);
         }

@@ -46,7 +46,7 @@ KeyResult DecodeCursesKey(int code, const std::vector<ExtraKey>& extra);
 
 // One report of the terminal's input.
 struct InputEvent {
-    enum Kind { Nothing, Character, FunctionKey } kind = Nothing;
+    enum class Kind { Nothing, Character, FunctionKey } kind = Kind::Nothing;
     std::int32_t value = 0;
 };
 

@@ -510,9 +510,9 @@ InputEvent SessionNextInput() {
                 ActOnResize();
                 continue;
             }
-            return {InputEvent::FunctionKey, static_cast<std::int32_t>(ch)};
+            return {InputEvent::Kind::FunctionKey, static_cast<std::int32_t>(ch)};
         }
-        return {InputEvent::Character, static_cast<std::int32_t>(ch)};
+        return {InputEvent::Kind::Character, static_cast<std::int32_t>(ch)};
     }
 }
 

@@ -2,7 +2,7 @@
 #include "screen/dos_compat.h"
 
 std::uint16_t VideoSegment = 0xB800;
-std::uint8_t AdapterType = AdapterVGA;
+VideoAdapter AdapterType = VideoAdapter::VGA;
 std::uint16_t CodePage = 0;
 bool AvoidSnow = false;
 bool EightLineFont = false;
@@ -10,14 +10,14 @@ std::uint8_t MultitaskerKind = 0;
 
 void ResetDosCompatState() {
     VideoSegment = 0xB800;
-    AdapterType = AdapterVGA;
+    AdapterType = VideoAdapter::VGA;
     CodePage = 0;
     AvoidSnow = false;
     EightLineFont = false;
     MultitaskerKind = 0;
 }
 
-void DetectAdapter() { AdapterType = AdapterVGA; }
+void DetectAdapter() { AdapterType = VideoAdapter::VGA; }
 
 void QueryCodePage() { CodePage = 437; }
 

@@ -166,7 +166,7 @@ void GetCursorShape(std::uint8_t& start, std::uint8_t& end) {
 }
 
 void NormalCursor() {
-    if (EightLineFont || AdapterType != AdapterMDA)
+    if (EightLineFont || AdapterType != VideoAdapter::MDA)
         SetCursorShape(5, 7);
     else
         SetCursorShape(11, 13);

@@ -48,5 +48,5 @@ void InitScreenUnit() {
 void InitVideo() {
     DetectAdapter();
     ReadScreenSize();
-    AvoidSnow = AdapterType == AdapterCGA;
+    AvoidSnow = AdapterType == VideoAdapter::CGA;
 }

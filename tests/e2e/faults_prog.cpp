@@ -77,8 +77,8 @@ std::string Shown(std::string_view s) {
 }
 
 void PrintEntry(const char* what, const BrowserEntry& e) {
-    std::printf("%s %u kind %u file %u offset %d %s|%s\n", what, e.Number, e.Kind, e.FileNumber, e.LineOffset,
-                Shown(e.SysopName.view()).c_str(), Shown(e.SystemName.view()).c_str());
+    std::printf("%s %u kind %u file %u offset %d %s|%s\n", what, e.Number, static_cast<unsigned>(e.Kind), e.FileNumber,
+                e.LineOffset, Shown(e.SysopName.view()).c_str(), Shown(e.SystemName.view()).c_str());
 }
 
 int Generate(const char* path, int zones, int regions, int nets, int nodes) {

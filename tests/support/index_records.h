@@ -7,13 +7,18 @@
 
 #include "nodelist/index_files.h"
 
+// The kind as its byte, so that a test can also write kinds no compiler writes.
 inline std::string IdxRecord(std::uint8_t kind, std::uint16_t number, std::uint8_t file, std::int32_t offset) {
     IndexRecord r;
-    r.kind = kind;
+    r.kind = static_cast<IndexKind>(kind);
     r.number = number;
     r.file = file;
     r.offset = offset;
     std::uint8_t bytes[IndexRecordSize];
     EncodeIndexRecord(r, bytes);
     return std::string(reinterpret_cast<const char*>(bytes), IndexRecordSize);
+}
+
+inline std::string IdxRecord(IndexKind kind, std::uint16_t number, std::uint8_t file, std::int32_t offset) {
+    return IdxRecord(static_cast<std::uint8_t>(kind), number, file, offset);
 }

@@ -258,7 +258,7 @@ protected:
     }
     void TearDown() override { StopScreen(); }
 
-    BrowserEntry& Add(std::uint16_t number, std::uint8_t kind, std::uint16_t bossNet = 0, std::uint16_t bossNode = 0) {
+    BrowserEntry& Add(std::uint16_t number, EntryKind kind, std::uint16_t bossNet = 0, std::uint16_t bossNode = 0) {
         BrowserEntry& e = store.list[++store.list.Count];
         e.Number = number;
         e.Kind = kind;
@@ -274,28 +274,28 @@ protected:
 };
 
 TEST_F(Details, AddressesOfEveryLevel) {
-    Add(2, KindZone);
+    Add(2, EntryKind::Zone);
     EXPECT_EQ(Address(1, 0, 0, 1), "2:2/0");
 
     ClearEntryList(store.list);
-    Add(280, KindNet);
-    Add(281, KindBoss, 280, 1027);
-    Add(24, KindRegion);
-    Add(65535, KindNet);
+    Add(280, EntryKind::Net);
+    Add(281, EntryKind::Boss, 280, 1027);
+    Add(24, EntryKind::Region);
+    Add(65535, EntryKind::Net);
     EXPECT_EQ(Address(2, 2, 0, 1), "2:280/0");
     EXPECT_EQ(Address(2, 2, 0, 2), "2:280/1027");
     EXPECT_EQ(Address(2, 2, 0, 3), "2:24/0");
     EXPECT_EQ(Address(2, 65535, 0, 4), "65535:65535/0");
 
     ClearEntryList(store.list);
-    Add(0, KindNet);
-    Add(5, KindNode);
+    Add(0, EntryKind::Net);
+    Add(5, EntryKind::Node);
     EXPECT_EQ(Address(3, 2, 280, 1), "2:280/0.0");
     EXPECT_EQ(Address(3, 2, 280, 2), "2:280/5.0");
 
     ClearEntryList(store.list);
-    Add(0, KindBoss, 280, 1027);
-    Add(5, KindNode);
+    Add(0, EntryKind::Boss, 280, 1027);
+    Add(5, EntryKind::Node);
     EXPECT_EQ(Address(3, 2, 280, 1), "2:280/1027.0");
     EXPECT_EQ(Address(3, 2, 280, 2), "2:280/1027.5");
 
@@ -310,8 +310,8 @@ TEST_F(Details, AddressesOfEveryLevel) {
 
     // Every place of a long level has its address, under the net's boss.
     ClearEntryList(store.list);
-    Add(0, KindBoss, 280, 1027);
-    for (std::uint16_t n = 1; n < 40000; ++n) Add(n, KindNode);
+    Add(0, EntryKind::Boss, 280, 1027);
+    for (std::uint16_t n = 1; n < 40000; ++n) Add(n, EntryKind::Node);
     EXPECT_EQ(Address(3, 2, 280, 801), "2:280/1027.800");
     EXPECT_EQ(Address(3, 2, 280, 40000), "2:280/1027.39999");
     EXPECT_EQ(Address(3, 2, 280, 40001), "2:280/1027.0") << "past the end reads as the all-zero entry";
@@ -321,7 +321,7 @@ TEST_F(Details, TheDetailRowsShowLocationCountryTelephoneSpeedAndFlags) {
     Home home("details-rows");
     std::string line = ",5,Some_BBS,Big_Town,Joe_Sysop,49-30-123456,9600,CM,XA,V32B";
     home.AddNodelist(Lines({"Zone,2,Z,,Zs,,,", line}));
-    BrowserEntry& e = Add(5, KindNode);
+    BrowserEntry& e = Add(5, EntryKind::Node);
     e.FileNumber = 1;
     e.LineOffset = static_cast<std::int32_t>(std::string("Zone,2,Z,,Zs,,,\r\n").size());
     ShowDetails(e);
@@ -370,7 +370,7 @@ TEST_F(Details, RowRulesForFieldsThatAreLongMissingOrEmpty) {
         text += c.line + "\r\n";
     }
     home.AddNodelist(text);
-    BrowserEntry& e = Add(1, KindNode);
+    BrowserEntry& e = Add(1, EntryKind::Node);
     e.FileNumber = 1;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         // Stale text that every row must cover.
@@ -388,7 +388,7 @@ TEST_F(Details, RowRulesForFieldsThatAreLongMissingOrEmpty) {
 TEST_F(Details, AnUnreadableNodelistLeavesTheRowsAsTheyWere) {
     Home home("details-missing");
     home.AddNodelist(Lines({"Zone,2,Z,Place,Zs,1-1,,"}));
-    BrowserEntry& e = Add(2, KindZone);
+    BrowserEntry& e = Add(2, EntryKind::Zone);
     e.FileNumber = 1;
     ShowDetails(e);
     std::string shown = DetailRow(1);

@@ -165,8 +165,9 @@ TEST_F(BrowserFaults, DamagedIndexesNeverBreakTheBrowser) {
         {"offsets far past the end", WithOffset(good, size + 1000000), false},
         {"offsets INT32_MAX", WithOffset(good, INT32_MAX), false},
         {"offsets in the middle of a line", WithOffset(good, 7), true},
-        {"kinds no compiler writes", IdxRecord(7, 1, 1, 0) + IdxRecord(255, 2, 1, 0) + IdxRecord(IndexZone, 1, 1, 0) +
-                                         IdxRecord(200, 1, 1, 0) + IdxRecord(IndexNet, 100, 1, 200), true},
+        {"kinds no compiler writes", IdxRecord(7, 1, 1, 0) + IdxRecord(255, 2, 1, 0) +
+                                         IdxRecord(IndexKind::Zone, 1, 1, 0) + IdxRecord(200, 1, 1, 0) +
+                                         IdxRecord(IndexKind::Net, 100, 1, 200), true},
         {"an empty index", "", false},
     };
     for (const Case& c : cases) {

@@ -72,12 +72,12 @@ inline std::string IndexOf(const std::string& text, std::uint8_t file) {
         auto number = static_cast<std::uint16_t>(std::atol(rest.c_str()));
         auto offset = static_cast<std::int32_t>(at);
         if (keyword == "ZONE") {
-            index += IdxRecord(IndexZone, number, file, offset);
-            index += IdxRecord(IndexNet, number, file, offset);
+            index += IdxRecord(IndexKind::Zone, number, file, offset);
+            index += IdxRecord(IndexKind::Net, number, file, offset);
         } else if (keyword == "REGION") {
-            index += IdxRecord(IndexRegion, number, file, offset);
+            index += IdxRecord(IndexKind::Region, number, file, offset);
         } else if (keyword == "HOST") {
-            index += IdxRecord(IndexNet, number, file, offset);
+            index += IdxRecord(IndexKind::Net, number, file, offset);
         }
         at = end;
         if (at < text.size() && text[at] == '\r') ++at;

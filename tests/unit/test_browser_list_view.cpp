@@ -67,7 +67,7 @@ TEST_F(ListViewTest, ARowHoldsNumberNamesAndTagInFixedColumns) {
     e.Number = 65535;
     e.SysopName = "Joe Sysop";
     e.SystemName = "Main Street BBS";
-    e.Kind = KindNet;
+    e.Kind = EntryKind::Net;
     store.list[1] = e;
     store.list.Count = 1;
     DrawPage(view);
@@ -85,16 +85,16 @@ TEST_F(ListViewTest, ARowHoldsNumberNamesAndTagInFixedColumns) {
 
 TEST_F(ListViewTest, TagsFollowTheKind) {
     struct Case {
-        std::uint8_t kind;
+        EntryKind kind;
         std::uint16_t number;
         const char* tag;
     };
     const Case cases[] = {
-        {KindZone, 2, "(ZC2)"},    {KindRegion, 24, "(RC24)"}, {KindNet, 280, "(NC280)"},
-        {KindNet, 0, "(NC5020)"},  {KindRegion, 0, "(RC5020)"}, {KindZone, 0, "(ZC0)"},
-        {KindHub, 1, "(Hub)"},     {KindPvt, 1, "(Pvt)"},     {KindHold, 1, "(Hold)"},
-        {KindDown, 1, "(Down)"},   {KindBoss, 1, "(Boss)"},   {KindNode, 1, ""},
-        {200, 1, ""},
+        {EntryKind::Zone, 2, "(ZC2)"},    {EntryKind::Region, 24, "(RC24)"}, {EntryKind::Net, 280, "(NC280)"},
+        {EntryKind::Net, 0, "(NC5020)"},  {EntryKind::Region, 0, "(RC5020)"}, {EntryKind::Zone, 0, "(ZC0)"},
+        {EntryKind::Hub, 1, "(Hub)"},     {EntryKind::Pvt, 1, "(Pvt)"},     {EntryKind::Hold, 1, "(Hold)"},
+        {EntryKind::Down, 1, "(Down)"},   {EntryKind::Boss, 1, "(Boss)"},   {EntryKind::Node, 1, ""},
+        {static_cast<EntryKind>(200), 1, ""},
     };
     view.BrowsedNet = 5020;
     for (const Case& c : cases) {

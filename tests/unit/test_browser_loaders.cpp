@@ -37,7 +37,7 @@ std::int32_t OffsetOfLine(const std::vector<std::string>& lines, std::size_t n) 
 
 struct Expected {
     std::uint16_t number;
-    std::uint8_t kind;
+    EntryKind kind;
     const char* sysop;
     const char* system;
 };
@@ -60,7 +60,7 @@ void ExpectZeroTail(EntryList& list) {
     for (std::uint32_t i = list.Count + 1; i <= list.Count + 3; ++i) {
         const BrowserEntry& e = list[i];
         ASSERT_TRUE(e.Number == 0 && e.SysopName.empty() && e.SystemName.empty() && e.LineOffset == 0 &&
-                    e.FileNumber == 0 && e.Kind == KindNode && e.BossNet == 0 && e.BossNode == 0)
+                    e.FileNumber == 0 && e.Kind == EntryKind::Node && e.BossNet == 0 && e.BossNode == 0)
             << "entry " << i << " is not zero-filled";
     }
 }
@@ -81,19 +81,19 @@ TEST_F(Loaders, TheExampleNodelistGivesItsNetsAndNodes) {
     ListStore s;
 
     LoadNetsOfZone(s.list, s.scan, 2, 0);
-    ExpectList(s.list, {{2, KindNet, "Zone Coordinator", "Europe Zone"},
-                        {280, KindNet, "Host Sysop", "Net 280 Host"},
-                        {281, KindNet, "Other Host", "Net 281 Host"}});
+    ExpectList(s.list, {{2, EntryKind::Net, "Zone Coordinator", "Europe Zone"},
+                        {280, EntryKind::Net, "Host Sysop", "Net 280 Host"},
+                        {281, EntryKind::Net, "Other Host", "Net 281 Host"}});
     EXPECT_EQ(s.list[1].LineOffset, 0);
     EXPECT_EQ(s.list[2].LineOffset, OffsetOfLine(ExampleLines, 2));
     EXPECT_EQ(s.list[3].FileNumber, 1);
     ExpectZeroTail(s.list);
 
     LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
-    ExpectList(s.list, {{0, KindNet, "Host Sysop", "Net 280 Host"},
-                        {1, KindNode, "Node One", "First Node"},
-                        {100, KindHub, "Hub Sysop", "The Hub"},
-                        {5, KindPvt, "Pvt Sysop", "Private Box"}});
+    ExpectList(s.list, {{0, EntryKind::Net, "Host Sysop", "Net 280 Host"},
+                        {1, EntryKind::Node, "Node One", "First Node"},
+                        {100, EntryKind::Hub, "Hub Sysop", "The Hub"},
+                        {5, EntryKind::Pvt, "Pvt Sysop", "Private Box"}});
     const std::size_t lines[] = {2, 3, 4, 7};
     for (std::uint16_t i = 1; i <= 4; ++i) {
         EXPECT_EQ(s.list[i].LineOffset, OffsetOfLine(ExampleLines, lines[i - 1])) << "entry " << i;
@@ -103,10 +103,10 @@ TEST_F(Loaders, TheExampleNodelistGivesItsNetsAndNodes) {
 
     // The zone's own net ends where the first host begins.
     LoadNodesOfNet(s.list, s.scan, 2, 2, 0);
-    ExpectList(s.list, {{0, KindNet, "Zone Coordinator", "Europe Zone"}});
+    ExpectList(s.list, {{0, EntryKind::Net, "Zone Coordinator", "Europe Zone"}});
 
     LoadZones(s.list, s.scan);
-    ExpectList(s.list, {{2, KindZone, "Zone Coordinator", "Europe Zone"}});
+    ExpectList(s.list, {{2, EntryKind::Zone, "Zone Coordinator", "Europe Zone"}});
     EXPECT_EQ(s.list[1].LineOffset, 0);
 }
 
@@ -118,9 +118,11 @@ TEST_F(Loaders, TheLastNetEndsAtTheEndOfTheFileOrAtACtrlZ) {
     home.WriteIndex();
     ListStore s;
     LoadNodesOfNet(s.list, s.scan, 3, 300, 0);
-    ExpectList(s.list, {{0, KindNet, "Hs", "H"}, {1, KindNode, "Sa", "A"}, {2, KindNode, "Sb", "B"}});
+    ExpectList(s.list, {{0, EntryKind::Net, "Hs", "H"},
+                        {1, EntryKind::Node, "Sa", "A"},
+                        {2, EntryKind::Node, "Sb", "B"}});
     LoadNodesOfNet(s.list, s.scan, 4, 400, 0);
-    ExpectList(s.list, {{0, KindNet, "Hs", "H"}, {1, KindNode, "Sa", "A"}});
+    ExpectList(s.list, {{0, EntryKind::Net, "Hs", "H"}, {1, EntryKind::Node, "Sa", "A"}});
 }
 
 TEST_F(Loaders, ARegionsOwnNodesAreTheNodeLevelOfItsNumber) {
@@ -130,9 +132,13 @@ TEST_F(Loaders, ARegionsOwnNodesAreTheNodeLevelOfItsNumber) {
     home.WriteIndex();
     ListStore s;
     LoadNetsOfZone(s.list, s.scan, 2, 0);
-    ExpectList(s.list, {{2, KindNet, "Zs", "Z"}, {24, KindRegion, "Rc", "Germany Region"}, {2401, KindNet, "Hs", "H"}});
+    ExpectList(s.list, {{2, EntryKind::Net, "Zs", "Z"},
+                        {24, EntryKind::Region, "Rc", "Germany Region"},
+                        {2401, EntryKind::Net, "Hs", "H"}});
     LoadNodesOfNet(s.list, s.scan, 2, 24, 0);
-    ExpectList(s.list, {{0, KindRegion, "Rc", "Germany Region"}, {1, KindNode, "S1", "N1"}, {2, KindNode, "S2", "N2"}});
+    ExpectList(s.list, {{0, EntryKind::Region, "Rc", "Germany Region"},
+                        {1, EntryKind::Node, "S1", "N1"},
+                        {2, EntryKind::Node, "S2", "N2"}});
 }
 
 TEST_F(Loaders, KeywordsAreRecognisedInAnyCaseButNotAfterABlank) {
@@ -143,14 +149,14 @@ TEST_F(Loaders, KeywordsAreRecognisedInAnyCaseButNotAfterABlank) {
     home.WriteIndex();
     ListStore s;
     LoadNodesOfNet(s.list, s.scan, 2, 10, 0);
-    ExpectList(s.list, {{0, KindNet, "Hs", "H"},
-                        {1, KindHub, "sa", "a"},
-                        {2, KindHold, "sb", "b"},
-                        {3, KindDown, "sc", "c"},
-                        {4, KindPvt, "sd", "d"},
-                        {5, KindNode, "se", "e"},
-                        {6, KindNode, "sf", "f"},
-                        {7, KindNode, "sg", "g"}});
+    ExpectList(s.list, {{0, EntryKind::Net, "Hs", "H"},
+                        {1, EntryKind::Hub, "sa", "a"},
+                        {2, EntryKind::Hold, "sb", "b"},
+                        {3, EntryKind::Down, "sc", "c"},
+                        {4, EntryKind::Pvt, "sd", "d"},
+                        {5, EntryKind::Node, "se", "e"},
+                        {6, EntryKind::Node, "sf", "f"},
+                        {7, EntryKind::Node, "sg", "g"}});
 }
 
 TEST_F(Loaders, NamesShowBlanksForUnderscoresAndAreCutToTheirWidths) {
@@ -178,26 +184,26 @@ TEST_F(Loaders, NamesShowBlanksForUnderscoresAndAreCutToTheirWidths) {
 TEST_F(Loaders, TheBossFlagGivesTheBossAddressOrAPlainNet) {
     struct Case {
         const char* line;
-        std::uint8_t kind;
+        EntryKind kind;
         std::uint16_t net;
         std::uint16_t node;
     };
     const Case cases[] = {
-        {"Host,280,N,P,S,1-1,9600,CM,UBOSS:2:280/1027,XA", KindBoss, 280, 1027},
-        {"Host,280,N,P,S,1-1,9600,UBOSS:2", KindNet, 0, 2},
-        {"Host,280,N,P,S,1-1,9600,UBOSS:280/5", KindBoss, 280, 5},
-        {"Host,280,N,P,S,1-1,9600,CM,UBOSS:2:0/5", KindNet, 0, 5},
+        {"Host,280,N,P,S,1-1,9600,CM,UBOSS:2:280/1027,XA", EntryKind::Boss, 280, 1027},
+        {"Host,280,N,P,S,1-1,9600,UBOSS:2", EntryKind::Net, 0, 2},
+        {"Host,280,N,P,S,1-1,9600,UBOSS:280/5", EntryKind::Boss, 280, 5},
+        {"Host,280,N,P,S,1-1,9600,CM,UBOSS:2:0/5", EntryKind::Net, 0, 5},
         // Only the 18 characters after the flag count.
-        {"Host,280,N,P,S,1-1,9600,UBOSS:xxxxxxxxxxxx2:280/1027", KindBoss, 280, 0},
+        {"Host,280,N,P,S,1-1,9600,UBOSS:xxxxxxxxxxxx2:280/1027", EntryKind::Boss, 280, 0},
         // The first flag counts; a flag not preceded by a comma is none.
-        {"Host,280,N,P,S,1-1,9600,UBOSS:1:100/1,UBOSS:1:200/2", KindBoss, 100, 1},
-        {"Host,280,N,P,S,1-1,9600,XUBOSS:1:100/1", KindHub, 0, 0},
-        {"Host,280,N,P,S,1-1,9600,CM,UBOSS:", KindNet, 0, 0},
-        {"Host,280,N,P,S,1-1,9600,uboss:2:280/1", KindHub, 0, 0},
+        {"Host,280,N,P,S,1-1,9600,UBOSS:1:100/1,UBOSS:1:200/2", EntryKind::Boss, 100, 1},
+        {"Host,280,N,P,S,1-1,9600,XUBOSS:1:100/1", EntryKind::Hub, 0, 0},
+        {"Host,280,N,P,S,1-1,9600,CM,UBOSS:", EntryKind::Net, 0, 0},
+        {"Host,280,N,P,S,1-1,9600,uboss:2:280/1", EntryKind::Hub, 0, 0},
     };
     for (const Case& c : cases) {
         BrowserEntry e;
-        e.Kind = KindHub;   // left alone when there is no flag
+        e.Kind = EntryKind::Hub;   // left alone when there is no flag
         ApplyBossFlag(e, c.line);
         EXPECT_EQ(e.Kind, c.kind) << c.line;
         EXPECT_EQ(e.BossNet, c.net) << c.line;
@@ -213,13 +219,13 @@ TEST_F(Loaders, BossLinesAreMarkedAtTheNetAndNodeLevels) {
     ListStore s;
     LoadNetsOfZone(s.list, s.scan, 2, 0);
     ASSERT_EQ(s.list.Count, 3);
-    EXPECT_EQ(s.list[2].Kind, KindBoss);
+    EXPECT_EQ(s.list[2].Kind, EntryKind::Boss);
     EXPECT_EQ(s.list[2].BossNet, 280);
     EXPECT_EQ(s.list[2].BossNode, 1027);
-    EXPECT_EQ(s.list[3].Kind, KindNet);
+    EXPECT_EQ(s.list[3].Kind, EntryKind::Net);
     LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
     ASSERT_EQ(s.list.Count, 2);
-    EXPECT_EQ(s.list[1].Kind, KindBoss);
+    EXPECT_EQ(s.list[1].Kind, EntryKind::Boss);
     EXPECT_EQ(s.list[1].BossNode, 1027);
     EXPECT_EQ(s.list[1].SystemName.str(), "Boss Net");
 }
@@ -230,9 +236,9 @@ TEST_F(Loaders, NetsBeforeTheFirstZoneCountUnderZoneZero) {
     home.WriteIndex();
     ListStore s;
     LoadNetsOfZone(s.list, s.scan, 0, 0);
-    ExpectList(s.list, {{100, KindNet, "He", "Early"}, {10, KindRegion, "Rr", "R"}});
+    ExpectList(s.list, {{100, EntryKind::Net, "He", "Early"}, {10, EntryKind::Region, "Rr", "R"}});
     LoadNetsOfZone(s.list, s.scan, 1, 0);
-    ExpectList(s.list, {{1, KindNet, "Zs", "Z"}, {101, KindNet, "Hs", "H"}});
+    ExpectList(s.list, {{1, EntryKind::Net, "Zs", "Z"}, {101, EntryKind::Net, "Hs", "H"}});
 }
 
 // Regions and nets before a nodelist's first zone (FidoNet before 1987,
@@ -246,26 +252,30 @@ TEST_F(Loaders, RegionsAndNetsBeforeTheFirstZoneAreReachedThroughZoneZero) {
     home.WriteIndex();
     ListStore s;
     LoadZones(s.list, s.scan);
-    ExpectList(s.list, {{0, KindZone, "", "NL1.TXT"}, {0, KindZone, "", "NL2.TXT"}, {1, KindZone, "Zed", "Z"}});
+    ExpectList(s.list, {{0, EntryKind::Zone, "", "NL1.TXT"},
+                        {0, EntryKind::Zone, "", "NL2.TXT"},
+                        {1, EntryKind::Zone, "Zed", "Z"}});
     EXPECT_EQ(s.list[1].FileNumber, 1);
     EXPECT_EQ(s.list[2].FileNumber, 2);
     EXPECT_EQ(s.list[1].LineOffset, -1);
     EXPECT_FALSE(s.list.IndexMismatch);
 
     LoadNetsOfZone(s.list, s.scan, 0, 1);
-    ExpectList(s.list, {{10, KindRegion, "Rex", "Calif"}, {100, KindNet, "Hal", "LA"}});
+    ExpectList(s.list, {{10, EntryKind::Region, "Rex", "Calif"}, {100, EntryKind::Net, "Hal", "LA"}});
     LoadNetsOfZone(s.list, s.scan, 0, 2);
-    ExpectList(s.list, {{200, KindNet, "Eve", "Early"}});
+    ExpectList(s.list, {{200, EntryKind::Net, "Eve", "Early"}});
     // Any nodelist: each one's early nets, none of them under zone 1.
     LoadNetsOfZone(s.list, s.scan, 0, 0);
-    ExpectList(s.list, {{10, KindRegion, "Rex", "Calif"}, {100, KindNet, "Hal", "LA"}, {200, KindNet, "Eve", "Early"}});
+    ExpectList(s.list, {{10, EntryKind::Region, "Rex", "Calif"},
+                        {100, EntryKind::Net, "Hal", "LA"},
+                        {200, EntryKind::Net, "Eve", "Early"}});
     LoadNetsOfZone(s.list, s.scan, 1, 0);
-    ExpectList(s.list, {{1, KindNet, "Zed", "Z"}, {101, KindNet, "Hs", "H"}});
+    ExpectList(s.list, {{1, EntryKind::Net, "Zed", "Z"}, {101, EntryKind::Net, "Hs", "H"}});
 
     LoadNodesOfNet(s.list, s.scan, 0, 100, 1);
-    ExpectList(s.list, {{0, KindNet, "Hal", "LA"}, {2, KindNode, "Sb", "B"}});
+    ExpectList(s.list, {{0, EntryKind::Net, "Hal", "LA"}, {2, EntryKind::Node, "Sb", "B"}});
     LoadNodesOfNet(s.list, s.scan, 0, 200, 2);
-    ExpectList(s.list, {{0, KindNet, "Eve", "Early"}, {3, KindNode, "Sc", "C"}});
+    ExpectList(s.list, {{0, EntryKind::Net, "Eve", "Early"}, {3, EntryKind::Node, "Sc", "C"}});
 }
 
 // The 1986 list has no zone line at all: its 21 regions and 71 nets are
@@ -296,7 +306,7 @@ TEST_F(Loaders, TheList1986IsBrowsableThroughZoneZero) {
 
     ListStore s;
     LoadZones(s.list, s.scan);
-    ExpectList(s.list, {{0, KindZone, "", "NODELIST.276"}});
+    ExpectList(s.list, {{0, EntryKind::Zone, "", "NODELIST.276"}});
     LoadNetsOfZone(s.list, s.scan, 0, s.list[1].FileNumber);
     EXPECT_EQ(s.list.Count, regions + hosts);
     EXPECT_FALSE(s.list.IndexMismatch);
@@ -316,22 +326,24 @@ TEST_F(Loaders, TheFileNumberChoosesTheNodelistOfAZoneThatTwoHold) {
     home.WriteIndex();
     ListStore s;
     LoadZones(s.list, s.scan);
-    ExpectList(s.list, {{2, KindZone, "F1", "First"}, {2, KindZone, "F2", "Second"}});
+    ExpectList(s.list, {{2, EntryKind::Zone, "F1", "First"}, {2, EntryKind::Zone, "F2", "Second"}});
     EXPECT_EQ(s.list[2].FileNumber, 2);
 
     LoadNetsOfZone(s.list, s.scan, 2, 0);
-    ExpectList(s.list, {{2, KindNet, "F1", "First"},
-                        {280, KindNet, "S1", "H1"},
-                        {2, KindNet, "F2", "Second"},
-                        {280, KindNet, "S2", "H2"},
-                        {290, KindNet, "S3", "H3"}});
+    ExpectList(s.list, {{2, EntryKind::Net, "F1", "First"},
+                        {280, EntryKind::Net, "S1", "H1"},
+                        {2, EntryKind::Net, "F2", "Second"},
+                        {280, EntryKind::Net, "S2", "H2"},
+                        {290, EntryKind::Net, "S3", "H3"}});
     LoadNetsOfZone(s.list, s.scan, 2, 2);
-    ExpectList(s.list, {{2, KindNet, "F2", "Second"}, {280, KindNet, "S2", "H2"}, {290, KindNet, "S3", "H3"}});
+    ExpectList(s.list, {{2, EntryKind::Net, "F2", "Second"},
+                        {280, EntryKind::Net, "S2", "H2"},
+                        {290, EntryKind::Net, "S3", "H3"}});
 
     LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
-    ExpectList(s.list, {{0, KindNet, "S1", "H1"}, {1, KindNode, "Na", "A"}});
+    ExpectList(s.list, {{0, EntryKind::Net, "S1", "H1"}, {1, EntryKind::Node, "Na", "A"}});
     LoadNodesOfNet(s.list, s.scan, 2, 280, 2);
-    ExpectList(s.list, {{0, KindNet, "S2", "H2"}, {7, KindNode, "Nb", "B"}});
+    ExpectList(s.list, {{0, EntryKind::Net, "S2", "H2"}, {7, EntryKind::Node, "Nb", "B"}});
     EXPECT_EQ(s.list[2].FileNumber, 2);
 }
 
@@ -398,9 +410,9 @@ TEST_F(Loaders, WithoutAnIndexEveryLoaderLeavesTheListAsItWas) {
     LoadZones(s.list, s.scan);
     LoadNetsOfZone(s.list, s.scan, 2, 0);
     LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
-    ExpectList(s.list, {{2, KindNet, "Zone Coordinator", "Europe Zone"},
-                        {280, KindNet, "Host Sysop", "Net 280 Host"},
-                        {281, KindNet, "Other Host", "Net 281 Host"}});
+    ExpectList(s.list, {{2, EntryKind::Net, "Zone Coordinator", "Europe Zone"},
+                        {280, EntryKind::Net, "Host Sysop", "Net 280 Host"},
+                        {281, EntryKind::Net, "Other Host", "Net 281 Host"}});
     EXPECT_EQ(ScreenBytes(), before);   // no message box either
 }
 
@@ -424,9 +436,9 @@ TEST_F(Loaders, EntriesOfAMissingNodelistKeepTheirNumberAndKindWithBlankNames) {
     std::remove(home.NodelistPath(1).c_str());
     ListStore s;
     LoadZones(s.list, s.scan);
-    ExpectList(s.list, {{2, KindZone, "", ""}});
+    ExpectList(s.list, {{2, EntryKind::Zone, "", ""}});
     LoadNetsOfZone(s.list, s.scan, 2, 0);
-    ExpectList(s.list, {{2, KindNet, "", ""}, {280, KindNet, "", ""}, {281, KindNet, "", ""}});
+    ExpectList(s.list, {{2, EntryKind::Net, "", ""}, {280, EntryKind::Net, "", ""}, {281, EntryKind::Net, "", ""}});
     EXPECT_EQ(s.list[2].LineOffset, OffsetOfLine(ExampleLines, 2));
     LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
     EXPECT_EQ(s.list.Count, 0);
@@ -502,26 +514,27 @@ TEST_F(Loaders, DamagedIndexRecordsNeverReadOutsideTheNodelists) {
     home.AddNodelist(Lines(ExampleLines));
     std::string text = home.texts[0];
     const std::int32_t line2 = OffsetOfLine(ExampleLines, 2);
-    std::string index = IdxRecord(IndexZone, 2, 0, 0) + IdxRecord(IndexZone, 3, 9, 0) + IdxRecord(IndexZone, 4, 1, -5) +
-                        IdxRecord(IndexZone, 5, 1, 1000000) + IdxRecord(IndexZone, 6, 1, line2) +
-                        IdxRecord(IndexZone, 7, 1, line2 + 5) + IdxRecord(IndexNet, 7, 1, line2 + 5) +
-                        IdxRecord(IndexNet, 77, 1, -70) + IdxRecord(IndexNet, 70, 1, 1000000) +
-                        IdxRecord(IndexNet, 71, 0, 0) + IdxRecord(IndexNet, 72, 200, 0) +
-                        IdxRecord(IndexZone, 8, 0, 0) + IdxRecord(9, 8, 1, 0);
+    std::string index = IdxRecord(IndexKind::Zone, 2, 0, 0) + IdxRecord(IndexKind::Zone, 3, 9, 0) +
+                        IdxRecord(IndexKind::Zone, 4, 1, -5) + IdxRecord(IndexKind::Zone, 5, 1, 1000000) +
+                        IdxRecord(IndexKind::Zone, 6, 1, line2) +
+                        IdxRecord(IndexKind::Zone, 7, 1, line2 + 5) + IdxRecord(IndexKind::Net, 7, 1, line2 + 5) +
+                        IdxRecord(IndexKind::Net, 77, 1, -70) + IdxRecord(IndexKind::Net, 70, 1, 1000000) +
+                        IdxRecord(IndexKind::Net, 71, 0, 0) + IdxRecord(IndexKind::Net, 72, 200, 0) +
+                        IdxRecord(IndexKind::Zone, 8, 0, 0) + IdxRecord(9, 8, 1, 0);
     home.WriteIndexBytes(index);
     ListStore s;
     LoadZones(s.list, s.scan);
     // A line that is not the record's (another keyword or number, or no
     // line at all) gives no names and marks the list; a nodelist outside
     // the configuration gives none either.
-    ExpectList(s.list, {{2, KindZone, "", ""},
-                        {3, KindZone, "", ""},
-                        {4, KindZone, "", ""},
-                        {5, KindZone, "", ""},
-                        {6, KindZone, "", ""},
-                        {7, KindZone, "", ""},
-                        {0, KindZone, "", ""},   // net 72 of nodelist 200, before any zone of it
-                        {8, KindZone, "", ""}});
+    ExpectList(s.list, {{2, EntryKind::Zone, "", ""},
+                        {3, EntryKind::Zone, "", ""},
+                        {4, EntryKind::Zone, "", ""},
+                        {5, EntryKind::Zone, "", ""},
+                        {6, EntryKind::Zone, "", ""},
+                        {7, EntryKind::Zone, "", ""},
+                        {0, EntryKind::Zone, "", ""},   // net 72 of nodelist 200, before any zone of it
+                        {8, EntryKind::Zone, "", ""}});
     EXPECT_TRUE(s.list.IndexMismatch);
     EXPECT_FALSE(s.list[1].LineMismatch);   // file 0: no line read
     EXPECT_TRUE(s.list[5].LineMismatch);
@@ -530,17 +543,17 @@ TEST_F(Loaders, DamagedIndexRecordsNeverReadOutsideTheNodelists) {
     LoadNetsOfZone(s.list, s.scan, 7, 0);
     // Nets 71 and 72 belong to other nodelists (0 and 200), which have no
     // zone 7: each nodelist's records count under its own zones.
-    ExpectList(s.list, {{7, KindNet, "", ""}, {77, KindNet, "", ""}, {70, KindNet, "", ""}});
+    ExpectList(s.list, {{7, EntryKind::Net, "", ""}, {77, EntryKind::Net, "", ""}, {70, EntryKind::Net, "", ""}});
     EXPECT_TRUE(s.list.IndexMismatch);
 
     // A net line before the start of the file: the net alone, no nodes
     // read from the top of the file.
     LoadNodesOfNet(s.list, s.scan, 7, 77, 0);
-    ExpectList(s.list, {{0, KindNet, "", ""}});
+    ExpectList(s.list, {{0, EntryKind::Net, "", ""}});
     EXPECT_EQ(s.list[1].LineOffset, -70);
     // Past the end: the net alone.
     LoadNodesOfNet(s.list, s.scan, 7, 70, 0);
-    ExpectList(s.list, {{0, KindNet, "", ""}});
+    ExpectList(s.list, {{0, EntryKind::Net, "", ""}});
     // File numbers outside the configuration: no nodelist to open.
     LoadNodesOfNet(s.list, s.scan, 7, 71, 0);
     EXPECT_EQ(s.list.Count, 0);

@@ -204,7 +204,7 @@ TEST_F(Compiler, ExampleNodelistGivesItsRecordsAndTotals) {
         std::int32_t offset;
     } want[] = {{0, 2, zoneAt}, {2, 2, zoneAt}, {1, 24, regionAt}, {2, 2401, hostAt}};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(records[i].kind, want[i].kind) << i;
+        EXPECT_EQ(static_cast<std::uint8_t>(records[i].kind), want[i].kind) << i;
         EXPECT_EQ(records[i].number, want[i].number) << i;
         EXPECT_EQ(records[i].offset, want[i].offset) << i;
         EXPECT_EQ(records[i].file, 1) << i;
@@ -335,7 +335,7 @@ TEST_F(Compiler, EntryLinesTable) {
         std::vector<IndexRecord> records = ReadIndex(Idx());
         ASSERT_EQ(records.size(), c.records.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
-            EXPECT_EQ(records[i].kind, std::get<0>(c.records[i])) << i;
+            EXPECT_EQ(static_cast<int>(records[i].kind), std::get<0>(c.records[i])) << i;
             EXPECT_EQ(records[i].number, std::get<1>(c.records[i])) << i;
             EXPECT_EQ(records[i].offset, static_cast<std::int32_t>(c.content.find(std::get<2>(c.records[i])))) << i;
         }

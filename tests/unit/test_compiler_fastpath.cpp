@@ -379,8 +379,8 @@ Expected CompileByRules(const std::string& path) {
         if (key == "ZONE") {
             report("Zone");
             zone = number;
-            Record(e.idx, IndexZone, zone, offset);
-            Record(e.idx, IndexNet, zone, offset);
+            Record(e.idx, IndexKind::Zone, zone, offset);
+            Record(e.idx, IndexKind::Net, zone, offset);
             ++zones;
             ++nets;
             rows.Put("\r\n");
@@ -388,13 +388,13 @@ Expected CompileByRules(const std::string& path) {
         } else if (key == "REGION") {
             report("Region");
             region = number;
-            Record(e.idx, IndexRegion, region, offset);
+            Record(e.idx, IndexKind::Region, region, offset);
             ++regions;
             progress = true;
         } else if (key == "HOST") {
             report("Host");
             net = number;
-            Record(e.idx, IndexNet, net, offset);
+            Record(e.idx, IndexKind::Net, net, offset);
             ++nets;
             progress = true;
         }

@@ -162,8 +162,8 @@ TEST_F(CompilerFaults, EightNodelistsOfWhichSomeAreMissing) {
         auto f = static_cast<std::uint8_t>(i);
         const std::int32_t host = static_cast<std::int32_t>(std::string("Zone," + std::to_string(i) + ",Z,x,Sysop_" +
                                                                         std::to_string(i) + "\r\n").size());
-        want += IdxRecord(IndexZone, f, f, 0) + IdxRecord(IndexNet, f, f, 0) +
-                IdxRecord(IndexNet, static_cast<std::uint16_t>(i * 100), f, host);
+        want += IdxRecord(IndexKind::Zone, f, f, 0) + IdxRecord(IndexKind::Net, f, f, 0) +
+                IdxRecord(IndexKind::Net, static_cast<std::uint16_t>(i * 100), f, host);
     }
     EXPECT_EQ(idx, want);
     EXPECT_EQ(ReadFileBytes(IncludeFileName()).size(), 5 * IncludeRecordSize);
@@ -205,11 +205,13 @@ TEST_F(CompilerFaults, TheLongestLinesAndWidestFieldsKeepEveryOffsetExact) {
     const std::int32_t host13 = offsets[7] + static_cast<std::int32_t>(lines[7].find('\n')) + 1;
     Configure({text});
     EXPECT_TRUE(Start());
-    const std::string want = IdxRecord(IndexZone, 3, 1, offsets[0]) + IdxRecord(IndexNet, 3, 1, offsets[0]) +
-                             IdxRecord(IndexNet, 0, 1, offsets[2]) + IdxRecord(IndexRegion, 0, 1, offsets[4]) +
-                             IdxRecord(IndexNet, 0, 1, offsets[5]) + IdxRecord(IndexNet, 12, 1, offsets[7]) +
-                             IdxRecord(IndexNet, 13, 1, host13) + IdxRecord(IndexZone, 4, 1, offsets[9]) +
-                             IdxRecord(IndexNet, 4, 1, offsets[9]);
+    const std::string want = IdxRecord(IndexKind::Zone, 3, 1, offsets[0]) +
+                             IdxRecord(IndexKind::Net, 3, 1, offsets[0]) + IdxRecord(IndexKind::Net, 0, 1, offsets[2]) +
+                             IdxRecord(IndexKind::Region, 0, 1, offsets[4]) +
+                             IdxRecord(IndexKind::Net, 0, 1, offsets[5]) +
+                             IdxRecord(IndexKind::Net, 12, 1, offsets[7]) +
+                             IdxRecord(IndexKind::Net, 13, 1, host13) + IdxRecord(IndexKind::Zone, 4, 1, offsets[9]) +
+                             IdxRecord(IndexKind::Net, 4, 1, offsets[9]);
     EXPECT_EQ(ReadFileBytes(IndexFileName()), want);
 }
 

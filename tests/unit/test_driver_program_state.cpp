@@ -67,7 +67,7 @@ std::string Describe() {
     line("origin y", OriginY);
     line("video segment", VideoSegment);
     line("video mode", VideoMode);
-    line("adapter", AdapterType);
+    line("adapter", static_cast<int>(AdapterType));
     line("screen cols", ScreenCols);
     line("screen rows", ScreenRows);
     line("half screen cols", HalfScreenCols);

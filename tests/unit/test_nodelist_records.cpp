@@ -25,11 +25,11 @@ TEST(IndexRecord, LittleEndianLayout) {
         const char* bytes;
     };
     const Case cases[] = {
-        {{IndexZone, 2, 0, 1, 0}, "00 02 00 00 00 01 00 00 00 00"},
-        {{IndexNet, 0x1234, 0, 3, 0x01020304}, "02 34 12 00 00 03 04 03 02 01"},
-        {{IndexRegion, 65535, 0, 8, 2147483647}, "01 FF FF 00 00 08 FF FF FF 7F"},
-        {{IndexNet, 4464, 0, 2, -1}, "02 70 11 00 00 02 FF FF FF FF"},
-        {{IndexZone, 1, 0xBEEF, 1, -2147483647 - 1}, "00 01 00 EF BE 01 00 00 00 80"},
+        {{IndexKind::Zone, 2, 0, 1, 0}, "00 02 00 00 00 01 00 00 00 00"},
+        {{IndexKind::Net, 0x1234, 0, 3, 0x01020304}, "02 34 12 00 00 03 04 03 02 01"},
+        {{IndexKind::Region, 65535, 0, 8, 2147483647}, "01 FF FF 00 00 08 FF FF FF 7F"},
+        {{IndexKind::Net, 4464, 0, 2, -1}, "02 70 11 00 00 02 FF FF FF FF"},
+        {{IndexKind::Zone, 1, 0xBEEF, 1, -2147483647 - 1}, "00 01 00 EF BE 01 00 00 00 80"},
     };
     for (const auto& c : cases) {
         std::uint8_t out[IndexRecordSize];
@@ -42,6 +42,21 @@ TEST(IndexRecord, LittleEndianLayout) {
         EXPECT_EQ(back.reserved, c.r.reserved);
         EXPECT_EQ(back.file, c.r.file);
         EXPECT_EQ(back.offset, c.r.offset);
+    }
+}
+
+// A kind byte no compiler writes (a damaged or foreign index) is read as a
+// kind past Net, so that the browser can pass over it, and written back as
+// the same byte.
+TEST(IndexRecord, ForeignKindBytesSurviveTheRoundTrip) {
+    for (int byte : {3, 7, 200, 255}) {
+        std::uint8_t in[IndexRecordSize] = {static_cast<std::uint8_t>(byte), 5, 0, 0, 0, 1, 9, 0, 0, 0};
+        IndexRecord r = DecodeIndexRecord(in);
+        EXPECT_GT(r.kind, IndexKind::Net) << byte;
+        EXPECT_EQ(static_cast<int>(r.kind), byte);
+        std::uint8_t out[IndexRecordSize];
+        EncodeIndexRecord(r, out);
+        EXPECT_EQ(Hex(out, sizeof out), Hex(in, sizeof in)) << byte;
     }
 }
 

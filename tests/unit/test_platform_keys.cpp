@@ -30,8 +30,8 @@ struct Feed {
         });
     }
 };
-InputEvent Ch(char32_t c) { return {InputEvent::Character, static_cast<std::int32_t>(c)}; }
-InputEvent Fn(int code) { return {InputEvent::FunctionKey, code}; }
+InputEvent Ch(char32_t c) { return {InputEvent::Kind::Character, static_cast<std::int32_t>(c)}; }
+InputEvent Fn(int code) { return {InputEvent::Kind::FunctionKey, code}; }
 InputEvent Pause() { return {}; }
 }  // namespace
 
@@ -272,15 +272,15 @@ TEST(KeyDecoder, AltBackspaceAndAltEnterAreOneWordWhicheverWayTheTerminalReports
         std::uint16_t word;
     };
     const Case cases[] = {
-        {{InputEvent::Character, 0x7F}, 0x0E00},
-        {{InputEvent::Character, 0x08}, 0x0E00},
-        {{InputEvent::FunctionKey, KEY_BACKSPACE}, 0x0E00},
-        {{InputEvent::Character, 0x0D}, 0x1C00},
-        {{InputEvent::FunctionKey, KEY_ENTER}, 0x1C00},
+        {{InputEvent::Kind::Character, 0x7F}, 0x0E00},
+        {{InputEvent::Kind::Character, 0x08}, 0x0E00},
+        {{InputEvent::Kind::FunctionKey, KEY_BACKSPACE}, 0x0E00},
+        {{InputEvent::Kind::Character, 0x0D}, 0x1C00},
+        {{InputEvent::Kind::FunctionKey, KEY_ENTER}, 0x1C00},
     };
     for (const Case& c : cases) {
         KeyDecoder d;
-        Feed f{{{InputEvent::Character, 0x1B}, c.follower}};
+        Feed f{{{InputEvent::Kind::Character, 0x1B}, c.follower}};
         KeyResult r = f.Next(d);
         ASSERT_TRUE(r.valid);
         EXPECT_EQ(r.word, c.word) << "follower " << c.follower.value;

@@ -222,7 +222,7 @@ TEST(CursorShape, HideNormalAndReadBack) {
     EXPECT_EQ(start, 5);
     EXPECT_EQ(end, 7);
 
-    AdapterType = AdapterMDA;
+    AdapterType = VideoAdapter::MDA;
     EightLineFont = false;
     NormalCursor();
     GetCursorShape(start, end);
@@ -232,7 +232,7 @@ TEST(CursorShape, HideNormalAndReadBack) {
     NormalCursor();
     GetCursorShape(start, end);
     EXPECT_EQ(start, 5);
-    AdapterType = AdapterVGA;
+    AdapterType = VideoAdapter::VGA;
     EightLineFont = false;
 }
 
