@@ -366,7 +366,7 @@ TEST_F(Loaders, LevelsHoldEveryEntry) {
     ASSERT_EQ(s.list.Count, 1200 + 1 + 1);
     for (std::uint32_t i = 1; i <= 1200; ++i) {
         ASSERT_EQ(s.list[i].Number, i);
-        ASSERT_EQ(s.list[i].SysopName.str(), "S" + std::to_string(i));
+        ASSERT_EQ(s.list[i].SysopName.str(), std::string("S") + std::to_string(i));
     }
     EXPECT_EQ(s.list[1201].Number, 9000);
     EXPECT_FALSE(s.list.IndexMismatch);
@@ -376,7 +376,7 @@ TEST_F(Loaders, LevelsHoldEveryEntry) {
     EXPECT_EQ(s.list[1].Number, 9000);   // the zone's own net
     for (std::uint32_t i = 2; i <= 1201; ++i) {
         ASSERT_EQ(s.list[i].Number, i - 1);
-        ASSERT_EQ(s.list[i].SysopName.str(), "S" + std::to_string(i - 1));
+        ASSERT_EQ(s.list[i].SysopName.str(), std::string("S") + std::to_string(i - 1));
     }
     ExpectZeroTail(s.list);
 
@@ -386,7 +386,7 @@ TEST_F(Loaders, LevelsHoldEveryEntry) {
     for (std::uint32_t i = 2; i <= 2001; ++i) {
         ASSERT_EQ(s.list[i].Number, i - 1);
         ASSERT_EQ(s.list[i].SystemName.str(), "N");
-        ASSERT_EQ(s.list[i].SysopName.str(), "S" + std::to_string(i - 1));
+        ASSERT_EQ(s.list[i].SysopName.str(), std::string("S") + std::to_string(i - 1));
     }
     EXPECT_GT(s.list[2001].LineOffset, s.list[2000].LineOffset);
 
