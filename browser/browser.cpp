@@ -64,7 +64,7 @@ std::uint8_t WindowColumn(int screenColumn) { return static_cast<std::uint8_t>(s
 
 // Separator with the address box, and the key help on the bottom frame.
 void DrawFrameParts() {
-    const int c = ScreenCols;
+    const int c = Video().ScreenCols;
     const std::uint8_t title = NodelistConfig.TitleColour;
     Text separator = "\xC3";
     separator += CharStr('\xC4', static_cast<std::uint8_t>(c - 2));
@@ -77,12 +77,12 @@ void DrawFrameParts() {
     WriteAtAttr(WindowColumn(c - 29), SeparatorRow, title, box);
 
     Text help = "\xB4 \x1B\x1A Change level   S Sort \xC3";
-    WriteAtAttr(WindowColumn(HalfScreenCols - 14), static_cast<std::uint8_t>(ScreenRows - 1), title, help);
+    WriteAtAttr(WindowColumn(Video().HalfScreenCols - 14), static_cast<std::uint8_t>(Video().ScreenRows - 1), title, help);
 }
 
 void WriteAddress(const Browser& b) {
     BoundedText<24> shown = PadRight(b.AddressText, 24);
-    WriteAtAttr(WindowColumn(ScreenCols - 27), SeparatorRow, NodelistConfig.WindowColour, shown);
+    WriteAtAttr(WindowColumn(Video().ScreenCols - 27), SeparatorRow, NodelistConfig.WindowColour, shown);
 }
 
 BrowserEntry& Highlighted(Browser& b) { return b.List[static_cast<std::uint32_t>(b.View.CurrentIndex)]; }
@@ -247,7 +247,7 @@ void NextSortMode(Browser& b) {
 // The detail rows of an entry whose line is not its record's: blank, as
 // the rows of a line that does not belong to it would be wrong.
 void BlankDetails() {
-    auto width = static_cast<std::uint8_t>(ScreenCols - 4);
+    auto width = static_cast<std::uint8_t>(Video().ScreenCols - 4);
     Text blank = PadRight(Text(), width);
     for (std::uint8_t row = 1; row <= 4; ++row) WriteAtAttr(2, row, NodelistConfig.WindowColour, blank);
 }
@@ -327,11 +327,11 @@ void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText
     b.Scan.blockBuffer = indexBlock.data();
     ClearEntryList(b.List);
 
-    OpenWindow(1, 1, ScreenCols, ScreenRows, NodelistConfig.TitleColour, NodelistConfig.WindowColour, 1, 0,
+    OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, NodelistConfig.TitleColour, NodelistConfig.WindowColour, 1, 0,
                NodelistConfig.WindowColour, " Morvane nodelist lookup ");
     WindowGuard window;
     DrawFrameParts();
-    b.View.PageSize = static_cast<std::uint8_t>(ScreenRows - 7);
+    b.View.PageSize = static_cast<std::uint8_t>(Video().ScreenRows - 7);
 
     if (StartZone != 0 && StartNet != 0) {
         b.Level = 3;

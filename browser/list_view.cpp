@@ -17,7 +17,7 @@ namespace {
 // Page row r stands on window row r + 5, below the details and the separator.
 constexpr int ListTopOffset = 5;
 
-std::uint8_t RowWidth() { return static_cast<std::uint8_t>(ScreenCols - 2); }
+std::uint8_t RowWidth() { return static_cast<std::uint8_t>(Video().ScreenCols - 2); }
 
 std::uint32_t CountOf(const ListView& view) { return view.List ? view.List->Count : 0; }
 
@@ -205,7 +205,7 @@ void SortList(EntryList& list, std::uint8_t mode, std::uint32_t first, std::uint
 }
 
 void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumber) {
-    TextAttribute = NodelistConfig.WindowColour;
+    TextConsole().TextAttribute = NodelistConfig.WindowColour;
     Text row = PadRight(EntryRowText(view, (*view.List)[entryNumber]), RowWidth());
     WriteAt(1, static_cast<std::uint8_t>(pageRow + ListTopOffset), row);
 }

@@ -300,7 +300,7 @@ void ShowMessageBox(std::string_view text) {
     unsigned lines = length / 70;
     unsigned width = length < 70 ? length : 70;
     unsigned half = width / 2 + 2;
-    unsigned middle = HalfScreenCols;
+    unsigned middle = Video().HalfScreenCols;
     OpenWindow(static_cast<std::uint8_t>(middle - half - 1), 9,
                static_cast<std::uint8_t>(middle + half + width % 2), static_cast<std::uint8_t>(13 + lines),
                NodelistConfig.WindowColour, NodelistConfig.WindowColour, 2, 1, 0, "");

@@ -40,7 +40,7 @@ struct WindowSink final : CompileSink {
 // The compile window, closed again however the compile ends.
 struct CompileWindow {
     CompileWindow() {
-        std::uint8_t h = HalfScreenCols;
+        std::uint8_t h = Video().HalfScreenCols;
         OpenWindow(static_cast<std::uint8_t>(h - 30), 2, static_cast<std::uint8_t>(h + 30), 23,
                    NodelistConfig.WindowColour, NodelistConfig.WindowColour, 1, 0, NodelistConfig.TitleColour,
                    " Compiling nodelists ");

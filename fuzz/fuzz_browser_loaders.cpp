@@ -167,7 +167,7 @@ void BrowseWalk(std::uint16_t zone, std::uint16_t net) {
     BrowseNodelist(zone, net, name, address);
     KeyIdleHook = nullptr;
     BrowserCompile = &CompileNodelists;
-    FuzzCheck(WindowDepth == 0);
+    FuzzCheck(OpenWindows().WindowDepth == 0);
     FuzzCheck(std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize()) == before);
 }
 }  // namespace fuzz_browser_loaders
@@ -206,7 +206,7 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
         LoadZones(list, scan);
         std::vector<BrowserEntry> want = model.Zones(mismatch);
         CheckList(list, want, mismatch);
-        FuzzCheck(WindowDepth == 0);
+        FuzzCheck(OpenWindows().WindowDepth == 0);
         std::vector<BrowserEntry> zones(list.Entries.begin(), list.Entries.begin() + list.Count);
         for (std::size_t z = 0; z < zones.size() && z < 6; ++z) {
             const BrowserEntry zone = zones[z];
@@ -214,12 +214,12 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
             LoadNetsOfZone(list, scan, zone.Number, 0);
             want = model.NetsOfZone(zone.Number, 0, mismatch);
             CheckList(list, want, mismatch);
-            FuzzCheck(WindowDepth == 0);
+            FuzzCheck(OpenWindows().WindowDepth == 0);
             mismatch = false;
             LoadNetsOfZone(list, scan, zone.Number, zone.FileNumber);
             want = model.NetsOfZone(zone.Number, zone.FileNumber, mismatch);
             CheckList(list, want, mismatch);
-            FuzzCheck(WindowDepth == 0);
+            FuzzCheck(OpenWindows().WindowDepth == 0);
             std::vector<BrowserEntry> nets(list.Entries.begin(), list.Entries.begin() + list.Count);
             for (std::size_t n = 0; n < nets.size() && n < 6; ++n) {
                 LoadNodesOfNet(list, scan, zone.Number, nets[n].Number, nets[n].FileNumber);
@@ -239,7 +239,7 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
         KeyIdleHook = nullptr;
         FuzzCheck(false);   // readable files never stop the browser
     }
-    FuzzCheck(WindowDepth == 0);
+    FuzzCheck(OpenWindows().WindowDepth == 0);
     return 0;
 }
 

@@ -62,7 +62,7 @@ void DrawBlock(std::uint8_t* saved) {
             WriteCellAttr(x, y, HighlightAttr);
         }
     }
-    if (!UseDirectVideo) PlaceHardwareCursor(MarkBlock.Left, MarkBlock.Top);
+    if (!TextConsole().UseDirectVideo) PlaceHardwareCursor(MarkBlock.Left, MarkBlock.Top);
 }
 
 // Puts back the attributes DrawBlock saved, for the same block.
@@ -185,8 +185,8 @@ void MarkMode() {
     HeapBlock saved(MarkSaveBytes);
 
     MarkModeEnabled = false;
-    const bool savedRelative = WindowRelative;
-    WindowRelative = false;
+    const bool savedRelative = WindowOrigin().WindowRelative;
+    WindowOrigin().WindowRelative = false;
 
     // The cursor position is taken before any cell is read: on the BIOS
     // path reading the first column of every row moves the cursor. The
@@ -197,8 +197,8 @@ void MarkMode() {
     const std::uint8_t screenColumn = static_cast<std::uint8_t>(BiosCursorCol() + 1);
     const std::uint8_t screenRow = static_cast<std::uint8_t>(BiosCursorRow() + 1);
 
-    const std::uint8_t rows = ScreenRows;
-    const std::uint8_t cols = ScreenCols;
+    const std::uint8_t rows = Video().ScreenRows;
+    const std::uint8_t cols = Video().ScreenCols;
     HighlightAttr = ChooseHighlight(rows);
 
     std::uint8_t cursorStart = 0, cursorEnd = 0;
@@ -219,6 +219,6 @@ void MarkMode() {
     SetCursorShape(cursorStart, cursorEnd);
     MoveCursor(cursorColumn, cursorRow);
     PlaceHardwareCursor(screenColumn, screenRow);
-    WindowRelative = savedRelative;
+    WindowOrigin().WindowRelative = savedRelative;
     MarkModeEnabled = true;
 }

@@ -21,7 +21,7 @@ bool HideForWindow() {
 void InitMouse() {
     SetPointerHooks({&HideForWindow, &SetMouseVisible});
     ResetMouse();
-    if (MousePresent) SetMouseWindow(1, 1, ConsoleColumns, ConsoleRows);
+    if (MousePresent) SetMouseWindow(1, 1, TextConsole().ConsoleColumns, TextConsole().ConsoleRows);
 }
 
 void ResetMouse() {

@@ -6,14 +6,19 @@
 
 #include <cstdint>
 
-extern std::uint16_t VideoSegment;    // B800h (colour text), B000h in mode 7; nothing lies there
-extern std::uint8_t AdapterType;      // 0 MDA, 1 CGA, 2 EGA, 3 MCGA, 4 VGA
-extern std::uint16_t CodePage;        // 437 once the screen unit has started
-extern bool AvoidSnow;                // the CGA snow guard
-extern bool EightLineFont;            // more than 25 rows: the cursor's scan lines of an 8-line font
-extern std::uint8_t MultitaskerKind;  // 0: no multitasker to give idle time to
-
 enum : std::uint8_t { AdapterMDA = 0, AdapterCGA = 1, AdapterEGA = 2, AdapterMCGA = 3, AdapterVGA = 4 };
+
+// The member initialisers are the start state.
+struct DosCompatState {
+    std::uint16_t VideoSegment = 0xB800;      // B800h (colour text), B000h in mode 7; nothing lies there
+    std::uint8_t AdapterType = AdapterVGA;    // 0 MDA, 1 CGA, 2 EGA, 3 MCGA, 4 VGA
+    std::uint16_t CodePage = 0;               // 437 once the screen unit has started
+    bool AvoidSnow = false;                   // the CGA snow guard
+    bool EightLineFont = false;               // more than 25 rows: the cursor's scan lines of an 8-line font
+    std::uint8_t MultitaskerKind = 0;         // 0: no multitasker to give idle time to
+};
+extern DosCompatState TheDosCompat;
+inline DosCompatState& DosCompat() { return TheDosCompat; }
 
 // Every value above back to the one it has at program start (for tests).
 void ResetDosCompatState();

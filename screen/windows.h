@@ -26,10 +26,15 @@ struct SavedWindow {
 };
 
 constexpr int WindowStackSize = 64;
-extern SavedWindow WindowStack[WindowStackSize + 1];   // entries 1..64
-extern std::uint8_t WindowDepth;
-// Frame styles 0..7, eight characters each (see the frame table).
-extern std::uint8_t FrameStyles[8][8];
+// The member initialisers are the start state: no window open, no frame styles.
+struct WindowStackState {
+    SavedWindow WindowStack[WindowStackSize + 1];   // entries 1..64
+    std::uint8_t WindowDepth = 0;
+    // Frame styles 0..7, eight characters each (see the frame table).
+    std::uint8_t FrameStyles[8][8] = {};
+};
+extern WindowStackState TheWindowStack;
+inline WindowStackState& OpenWindows() { return TheWindowStack; }
 
 // A pointer drawn over the screen (the mouse) must be off the screen while
 // a window saves or puts back the cells it covers. Whoever owns the pointer

@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         LoadNetsOfZone(b.list, b.scan, static_cast<std::uint16_t>(std::atoi(argv[2])), 0);
         std::printf("count %u\n", b.list.Count);
         for (std::uint32_t i = 1; i <= b.list.Count; ++i) PrintEntry("net", b.list[i]);
-        std::printf("windows open %u\n", WindowDepth);
+        std::printf("windows open %u\n", OpenWindows().WindowDepth);
         return 0;
     }
     if (command == "nodes" && argc == 4) {

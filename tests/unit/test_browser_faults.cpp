@@ -122,7 +122,7 @@ protected:
             ADD_FAILURE() << "the browser stopped the program with exit code " << e.code;
         }
         Current = nullptr;
-        EXPECT_EQ(WindowDepth, 0);
+        EXPECT_EQ(OpenWindows().WindowDepth, 0);
         EXPECT_EQ(ScreenBytes(), before);
         EXPECT_EQ(LargestFreeBlock(), free);
         EXPECT_EQ(walk.next, walk.keys.size()) << "the browser ended before the walk was done";

@@ -439,7 +439,7 @@ TEST_F(Loaders, TheNetLoaderShowsItsBoxFromTheFirstRecordAndClosesIt) {
     ListStore s;
     std::string before = ScreenBytes();
     LoadNetsOfZone(s.list, s.scan, 2, 0);
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before);
 
     // With too little memory for the box's save buffer the window stack
@@ -588,7 +588,7 @@ TEST_F(Loaders, RandomIndexBytesNeverBreakTheLoaders) {
         ASSERT_EQ(s.list.Entries.size(), s.list.Count);
         LoadNodesOfNet(s.list, s.scan, static_cast<std::uint16_t>(round % 4), static_cast<std::uint16_t>(round % 3), 0);
         ASSERT_EQ(s.list.Entries.size(), s.list.Count);
-        EXPECT_EQ(WindowDepth, 0);
+        EXPECT_EQ(OpenWindows().WindowDepth, 0);
     }
 }
 

@@ -134,7 +134,7 @@ protected:
         BrowseNodelist(zone, net, run.name, run.address);
         Running = nullptr;
         // Leaving closes the window and gives both blocks back.
-        EXPECT_EQ(WindowDepth, 0);
+        EXPECT_EQ(OpenWindows().WindowDepth, 0);
         EXPECT_EQ(ScreenBytes(), before);
         EXPECT_EQ(LargestFreeBlock(), free);
         EXPECT_EQ(run.script.next, run.script.batches.size()) << "keys left unread";

@@ -63,7 +63,7 @@ bool PushKeyAtShow = false;
 
 void TakeShot() {
     Shot.taken = true;
-    int h = HalfScreenCols;
+    int h = Video().HalfScreenCols;
     Shot.topRow = CellsText(h - 30, h + 30, 2);
     Shot.frameAttr = AttrAt(h - 30, 12);
     Shot.interiorAttr = AttrAt(h, 12);
@@ -244,7 +244,7 @@ TEST_F(Compiler, WindowShowsTheLinesWithTitleFrameAndPause) {
     EXPECT_EQ(Shot.frameAttr, 23);
     EXPECT_EQ(Shot.interiorAttr, 23);
     std::size_t titleCol = Shot.topRow.find(" Compiling nodelists ");
-    EXPECT_EQ(AttrAt(HalfScreenCols - 30 + static_cast<int>(titleCol) + 1, 2), 0x07) << "restored after close";
+    EXPECT_EQ(AttrAt(Video().HalfScreenCols - 30 + static_cast<int>(titleCol) + 1, 2), 0x07) << "restored after close";
     std::vector<std::string> expected = {
         "",
         " \xFE Compiling: EX.001",
@@ -263,7 +263,7 @@ TEST_F(Compiler, WindowShowsTheLinesWithTitleFrameAndPause) {
     EXPECT_LT(paused, 520);
     EXPECT_EQ(Shot.clockAtShow, start) << "the compile itself does not wait";
     // The window is gone and the screen is as it was.
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before);
 }
 
@@ -288,7 +288,7 @@ TEST_F(Compiler, WindowIsCentredOnWideScreens) {
     Configure({"EX.001"});
     CompileNodelists(true);
     ASSERT_TRUE(Shot.taken);
-    EXPECT_EQ(HalfScreenCols, 66);
+    EXPECT_EQ(Video().HalfScreenCols, 66);
     EXPECT_EQ(Shot.cornerChar, 0xDA);
     EXPECT_EQ(Shot.rows.at(1), " \xFE Compiling: EX.001");
 }
@@ -640,7 +640,7 @@ TEST_F(Compiler, IncludeFileThatCannotBeCreatedIsReported) {
     ASSERT_GE(Shot.rows.size(), 2u);
     EXPECT_EQ(Shot.rows[1].substr(0, 17), " \xFE Cannot create ");
     EXPECT_GE(PlatformTimeOfDay() - Shot.clockAtShow, 500);
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before);
 }
 
@@ -966,7 +966,7 @@ TEST_F(Compiler, CoreWritesEveryLineThroughItsSinkAndNothingOnTheScreen) {
         outcome = CompileHoldingLock(sink, lock, false);
     }
     EXPECT_EQ(ScreenBytes(), screenBefore);
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_FALSE(Shot.taken) << "the window is the caller's, not the core's";
     EXPECT_EQ(outcome.Compiled, 1);
     ASSERT_EQ(outcome.Missing.size(), 1u);

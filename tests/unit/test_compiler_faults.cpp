@@ -82,7 +82,7 @@ protected:
         } catch (const ProgramExited& e) {
             ADD_FAILURE() << "the compiler stopped the program with exit code " << e.code;
         }
-        EXPECT_EQ(WindowDepth, 0);
+        EXPECT_EQ(OpenWindows().WindowDepth, 0);
         return Compiled;
     }
 };

@@ -54,28 +54,28 @@ std::string Describe() {
     line("free memory", LargestFreeBlock());
     line("test keys", TestKeysPending());
     line("shift held", PlatformShiftHeld());
-    line("text attribute", TextAttribute);
-    line("window top left", WindowTopLeft);
-    line("window bottom right", WindowBottomRight);
-    line("direct video", UseDirectVideo);
-    line("avoid snow", AvoidSnow);
-    line("eight line font", EightLineFont);
-    line("console columns", ConsoleColumns);
-    line("console rows", ConsoleRows);
-    line("window relative", WindowRelative);
-    line("origin x", OriginX);
-    line("origin y", OriginY);
-    line("video segment", VideoSegment);
-    line("video mode", VideoMode);
-    line("adapter", AdapterType);
-    line("screen cols", ScreenCols);
-    line("screen rows", ScreenRows);
-    line("half screen cols", HalfScreenCols);
-    line("code page", CodePage);
-    line("window depth", WindowDepth);
+    line("text attribute", TextConsole().TextAttribute);
+    line("window top left", TextConsole().WindowTopLeft);
+    line("window bottom right", TextConsole().WindowBottomRight);
+    line("direct video", TextConsole().UseDirectVideo);
+    line("avoid snow", DosCompat().AvoidSnow);
+    line("eight line font", DosCompat().EightLineFont);
+    line("console columns", TextConsole().ConsoleColumns);
+    line("console rows", TextConsole().ConsoleRows);
+    line("window relative", WindowOrigin().WindowRelative);
+    line("origin x", WindowOrigin().OriginX);
+    line("origin y", WindowOrigin().OriginY);
+    line("video segment", DosCompat().VideoSegment);
+    line("video mode", Video().VideoMode);
+    line("adapter", DosCompat().AdapterType);
+    line("screen cols", Video().ScreenCols);
+    line("screen rows", Video().ScreenRows);
+    line("half screen cols", Video().HalfScreenCols);
+    line("code page", DosCompat().CodePage);
+    line("window depth", OpenWindows().WindowDepth);
     for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) line("frame style", FrameStyles[i][j]);
-    line("window 1 left", WindowStack[1].Left);
+        for (int j = 0; j < 8; ++j) line("frame style", OpenWindows().FrameStyles[i][j]);
+    line("window 1 left", OpenWindows().WindowStack[1].Left);
     line("pre key hook", PreKeyHook == nullptr ? 0 : PreKeyHook == &NoHook ? 1 : 2);
     line("key idle hook", KeyIdleHook == nullptr ? 0 : KeyIdleHook == &NoHook ? 1 : 2);
     line("shift esc hook", ShiftEscHook == nullptr ? 0 : ShiftEscHook == &NoHook ? 1 : 2);
@@ -87,7 +87,7 @@ std::string Describe() {
     line("highlight", HighlightAttr);
     line("mouse present", MousePresent);
     line("mouse shown", MouseShown);
-    line("multitasker", MultitaskerKind);
+    line("multitasker", DosCompat().MultitaskerKind);
     for (int i = 0; i < 9; ++i) {
         line("timer start", TimerStart[i]);
         line("timer read", TimerRead[i]);
@@ -113,7 +113,7 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     EXPECT_FALSE(HeadlessActive());
     EXPECT_FALSE(TestClockActive());
     EXPECT_EQ(VideoMemorySize(), 0u);
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
 
     // A program run that touches every part, then leaves things in the middle.
     InstallThrowingExitHook();
@@ -129,11 +129,11 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     PushTestKey(0x011B);
     OpenWindow(2, 2, 30, 10, 0x1B, 0x17, 1, 0, 0x1B, " left open ");
     SetMemoryBudget(1234);
-    TextAttribute = 0x4E;
-    UseDirectVideo = false;
-    WindowRelative = true;
-    OriginX = 3;
-    OriginY = 4;
+    TextConsole().TextAttribute = 0x4E;
+    TextConsole().UseDirectVideo = false;
+    WindowOrigin().WindowRelative = true;
+    WindowOrigin().OriginX = 3;
+    WindowOrigin().OriginY = 4;
     PreKeyHook = &NoHook;
     KeyIdleHook = &NoHook;
     ShiftEscHook = &NoHook;
@@ -141,7 +141,7 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     MarkBlock.Width = 40;
     HighlightAttr = 0x0F;
     MouseShown = true;
-    MultitaskerKind = 2;
+    DosCompat().MultitaskerKind = 2;
     StartTimer(3);
     ReadTimer(5);
     UpcaseTable[1] = 'u';

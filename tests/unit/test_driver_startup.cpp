@@ -100,7 +100,7 @@ TEST_F(ReadConfigurationRun, ReadsTheConfigurationAndCompilesWhenStale) {
     EXPECT_EQ(NodelistConfig.NodelistSpecs[1], dir + "SAMPLE.*");
     EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u);
     EXPECT_EQ(ReadFileBytes(dir + "orblex.inc").size(), 17u);
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
 }
 
 TEST_F(ReadConfigurationRun, LineOverTheLimitEndsTheStartWithItsNumberAndExitCodeOne) {

@@ -200,9 +200,9 @@ TEST_F(MarkModeTest, PaintsTheBlockAndPutsEveryAttributeBack) {
 TEST_F(MarkModeTest, RestoresCursorShapeCursorPositionAndWindowRelative) {
     HideCursor();
     MoveCursor(33, 17);
-    WindowRelative = true;
-    OriginX = 10;
-    OriginY = 4;
+    WindowOrigin().WindowRelative = true;
+    WindowOrigin().OriginX = 10;
+    WindowOrigin().OriginY = 4;
     MarkBlock = {2, 3, 1, 20};
     bool sawNormalCursor = false;
     static bool* seen;
@@ -211,7 +211,7 @@ TEST_F(MarkModeTest, RestoresCursorShapeCursorPositionAndWindowRelative) {
         // Inside the mode: normal cursor on the block's top-left cell.
         if (!MarkModeEnabled) {
             *seen = BiosCursorStart() == 5 && BiosCursorEnd() == 7 && BiosCursorCol() == MarkBlock.Left - 1 &&
-                    BiosCursorRow() == MarkBlock.Top - 1 && !WindowRelative;
+                    BiosCursorRow() == MarkBlock.Top - 1 && !WindowOrigin().WindowRelative;
         }
     };
     RunMode({}, WordEnter);
@@ -222,9 +222,9 @@ TEST_F(MarkModeTest, RestoresCursorShapeCursorPositionAndWindowRelative) {
     EXPECT_EQ(end, 0);
     EXPECT_EQ(ConsoleCursorColumn(), 33);
     EXPECT_EQ(ConsoleCursorRow(), 17);
-    EXPECT_TRUE(WindowRelative);
-    EXPECT_EQ(OriginX, 10);
-    EXPECT_EQ(OriginY, 4);
+    EXPECT_TRUE(WindowOrigin().WindowRelative);
+    EXPECT_EQ(WindowOrigin().OriginX, 10);
+    EXPECT_EQ(WindowOrigin().OriginY, 4);
     EXPECT_TRUE(MarkModeEnabled);
 }
 
@@ -354,13 +354,13 @@ TEST_F(MarkModeTest, StartsWith5000BytesFreeAndGivesTheSpaceBack) {
 }
 
 TEST_F(MarkModeTest, WorksOnTheBiosPathToo) {
-    UseDirectVideo = false;
+    TextConsole().UseDirectVideo = false;
     PaintPattern();
     const std::string before = ScreenBytes();
     MarkBlock = {70, 24, 2, 11};
     PreKeyHook = &TakeSnapshot;
     RunMode({{WordLeft}});
-    UseDirectVideo = true;
+    TextConsole().UseDirectVideo = true;
     ASSERT_EQ(Snapshots.size(), 4u);
     EXPECT_EQ(static_cast<std::uint8_t>(Snapshots[1][CellByte(80, 25) + 1]), 0x71);
     EXPECT_EQ(static_cast<std::uint8_t>(Snapshots[2][CellByte(69, 24) + 1]), 0x71);
@@ -387,7 +387,7 @@ class MarkModeCursor : public MarkModeTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         MarkModeTest::SetUp();
-        UseDirectVideo = GetParam();
+        TextConsole().UseDirectVideo = GetParam();
         WaitCursorCol = WaitCursorRow = -1;
     }
 };

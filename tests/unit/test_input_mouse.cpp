@@ -41,7 +41,7 @@ TEST(Mouse, WindowsSaveTheFlagAndLeaveThePointerHidden) {
     InitMouse();
     MouseShown = true;   // as if a driver had shown it
     OpenWindow(5, 5, 20, 10, 0x1B, 0x17, 1, 0, 0x1B, "");
-    EXPECT_TRUE(WindowStack[1].SavedMouseShown);
+    EXPECT_TRUE(OpenWindows().WindowStack[1].SavedMouseShown);
     EXPECT_FALSE(MouseShown);
     CloseWindow();
     // Showing needs a driver; without one the pointer stays hidden.
