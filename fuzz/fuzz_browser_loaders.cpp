@@ -156,7 +156,7 @@ void PushWalkKey() {
 void BrowseWalk(std::uint16_t zone, std::uint16_t net) {
     WalkNext = 0;
     WalkPushed = 0;
-    KeyIdleHook = &PushWalkKey;
+    KeyHooks().KeyIdleHook = &PushWalkKey;
     // A line that is not its record's would compile the index again; here
     // the compile does nothing, so the browser finds it still out of date
     // and says so once, in a box that the next walk key closes.
@@ -165,7 +165,7 @@ void BrowseWalk(std::uint16_t zone, std::uint16_t net) {
     BoundedText<50> name;
     BoundedText<30> address;
     BrowseNodelist(zone, net, name, address);
-    KeyIdleHook = nullptr;
+    KeyHooks().KeyIdleHook = nullptr;
     BrowserCompile = &CompileNodelists;
     FuzzCheck(OpenWindows().WindowDepth == 0);
     FuzzCheck(std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize()) == before);
@@ -236,7 +236,7 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
         LoadZones(list, scan);
         FuzzCheck(list.Count == before);
     } catch (const FuzzExit&) {
-        KeyIdleHook = nullptr;
+        KeyHooks().KeyIdleHook = nullptr;
         FuzzCheck(false);   // readable files never stop the browser
     }
     FuzzCheck(OpenWindows().WindowDepth == 0);

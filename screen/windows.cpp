@@ -17,10 +17,8 @@
 WindowStackState TheWindowStack;
 
 namespace {
-PointerHooks Pointer;
-
 // Takes the pointer off the screen; whether it was shown.
-bool HidePointer() { return Pointer.hide ? Pointer.hide() : false; }
+bool HidePointer() { return OpenWindows().Pointer.hide ? OpenWindows().Pointer.hide() : false; }
 
 // Frame characters by position: corners top-left, top-right, bottom-left,
 // bottom-right; horizontal line; vertical line; junction right of the
@@ -266,7 +264,7 @@ void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
     WindowOrigin().WindowRelative = true;
 }
 
-void SetPointerHooks(PointerHooks hooks) { Pointer = hooks; }
+void SetPointerHooks(PointerHooks hooks) { OpenWindows().Pointer = hooks; }
 
 void CloseWindow() {
     if (OpenWindows().WindowDepth == 0) return;
@@ -282,7 +280,7 @@ void CloseWindow() {
     WindowOrigin().WindowRelative = w.SavedRelative;
     MoveCursor(w.CursorX, w.CursorY);
     SetCursorShape(w.CursorStart, w.CursorEnd);
-    if (Pointer.restore) Pointer.restore(w.SavedMouseShown);
+    if (OpenWindows().Pointer.restore) OpenWindows().Pointer.restore(w.SavedMouseShown);
     --OpenWindows().WindowDepth;
     WindowOrigin().TopWindowRight = OpenWindows().WindowDepth > 0 ? OpenWindows().WindowStack[OpenWindows().WindowDepth].Right : -1;
 }

@@ -95,8 +95,8 @@ protected:
     void SetUp() override {
         InstallThrowingExitHook();
         StartScreen(80, 25);
-        PreKeyHook = &Snap;
-        KeyIdleHook = &PushNext;
+        KeyHooks().PreKeyHook = &Snap;
+        KeyHooks().KeyIdleHook = &PushNext;
         // The index is never made current here: the walks see a damaged
         // index as a home where it cannot be compiled again would.
         BrowserCompile = [](bool) {};

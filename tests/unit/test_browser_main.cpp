@@ -116,8 +116,8 @@ protected:
     void SetUp() override {
         InstallThrowingExitHook();
         StartScreen(80, 25);
-        PreKeyHook = &TakeScreen;
-        KeyIdleHook = &PushNextBatch;
+        KeyHooks().PreKeyHook = &TakeScreen;
+        KeyHooks().KeyIdleHook = &PushNextBatch;
     }
     void TearDown() override {
         Running = nullptr;
@@ -226,7 +226,7 @@ TEST_F(Browser, TheBrowserTakesItsListAndIndexBlocksFromTheBudget) {
     WriteExample(home);
     static std::size_t freeInside = 0;
     SetMemoryBudget(200000);
-    PreKeyHook = [] {
+    KeyHooks().PreKeyHook = [] {
         freeInside = LargestFreeBlock();
         TakeScreen();
     };
@@ -545,7 +545,7 @@ TEST_F(Browser, ANewIssueArrivingWhileBrowsingIsNotReadThroughTheOldIndex) {
     NodelistConfig.NodelistCount = 1;
     NodelistConfig.NodelistSpecs[1] = home.dir + "LIST.*";
     home.WriteIndex();
-    PreKeyHook = [] {
+    KeyHooks().PreKeyHook = [] {
         TakeScreen();
         if (Running->screens.size() != 2) return;
         std::vector<std::string> moved = Nodelist;
@@ -597,8 +597,8 @@ TEST_F(Browser, WithoutAnIndexTheListIsEmptyAndEnterGivesTheZeroAddress) {
 TEST_F(Browser, TheWholeWidthOfAWideScreenIsDrawn) {
     StopScreen();
     StartScreen(200, 40);
-    PreKeyHook = &TakeScreen;
-    KeyIdleHook = &PushNextBatch;
+    KeyHooks().PreKeyHook = &TakeScreen;
+    KeyHooks().KeyIdleHook = &PushNextBatch;
     browser_test::Home home("browse-wide");
     WriteExample(home);
     Session run = Browse(0, 0, {{Esc}});

@@ -76,21 +76,21 @@ std::string Describe() {
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 8; ++j) line("frame style", OpenWindows().FrameStyles[i][j]);
     line("window 1 left", OpenWindows().WindowStack[1].Left);
-    line("pre key hook", PreKeyHook == nullptr ? 0 : PreKeyHook == &NoHook ? 1 : 2);
-    line("key idle hook", KeyIdleHook == nullptr ? 0 : KeyIdleHook == &NoHook ? 1 : 2);
-    line("shift esc hook", ShiftEscHook == nullptr ? 0 : ShiftEscHook == &NoHook ? 1 : 2);
-    line("mark mode", MarkModeEnabled);
-    line("mark left", MarkBlock.Left);
-    line("mark top", MarkBlock.Top);
-    line("mark height", MarkBlock.Height);
-    line("mark width", MarkBlock.Width);
-    line("highlight", HighlightAttr);
-    line("mouse present", MousePresent);
-    line("mouse shown", MouseShown);
+    line("pre key hook", KeyHooks().PreKeyHook == nullptr ? 0 : KeyHooks().PreKeyHook == &NoHook ? 1 : 2);
+    line("key idle hook", KeyHooks().KeyIdleHook == nullptr ? 0 : KeyHooks().KeyIdleHook == &NoHook ? 1 : 2);
+    line("shift esc hook", KeyHooks().ShiftEscHook == nullptr ? 0 : KeyHooks().ShiftEscHook == &NoHook ? 1 : 2);
+    line("mark mode", KeyHooks().MarkModeEnabled);
+    line("mark left", Marking().MarkBlock.Left);
+    line("mark top", Marking().MarkBlock.Top);
+    line("mark height", Marking().MarkBlock.Height);
+    line("mark width", Marking().MarkBlock.Width);
+    line("highlight", Marking().HighlightAttr);
+    line("mouse present", MouseDriver().MousePresent);
+    line("mouse shown", MouseDriver().MouseShown);
     line("multitasker", DosCompat().MultitaskerKind);
     for (int i = 0; i < 9; ++i) {
-        line("timer start", TimerStart[i]);
-        line("timer read", TimerRead[i]);
+        line("timer start", Timers().TimerStart[i]);
+        line("timer read", Timers().TimerRead[i]);
     }
     for (std::uint8_t c : UpcaseTable) line("upcase", c);
     line("avx2", TextScanMayUseAvx2);
@@ -134,13 +134,13 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     WindowOrigin().WindowRelative = true;
     WindowOrigin().OriginX = 3;
     WindowOrigin().OriginY = 4;
-    PreKeyHook = &NoHook;
-    KeyIdleHook = &NoHook;
-    ShiftEscHook = &NoHook;
-    MarkModeEnabled = false;
-    MarkBlock.Width = 40;
-    HighlightAttr = 0x0F;
-    MouseShown = true;
+    KeyHooks().PreKeyHook = &NoHook;
+    KeyHooks().KeyIdleHook = &NoHook;
+    KeyHooks().ShiftEscHook = &NoHook;
+    KeyHooks().MarkModeEnabled = false;
+    Marking().MarkBlock.Width = 40;
+    Marking().HighlightAttr = 0x0F;
+    MouseDriver().MouseShown = true;
     DosCompat().MultitaskerKind = 2;
     StartTimer(3);
     ReadTimer(5);

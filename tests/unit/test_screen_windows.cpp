@@ -315,7 +315,7 @@ TEST_F(Windows, ClosingRestoresScreenCursorAttributeConsoleWindowAndShape) {
     GetCursorShape(start, end);
     EXPECT_EQ(start, 14);   // a hidden cursor stays hidden
     EXPECT_EQ(end, 0);
-    EXPECT_FALSE(MouseShown);
+    EXPECT_FALSE(MouseDriver().MouseShown);
 
     CloseWindow();   // nothing open: nothing happens
     EXPECT_EQ(OpenWindows().WindowDepth, 0);
