@@ -15,7 +15,7 @@ const CharSet& Underscore() {
 void WriteDetailRow(std::uint8_t row, std::string_view text) {
     std::uint8_t width = static_cast<std::uint8_t>(Video().ScreenCols - 4);
     Text shown = text.substr(0, width);
-    WriteAtAttr(2, row, NodelistConfig.WindowColour, PadRight(shown, width));
+    WriteAtAttr(2, row, Config().NodelistConfig.WindowColour, PadRight(shown, width));
 }
 }  // namespace
 

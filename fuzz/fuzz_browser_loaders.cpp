@@ -160,13 +160,13 @@ void BrowseWalk(std::uint16_t zone, std::uint16_t net) {
     // A line that is not its record's would compile the index again; here
     // the compile does nothing, so the browser finds it still out of date
     // and says so once, in a box that the next walk key closes.
-    BrowserCompile = [](bool) {};
+    Browsing().BrowserCompile = [](bool) {};
     std::string before(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize());
     BoundedText<50> name;
     BoundedText<30> address;
     BrowseNodelist(zone, net, name, address);
     KeyHooks().KeyIdleHook = nullptr;
-    BrowserCompile = &CompileNodelists;
+    Browsing().BrowserCompile = &CompileNodelists;
     FuzzCheck(OpenWindows().WindowDepth == 0);
     FuzzCheck(std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize()) == before);
 }
@@ -185,11 +185,11 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
     mkdir(home.c_str(), 0755);
     FuzzWriteFile(home + "orblex.idx", idx);
     FuzzWriteFile(home + "NODELIST.001", nodelist);
-    ProgramDir = home;
-    NodelistConfig = NodelistConfigRecord{};
-    NodelistConfig.NodelistCount = 2;
-    NodelistConfig.NodelistSpecs[1] = home + "NODELIST.001";
-    NodelistConfig.NodelistSpecs[2] = home + "MISSING.002";
+    Config().ProgramDir = home;
+    Config().NodelistConfig = NodelistConfigRecord{};
+    Config().NodelistConfig.NodelistCount = 2;
+    Config().NodelistConfig.NodelistSpecs[1] = home + "NODELIST.001";
+    Config().NodelistConfig.NodelistSpecs[2] = home + "MISSING.002";
 
     Model model{nodelist, {}};
     for (std::size_t at = 0; at + IndexRecordSize <= idx.size(); at += IndexRecordSize)

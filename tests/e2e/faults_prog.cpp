@@ -53,8 +53,8 @@ void StartHeadlessUnits() {
 bool ReadHomeConfiguration() {
     SetProgramDir();
     std::string problem;
-    if (!ReadConfigurationFrom(ProgramDir + "orblex.cfg", problem)) {
-        std::printf("no configuration in %s\n", ProgramDir.c_str());
+    if (!ReadConfigurationFrom(Config().ProgramDir + "orblex.cfg", problem)) {
+        std::printf("no configuration in %s\n", Config().ProgramDir.c_str());
         return false;
     }
     return true;
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     if (!ReadHomeConfiguration()) return 1;
 
     if (command == "start") {
-        CompileWindowShown = &MarkCompiled;
+        CompileWindowHooks().CompileWindowShown = &MarkCompiled;
         CompileNodelists(false);
         std::printf("%s\n", Compiled ? "compiled" : "current");
         return 0;

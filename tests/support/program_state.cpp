@@ -55,17 +55,17 @@ void ResetProgramState() {
     DetectMultitasker();
     // text/
     InitCaseMap();
-    TextScanMayUseAvx2 = true;
+    TextScan().TextScanMayUseAvx2 = true;
     // compile_window/, browser/, nodelist/
-    CompileWindowShown = nullptr;
-    ScanZone = 0;
-    ScanNet = 0;
+    CompileWindowHooks().CompileWindowShown = nullptr;
+    Loader().ScanZone = 0;
+    Loader().ScanNet = 0;
     EndNodelistSession();
-    NodelistResolutions = 0;
-    BrowserCompile = &CompileNodelists;   // as the program sets it before browsing
-    ProgramDir.clear();
-    ProgramBase.clear();
-    NodelistConfig = NodelistConfigRecord{};
+    Loader().NodelistResolutions = 0;
+    Browsing().BrowserCompile = &CompileNodelists;   // as the program sets it before browsing
+    Config().ProgramDir.clear();
+    Config().ProgramBase.clear();
+    Config().NodelistConfig = NodelistConfigRecord{};
     // Last: the blocks released above (the saved cells of open windows)
     // give their bytes back to the budget.
     ResetMemoryBudget();

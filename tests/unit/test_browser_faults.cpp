@@ -99,11 +99,11 @@ protected:
         KeyHooks().KeyIdleHook = &PushNext;
         // The index is never made current here: the walks see a damaged
         // index as a home where it cannot be compiled again would.
-        BrowserCompile = [](bool) {};
+        Browsing().BrowserCompile = [](bool) {};
     }
     void TearDown() override {
         Current = nullptr;
-        BrowserCompile = &CompileNodelists;
+        Browsing().BrowserCompile = &CompileNodelists;
         StopScreen();
     }
 

@@ -275,8 +275,8 @@ TEST_F(Loaders, TheList1986IsBrowsableThroughZoneZero) {
     std::string path = shared.empty() ? "" : shared + "/fidonet-1986/NODELIST.276";
     if (path.empty() || ReadFileBytes(path).empty()) GTEST_SKIP() << "the shared 1986 nodelist is not present";
     Home home("load-1986");
-    NodelistConfig.NodelistCount = 1;
-    NodelistConfig.NodelistSpecs[1] = path;
+    Config().NodelistConfig.NodelistCount = 1;
+    Config().NodelistConfig.NodelistSpecs[1] = path;
     testing::internal::CaptureStdout();
     int code = CompileNodelistsPlain();
     testing::internal::GetCapturedStdout();
@@ -474,8 +474,8 @@ TEST_F(Loaders, TheMessageBoxIsCentredWithTheTextInItsThirdColumn) {
     EXPECT_EQ(AttrAt(51, 10), 0x08);   // shadow
     EXPECT_EQ(AttrAt(30, 14), 0x08);
     EXPECT_EQ(CellsText(32, 47, 11), "Reading networks");
-    EXPECT_EQ(AttrAt(32, 11), NodelistConfig.WindowColour);
-    EXPECT_EQ(AttrAt(29, 9), NodelistConfig.WindowColour);
+    EXPECT_EQ(AttrAt(32, 11), Config().NodelistConfig.WindowColour);
+    EXPECT_EQ(AttrAt(29, 9), Config().NodelistConfig.WindowColour);
     CloseWindow();
     EXPECT_EQ(ScreenBytes(), before);
 }

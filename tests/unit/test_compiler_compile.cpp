@@ -119,9 +119,9 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 void Configure(const std::vector<std::string>& specs) {
-    NodelistConfig = NodelistConfigRecord{};
-    NodelistConfig.NodelistCount = static_cast<std::uint8_t>(specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) NodelistConfig.NodelistSpecs[i + 1] = specs[i];
+    Config().NodelistConfig = NodelistConfigRecord{};
+    Config().NodelistConfig.NodelistCount = static_cast<std::uint8_t>(specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) Config().NodelistConfig.NodelistSpecs[i + 1] = specs[i];
 }
 
 struct PlainRun {
@@ -164,7 +164,7 @@ protected:
         HideCursor();
         Shot = WindowShot{};
         PushKeyAtShow = false;
-        CompileWindowShown = &TakeShot;
+        CompileWindowHooks().CompileWindowShown = &TakeShot;
     }
     std::string Idx() const { return dir + "orblex.idx"; }
     std::string Inc() const { return dir + "orblex.inc"; }
@@ -487,11 +487,11 @@ TEST_F(Compiler, StalenessTable) {
          [](const std::string& d) { SetFileTime(d + "B.001", "2026-03-01 08:00:02"); }, true},
         {"one more NODELIST line",
          [](const std::string&) {
-             NodelistConfig.NodelistCount = 3;
-             NodelistConfig.NodelistSpecs[3] = "B.001";
+             Config().NodelistConfig.NodelistCount = 3;
+             Config().NodelistConfig.NodelistSpecs[3] = "B.001";
          },
          true},
-        {"one NODELIST line less", [](const std::string&) { NodelistConfig.NodelistCount = 1; }, true},
+        {"one NODELIST line less", [](const std::string&) { Config().NodelistConfig.NodelistCount = 1; }, true},
         {"the wildcard matches nothing any more",
          [](const std::string& d) { std::filesystem::remove(d + "NODELIST.100"); }, true},
     };
@@ -518,8 +518,8 @@ TEST_F(Compiler, StalenessTable) {
         if (c.compiles) {
             EXPECT_NE(IdOf(Idx()).mtime, idxBefore.mtime);
             EXPECT_NE(IdOf(Inc()).mtime, incBefore.mtime);
-            EXPECT_EQ(ReadInclude(Inc()).size(), Exists(dir + "NODELIST.100") ? NodelistConfig.NodelistCount
-                                                                             : NodelistConfig.NodelistCount - 1);
+            EXPECT_EQ(ReadInclude(Inc()).size(), Exists(dir + "NODELIST.100") ? Config().NodelistConfig.NodelistCount
+                                                                             : Config().NodelistConfig.NodelistCount - 1);
         } else {
             EXPECT_EQ(IdOf(Idx()), idxChanged);
             EXPECT_EQ(IdOf(Inc()), incChanged);
@@ -626,7 +626,7 @@ TEST_F(Compiler, ANumberAboveSixteenBitsIsReportedInTheWindow) {
 TEST_F(Compiler, IncludeFileThatCannotBeCreatedIsReported) {
     WriteFileBytes(dir + "EX.001", ExampleList);
     Configure({"EX.001"});
-    ProgramDir = dir + "no-such-dir/";
+    Config().ProgramDir = dir + "no-such-dir/";
     PlainRun run = RunPlain();
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{

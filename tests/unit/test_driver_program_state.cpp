@@ -92,17 +92,17 @@ std::string Describe() {
         line("timer start", Timers().TimerStart[i]);
         line("timer read", Timers().TimerRead[i]);
     }
-    for (std::uint8_t c : UpcaseTable) line("upcase", c);
-    line("avx2", TextScanMayUseAvx2);
-    line("compile window hook", CompileWindowShown != nullptr);
-    line("scan zone", ScanZone);
-    line("scan net", ScanNet);
-    s << "program dir " << ProgramDir << '\n' << "program base " << ProgramBase << '\n';
-    line("nodelists", NodelistConfig.NodelistCount);
-    line("window colour", NodelistConfig.WindowColour);
-    line("title colour", NodelistConfig.TitleColour);
-    line("bar colour", NodelistConfig.BarColour);
-    for (const std::string& spec : NodelistConfig.NodelistSpecs) s << "spec " << spec << '\n';
+    for (std::uint8_t c : CaseMapping().UpcaseTable) line("upcase", c);
+    line("avx2", TextScan().TextScanMayUseAvx2);
+    line("compile window hook", CompileWindowHooks().CompileWindowShown != nullptr);
+    line("scan zone", Loader().ScanZone);
+    line("scan net", Loader().ScanNet);
+    s << "program dir " << Config().ProgramDir << '\n' << "program base " << Config().ProgramBase << '\n';
+    line("nodelists", Config().NodelistConfig.NodelistCount);
+    line("window colour", Config().NodelistConfig.WindowColour);
+    line("title colour", Config().NodelistConfig.TitleColour);
+    line("bar colour", Config().NodelistConfig.BarColour);
+    for (const std::string& spec : Config().NodelistConfig.NodelistSpecs) s << "spec " << spec << '\n';
     s << "cwd " << std::filesystem::current_path().string() << '\n';
     return s.str();
 }
@@ -144,16 +144,16 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     DosCompat().MultitaskerKind = 2;
     StartTimer(3);
     ReadTimer(5);
-    UpcaseTable[1] = 'u';
-    TextScanMayUseAvx2 = false;
-    CompileWindowShown = &NoHook;
-    ScanZone = 2;
-    ScanNet = 5020;
-    ProgramDir = "/srv/fido/";
-    ProgramBase = "/srv/fido/orblex.";
-    NodelistConfig.NodelistCount = 1;
-    NodelistConfig.NodelistSpecs[1] = "NODELIST.*";
-    NodelistConfig.WindowColour = 1;
+    CaseMapping().UpcaseTable[1] = 'u';
+    TextScan().TextScanMayUseAvx2 = false;
+    CompileWindowHooks().CompileWindowShown = &NoHook;
+    Loader().ScanZone = 2;
+    Loader().ScanNet = 5020;
+    Config().ProgramDir = "/srv/fido/";
+    Config().ProgramBase = "/srv/fido/orblex.";
+    Config().NodelistConfig.NodelistCount = 1;
+    Config().NodelistConfig.NodelistSpecs[1] = "NODELIST.*";
+    Config().NodelistConfig.WindowColour = 1;
     std::filesystem::current_path(MakeTempDir("program-state"));
     ASSERT_NE(Describe(), atStart);
 
