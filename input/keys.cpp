@@ -21,8 +21,6 @@ void InitKeyboardUnit() {
     KeyHooks().ShiftEscHook = &Beep;
 }
 
-void ResetKeysState() { KeyHooks() = KeysState{}; }
-
 KeyCode KeyWordToCode(std::uint16_t word) {
     auto character = static_cast<std::uint8_t>(word & 0xFF);
     auto scan = static_cast<std::uint8_t>(word >> 8);

@@ -28,9 +28,6 @@ inline KeysState& KeyHooks() { return TheKeys; }
 void SetMarkModeRunner(MarkModeRunner runner);
 
 void InitKeyboardUnit();
-// The hooks, MarkModeEnabled and the mark mode's runner back to their values
-// at program start (for tests).
-void ResetKeysState();
 KeyCode ReadKeyCode();
 bool ShiftHeld();
 void Beep();

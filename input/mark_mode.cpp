@@ -12,10 +12,6 @@
 
 MarkModeState TheMarkMode;
 
-void ResetMarkModeState() {
-    Marking() = MarkModeState{};
-}
-
 namespace {
 
 // The block may not be taller than the screen: on a 24-row terminal a

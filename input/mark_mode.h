@@ -26,9 +26,6 @@ struct MarkModeState {
 };
 extern MarkModeState TheMarkMode;
 inline MarkModeState& Marking() { return TheMarkMode; }
-// The block and its attribute back to their values at program start (for
-// tests).
-void ResetMarkModeState();
 
 constexpr std::uint8_t MarkMaxHeight = 25;
 constexpr std::uint8_t MarkMaxWidth = 132;

@@ -15,8 +15,6 @@ constexpr std::uint8_t SlotCount = 9;
 
 std::int32_t TimeOfDayHundredths() { return PlatformTimeOfDay(); }
 
-void ResetTimerState() { Timers() = TimerState{}; }
-
 void InitTimers() {
     for (std::uint8_t slot = 0; slot < SlotCount; ++slot) StartTimer(slot);
 }

@@ -11,9 +11,6 @@ struct TimerState {
 };
 extern TimerState TheTimers;
 inline TimerState& Timers() { return TheTimers; }
-
-// Every slot back to 0, as at program start (for tests).
-void ResetTimerState();
 void InitTimers();
 void StartTimer(std::uint8_t slot);
 void ReadTimer(std::uint8_t slot);

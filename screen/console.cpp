@@ -56,12 +56,6 @@ void ScrollWindowUp() {
 }
 }  // namespace
 
-void ResetConsoleState() {
-    TextConsole() = ConsoleState{};
-    DosCompat().AvoidSnow = false;
-    DosCompat().EightLineFont = false;
-}
-
 void InitConsole() {
     TextConsole().TextAttribute = 0x07;
     TextConsole().UseDirectVideo = true;

@@ -18,9 +18,6 @@ struct ConsoleState {
 };
 extern ConsoleState TheConsole;
 inline ConsoleState& TextConsole() { return TheConsole; }
-
-// Every value above back to the one it has at program start (for tests).
-void ResetConsoleState();
 void InitConsole();
 void ResetConsoleScreen();
 void MoveCursor(std::uint8_t x, std::uint8_t y);      // window-relative

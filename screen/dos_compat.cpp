@@ -3,10 +3,6 @@
 
 DosCompatState TheDosCompat;
 
-void ResetDosCompatState() {
-    DosCompat() = DosCompatState{};
-}
-
 void DetectAdapter() { DosCompat().AdapterType = AdapterVGA; }
 
 void QueryCodePage() { DosCompat().CodePage = 437; }

@@ -19,9 +19,6 @@ struct DosCompatState {
 };
 extern DosCompatState TheDosCompat;
 inline DosCompatState& DosCompat() { return TheDosCompat; }
-
-// Every value above back to the one it has at program start (for tests).
-void ResetDosCompatState();
 // The adapter: always a VGA.
 void DetectAdapter();
 // The console's selected code page: the terminal shows the glyphs of 437.

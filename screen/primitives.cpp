@@ -11,12 +11,6 @@
 #include "screen/console.h"
 #include "screen/video.h"
 
-void ResetPrimitivesState() {
-    WindowOrigin().WindowRelative = false;
-    WindowOrigin().OriginX = 0;
-    WindowOrigin().OriginY = 0;
-}
-
 namespace {
 // Window-relative coordinates become screen coordinates, in byte arithmetic.
 void Shift(std::uint8_t& x, std::uint8_t& y) {

@@ -25,11 +25,6 @@ void ReadScreenSize() {
 }
 }  // namespace
 
-void ResetVideoState() {
-    ResetDosCompatState();
-    Video() = VideoState{};
-}
-
 void InitScreenUnit() {
     QueryCodePage();
     Video().VideoMode = 3;

@@ -14,10 +14,6 @@ struct VideoState {
 };
 extern VideoState TheVideo;
 inline VideoState& Video() { return TheVideo; }
-
-// Every value above, and those of screen/dos_compat.h, back to the one it
-// has at program start (for tests).
-void ResetVideoState();
 void InitScreenUnit();
 // Adapter, screen size (allocates the text screen), snow guard.
 void InitVideo();

@@ -123,11 +123,6 @@ void DrawShadowCell(std::uint8_t x, std::uint8_t y, std::uint8_t shadow) {
 }
 }  // namespace
 
-void ResetWindowState() {
-    OpenWindows() = WindowStackState{};
-    WindowOrigin().TopWindowRight = -1;
-}
-
 void InitWindowStack() {
     std::memcpy(OpenWindows().FrameStyles, FrameSetA, sizeof OpenWindows().FrameStyles);
     if (!UsesFrameSetA(DosCompat().CodePage)) {

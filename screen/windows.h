@@ -48,10 +48,6 @@ extern WindowStackState TheWindowStack;
 inline WindowStackState& OpenWindows() { return TheWindowStack; }
 
 void SetPointerHooks(PointerHooks hooks);
-
-// No window open, no frame styles and no pointer hooks, as at program start
-// (for tests).
-void ResetWindowState();
 void InitWindowStack();
 void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t frameAttr,
                 std::uint8_t interiorAttr, std::uint8_t style, std::uint8_t shadow, std::uint8_t titleAttr,

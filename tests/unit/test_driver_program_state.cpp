@@ -1,13 +1,16 @@
-// ResetProgramState, which every unit test starts from: whatever a test
-// changes, the next one finds the program as it was before.
+// ResetProgramState, which every unit test starts from, and ResetAllState
+// under it: whatever a test changes, the next one finds the program as it
+// was before.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "browser/browser.h"
 #include "browser/loaders.h"
 #include "compile_window/compile_window.h"
+#include "driver/reset_state.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/mark_mode.h"
@@ -58,6 +61,9 @@ std::string Describe() {
     line("window top left", TextConsole().WindowTopLeft);
     line("window bottom right", TextConsole().WindowBottomRight);
     line("direct video", TextConsole().UseDirectVideo);
+    line("pointer hooks", OpenWindows().Pointer.hide != nullptr || OpenWindows().Pointer.restore != nullptr);
+    line("nodelist session", Loader().Session.Active);
+    line("resolutions", Loader().NodelistResolutions);
     line("avoid snow", DosCompat().AvoidSnow);
     line("eight line font", DosCompat().EightLineFont);
     line("console columns", TextConsole().ConsoleColumns);
@@ -149,6 +155,8 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     CompileWindowHooks().CompileWindowShown = &NoHook;
     Loader().ScanZone = 2;
     Loader().ScanNet = 5020;
+    BeginNodelistSession();
+    Loader().NodelistResolutions = 9;
     Config().ProgramDir = "/srv/fido/";
     Config().ProgramBase = "/srv/fido/orblex.";
     Config().NodelistConfig.NodelistCount = 1;
@@ -159,6 +167,33 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
 
     ResetProgramState();
     EXPECT_EQ(Describe(), atStart);
+}
+
+// The product's own reset, without what the test main program adds: every
+// registration of the start-up steps and of the main sequence is undone.
+TEST(ProgramState, ResetAllStateUndoesTheStartUpRegistrations) {
+    const std::size_t freeAtStart = LargestFreeBlock();
+    InstallThrowingExitHook();
+    StartHeadless(80, 25);
+    RunStartupSteps();
+    Browsing().BrowserCompile = &CompileNodelists;
+    BeginNodelistSession();
+    OpenWindow(2, 2, 30, 10, 0x1B, 0x17, 1, 0, 0x1B, " left open ");
+    ASSERT_NE(OpenWindows().Pointer.hide, nullptr);
+    ASSERT_EQ(KeyHooks().RunMarkMode, &MarkMode);
+
+    ResetAllState();
+    EXPECT_EQ(OpenWindows().Pointer.hide, nullptr);
+    EXPECT_EQ(OpenWindows().Pointer.restore, nullptr);
+    EXPECT_EQ(KeyHooks().RunMarkMode, nullptr);
+    EXPECT_EQ(Browsing().BrowserCompile, nullptr);
+    EXPECT_FALSE(Loader().Session.Active);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
+    EXPECT_EQ(WindowOrigin().TopWindowRight, -1);
+    EXPECT_FALSE(HeadlessActive());
+    EXPECT_EQ(VideoMemorySize(), 0u);
+    EXPECT_EQ(LargestFreeBlock(), freeAtStart);
+    ResetProgramState();
 }
 
 // The headless idle loop stops a test that waits for a key nobody pushed
