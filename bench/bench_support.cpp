@@ -37,11 +37,11 @@ bool PrepareHomeIn(const std::string& home, const std::vector<std::string>& node
 }
 
 void UseHome(const std::string& home, const std::vector<std::string>& nodelists) {
-    ProgramDir = home + "/";
-    ProgramBase = ProgramDir + "orblex.";
-    NodelistConfig = NodelistConfigRecord{};
-    NodelistConfig.NodelistCount = static_cast<std::uint8_t>(nodelists.size());
-    for (std::size_t i = 0; i < nodelists.size() && i < 8; ++i) NodelistConfig.NodelistSpecs[i + 1] = nodelists[i];
+    Config().ProgramDir = home + "/";
+    Config().ProgramBase = Config().ProgramDir + "orblex.";
+    Config().NodelistConfig = NodelistConfigRecord{};
+    Config().NodelistConfig.NodelistCount = static_cast<std::uint8_t>(nodelists.size());
+    for (std::size_t i = 0; i < nodelists.size() && i < 8; ++i) Config().NodelistConfig.NodelistSpecs[i + 1] = nodelists[i];
 }
 
 void StartHeadlessScreen() {

@@ -64,8 +64,8 @@ std::uint8_t WindowColumn(int screenColumn) { return static_cast<std::uint8_t>(s
 
 // Separator with the address box, and the key help on the bottom frame.
 void DrawFrameParts() {
-    const int c = ScreenCols;
-    const std::uint8_t title = NodelistConfig.TitleColour;
+    const int c = Video().ScreenCols;
+    const std::uint8_t title = Config().NodelistConfig.TitleColour;
     Text separator = "\xC3";
     separator += CharStr('\xC4', static_cast<std::uint8_t>(c - 2));
     separator += "\xB4";
@@ -77,12 +77,12 @@ void DrawFrameParts() {
     WriteAtAttr(WindowColumn(c - 29), SeparatorRow, title, box);
 
     Text help = "\xB4 \x1B\x1A Change level   S Sort \xC3";
-    WriteAtAttr(WindowColumn(HalfScreenCols - 14), static_cast<std::uint8_t>(ScreenRows - 1), title, help);
+    WriteAtAttr(WindowColumn(Video().HalfScreenCols - 14), static_cast<std::uint8_t>(Video().ScreenRows - 1), title, help);
 }
 
 void WriteAddress(const Browser& b) {
     BoundedText<24> shown = PadRight(b.AddressText, 24);
-    WriteAtAttr(WindowColumn(ScreenCols - 27), SeparatorRow, NodelistConfig.WindowColour, shown);
+    WriteAtAttr(WindowColumn(Video().ScreenCols - 27), SeparatorRow, Config().NodelistConfig.WindowColour, shown);
 }
 
 BrowserEntry& Highlighted(Browser& b) { return b.List[static_cast<std::uint32_t>(b.View.CurrentIndex)]; }
@@ -129,7 +129,7 @@ FileIdentity IdentityOf(const std::string& name) {
     return id;
 }
 
-bool HomeIsWritable() { return access(ProgramDir.empty() ? "." : ProgramDir.c_str(), W_OK) == 0; }
+bool HomeIsWritable() { return access(Config().ProgramDir.empty() ? "." : Config().ProgramDir.c_str(), W_OK) == 0; }
 
 // A line of the level was not the one its index record names: the index
 // no longer describes the nodelists (one was replaced by another of the
@@ -145,7 +145,7 @@ void RepairIndex(Browser& b) {
     } else {
         std::string indexName = IndexFileName();
         FileIdentity before = IdentityOf(indexName);
-        if (BrowserCompile) BrowserCompile(true);
+        if (Browsing().BrowserCompile) Browsing().BrowserCompile(true);
         // The compile resolved the nodelists anew; the session follows it.
         // Offsets of the old index name no line now: the net is found by
         // its number again.
@@ -247,9 +247,9 @@ void NextSortMode(Browser& b) {
 // The detail rows of an entry whose line is not its record's: blank, as
 // the rows of a line that does not belong to it would be wrong.
 void BlankDetails() {
-    auto width = static_cast<std::uint8_t>(ScreenCols - 4);
+    auto width = static_cast<std::uint8_t>(Video().ScreenCols - 4);
     Text blank = PadRight(Text(), width);
-    for (std::uint8_t row = 1; row <= 4; ++row) WriteAtAttr(2, row, NodelistConfig.WindowColour, blank);
+    for (std::uint8_t row = 1; row <= 4; ++row) WriteAtAttr(2, row, Config().NodelistConfig.WindowColour, blank);
 }
 
 // Waits until a key comes or the bar has rested for the pause.
@@ -298,7 +298,7 @@ void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
 }
 }  // namespace
 
-void (*BrowserCompile)(bool Force) = nullptr;
+BrowserState TheBrowser;
 
 // Ends the nodelist session however the browser is left.
 struct SessionGuard {
@@ -327,11 +327,11 @@ void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText
     b.Scan.blockBuffer = indexBlock.data();
     ClearEntryList(b.List);
 
-    OpenWindow(1, 1, ScreenCols, ScreenRows, NodelistConfig.TitleColour, NodelistConfig.WindowColour, 1, 0,
-               NodelistConfig.WindowColour, " Morvane nodelist lookup ");
+    OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, Config().NodelistConfig.TitleColour, Config().NodelistConfig.WindowColour, 1, 0,
+               Config().NodelistConfig.WindowColour, " Morvane nodelist lookup ");
     WindowGuard window;
     DrawFrameParts();
-    b.View.PageSize = static_cast<std::uint8_t>(ScreenRows - 7);
+    b.View.PageSize = static_cast<std::uint8_t>(Video().ScreenRows - 7);
 
     if (StartZone != 0 && StartNet != 0) {
         b.Level = 3;

@@ -13,11 +13,16 @@
 // bytes to spare.
 constexpr std::size_t BrowserMemoryNeeded = 74336;
 
-// The compile the browser runs when a line it reads is not the one the
-// index names. The browser knows no compiler: the program sets it to the
-// compile window's CompileNodelists before browsing; tests put their own
-// in its place. Unset, the index is not compiled again.
-extern void (*BrowserCompile)(bool Force);
+// The member initialisers are the start state.
+struct BrowserState {
+    // The compile the browser runs when a line it reads is not the one the
+    // index names. The browser knows no compiler: the program sets it to the
+    // compile window's CompileNodelists before browsing; tests put their own
+    // in its place. Unset, the index is not compiled again.
+    void (*BrowserCompile)(bool Force) = nullptr;
+};
+extern BrowserState TheBrowser;
+inline BrowserState& Browsing() { return TheBrowser; }
 
 void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText<50>& PickedName,
                     BoundedText<30>& PickedAddress);

@@ -13,9 +13,9 @@ const CharSet& Underscore() {
 }
 
 void WriteDetailRow(std::uint8_t row, std::string_view text) {
-    std::uint8_t width = static_cast<std::uint8_t>(ScreenCols - 4);
+    std::uint8_t width = static_cast<std::uint8_t>(Video().ScreenCols - 4);
     Text shown = text.substr(0, width);
-    WriteAtAttr(2, row, NodelistConfig.WindowColour, PadRight(shown, width));
+    WriteAtAttr(2, row, Config().NodelistConfig.WindowColour, PadRight(shown, width));
 }
 }  // namespace
 
@@ -96,7 +96,7 @@ void ShowDetails(const BrowserEntry& entry) {
     WriteDetailRow(3, CommaField(line, 7).view().substr(0, 45));
     // The flags fill the row: a long one (an INA host name) is cut only at
     // the window's edge.
-    std::size_t width = static_cast<std::size_t>(ScreenCols - 4);
+    std::size_t width = static_cast<std::size_t>(Video().ScreenCols - 4);
     Text flags;
     for (std::uint8_t i = 8; i != 0; ++i) {
         Text field = CommaField(line, i);

@@ -17,7 +17,7 @@ namespace {
 // Page row r stands on window row r + 5, below the details and the separator.
 constexpr int ListTopOffset = 5;
 
-std::uint8_t RowWidth() { return static_cast<std::uint8_t>(ScreenCols - 2); }
+std::uint8_t RowWidth() { return static_cast<std::uint8_t>(Video().ScreenCols - 2); }
 
 std::uint32_t CountOf(const ListView& view) { return view.List ? view.List->Count : 0; }
 
@@ -205,14 +205,14 @@ void SortList(EntryList& list, std::uint8_t mode, std::uint32_t first, std::uint
 }
 
 void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumber) {
-    TextAttribute = NodelistConfig.WindowColour;
+    TextConsole().TextAttribute = Config().NodelistConfig.WindowColour;
     Text row = PadRight(EntryRowText(view, (*view.List)[entryNumber]), RowWidth());
     WriteAt(1, static_cast<std::uint8_t>(pageRow + ListTopOffset), row);
 }
 
 void DrawBar(ListView& view) {
     std::uint8_t y = static_cast<std::uint8_t>(view.CursorRow + ListTopOffset);
-    FillAttr(1, y, RowWidth(), y, NodelistConfig.BarColour);
+    FillAttr(1, y, RowWidth(), y, Config().NodelistConfig.BarColour);
 }
 
 void DrawPage(ListView& view) {
@@ -231,7 +231,7 @@ void DrawPage(ListView& view) {
         if (count > 0 && i <= static_cast<std::int64_t>(count)) {
             DrawEntryLine(view, static_cast<std::uint8_t>(r), static_cast<std::uint32_t>(i));
         } else {
-            WriteAtAttr(1, static_cast<std::uint8_t>(r + ListTopOffset), NodelistConfig.WindowColour,
+            WriteAtAttr(1, static_cast<std::uint8_t>(r + ListTopOffset), Config().NodelistConfig.WindowColour,
                         CharStr(' ', RowWidth()));
         }
     }

@@ -17,13 +17,10 @@
 #include "text/strings.h"
 #include "text/text_file.h"
 
-std::uint16_t ScanZone = 0;
-std::uint16_t ScanNet = 0;
-std::uint64_t NodelistResolutions = 0;
+LoaderState TheLoader;
 
 namespace {
 constexpr std::uint8_t NetLoaderSlot = 6;
-constexpr std::uint8_t MaxFileNumber = 8;
 // The buffers of the nodelists a load reads. The zones of a nodelist lie
 // far apart, the regions and nets of a zone a few kilobytes from each
 // other, the nodes of a net line after line; one line needs little.
@@ -36,18 +33,11 @@ constexpr std::uint32_t NodeBufferSize = 65536;
 // configured count, as a damaged or foreign index may hold) names a
 // nodelist that cannot be opened.
 bool KnownNodelist(std::uint8_t fileNumber) {
-    return fileNumber >= 1 && fileNumber <= NodelistConfig.NodelistCount && fileNumber <= MaxFileNumber;
+    return fileNumber >= 1 && fileNumber <= Config().NodelistConfig.NodelistCount && fileNumber <= MaxFileNumber;
 }
 
-struct NodelistSession {
-    bool Active = false;
-    bool Resolved[MaxFileNumber + 1] = {};
-    std::string Names[MaxFileNumber + 1];
-};
-NodelistSession Session;
-
 std::string ResolveCounted(std::uint8_t fileNumber) {
-    ++NodelistResolutions;
+    ++Loader().NodelistResolutions;
     return ResolveNodelist(fileNumber);
 }
 
@@ -111,8 +101,8 @@ struct ScanContext {
 
 void StartContext(ScanContext& c) {
     c = ScanContext{};
-    ScanZone = 0;
-    ScanNet = 0;
+    Loader().ScanZone = 0;
+    Loader().ScanNet = 0;
 }
 
 // Moves the scan context on by one handled record.
@@ -120,14 +110,14 @@ void UpdateContext(ScanContext& c, const IndexRecord& record) {
     if (!c.Started || c.File != record.file) {
         c.Started = true;
         c.File = record.file;
-        ScanZone = 0;
-        ScanNet = 0;
+        Loader().ScanZone = 0;
+        Loader().ScanNet = 0;
     }
     if (record.kind == IndexKind::Zone) {
-        ScanZone = record.number;
-        ScanNet = record.number;
+        Loader().ScanZone = record.number;
+        Loader().ScanNet = record.number;
     } else if (record.kind == IndexKind::Region || record.kind == IndexKind::Net) {
-        ScanNet = record.number;
+        Loader().ScanNet = record.number;
     }
 }
 
@@ -234,19 +224,19 @@ void AssignName(BoundedText<N>& name, std::string_view field) {
 }  // namespace
 
 void BeginNodelistSession() {
-    Session = NodelistSession{};
-    Session.Active = true;
+    Loader().Session = NodelistSession{};
+    Loader().Session.Active = true;
 }
 
-void EndNodelistSession() { Session = NodelistSession{}; }
+void EndNodelistSession() { Loader().Session = NodelistSession{}; }
 
 std::string SessionNodelistName(std::uint8_t fileNumber) {
-    if (!Session.Active || !KnownNodelist(fileNumber)) return ResolveCounted(fileNumber);
-    if (!Session.Resolved[fileNumber]) {
-        Session.Names[fileNumber] = ResolveCounted(fileNumber);
-        Session.Resolved[fileNumber] = true;
+    if (!Loader().Session.Active || !KnownNodelist(fileNumber)) return ResolveCounted(fileNumber);
+    if (!Loader().Session.Resolved[fileNumber]) {
+        Loader().Session.Names[fileNumber] = ResolveCounted(fileNumber);
+        Loader().Session.Resolved[fileNumber] = true;
     }
-    return Session.Names[fileNumber];
+    return Loader().Session.Names[fileNumber];
 }
 
 void ClearEntryList(EntryList& list) {
@@ -300,10 +290,10 @@ void ShowMessageBox(std::string_view text) {
     unsigned lines = length / 70;
     unsigned width = length < 70 ? length : 70;
     unsigned half = width / 2 + 2;
-    unsigned middle = HalfScreenCols;
+    unsigned middle = Video().HalfScreenCols;
     OpenWindow(static_cast<std::uint8_t>(middle - half - 1), 9,
                static_cast<std::uint8_t>(middle + half + width % 2), static_cast<std::uint8_t>(13 + lines),
-               NodelistConfig.WindowColour, NodelistConfig.WindowColour, 2, 1, 0, "");
+               Config().NodelistConfig.WindowColour, Config().NodelistConfig.WindowColour, 2, 1, 0, "");
     HideCursor();
     for (unsigned i = 0; i <= lines; ++i) {
         std::size_t from = 70 * i;
@@ -373,7 +363,7 @@ void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
         }
         if (record.kind != IndexKind::Region && record.kind != IndexKind::Net) continue;
         UpdateContext(context, record);
-        if (ScanZone != zone) continue;
+        if (Loader().ScanZone != zone) continue;
         AddRecordEntry(list, readers, record, record.kind == IndexKind::Region ? EntryKind::Region : EntryKind::Net,
                        line);
     }
@@ -406,7 +396,7 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
         // Only a zone, region or net line can begin a net; a record of any
         // other kind (a damaged or foreign index) is never taken for one.
         if (record.kind > IndexKind::Net) continue;
-        if (ScanZone == zone && ScanNet == net && (!lineOffset || record.offset == *lineOffset)) {
+        if (Loader().ScanZone == zone && Loader().ScanNet == net && (!lineOffset || record.offset == *lineOffset)) {
             found = true;
             start = record;
         }

@@ -61,9 +61,27 @@ struct EntryList {
     }
 };
 
-// Scan context of a pass over the index.
-extern std::uint16_t ScanZone;
-extern std::uint16_t ScanNet;
+constexpr std::uint8_t MaxFileNumber = 8;
+
+// The nodelists resolved in a browser session (see BeginNodelistSession).
+struct NodelistSession {
+    bool Active = false;
+    bool Resolved[MaxFileNumber + 1] = {};
+    std::string Names[MaxFileNumber + 1];
+};
+
+// The loaders' state; the member initialisers are the start state.
+struct LoaderState {
+    // Scan context of a pass over the index.
+    std::uint16_t ScanZone = 0;
+    std::uint16_t ScanNet = 0;
+    // How many times the loaders and ReadNodelistLine have resolved a
+    // nodelist (ResolveNodelist) since the program started.
+    std::uint64_t NodelistResolutions = 0;
+    NodelistSession Session;
+};
+extern LoaderState TheLoader;
+inline LoaderState& Loader() { return TheLoader; }
 
 // Every zone, in index order, and a zone 0 entry (its system name the
 // nodelist's file name, no line of its own: offset -1) where a nodelist's
@@ -95,9 +113,6 @@ void BeginNodelistSession();
 void EndNodelistSession();
 // The file a configured nodelist resolves to, in the session when one runs.
 std::string SessionNodelistName(std::uint8_t fileNumber);
-// How many times the loaders and ReadNodelistLine have resolved a
-// nodelist (ResolveNodelist) since the program started.
-extern std::uint64_t NodelistResolutions;
 
 void FillEntryNames(BrowserEntry& entry, std::string_view line);
 void ApplyBossFlag(BrowserEntry& entry, std::string_view line);

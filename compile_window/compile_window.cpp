@@ -40,9 +40,9 @@ struct WindowSink final : CompileSink {
 // The compile window, closed again however the compile ends.
 struct CompileWindow {
     CompileWindow() {
-        std::uint8_t h = HalfScreenCols;
+        std::uint8_t h = Video().HalfScreenCols;
         OpenWindow(static_cast<std::uint8_t>(h - 30), 2, static_cast<std::uint8_t>(h + 30), 23,
-                   NodelistConfig.WindowColour, NodelistConfig.WindowColour, 1, 0, NodelistConfig.TitleColour,
+                   Config().NodelistConfig.WindowColour, Config().NodelistConfig.WindowColour, 1, 0, Config().NodelistConfig.TitleColour,
                    " Compiling nodelists ");
     }
     ~CompileWindow() { CloseWindow(); }
@@ -51,7 +51,7 @@ struct CompileWindow {
 };
 }  // namespace
 
-void (*CompileWindowShown)() = nullptr;
+CompileWindowState TheCompileWindow;
 
 void CompileNodelists(bool Force) {
     if (!CompilerHasMemory()) return;
@@ -62,7 +62,7 @@ void CompileNodelists(bool Force) {
     WindowSink sink;
     FileLock lock;
     (void)CompileHoldingLock(sink, lock, !Force);
-    if (CompileWindowShown) CompileWindowShown();
+    if (CompileWindowHooks().CompileWindowShown) CompileWindowHooks().CompileWindowShown();
     // The statistics stay for 5 seconds or until a key is pressed; the key
     // is left for the browser.
     WaitOrKey(500);

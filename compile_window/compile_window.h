@@ -7,6 +7,11 @@
 // CompileHoldingLock) until the pause is over.
 void CompileNodelists(bool Force);
 
-// Called when the compile window shows its last line, just before the
-// closing pause; tests read the window there. Nothing by default.
-extern void (*CompileWindowShown)();
+// The member initialisers are the start state.
+struct CompileWindowState {
+    // Called when the compile window shows its last line, just before the
+    // closing pause; tests read the window there. Nothing by default.
+    void (*CompileWindowShown)() = nullptr;
+};
+extern CompileWindowState TheCompileWindow;
+inline CompileWindowState& CompileWindowHooks() { return TheCompileWindow; }

@@ -115,7 +115,7 @@ void PutIndexRecord(RecordFile& f, IndexKind kind, std::uint16_t number, std::ui
 // One compile of a home at a time: the lock file beside the index is held
 // from before the first temporary file is made until the new index is in
 // place.
-std::string LockFileName() { return ProgramDir + "orblex.lck"; }
+std::string LockFileName() { return Config().ProgramDir + "orblex.lck"; }
 
 // Takes the lock, waiting (and saying so) while another compile holds it.
 // Without a lock file (a home that cannot be written) the compile goes on
@@ -135,12 +135,12 @@ void TakeCompileLock(CompileSink& sink, FileLock& lock) {
 // Temporary files that a compile ended by a kill left behind. Called with
 // the lock held: no other compile has any now.
 void RemoveStaleTemporaries() {
-    std::vector<DirEntry> found = FindFiles(ProgramDir + "orblex.in?.*");
-    std::vector<DirEntry> more = FindFiles(ProgramDir + "orblex.id?.*");
+    std::vector<DirEntry> found = FindFiles(Config().ProgramDir + "orblex.in?.*");
+    std::vector<DirEntry> more = FindFiles(Config().ProgramDir + "orblex.id?.*");
     found.insert(found.end(), more.begin(), more.end());
     for (const DirEntry& e : found)
         if (IsTemporaryNameOf(e.name, "orblex.idx") || IsTemporaryNameOf(e.name, "orblex.inc"))
-            (void)PlatformDelete(ProgramDir + e.name);
+            (void)PlatformDelete(Config().ProgramDir + e.name);
 }
 
 // A file too large for the process's file size limit must give a write
@@ -371,7 +371,7 @@ bool OpenNodelist(CompileSink& sink, TextFile& nodelist, const std::string& name
 // name of its spec and the time stamp of the file opened.
 void PutIncludeRecord(RecordFile& inc, std::uint8_t position, const TextFile& nodelist) {
     IncludeRecord include;
-    BoundedText<12> shortName = FileNamePart(NodelistConfig.NodelistSpecs[position]);
+    BoundedText<12> shortName = FileNamePart(Config().NodelistConfig.NodelistSpecs[position]);
     include.nameLength = static_cast<std::uint8_t>(shortName.size());
     std::memcpy(include.name, shortName.data(), shortName.size());
     std::int32_t stamp = 0;
@@ -509,7 +509,7 @@ CompileOutcome Compile(CompileSink& sink) {
     }
     HeapBlock textBuffer(NodelistBufferSize);
     EntryTotals totals;
-    for (std::uint8_t p = 1; p <= NodelistConfig.NodelistCount && p <= MaxNodelists; ++p)
+    for (std::uint8_t p = 1; p <= Config().NodelistConfig.NodelistCount && p <= MaxNodelists; ++p)
         CompileOneNodelist(sink, p, textBuffer, files, totals, outcome);
     WriteTotals(sink, totals);
     textBuffer.reset();
@@ -530,10 +530,10 @@ bool IndexIsCurrent() {
     std::int64_t size = PlatformSeek(fd, 0, 2);
     if (size < 0 || PlatformSeek(fd, 0, 0) != 0) {
         stale = true;
-    } else if (size / static_cast<std::int64_t>(IncludeRecordSize) != NodelistConfig.NodelistCount) {
+    } else if (size / static_cast<std::int64_t>(IncludeRecordSize) != Config().NodelistConfig.NodelistCount) {
         stale = true;
     } else {
-        for (std::uint8_t k = 1; k <= NodelistConfig.NodelistCount && !stale; ++k) {
+        for (std::uint8_t k = 1; k <= Config().NodelistConfig.NodelistCount && !stale; ++k) {
             std::uint8_t bytes[IncludeRecordSize];
             std::size_t got = 0;
             while (got < IncludeRecordSize) {

@@ -113,20 +113,20 @@ int ExitLogoLeft() {
     // Centred on HalfScreenCols. Below 40 (a screen narrower than 80
     // columns) it starts in the row's first cell; it never runs past the
     // right edge, so a row never spills into the next.
-    int left = static_cast<int>(HalfScreenCols) - 40;
-    if (left > static_cast<int>(ScreenCols) - ExitLogoCols) left = static_cast<int>(ScreenCols) - ExitLogoCols;
+    int left = static_cast<int>(Video().HalfScreenCols) - 40;
+    if (left > static_cast<int>(Video().ScreenCols) - ExitLogoCols) left = static_cast<int>(Video().ScreenCols) - ExitLogoCols;
     if (left < 0) left = 0;
     return left;
 }
 
 void ShowExitScreen() {
     NormalCursor();
-    TextAttribute = LightGrey;
+    TextConsole().TextAttribute = LightGrey;
     ClearTextWindow();
 
     // The logo goes straight into the screen cells, top row at row 1.
     const int left = ExitLogoLeft();
-    const std::size_t rowBytes = 2 * static_cast<std::size_t>(ScreenCols);
+    const std::size_t rowBytes = 2 * static_cast<std::size_t>(Video().ScreenCols);
     for (int k = 0; k < ExitLogoRows; ++k) {
         const std::size_t offset = rowBytes * static_cast<std::size_t>(k) + 2 * static_cast<std::size_t>(left);
         for (int i = 0; i < ExitLogoRowBytes; ++i) VideoPoke(offset + static_cast<std::size_t>(i), ExitLogo[k][i]);
@@ -138,7 +138,7 @@ void ShowExitScreen() {
     WriteAt(5, 13, IntroSentence);
     FillAttr(5, 13, 13, 13, Yellow);
     FillAttr(30, 13, 55, 13, White);
-    TextAttribute = Cyan;
+    TextConsole().TextAttribute = Cyan;
     for (int i = 0; i < 5; ++i) WriteAt(5, static_cast<std::uint8_t>(15 + i), FeatureRows[i]);
     FillAttr(5, 15, 5, 19, LightCyan);
     FillAttr(41, 15, 41, 19, LightCyan);

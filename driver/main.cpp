@@ -104,7 +104,7 @@ int RunCompileCommand() {
     DetectMultitasker();
     ReadConfigurationAndCompile();
     // The browser compiles again (a damaged index) through its hook.
-    BrowserCompile = &CompileNodelists;
+    Browsing().BrowserCompile = &CompileNodelists;
     BoundedText<50> pickedName;
     BoundedText<30> pickedAddress;
     BrowseNodelist(0, 0, pickedName, pickedAddress);

@@ -157,18 +157,18 @@ void PushWalkKey() {
 void BrowseWalk(std::uint16_t zone, std::uint16_t net) {
     WalkNext = 0;
     WalkPushed = 0;
-    KeyIdleHook = &PushWalkKey;
+    KeyHooks().KeyIdleHook = &PushWalkKey;
     // A line that is not its record's would compile the index again; here
     // the compile does nothing, so the browser finds it still out of date
     // and says so once, in a box that the next walk key closes.
-    BrowserCompile = [](bool) {};
+    Browsing().BrowserCompile = [](bool) {};
     std::string before(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize());
     BoundedText<50> name;
     BoundedText<30> address;
     BrowseNodelist(zone, net, name, address);
-    KeyIdleHook = nullptr;
-    BrowserCompile = &CompileNodelists;
-    FuzzCheck(WindowDepth == 0);
+    KeyHooks().KeyIdleHook = nullptr;
+    Browsing().BrowserCompile = &CompileNodelists;
+    FuzzCheck(OpenWindows().WindowDepth == 0);
     FuzzCheck(std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize()) == before);
 }
 }  // namespace fuzz_browser_loaders
@@ -186,11 +186,11 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
     mkdir(home.c_str(), 0755);
     FuzzWriteFile(home + "orblex.idx", idx);
     FuzzWriteFile(home + "NODELIST.001", nodelist);
-    ProgramDir = home;
-    NodelistConfig = NodelistConfigRecord{};
-    NodelistConfig.NodelistCount = 2;
-    NodelistConfig.NodelistSpecs[1] = home + "NODELIST.001";
-    NodelistConfig.NodelistSpecs[2] = home + "MISSING.002";
+    Config().ProgramDir = home;
+    Config().NodelistConfig = NodelistConfigRecord{};
+    Config().NodelistConfig.NodelistCount = 2;
+    Config().NodelistConfig.NodelistSpecs[1] = home + "NODELIST.001";
+    Config().NodelistConfig.NodelistSpecs[2] = home + "MISSING.002";
 
     Model model{nodelist, {}};
     for (std::size_t at = 0; at + IndexRecordSize <= idx.size(); at += IndexRecordSize)
@@ -207,7 +207,7 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
         LoadZones(list, scan);
         std::vector<BrowserEntry> want = model.Zones(mismatch);
         CheckList(list, want, mismatch);
-        FuzzCheck(WindowDepth == 0);
+        FuzzCheck(OpenWindows().WindowDepth == 0);
         std::vector<BrowserEntry> zones(list.Entries.begin(), list.Entries.begin() + list.Count);
         for (std::size_t z = 0; z < zones.size() && z < 6; ++z) {
             const BrowserEntry zone = zones[z];
@@ -215,12 +215,12 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
             LoadNetsOfZone(list, scan, zone.Number, 0);
             want = model.NetsOfZone(zone.Number, 0, mismatch);
             CheckList(list, want, mismatch);
-            FuzzCheck(WindowDepth == 0);
+            FuzzCheck(OpenWindows().WindowDepth == 0);
             mismatch = false;
             LoadNetsOfZone(list, scan, zone.Number, zone.FileNumber);
             want = model.NetsOfZone(zone.Number, zone.FileNumber, mismatch);
             CheckList(list, want, mismatch);
-            FuzzCheck(WindowDepth == 0);
+            FuzzCheck(OpenWindows().WindowDepth == 0);
             std::vector<BrowserEntry> nets(list.Entries.begin(), list.Entries.begin() + list.Count);
             for (std::size_t n = 0; n < nets.size() && n < 6; ++n) {
                 LoadNodesOfNet(list, scan, zone.Number, nets[n].Number, nets[n].FileNumber);
@@ -237,10 +237,10 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
         LoadZones(list, scan);
         FuzzCheck(list.Count == before);
     } catch (const FuzzExit&) {
-        KeyIdleHook = nullptr;
+        KeyHooks().KeyIdleHook = nullptr;
         FuzzCheck(false);   // readable files never stop the browser
     }
-    FuzzCheck(WindowDepth == 0);
+    FuzzCheck(OpenWindows().WindowDepth == 0);
     return 0;
 }
 

@@ -39,11 +39,11 @@ int FuzzCompiler(const std::uint8_t* data, std::size_t size) {
     for (const std::string& n : fuzz_compiler::Entries(home)) FuzzRemoveFile(home + n);
     FuzzWriteFile(lists + "NODELIST.001", bytes);
 
-    ProgramDir = home;
-    NodelistConfig = NodelistConfigRecord{};
-    NodelistConfig.NodelistCount = 2;
-    NodelistConfig.NodelistSpecs[1] = lists + "NODELIST.*";
-    NodelistConfig.NodelistSpecs[2] = lists + "MISSING.001";
+    Config().ProgramDir = home;
+    Config().NodelistConfig = NodelistConfigRecord{};
+    Config().NodelistConfig.NodelistCount = 2;
+    Config().NodelistConfig.NodelistSpecs[1] = lists + "NODELIST.*";
+    Config().NodelistConfig.NodelistSpecs[2] = lists + "MISSING.001";
 
     int code = -1;
     try {

@@ -72,9 +72,9 @@ int FuzzConfig(const std::uint8_t* data, std::size_t size) {
     const std::string path = FuzzDir() + "orblex.cfg";
     FuzzWriteFile(path, bytes);
     // Leftovers of an earlier input must not survive the reading.
-    NodelistConfig.NodelistCount = 5;
-    NodelistConfig.NodelistSpecs[7] = "left over";
-    NodelistConfig.WindowColour = 0;
+    Config().NodelistConfig.NodelistCount = 5;
+    Config().NodelistConfig.NodelistSpecs[7] = "left over";
+    Config().NodelistConfig.WindowColour = 0;
     std::string problem;
     bool read = false;
     try {
@@ -87,11 +87,11 @@ int FuzzConfig(const std::uint8_t* data, std::size_t size) {
     FuzzCheck(problem == (want.read ? std::string()
                                     : "Line " + std::to_string(want.longLine) + " of " + path + " is longer than " +
                                           std::to_string(ConfigLineLimit) + " characters"));
-    FuzzCheck(NodelistConfig.NodelistCount == want.count);
-    for (int i = 1; i <= 8; ++i) FuzzCheck(NodelistConfig.NodelistSpecs[i] == want.specs[i]);
-    FuzzCheck(NodelistConfig.WindowColour == 23);
-    FuzzCheck(NodelistConfig.TitleColour == 27);
-    FuzzCheck(NodelistConfig.BarColour == 7);
+    FuzzCheck(Config().NodelistConfig.NodelistCount == want.count);
+    for (int i = 1; i <= 8; ++i) FuzzCheck(Config().NodelistConfig.NodelistSpecs[i] == want.specs[i]);
+    FuzzCheck(Config().NodelistConfig.WindowColour == 23);
+    FuzzCheck(Config().NodelistConfig.TitleColour == 27);
+    FuzzCheck(Config().NodelistConfig.BarColour == 7);
     return 0;
 }
 

@@ -23,7 +23,7 @@ void FuzzStartScreen() {
     SetTestClock(12 * 360000);
     SetTestClockIdleStep(1);
     // Close what an earlier input may have left open after a fatal stop.
-    while (WindowDepth > 0) CloseWindow();
+    while (OpenWindows().WindowDepth > 0) CloseWindow();
     StartHeadless(80, 25);
     InitScreenUnit();
     InitVideo();

@@ -6,32 +6,19 @@
 #include "screen/console.h"
 
 namespace {
-void DoNothing() {}
 void CallHook(KeyHook hook) {
     if (hook) hook();
 }
 }  // namespace
 
-KeyHook PreKeyHook = &DoNothing;
-KeyHook KeyIdleHook = &DoNothing;
-KeyHook ShiftEscHook = &Beep;
-bool MarkModeEnabled = true;
+KeysState TheKeys;
 
-namespace {
-MarkModeRunner RunMarkMode = nullptr;
-}  // namespace
-
-void SetMarkModeRunner(MarkModeRunner runner) { RunMarkMode = runner; }
+void SetMarkModeRunner(MarkModeRunner runner) { KeyHooks().RunMarkMode = runner; }
 
 void InitKeyboardUnit() {
-    PreKeyHook = &DoNothing;
-    KeyIdleHook = &DoNothing;
-    ShiftEscHook = &Beep;
-}
-
-void ResetKeysState() {
-    InitKeyboardUnit();
-    MarkModeEnabled = true;
+    KeyHooks().PreKeyHook = &NoKeyHook;
+    KeyHooks().KeyIdleHook = &NoKeyHook;
+    KeyHooks().ShiftEscHook = &Beep;
 }
 
 KeyCode KeyWordToCode(std::uint16_t word) {
@@ -46,21 +33,21 @@ KeyCode KeyWordToCode(std::uint16_t word) {
 
 KeyCode ReadKeyCode() {
     for (;;) {
-        CallHook(PreKeyHook);
+        CallHook(KeyHooks().PreKeyHook);
         // File operations report their errors where they happen, so there
         // is no pending error status to discard here.
         while (!KeyWaiting()) {
-            CallHook(KeyIdleHook);
+            CallHook(KeyHooks().KeyIdleHook);
             ReleaseTimeSlice();
         }
         std::uint16_t word = EnhancedKeyboard() ? PlatformReadKeyWord() : ReadKeyWord();
         KeyCode code = KeyWordToCode(word);
-        if (code == KeyAltK && MarkModeEnabled) {
-            CallHook(RunMarkMode);
+        if (code == KeyAltK && KeyHooks().MarkModeEnabled) {
+            CallHook(KeyHooks().RunMarkMode);
             continue;
         }
         if (code == KeyEsc && ShiftHeld()) {
-            CallHook(ShiftEscHook);
+            CallHook(KeyHooks().ShiftEscHook);
             return 0;
         }
         return code;

@@ -10,13 +10,7 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 
-MarkBlockRecord MarkBlock;
-std::uint8_t HighlightAttr = 0x71;
-
-void ResetMarkModeState() {
-    MarkBlock = MarkBlockRecord{};
-    HighlightAttr = 0x71;
-}
+MarkModeState TheMarkMode;
 
 namespace {
 
@@ -30,13 +24,13 @@ struct Block {
     int left, top, height, width;
 };
 
-Block Load() { return {MarkBlock.Left, MarkBlock.Top, MarkBlock.Height, MarkBlock.Width}; }
+Block Load() { return {Marking().MarkBlock.Left, Marking().MarkBlock.Top, Marking().MarkBlock.Height, Marking().MarkBlock.Width}; }
 
 void Store(const Block& b) {
-    MarkBlock.Left = static_cast<std::uint8_t>(b.left);
-    MarkBlock.Top = static_cast<std::uint8_t>(b.top);
-    MarkBlock.Height = static_cast<std::uint8_t>(b.height);
-    MarkBlock.Width = static_cast<std::uint8_t>(b.width);
+    Marking().MarkBlock.Left = static_cast<std::uint8_t>(b.left);
+    Marking().MarkBlock.Top = static_cast<std::uint8_t>(b.top);
+    Marking().MarkBlock.Height = static_cast<std::uint8_t>(b.height);
+    Marking().MarkBlock.Width = static_cast<std::uint8_t>(b.width);
 }
 
 // 71h (blue on light grey), or 17h (light grey on blue) when the screen
@@ -53,24 +47,24 @@ std::uint8_t ChooseHighlight(std::uint8_t rows) {
 // written moves the cursor, so it is put there again once the block is
 // painted.
 void DrawBlock(std::uint8_t* saved) {
-    PlaceHardwareCursor(MarkBlock.Left, MarkBlock.Top);
-    for (int r = 0; r < MarkBlock.Height; ++r) {
-        auto y = static_cast<std::uint8_t>(MarkBlock.Top + r);
-        for (int c = 0; c < MarkBlock.Width; ++c) {
-            auto x = static_cast<std::uint8_t>(MarkBlock.Left + c);
+    PlaceHardwareCursor(Marking().MarkBlock.Left, Marking().MarkBlock.Top);
+    for (int r = 0; r < Marking().MarkBlock.Height; ++r) {
+        auto y = static_cast<std::uint8_t>(Marking().MarkBlock.Top + r);
+        for (int c = 0; c < Marking().MarkBlock.Width; ++c) {
+            auto x = static_cast<std::uint8_t>(Marking().MarkBlock.Left + c);
             saved[r * MarkSaveRowBytes + c] = ReadCellAttr(x, y);
-            WriteCellAttr(x, y, HighlightAttr);
+            WriteCellAttr(x, y, Marking().HighlightAttr);
         }
     }
-    if (!UseDirectVideo) PlaceHardwareCursor(MarkBlock.Left, MarkBlock.Top);
+    if (!TextConsole().UseDirectVideo) PlaceHardwareCursor(Marking().MarkBlock.Left, Marking().MarkBlock.Top);
 }
 
 // Puts back the attributes DrawBlock saved, for the same block.
 void UndrawBlock(const std::uint8_t* saved) {
-    for (int r = 0; r < MarkBlock.Height; ++r) {
-        auto y = static_cast<std::uint8_t>(MarkBlock.Top + r);
-        for (int c = 0; c < MarkBlock.Width; ++c) {
-            WriteCellAttr(static_cast<std::uint8_t>(MarkBlock.Left + c), y, saved[r * MarkSaveRowBytes + c]);
+    for (int r = 0; r < Marking().MarkBlock.Height; ++r) {
+        auto y = static_cast<std::uint8_t>(Marking().MarkBlock.Top + r);
+        for (int c = 0; c < Marking().MarkBlock.Width; ++c) {
+            WriteCellAttr(static_cast<std::uint8_t>(Marking().MarkBlock.Left + c), y, saved[r * MarkSaveRowBytes + c]);
         }
     }
 }
@@ -184,9 +178,9 @@ void MarkMode() {
     if (LargestFreeBlock() < MarkMinFreeBlock) return;
     HeapBlock saved(MarkSaveBytes);
 
-    MarkModeEnabled = false;
-    const bool savedRelative = WindowRelative;
-    WindowRelative = false;
+    KeyHooks().MarkModeEnabled = false;
+    const bool savedRelative = WindowOrigin().WindowRelative;
+    WindowOrigin().WindowRelative = false;
 
     // The cursor position is taken before any cell is read: on the BIOS
     // path reading the first column of every row moves the cursor. The
@@ -197,9 +191,9 @@ void MarkMode() {
     const std::uint8_t screenColumn = static_cast<std::uint8_t>(BiosCursorCol() + 1);
     const std::uint8_t screenRow = static_cast<std::uint8_t>(BiosCursorRow() + 1);
 
-    const std::uint8_t rows = ScreenRows;
-    const std::uint8_t cols = ScreenCols;
-    HighlightAttr = ChooseHighlight(rows);
+    const std::uint8_t rows = Video().ScreenRows;
+    const std::uint8_t cols = Video().ScreenCols;
+    Marking().HighlightAttr = ChooseHighlight(rows);
 
     std::uint8_t cursorStart = 0, cursorEnd = 0;
     GetCursorShape(cursorStart, cursorEnd);
@@ -219,6 +213,6 @@ void MarkMode() {
     SetCursorShape(cursorStart, cursorEnd);
     MoveCursor(cursorColumn, cursorRow);
     PlaceHardwareCursor(screenColumn, screenRow);
-    WindowRelative = savedRelative;
-    MarkModeEnabled = true;
+    WindowOrigin().WindowRelative = savedRelative;
+    KeyHooks().MarkModeEnabled = true;
 }

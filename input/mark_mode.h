@@ -18,12 +18,14 @@ struct MarkBlockRecord {
     std::uint8_t Height = 1;    // 1..25 (and never more than the screen's rows)
     std::uint8_t Width = 20;    // 1..132 and never more than ScreenCols
 };
-extern MarkBlockRecord MarkBlock;
-// The attribute painted over the block, chosen each time the mode starts.
-extern std::uint8_t HighlightAttr;
-// The block and its attribute back to their values at program start (for
-// tests).
-void ResetMarkModeState();
+// The member initialisers are the start state.
+struct MarkModeState {
+    MarkBlockRecord MarkBlock;
+    // The attribute painted over the block, chosen each time the mode starts.
+    std::uint8_t HighlightAttr = 0x71;
+};
+extern MarkModeState TheMarkMode;
+inline MarkModeState& Marking() { return TheMarkMode; }
 
 constexpr std::uint8_t MarkMaxHeight = 25;
 constexpr std::uint8_t MarkMaxWidth = 132;

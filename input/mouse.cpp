@@ -6,13 +6,12 @@
 #include "screen/console.h"
 #include "screen/windows.h"
 
-bool MousePresent = false;
-bool MouseShown = false;
+MouseState TheMouse;
 
 namespace {
 // Around the windows' saves and restores of the screen.
 bool HideForWindow() {
-    bool shown = MouseShown;
+    bool shown = MouseDriver().MouseShown;
     HideMouse();
     return shown;
 }
@@ -21,12 +20,11 @@ bool HideForWindow() {
 void InitMouse() {
     SetPointerHooks({&HideForWindow, &SetMouseVisible});
     ResetMouse();
-    if (MousePresent) SetMouseWindow(1, 1, ConsoleColumns, ConsoleRows);
+    if (MouseDriver().MousePresent) SetMouseWindow(1, 1, TextConsole().ConsoleColumns, TextConsole().ConsoleRows);
 }
 
 void ResetMouse() {
-    MouseShown = false;
-    MousePresent = false;
+    MouseDriver() = MouseState{};
     // No driver to ask: the pointer stays absent.
 }
 
@@ -40,11 +38,11 @@ void SetMouseWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std
 }
 
 void HideMouse() {
-    if (MouseShown) MouseShown = false;
+    if (MouseDriver().MouseShown) MouseDriver().MouseShown = false;
 }
 
 void ShowMouse() {
-    if (!MouseShown && MousePresent) MouseShown = true;
+    if (!MouseDriver().MouseShown && MouseDriver().MousePresent) MouseDriver().MouseShown = true;
 }
 
 void SetMouseVisible(bool flag) {

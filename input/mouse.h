@@ -4,8 +4,13 @@
 
 #include <cstdint>
 
-extern bool MousePresent;
-extern bool MouseShown;
+// The member initialisers are the start state.
+struct MouseState {
+    bool MousePresent = false;
+    bool MouseShown = false;
+};
+extern MouseState TheMouse;
+inline MouseState& MouseDriver() { return TheMouse; }
 
 void InitMouse();
 void ResetMouse();

@@ -6,8 +6,7 @@
 #include "platform/clock.h"
 #include "screen/console.h"
 
-std::int32_t TimerStart[9];
-std::int32_t TimerRead[9];
+TimerState TheTimers;
 
 namespace {
 // Callers pass slots 0 to 8; any other number reads and writes nothing.
@@ -16,38 +15,31 @@ constexpr std::uint8_t SlotCount = 9;
 
 std::int32_t TimeOfDayHundredths() { return PlatformTimeOfDay(); }
 
-void ResetTimerState() {
-    for (std::uint8_t slot = 0; slot < SlotCount; ++slot) {
-        TimerStart[slot] = 0;
-        TimerRead[slot] = 0;
-    }
-}
-
 void InitTimers() {
     for (std::uint8_t slot = 0; slot < SlotCount; ++slot) StartTimer(slot);
 }
 
 void StartTimer(std::uint8_t slot) {
-    if (slot < SlotCount) TimerStart[slot] = TimeOfDayHundredths();
+    if (slot < SlotCount) Timers().TimerStart[slot] = TimeOfDayHundredths();
 }
 
 void ReadTimer(std::uint8_t slot) {
     if (slot >= SlotCount) return;
-    TimerRead[slot] = TimeOfDayHundredths();
+    Timers().TimerRead[slot] = TimeOfDayHundredths();
     // A reading after midnight lies below the start: count whole days on.
-    while (TimerStart[slot] > TimerRead[slot]) TimerRead[slot] += HundredthsPerDay;
+    while (Timers().TimerStart[slot] > Timers().TimerRead[slot]) Timers().TimerRead[slot] += HundredthsPerDay;
 }
 
 std::int32_t ElapsedHundredths(std::uint8_t slot) {
     if (slot >= SlotCount) return 0;
     ReadTimer(slot);
-    return TimerRead[slot] - TimerStart[slot];
+    return Timers().TimerRead[slot] - Timers().TimerStart[slot];
 }
 
 std::int32_t ElapsedSeconds(std::uint8_t slot) {
     if (slot >= SlotCount) return 0;
     ReadTimer(slot);
-    return (TimerRead[slot] - TimerStart[slot]) / 100;
+    return (Timers().TimerRead[slot] - Timers().TimerStart[slot]) / 100;
 }
 
 void WaitHundredths(std::int32_t count) {

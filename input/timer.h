@@ -4,11 +4,13 @@
 #include <cstdint>
 
 constexpr std::int32_t HundredthsPerDay = 8640000;
-extern std::int32_t TimerStart[9];
-extern std::int32_t TimerRead[9];
-
-// Every slot back to 0, as at program start (for tests).
-void ResetTimerState();
+// The member initialisers are the start state: every slot 0.
+struct TimerState {
+    std::int32_t TimerStart[9] = {};
+    std::int32_t TimerRead[9] = {};
+};
+extern TimerState TheTimers;
+inline TimerState& Timers() { return TheTimers; }
 void InitTimers();
 void StartTimer(std::uint8_t slot);
 void ReadTimer(std::uint8_t slot);

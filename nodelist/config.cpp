@@ -5,9 +5,7 @@
 #include "text/strings.h"
 #include "text/text_file.h"
 
-std::string ProgramDir;
-std::string ProgramBase;
-NodelistConfigRecord NodelistConfig;
+ConfigState TheConfig;
 
 namespace {
 // The executable's own file name: what follows the last "/" of its path.
@@ -45,14 +43,14 @@ void SetProgramDir() {
     std::string home = EnvironmentValue("ORBLEX_HOME");
     if (!home.empty()) {
         if (home.back() != '/') home += '/';
-        ProgramDir = home;
+        Config().ProgramDir = home;
     } else {
-        ProgramDir = ExecutableDir();
+        Config().ProgramDir = ExecutableDir();
     }
-    ProgramBase = ProgramDir + ExecutableName() + ".";
+    Config().ProgramBase = Config().ProgramDir + ExecutableName() + ".";
 }
 
-std::string ConfigFileName() { return ProgramBase + "cfg"; }
+std::string ConfigFileName() { return Config().ProgramBase + "cfg"; }
 
 namespace {
 // Applies one configuration line (as read, before tab expansion): the
@@ -66,16 +64,16 @@ void ApplyConfigurationLine(std::string_view raw) {
     if (UpcaseString(WordView(line, 1)).view() != "NODELIST") return;
     std::string_view value = WordView(line, 2);
     if (value.empty()) return;
-    if (NodelistConfig.NodelistCount >= 8) return;
-    ++NodelistConfig.NodelistCount;
-    NodelistConfig.NodelistSpecs[NodelistConfig.NodelistCount] = std::string(value);
+    if (Config().NodelistConfig.NodelistCount >= 8) return;
+    ++Config().NodelistConfig.NodelistCount;
+    Config().NodelistConfig.NodelistSpecs[Config().NodelistConfig.NodelistCount] = std::string(value);
 }
 
 void ClearConfiguration() {
-    NodelistConfig = NodelistConfigRecord{};
-    NodelistConfig.WindowColour = 23;
-    NodelistConfig.TitleColour = 27;
-    NodelistConfig.BarColour = 7;
+    Config().NodelistConfig = NodelistConfigRecord{};
+    Config().NodelistConfig.WindowColour = 23;
+    Config().NodelistConfig.TitleColour = 27;
+    Config().NodelistConfig.BarColour = 7;
 }
 }  // namespace
 

@@ -8,12 +8,6 @@
 
 #include "text/bounded_text.h"
 
-// The executable's directory with its trailing "/", at its whole length;
-// ORBLEX_HOME names it instead when set.
-extern std::string ProgramDir;
-// ProgramDir + the executable's own file name + ".", so that
-// ProgramBase + "cfg" names the configuration; see ConfigFileName.
-extern std::string ProgramBase;
 
 // The longest path the system opens (PATH_MAX counts the closing NUL). A
 // configured nodelist path is kept whole up to this length and beyond it:
@@ -33,7 +27,19 @@ struct NodelistConfigRecord {
     std::uint8_t NodelistCount = 0;
     std::string NodelistSpecs[9];   // 1 to NodelistCount: whole, non-empty paths; the rest and [0] empty
 };
-extern NodelistConfigRecord NodelistConfig;
+
+// The member initialisers are the start state.
+struct ConfigState {
+    // The executable's directory with its trailing "/", at its whole length;
+    // ORBLEX_HOME names it instead when set.
+    std::string ProgramDir;
+    // ProgramDir + the executable's own file name + ".", so that
+    // ProgramBase + "cfg" names the configuration; see ConfigFileName.
+    std::string ProgramBase;
+    NodelistConfigRecord NodelistConfig;
+};
+extern ConfigState TheConfig;
+inline ConfigState& Config() { return TheConfig; }
 
 // ProgramDir + the executable's own name + ".cfg".
 std::string ConfigFileName();

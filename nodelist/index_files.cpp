@@ -58,5 +58,5 @@ IncludeRecord DecodeIncludeRecord(const std::uint8_t in[IncludeRecordSize]) {
     return r;
 }
 
-std::string IndexFileName() { return ProgramDir + "orblex.idx"; }
-std::string IncludeFileName() { return ProgramDir + "orblex.inc"; }
+std::string IndexFileName() { return Config().ProgramDir + "orblex.idx"; }
+std::string IncludeFileName() { return Config().ProgramDir + "orblex.inc"; }

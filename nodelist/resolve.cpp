@@ -43,7 +43,7 @@ bool NameEndsInNumber(std::string_view name) {
 
 std::string ResolveNodelist(std::uint8_t position) {
     if (position < 1 || position > 8) return {};
-    std::string_view spec = NodelistConfig.NodelistSpecs[position];
+    std::string_view spec = Config().NodelistConfig.NodelistSpecs[position];
     if (spec.find_first_of("?*") == std::string_view::npos) return std::string(spec);
 
     std::string result(spec);

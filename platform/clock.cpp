@@ -5,24 +5,28 @@
 namespace {
 constexpr std::int32_t HundredthsPerDay = 8'640'000;
 
-bool TestClockOn = false;
-std::int32_t TestClockValue = 0;
-std::int32_t TestClockStep = 1;
+// The clock's state; the member initialisers are the start state.
+struct ClockState {
+    bool TestClockOn = false;
+    std::int32_t TestClockValue = 0;
+    std::int32_t TestClockStep = 1;
+    std::uint64_t Reads = 0;
+};
+ClockState TheClock;
+inline ClockState& Clock() { return TheClock; }
 
 std::int32_t WrapDay(std::int64_t hundredths) {
     std::int64_t v = hundredths % HundredthsPerDay;
     if (v < 0) v += HundredthsPerDay;
     return static_cast<std::int32_t>(v);
 }
-
-std::uint64_t Reads = 0;
 }  // namespace
 
-std::uint64_t TimeOfDayReads() { return Reads; }
+std::uint64_t TimeOfDayReads() { return Clock().Reads; }
 
 std::int32_t PlatformTimeOfDay() {
-    ++Reads;
-    if (TestClockOn) return TestClockValue;
+    ++Clock().Reads;
+    if (Clock().TestClockOn) return Clock().TestClockValue;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
@@ -35,27 +39,23 @@ std::int32_t PlatformTimeOfDay() {
 }
 
 void SetTestClock(std::int32_t hundredths) {
-    TestClockOn = true;
-    TestClockValue = WrapDay(hundredths);
+    Clock().TestClockOn = true;
+    Clock().TestClockValue = WrapDay(hundredths);
 }
 
 void AdvanceTestClock(std::int32_t hundredths) {
-    TestClockValue = WrapDay(static_cast<std::int64_t>(TestClockValue) + hundredths);
+    Clock().TestClockValue = WrapDay(static_cast<std::int64_t>(Clock().TestClockValue) + hundredths);
 }
 
-void SetTestClockIdleStep(std::int32_t hundredths) { TestClockStep = hundredths; }
+void SetTestClockIdleStep(std::int32_t hundredths) { Clock().TestClockStep = hundredths; }
 
-std::int32_t TestClockIdleStep() { return TestClockStep; }
+std::int32_t TestClockIdleStep() { return Clock().TestClockStep; }
 
 void UseSystemClock() {
-    TestClockOn = false;
-    TestClockStep = 1;
+    Clock().TestClockOn = false;
+    Clock().TestClockStep = 1;
 }
 
-bool TestClockActive() { return TestClockOn; }
+bool TestClockActive() { return Clock().TestClockOn; }
 
-void ResetClockState() {
-    UseSystemClock();
-    TestClockValue = 0;
-    Reads = 0;
-}
+void ResetClockState() { Clock() = ClockState{}; }

@@ -16,30 +16,33 @@ struct TestKey {
     std::uint16_t word;
     bool shifted;
 };
-std::deque<TestKey> TestKeys;
-bool LastKeyShifted = false;
-
-// The terminal's keys: the decoder (with the Esc follower it keeps) and one
-// key read ahead by PlatformKeyWaiting, which must not take it.
-KeyDecoder Decoder;
-std::optional<KeyResult> Lookahead;
+constexpr std::uint64_t NoIdleYet = ~std::uint64_t{0};
+// The key reader's state; the member initialisers are the start state.
+struct KeyboardState {
+    std::deque<TestKey> TestKeys;
+    bool LastKeyShifted = false;
+    // The terminal's keys: the decoder (with the Esc follower it keeps) and one
+    // key read ahead by PlatformKeyWaiting, which must not take it.
+    KeyDecoder Decoder;
+    std::optional<KeyResult> Lookahead;
+    std::int64_t HeadlessIdleHundredths = 0;
+    std::int64_t HeadlessIdleCalls = 0;
+    // Clock reads counted at the last idle call of a terminal session.
+    std::uint64_t ClockReadsAtLastIdle = NoIdleYet;
+};
+KeyboardState TheKeyboard;
+inline KeyboardState& Keyboard() { return TheKeyboard; }
 
 // A headless program that keeps waiting for a key that no test pushed
 // would wait for ever; after this much idle time without a key it stops
 // instead, so that the test fails rather than hangs.
 constexpr std::int64_t HeadlessIdleLimitHundredths = 8'640'000;   // a day of test clock
 constexpr std::int64_t HeadlessIdleLimitCalls = 6'000;            // about a minute of real sleeps
-std::int64_t HeadlessIdleHundredths = 0;
-std::int64_t HeadlessIdleCalls = 0;
 
 void ResetIdleRun() {
-    HeadlessIdleHundredths = 0;
-    HeadlessIdleCalls = 0;
+    Keyboard().HeadlessIdleHundredths = 0;
+    Keyboard().HeadlessIdleCalls = 0;
 }
-
-// Clock reads counted at the last idle call of a terminal session.
-constexpr std::uint64_t NoIdleYet = ~std::uint64_t{0};
-std::uint64_t ClockReadsAtLastIdle = NoIdleYet;
 
 void SleepRealMs(std::uint32_t ms) {
     timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000L};
@@ -55,56 +58,49 @@ std::int64_t MonotonicMs() {
 
 // A key from the terminal if one is ready now (into the lookahead).
 bool FetchTerminalKey() {
-    if (Lookahead) return true;
+    if (Keyboard().Lookahead) return true;
     if (!TerminalActive()) return false;
-    if (Decoder.extra.size() != SessionExtraKeys().size()) Decoder.extra = SessionExtraKeys();
-    KeyResult key = Decoder.Decode(SessionNextInput);
+    if (Keyboard().Decoder.extra.size() != SessionExtraKeys().size()) Keyboard().Decoder.extra = SessionExtraKeys();
+    KeyResult key = Keyboard().Decoder.Decode(SessionNextInput);
     SessionHandleSignals();
     if (!key.valid) return false;
     if (key.word == CtrlCWord) BreakStop();   // Ctrl-C typed while signals are off
-    Lookahead = key;
+    Keyboard().Lookahead = key;
     return true;
 }
 }  // namespace
 
 void PushTestKey(std::uint16_t keyWord, bool shifted) {
-    TestKeys.push_back({keyWord, shifted});
+    Keyboard().TestKeys.push_back({keyWord, shifted});
     ResetIdleRun();
 }
 
-void ClearTestKeys() { TestKeys.clear(); }
+void ClearTestKeys() { Keyboard().TestKeys.clear(); }
 
-void ResetKeyboardState() {
-    TestKeys.clear();
-    LastKeyShifted = false;
-    Decoder = KeyDecoder{};
-    Lookahead.reset();
-    ResetIdleRun();
-    ClockReadsAtLastIdle = NoIdleYet;
-}
-std::size_t TestKeysPending() { return TestKeys.size(); }
+void ResetKeyboardState() { Keyboard() = KeyboardState{}; }
+std::size_t TestKeysPending() { return Keyboard().TestKeys.size(); }
 
 bool PlatformKeyWaiting() {
     PresentScreen();
-    if (!TestKeys.empty()) return true;
+    if (!Keyboard().TestKeys.empty()) return true;
     return FetchTerminalKey();
 }
 
 std::uint16_t PlatformReadKeyWord() {
     PresentScreen();
-    if (!TestKeys.empty()) {
-        TestKey key = TestKeys.front();
-        TestKeys.pop_front();
-        LastKeyShifted = key.shifted;
+    if (!Keyboard().TestKeys.empty()) {
+        TestKey key = Keyboard().TestKeys.front();
+        Keyboard().TestKeys.pop_front();
+        Keyboard().LastKeyShifted = key.shifted;
         ResetIdleRun();
         return key.word;
     }
-    if (!TerminalActive() && !Lookahead) FatalStop(98, "no test key left");
+    if (!TerminalActive() && !Keyboard().Lookahead) FatalStop(98, "no test key left");
     for (;;) {
         if (FetchTerminalKey()) {
-            KeyResult key = *Lookahead;
-            Lookahead.reset();
-            LastKeyShifted = key.shifted;
+            KeyResult key = *Keyboard().Lookahead;
+            Keyboard().Lookahead.reset();
+            Keyboard().LastKeyShifted = key.shifted;
             return key.word;
         }
         PresentScreen();
@@ -112,14 +108,14 @@ std::uint16_t PlatformReadKeyWord() {
     }
 }
 
-bool PlatformShiftHeld() { return LastKeyShifted; }
+bool PlatformShiftHeld() { return Keyboard().LastKeyShifted; }
 
 void PlatformIdle() {
     PresentScreen();
     if (TestClockActive()) {
         std::int32_t step = TestClockIdleStep();
         AdvanceTestClock(step);
-        HeadlessIdleHundredths += step > 0 ? step : 1;
+        Keyboard().HeadlessIdleHundredths += step > 0 ? step : 1;
     } else if (TerminalActive()) {
         // A key already taken from the terminal waits in the lookahead, as
         // in the BIOS keyboard buffer; the terminal is then not watched, so
@@ -127,21 +123,21 @@ void PlatformIdle() {
         // A loop that waits only for a key (it has not read the clock since
         // the last idle call) is woken by the key itself, so it may sleep
         // longer; a timed wait keeps its 10 ms steps.
-        bool timed = TimeOfDayReads() != ClockReadsAtLastIdle;
+        bool timed = TimeOfDayReads() != Keyboard().ClockReadsAtLastIdle;
         int timeoutMs = timed ? 10 : 250;
-        if (Lookahead || Decoder.kept) {
+        if (Keyboard().Lookahead || Keyboard().Decoder.kept) {
             SessionWait(10, false);
         } else if (SessionWait(timeoutMs, true)) {
             FetchTerminalKey();
         }
-        ClockReadsAtLastIdle = TimeOfDayReads();
+        Keyboard().ClockReadsAtLastIdle = TimeOfDayReads();
         return;
     } else {
         SleepRealMs(10);
-        ++HeadlessIdleCalls;
+        ++Keyboard().HeadlessIdleCalls;
     }
-    if (!TerminalActive() && TestKeys.empty() &&
-        (HeadlessIdleHundredths > HeadlessIdleLimitHundredths || HeadlessIdleCalls > HeadlessIdleLimitCalls))
+    if (!TerminalActive() && Keyboard().TestKeys.empty() &&
+        (Keyboard().HeadlessIdleHundredths > HeadlessIdleLimitHundredths || Keyboard().HeadlessIdleCalls > HeadlessIdleLimitCalls))
         FatalStop(98, "no test key left");
 }
 

@@ -5,16 +5,21 @@
 namespace {
 // Ample by default: the answers of a machine with room to spare.
 constexpr std::size_t DefaultFree = std::size_t{1} << 30;
-std::size_t FreeBytes = DefaultFree;
+// The memory budget; the member initialiser is the start state.
+struct MemoryState {
+    std::size_t FreeBytes = DefaultFree;
+};
+MemoryState TheMemory;
+inline MemoryState& Budget() { return TheMemory; }
 }  // namespace
 
-std::size_t LargestFreeBlock() { return FreeBytes; }
-std::size_t TotalFreeMemory() { return FreeBytes; }
-void SetMemoryBudget(std::size_t freeBytes) { FreeBytes = freeBytes; }
-void ResetMemoryBudget() { FreeBytes = DefaultFree; }
+std::size_t LargestFreeBlock() { return Budget().FreeBytes; }
+std::size_t TotalFreeMemory() { return Budget().FreeBytes; }
+void SetMemoryBudget(std::size_t freeBytes) { Budget().FreeBytes = freeBytes; }
+void ResetMemoryBudget() { Budget() = MemoryState{}; }
 
 HeapBlock::HeapBlock(std::size_t size) : data_(new std::uint8_t[size ? size : 1]()), size_(size) {
-    FreeBytes = size <= FreeBytes ? FreeBytes - size : 0;
+    Budget().FreeBytes = size <= Budget().FreeBytes ? Budget().FreeBytes - size : 0;
 }
 
 HeapBlock::~HeapBlock() { reset(); }
@@ -33,7 +38,7 @@ HeapBlock& HeapBlock::operator=(HeapBlock&& other) noexcept {
 
 void HeapBlock::reset() {
     if (data_) {
-        FreeBytes += size_;
+        Budget().FreeBytes += size_;
         data_.reset();
         size_ = 0;
     }

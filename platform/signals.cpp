@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+// The one exception to the program's state structs: what the handlers read
+// and write stays in plain file-level storage, reached without a call, so
+// that every handler is async-signal-safe.
 namespace {
 constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
 // Every other signal whose default action ends the process (signal(7):

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+// Like the signal path's own storage, the one exception to the program's
+// state structs (async-signal safety).
 namespace {
 // The names live in fixed storage, so that a signal handler can read them
 // while nothing is allocated or freed.

@@ -31,28 +31,34 @@
 #include "platform/video_memory.h"
 
 namespace {
-// The session's display backend, chosen when the session starts.
-std::unique_ptr<Display> Active;
-bool RealSession = false;   // Active is the terminal backend
-// The size of the last session's display (kept after it ends).
-int Columns = 0;
-int Rows = 0;
-std::uint64_t BytesSent = 0;
-std::uint32_t Bells = 0;
-
-SCREEN* Screen = nullptr;
-int TtyIn = STDIN_FILENO;
-int TtyOut = STDOUT_FILENO;
-termios OriginalMode{};
-bool Utf8 = false;
-ColourMode Colours = ColourMode::None;
-std::vector<ExtraKey> ExtraKeys;
-
-
-// Input bookkeeping that spares a look at the terminal right after a wait
-// that found nothing (within a millisecond of its end).
-bool CursesMayHoldInput = false;
-std::int64_t QuietUntilNs = 0;
+// The terminal session's state; the member initialisers are the start state.
+struct TerminalState {
+    // The session's display backend, chosen when the session starts.
+    std::unique_ptr<Display> Active;
+    bool RealSession = false;   // Active is the terminal backend
+    // The size of the last session's display (kept after it ends).
+    int Columns = 0;
+    int Rows = 0;
+    std::uint64_t BytesSent = 0;
+    std::uint32_t Bells = 0;
+    SCREEN* Screen = nullptr;
+    int TtyIn = STDIN_FILENO;
+    int TtyOut = STDOUT_FILENO;
+    termios OriginalMode{};
+    bool Utf8 = false;
+    ColourMode Colours = ColourMode::None;
+    std::vector<ExtraKey> ExtraKeys;
+    // Input bookkeeping that spares a look at the terminal right after a wait
+    // that found nothing (within a millisecond of its end).
+    bool CursesMayHoldInput = false;
+    std::int64_t QuietUntilNs = 0;
+    // Bytes written to the terminal are counted from the kernel's count of
+    // bytes this process wrote: ncurses writes to the descriptor itself, and
+    // during the calls below nothing else is written.
+    int IoStatsFd = -1;
+};
+TerminalState TheTerminal;
+inline TerminalState& Terminal() { return TheTerminal; }
 
 std::int64_t MonotonicNs() {
     timespec t{};
@@ -60,15 +66,10 @@ std::int64_t MonotonicNs() {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// Bytes written to the terminal are counted from the kernel's count of
-// bytes this process wrote: ncurses writes to the descriptor itself, and
-// during the calls below nothing else is written.
-int IoStatsFd = -1;
-
 std::uint64_t BytesWrittenByProcess() {
-    if (IoStatsFd < 0) return 0;
+    if (Terminal().IoStatsFd < 0) return 0;
     char buf[512];
-    ssize_t n = pread(IoStatsFd, buf, sizeof buf - 1, 0);
+    ssize_t n = pread(Terminal().IoStatsFd, buf, sizeof buf - 1, 0);
     if (n <= 0) return 0;
     buf[n] = '\0';
     const char* at = std::strstr(buf, "wchar:");
@@ -80,17 +81,17 @@ void CountOutput(F&& output) {
     std::uint64_t before = BytesWrittenByProcess();
     output();
     std::uint64_t after = BytesWrittenByProcess();
-    if (after > before) BytesSent += after - before;
+    if (after > before) Terminal().BytesSent += after - before;
 }
 
 void WriteToTerminal(const std::string& bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = write(TtyOut, p, left);
+        ssize_t n = write(Terminal().TtyOut, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        BytesSent += static_cast<std::uint64_t>(n);
+        Terminal().BytesSent += static_cast<std::uint64_t>(n);
         p += n;
         left -= static_cast<std::size_t>(n);
     }
@@ -130,7 +131,7 @@ bool TerminalSize(int fd, int& cols, int& rows) {
 }
 
 void FindExtraKeys() {
-    ExtraKeys.clear();
+    Terminal().ExtraKeys.clear();
     static const char* const Bases[] = {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"};
     for (const char* base : Bases) {
         for (int modifier = 1; modifier <= 8; ++modifier) {
@@ -142,32 +143,32 @@ void FindExtraKeys() {
             if (code <= 0) continue;
             // A name without a digit is the shifted key (kUP, kLFT ...).
             KeyResult key = ModifiedEditingKey(base, modifier == 1 ? 2 : modifier);
-            if (key.valid) ExtraKeys.push_back({code, key});
+            if (key.valid) Terminal().ExtraKeys.push_back({code, key});
         }
     }
 }
 
 void SetUpColours() {
-    Colours = ColourMode::None;
+    Terminal().Colours = ColourMode::None;
     if (!has_colors() || start_color() == ERR) return;
-    Colours = ChooseColourMode(COLORS, COLOR_PAIRS);
-    if (Colours == ColourMode::None) return;
-    assume_default_colors(CursesColour(7, Colours), CursesColour(0, Colours));
-    for (int pair = 1; pair < PairsUsed(Colours); ++pair) {
+    Terminal().Colours = ChooseColourMode(COLORS, COLOR_PAIRS);
+    if (Terminal().Colours == ColourMode::None) return;
+    assume_default_colors(CursesColour(7, Terminal().Colours), CursesColour(0, Terminal().Colours));
+    for (int pair = 1; pair < PairsUsed(Terminal().Colours); ++pair) {
         int fg = 0, bg = 0;
-        PairPcColours(pair, Colours, fg, bg);
-        init_pair(static_cast<short>(pair), static_cast<short>(CursesColour(fg, Colours)),
-                  static_cast<short>(CursesColour(bg, Colours)));
+        PairPcColours(pair, Terminal().Colours, fg, bg);
+        init_pair(static_cast<short>(pair), static_cast<short>(CursesColour(fg, Terminal().Colours)),
+                  static_cast<short>(CursesColour(bg, Terminal().Colours)));
     }
 }
 
 void PutCell(int row, int col, std::uint8_t ch, std::uint8_t attribute) {
-    CellLook look = AttributeLook(attribute, Colours);
+    CellLook look = AttributeLook(attribute, Terminal().Colours);
     attr_t a = A_NORMAL;
     if (look.bold) a |= A_BOLD;
     if (look.blink) a |= A_BLINK;
     if (look.reverse) a |= A_REVERSE;
-    if (Utf8) {
+    if (Terminal().Utf8) {
         wchar_t text[2] = {static_cast<wchar_t>(Cp437Glyph(ch)), L'\0'};
         cchar_t cell;
         setcchar(&cell, text, a, static_cast<short>(look.pair), nullptr);
@@ -186,9 +187,9 @@ bool CursorShapeVisible() {
 
 void ActOnResize() {
     int cols = 0, rows = 0;
-    if (!TerminalSize(TtyOut, cols, rows)) return;
+    if (!TerminalSize(Terminal().TtyOut, cols, rows)) return;
     resize_term(rows, cols);
-    if (Active) Active->Invalidate(false);
+    if (Terminal().Active) Terminal().Active->Invalidate(false);
 }
 
 [[noreturn]] void StopForSignal(int sig) {
@@ -215,13 +216,13 @@ std::string FinalScreenText() {
         if (attribute == current) return;
         current = attribute;
         out += reset;
-        if (Colours == ColourMode::None) {
+        if (Terminal().Colours == ColourMode::None) {
             if (attribute & 0x70) out += Capability("rev");
             if (attribute & 0x08) out += Capability("bold");
         } else {
-            out += ColourSequence("setaf", CursesColour(attribute & 0x0F, Colours));
-            out += ColourSequence("setab", CursesColour((attribute >> 4) & 7, Colours));
-            if (Colours == ColourMode::Eight && (attribute & 0x08)) out += Capability("bold");
+            out += ColourSequence("setaf", CursesColour(attribute & 0x0F, Terminal().Colours));
+            out += ColourSequence("setab", CursesColour((attribute >> 4) & 7, Terminal().Colours));
+            if (Terminal().Colours == ColourMode::Eight && (attribute & 0x08)) out += Capability("bold");
         }
         if (attribute & 0x80) out += Capability("blink");
     };
@@ -229,7 +230,7 @@ std::string FinalScreenText() {
         for (int c = 0; c < count; ++c) {
             const std::uint8_t* cell = cells + (static_cast<std::size_t>(row) * cols + c) * 2;
             emitAttribute(cell[1]);
-            if (Utf8) {
+            if (Terminal().Utf8) {
                 out += Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(cell), 1));
             } else {
                 FallbackGlyph g = Cp437Fallback(cell[0]);
@@ -352,9 +353,9 @@ void EndSessionStep(bool normalEnd) {
 }  // namespace
 
 void StartHeadless(int cols, int rows) {
-    Active = std::make_unique<HeadlessDisplay>(cols, rows);
-    Columns = cols;
-    Rows = rows;
+    Terminal().Active = std::make_unique<HeadlessDisplay>(cols, rows);
+    Terminal().Columns = cols;
+    Terminal().Rows = rows;
     SetDisplaySize(cols, rows);
     AddCleanupStep(&EndSessionStep);
     // The text screen holds at most 255 x 255 cells.
@@ -363,37 +364,37 @@ void StartHeadless(int cols, int rows) {
 }
 
 void StartTerminal() {
-    if (RealSession) return;
+    if (Terminal().RealSession) return;
     std::setlocale(LC_ALL, "");
-    if (!isatty(TtyIn) || !isatty(TtyOut)) FatalStop(1, "orblex needs a terminal");
+    if (!isatty(Terminal().TtyIn) || !isatty(Terminal().TtyOut)) FatalStop(1, "orblex needs a terminal");
     int cols = 80, rows = 24;
-    TerminalSize(TtyOut, cols, rows);
+    TerminalSize(Terminal().TtyOut, cols, rows);
     if (cols < 80 || rows < 24)
         FatalStop(1, "orblex needs a terminal of at least 80 x 24 characters; this one is " +
                          std::to_string(cols) + " x " + std::to_string(rows));
-    Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    if (tcgetattr(TtyIn, &OriginalMode) != 0) FatalStop(1, "orblex needs a terminal");
-    if (IoStatsFd < 0) IoStatsFd = open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+    Terminal().Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (tcgetattr(Terminal().TtyIn, &Terminal().OriginalMode) != 0) FatalStop(1, "orblex needs a terminal");
+    if (Terminal().IoStatsFd < 0) Terminal().IoStatsFd = open("/proc/self/io", O_RDONLY | O_CLOEXEC);
 
     // The handlers go in before ncurses starts, so that ncurses leaves these
     // signals to us.
-    InstallSignalHandlers(TtyOut, OriginalMode, {}, {});
+    InstallSignalHandlers(Terminal().TtyOut, Terminal().OriginalMode, {}, {});
     // The size is the kernel's, as checked above: LINES and COLUMNS left in
     // the environment from before a resize would otherwise override it.
     use_tioctl(TRUE);
     std::uint64_t before = BytesWrittenByProcess();
-    Screen = newterm(nullptr, stdout, stdin);
-    if (Screen == nullptr) {
+    Terminal().Screen = newterm(nullptr, stdout, stdin);
+    if (Terminal().Screen == nullptr) {
         RemoveSignalHandlers();
-        tcsetattr(TtyIn, TCSANOW, &OriginalMode);
+        tcsetattr(Terminal().TtyIn, TCSANOW, &Terminal().OriginalMode);
         FatalStop(1, "orblex needs a terminal whose type (TERM) is known");
     }
-    set_term(Screen);
+    set_term(Terminal().Screen);
     if (Capability("cup").empty()) {
         // A terminal that cannot place its cursor cannot show a text screen.
         endwin();
         RemoveSignalHandlers();
-        tcsetattr(TtyIn, TCSANOW, &OriginalMode);
+        tcsetattr(Terminal().TtyIn, TCSANOW, &Terminal().OriginalMode);
         FatalStop(1, "orblex needs a terminal that can place its cursor");
     }
     cbreak();
@@ -406,9 +407,9 @@ void StartTerminal() {
     scrollok(stdscr, FALSE);
     SetUpColours();
     FindExtraKeys();
-    Active = std::make_unique<TerminalDisplay>(COLS, LINES);
-    Columns = COLS;
-    Rows = LINES;
+    Terminal().Active = std::make_unique<TerminalDisplay>(COLS, LINES);
+    Terminal().Columns = COLS;
+    Terminal().Rows = LINES;
     SetDisplaySize(COLS, LINES);
     AddCleanupStep(&EndSessionStep);
 
@@ -416,9 +417,9 @@ void StartTerminal() {
     std::string leave = Capability("sgr0") + Capability("op") + Capability("cnorm") + Capability("rmkx") +
                         Capability("rmcup");
     std::string enter = Capability("smcup") + Capability("smkx");
-    InstallSignalHandlers(TtyOut, OriginalMode, leave, enter);
+    InstallSignalHandlers(Terminal().TtyOut, Terminal().OriginalMode, leave, enter);
 
-    RealSession = true;
+    Terminal().RealSession = true;
     // A program that returns from main without ending the session still
     // gives the terminal back.
     static bool exitStepRegistered = false;
@@ -430,35 +431,35 @@ void StartTerminal() {
     wnoutrefresh(stdscr);
     doupdate();
     std::uint64_t after = BytesWrittenByProcess();
-    if (after > before) BytesSent += after - before;
+    if (after > before) Terminal().BytesSent += after - before;
 }
 
 void ResetTerminalState() {
-    if (RealSession) return;
-    Active.reset();
+    if (Terminal().RealSession) return;
+    Terminal().Active.reset();
     ClearDisplaySize();
-    Columns = 0;
-    Rows = 0;
-    BytesSent = 0;
-    Bells = 0;
+    Terminal().Columns = 0;
+    Terminal().Rows = 0;
+    Terminal().BytesSent = 0;
+    Terminal().Bells = 0;
     ReleaseVideoMemory();
 }
 
-bool TerminalActive() { return RealSession; }
-bool HeadlessActive() { return Active && Active->Kind() == DisplayKind::Headless; }
-int TerminalColumns() { return Columns; }
-int TerminalRows() { return Rows; }
-Display* ActiveDisplay() { return Active.get(); }
+bool TerminalActive() { return Terminal().RealSession; }
+bool HeadlessActive() { return Terminal().Active && Terminal().Active->Kind() == DisplayKind::Headless; }
+int TerminalColumns() { return Terminal().Columns; }
+int TerminalRows() { return Terminal().Rows; }
+Display* ActiveDisplay() { return Terminal().Active.get(); }
 
 void SessionHandleSignals() {
-    if (!RealSession) return;
+    if (!Terminal().RealSession) return;
     if (int sig = TakeExitSignal()) StopForSignal(sig);
     if (TakeResizeRequest()) ActOnResize();
-    if (TakeRepaintRequest() && Active) Active->Invalidate(true);
+    if (TakeRepaintRequest() && Terminal().Active) Terminal().Active->Invalidate(true);
 }
 
 void PresentScreen() {
-    if (!Active) return;
+    if (!Terminal().Active) return;
     SessionHandleSignals();
     ScreenImage image;
     image.cells = VideoMemory();
@@ -467,16 +468,16 @@ void PresentScreen() {
     image.cursorCol = BiosCursorCol();
     image.cursorRow = BiosCursorRow();
     image.cursorVisible = CursorShapeVisible();
-    Active->Present(image);
-    Active->Flush();
+    Terminal().Active->Present(image);
+    Terminal().Active->Flush();
 }
 
-std::uint64_t TerminalBytesSent() { return BytesSent; }
+std::uint64_t TerminalBytesSent() { return Terminal().BytesSent; }
 
 bool SessionWait(int timeoutMs, bool wantInput) {
-    if (!RealSession) return false;
+    if (!Terminal().RealSession) return false;
     SessionHandleSignals();
-    pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {TtyIn, POLLIN, 0}};
+    pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {Terminal().TtyIn, POLLIN, 0}};
     SetSignalWaiting(true);
     int n = poll(fds, wantInput ? 2 : 1, timeoutMs);
     SetSignalWaiting(false);
@@ -484,17 +485,17 @@ bool SessionWait(int timeoutMs, bool wantInput) {
     SessionHandleSignals();
     // A wait that ended with no input tells the next look for a key that
     // there is nothing to read yet (ncurses holds nothing either: see below).
-    QuietUntilNs = (wantInput && n == 0 && !CursesMayHoldInput) ? MonotonicNs() + 1'000'000 : 0;
+    Terminal().QuietUntilNs = (wantInput && n == 0 && !Terminal().CursesMayHoldInput) ? MonotonicNs() + 1'000'000 : 0;
     if (n <= 0 || !wantInput) return false;
     if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) StopForSignal(SIGHUP);   // the terminal is gone
     return (fds[1].revents & POLLIN) != 0;
 }
 
 InputEvent SessionNextInput() {
-    if (!RealSession) return {};
-    if (QuietUntilNs != 0) {
-        bool quiet = MonotonicNs() < QuietUntilNs;
-        QuietUntilNs = 0;
+    if (!Terminal().RealSession) return {};
+    if (Terminal().QuietUntilNs != 0) {
+        bool quiet = MonotonicNs() < Terminal().QuietUntilNs;
+        Terminal().QuietUntilNs = 0;
         if (quiet) return {};
     }
     for (;;) {
@@ -503,7 +504,7 @@ InputEvent SessionNextInput() {
         int r = wget_wch(stdscr, &ch);
         // After a report ncurses may keep bytes it read ahead (the key after
         // an Esc), which no poll of the terminal shows.
-        CursesMayHoldInput = r != ERR;
+        Terminal().CursesMayHoldInput = r != ERR;
         if (r == ERR) return {};
         if (r == KEY_CODE_YES) {
             if (ch == KEY_RESIZE) {
@@ -516,12 +517,12 @@ InputEvent SessionNextInput() {
     }
 }
 
-const std::vector<ExtraKey>& SessionExtraKeys() { return ExtraKeys; }
+const std::vector<ExtraKey>& SessionExtraKeys() { return Terminal().ExtraKeys; }
 
 void EndTerminal(bool keepScreen) {
-    if (!RealSession) return;
-    RealSession = false;
-    Active.reset();
+    if (!Terminal().RealSession) return;
+    Terminal().RealSession = false;
+    Terminal().Active.reset();
     ClearDisplaySize();
     std::string finalScreen = keepScreen ? FinalScreenText() : std::string();
     std::string reset = Capability("sgr0") + Capability("op") + Capability("cnorm") + Capability("rmkx");
@@ -530,17 +531,17 @@ void EndTerminal(bool keepScreen) {
         wattrset(stdscr, A_NORMAL);
         endwin();
     });
-    tcsetattr(TtyIn, TCSADRAIN, &OriginalMode);
+    tcsetattr(Terminal().TtyIn, TCSADRAIN, &Terminal().OriginalMode);
     RemoveSignalHandlers();
     WriteToTerminal(reset + finalScreen);
 }
 
 void PlatformBell() {
-    ++Bells;
-    if (Active) Active->Bell();
+    ++Terminal().Bells;
+    if (Terminal().Active) Terminal().Active->Bell();
 }
 
-std::uint32_t BellsRung() { return Bells; }
+std::uint32_t BellsRung() { return Terminal().Bells; }
 
 std::string WithoutPadding(std::string_view capability) {
     std::string out;

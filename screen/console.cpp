@@ -9,19 +9,14 @@
 #include "platform/terminal.h"
 #include "platform/video_memory.h"
 
-std::uint8_t TextAttribute = 0x07;
-std::uint16_t WindowTopLeft = 0;
-std::uint16_t WindowBottomRight = (24 << 8) | 79;
-bool UseDirectVideo = true;
-std::uint8_t ConsoleColumns = 80;
-std::uint8_t ConsoleRows = 25;
+ConsoleState TheConsole;
 
 namespace {
 // Corners of the text window, 0-based screen coordinates.
-std::uint8_t Left0() { return static_cast<std::uint8_t>(WindowTopLeft & 0xFF); }
-std::uint8_t Top0() { return static_cast<std::uint8_t>(WindowTopLeft >> 8); }
-std::uint8_t Right0() { return static_cast<std::uint8_t>(WindowBottomRight & 0xFF); }
-std::uint8_t Bottom0() { return static_cast<std::uint8_t>(WindowBottomRight >> 8); }
+std::uint8_t Left0() { return static_cast<std::uint8_t>(TextConsole().WindowTopLeft & 0xFF); }
+std::uint8_t Top0() { return static_cast<std::uint8_t>(TextConsole().WindowTopLeft >> 8); }
+std::uint8_t Right0() { return static_cast<std::uint8_t>(TextConsole().WindowBottomRight & 0xFF); }
+std::uint8_t Bottom0() { return static_cast<std::uint8_t>(TextConsole().WindowBottomRight >> 8); }
 
 std::uint16_t CornerWord(std::uint8_t col0, std::uint8_t row0) {
     return static_cast<std::uint16_t>((row0 << 8) | col0);
@@ -33,7 +28,7 @@ std::size_t Offset(int col0, int row0) { return (static_cast<std::size_t>(row0) 
 
 void PutCell(int col0, int row0, std::uint8_t ch, std::uint8_t attr) {
     if (!OnScreen(col0, row0)) return;
-    if (UseDirectVideo) {
+    if (TextConsole().UseDirectVideo) {
         VideoPoke(Offset(col0, row0), ch);
         VideoPoke(Offset(col0, row0) + 1, attr);
     } else {
@@ -45,7 +40,7 @@ void PutCell(int col0, int row0, std::uint8_t ch, std::uint8_t attr) {
 }
 
 void BlankRow(int row0) {
-    for (int col = Left0(); col <= Right0(); ++col) PutCell(col, row0, ' ', TextAttribute);
+    for (int col = Left0(); col <= Right0(); ++col) PutCell(col, row0, ' ', TextConsole().TextAttribute);
 }
 
 // The text window moves up one row; its bottom row becomes blank.
@@ -61,21 +56,10 @@ void ScrollWindowUp() {
 }
 }  // namespace
 
-void ResetConsoleState() {
-    TextAttribute = 0x07;
-    WindowTopLeft = 0;
-    WindowBottomRight = (24 << 8) | 79;
-    UseDirectVideo = true;
-    AvoidSnow = false;
-    EightLineFont = false;
-    ConsoleColumns = 80;
-    ConsoleRows = 25;
-}
-
 void InitConsole() {
-    TextAttribute = 0x07;
-    UseDirectVideo = true;
-    AvoidSnow = false;
+    TextConsole().TextAttribute = 0x07;
+    TextConsole().UseDirectVideo = true;
+    DosCompat().AvoidSnow = false;
     ResetConsoleScreen();
 }
 
@@ -85,11 +69,11 @@ void ResetConsoleScreen() {
     if (cols < 1) cols = 1;
     if (rows < 1) rows = 1;
     if (rows > 255) rows = 255;
-    ConsoleColumns = static_cast<std::uint8_t>(cols);
-    ConsoleRows = static_cast<std::uint8_t>(rows);
-    EightLineFont = ConsoleRows > 25;
-    WindowTopLeft = 0;
-    WindowBottomRight = CornerWord(static_cast<std::uint8_t>(cols - 1), static_cast<std::uint8_t>(rows - 1));
+    TextConsole().ConsoleColumns = static_cast<std::uint8_t>(cols);
+    TextConsole().ConsoleRows = static_cast<std::uint8_t>(rows);
+    DosCompat().EightLineFont = TextConsole().ConsoleRows > 25;
+    TextConsole().WindowTopLeft = 0;
+    TextConsole().WindowBottomRight = CornerWord(static_cast<std::uint8_t>(cols - 1), static_cast<std::uint8_t>(rows - 1));
 }
 
 void MoveCursor(std::uint8_t x, std::uint8_t y) {
@@ -104,9 +88,9 @@ std::uint8_t ConsoleCursorColumn() { return static_cast<std::uint8_t>(BiosCursor
 std::uint8_t ConsoleCursorRow() { return static_cast<std::uint8_t>(BiosCursorRow() - Top0() + 1); }
 
 void SetTextWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
-    if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > ConsoleColumns || y2 > ConsoleRows) return;
-    WindowTopLeft = CornerWord(static_cast<std::uint8_t>(x1 - 1), static_cast<std::uint8_t>(y1 - 1));
-    WindowBottomRight = CornerWord(static_cast<std::uint8_t>(x2 - 1), static_cast<std::uint8_t>(y2 - 1));
+    if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > TextConsole().ConsoleColumns || y2 > TextConsole().ConsoleRows) return;
+    TextConsole().WindowTopLeft = CornerWord(static_cast<std::uint8_t>(x1 - 1), static_cast<std::uint8_t>(y1 - 1));
+    TextConsole().WindowBottomRight = CornerWord(static_cast<std::uint8_t>(x2 - 1), static_cast<std::uint8_t>(y2 - 1));
     MoveCursor(1, 1);
 }
 
@@ -145,7 +129,7 @@ void ConsoleOutputByte(char c, bool glyphOnly) {
             PlatformBell();
             break;
         default:
-            PutCell(col, row, static_cast<std::uint8_t>(c), TextAttribute);
+            PutCell(col, row, static_cast<std::uint8_t>(c), TextConsole().TextAttribute);
             if (col < Right0()) {
                 ++col;
             } else {

@@ -7,15 +7,17 @@
 
 #include "screen/dos_compat.h"
 
-extern std::uint8_t TextAttribute;
-extern std::uint16_t WindowTopLeft;       // low byte column, high byte row, 0-based
-extern std::uint16_t WindowBottomRight;
-extern bool UseDirectVideo;
-extern std::uint8_t ConsoleColumns;
-extern std::uint8_t ConsoleRows;
-
-// Every value above back to the one it has at program start (for tests).
-void ResetConsoleState();
+// The text window and its colour; the member initialisers are the start state.
+struct ConsoleState {
+    std::uint8_t TextAttribute = 0x07;
+    std::uint16_t WindowTopLeft = 0;                     // low byte column, high byte row, 0-based
+    std::uint16_t WindowBottomRight = (24 << 8) | 79;
+    bool UseDirectVideo = true;
+    std::uint8_t ConsoleColumns = 80;
+    std::uint8_t ConsoleRows = 25;
+};
+extern ConsoleState TheConsole;
+inline ConsoleState& TextConsole() { return TheConsole; }
 void InitConsole();
 void ResetConsoleScreen();
 void MoveCursor(std::uint8_t x, std::uint8_t y);      // window-relative

@@ -8,15 +8,17 @@
 
 enum class VideoAdapter : std::uint8_t { MDA = 0, CGA = 1, EGA = 2, MCGA = 3, VGA = 4 };
 
-extern std::uint16_t VideoSegment;    // B800h (colour text), B000h in mode 7; nothing lies there
-extern VideoAdapter AdapterType;      // the display adapter: a VGA on Linux
-extern std::uint16_t CodePage;        // 437 once the screen unit has started
-extern bool AvoidSnow;                // the CGA snow guard
-extern bool EightLineFont;            // more than 25 rows: the cursor's scan lines of an 8-line font
-extern std::uint8_t MultitaskerKind;  // 0: no multitasker to give idle time to
-
-// Every value above back to the one it has at program start (for tests).
-void ResetDosCompatState();
+// The member initialisers are the start state.
+struct DosCompatState {
+    std::uint16_t VideoSegment = 0xB800;      // B800h (colour text), B000h in mode 7; nothing lies there
+    VideoAdapter AdapterType = VideoAdapter::VGA;   // the display adapter: a VGA on Linux
+    std::uint16_t CodePage = 0;               // 437 once the screen unit has started
+    bool AvoidSnow = false;                   // the CGA snow guard
+    bool EightLineFont = false;               // more than 25 rows: the cursor's scan lines of an 8-line font
+    std::uint8_t MultitaskerKind = 0;         // 0: no multitasker to give idle time to
+};
+extern DosCompatState TheDosCompat;
+inline DosCompatState& DosCompat() { return TheDosCompat; }
 // The adapter: always a VGA.
 void DetectAdapter();
 // The console's selected code page: the terminal shows the glyphs of 437.

@@ -11,34 +11,28 @@
 #include "screen/console.h"
 #include "screen/video.h"
 
-void ResetPrimitivesState() {
-    WindowRelative = false;
-    OriginX = 0;
-    OriginY = 0;
-}
-
 namespace {
 // Window-relative coordinates become screen coordinates, in byte arithmetic.
 void Shift(std::uint8_t& x, std::uint8_t& y) {
-    if (WindowRelative) {
-        x = static_cast<std::uint8_t>(x + OriginX);
-        y = static_cast<std::uint8_t>(y + OriginY);
+    if (WindowOrigin().WindowRelative) {
+        x = static_cast<std::uint8_t>(x + WindowOrigin().OriginX);
+        y = static_cast<std::uint8_t>(y + WindowOrigin().OriginY);
     }
 }
 
-std::size_t CellCount() { return static_cast<std::size_t>(ScreenCols) * ScreenRows; }
+std::size_t CellCount() { return static_cast<std::size_t>(Video().ScreenCols) * Video().ScreenRows; }
 
 // Index of the (already shifted) cell among the screen's cells, rows one
 // after another; false when the cell lies outside the screen. A column past
 // the right edge is outside too: it never lands on the next row.
 bool CellIndex(std::uint8_t x, std::uint8_t y, std::size_t& index) {
-    if (x == 0 || y == 0 || x > ScreenCols || y > ScreenRows) return false;
-    index = (static_cast<std::size_t>(y) - 1) * ScreenCols + (x - 1);
+    if (x == 0 || y == 0 || x > Video().ScreenCols || y > Video().ScreenRows) return false;
+    index = (static_cast<std::size_t>(y) - 1) * Video().ScreenCols + (x - 1);
     return index < CellCount();
 }
 
 void PlaceBiosCursor(std::size_t index) {
-    BiosSetCursorPos(static_cast<std::uint8_t>(index % ScreenCols), static_cast<std::uint8_t>(index / ScreenCols));
+    BiosSetCursorPos(static_cast<std::uint8_t>(index % Video().ScreenCols), static_cast<std::uint8_t>(index / Video().ScreenCols));
 }
 
 void PokeCell(std::size_t index, std::uint8_t ch, std::uint8_t attr) {
@@ -48,26 +42,26 @@ void PokeCell(std::size_t index, std::uint8_t ch, std::uint8_t attr) {
 
 // Right-most screen column a string written from screen column x may reach.
 std::uint8_t WriteEdge() {
-    if (WindowRelative && TopWindowRight >= 0) {
+    if (WindowOrigin().WindowRelative && WindowOrigin().TopWindowRight >= 0) {
         // Callers write over the top window's frame (a separator from the
         // left frame column to the right one), so the cut is the right
         // column of the window's saved rectangle.
-        return static_cast<std::uint8_t>(std::min<int>(TopWindowRight, ScreenCols));
+        return static_cast<std::uint8_t>(std::min<int>(WindowOrigin().TopWindowRight, Video().ScreenCols));
     }
-    return ScreenCols;
+    return Video().ScreenCols;
 }
 }  // namespace
 
 std::uint16_t CellOffset(std::uint8_t x, std::uint8_t y) {
     Shift(x, y);
-    return static_cast<std::uint16_t>(((y - 1) * ScreenCols + x - 1) * 2);
+    return static_cast<std::uint16_t>(((y - 1) * Video().ScreenCols + x - 1) * 2);
 }
 
 std::uint8_t ReadCellChar(std::uint8_t x, std::uint8_t y) {
     Shift(x, y);
     std::size_t index;
     if (!CellIndex(x, y, index)) return 0;
-    if (UseDirectVideo) return VideoPeek(index * 2);
+    if (TextConsole().UseDirectVideo) return VideoPeek(index * 2);
     PlaceBiosCursor(index);
     return static_cast<std::uint8_t>(BiosReadCharAttr() & 0xFF);
 }
@@ -76,7 +70,7 @@ std::uint8_t ReadCellAttr(std::uint8_t x, std::uint8_t y) {
     Shift(x, y);
     std::size_t index;
     if (!CellIndex(x, y, index)) return 0;
-    if (UseDirectVideo) return VideoPeek(index * 2 + 1);
+    if (TextConsole().UseDirectVideo) return VideoPeek(index * 2 + 1);
     PlaceBiosCursor(index);
     return static_cast<std::uint8_t>(BiosReadCharAttr() >> 8);
 }
@@ -86,7 +80,7 @@ void WriteCellAttr(std::uint8_t x, std::uint8_t y, std::uint8_t attribute) {
     Shift(sx, sy);
     std::size_t index;
     if (!CellIndex(sx, sy, index)) return;
-    if (UseDirectVideo) {
+    if (TextConsole().UseDirectVideo) {
         VideoPoke(index * 2 + 1, attribute);
         return;
     }
@@ -104,7 +98,7 @@ void FillAttr(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2
 
 void FillRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t attribute,
               char character) {
-    TextAttribute = attribute;
+    TextConsole().TextAttribute = attribute;
     if (x1 > x2) x1 = x2;
     if (y1 > y2) y1 = y2;
     auto count = static_cast<std::uint8_t>(x2 - x1 + 1);
@@ -117,42 +111,42 @@ void WriteRun(std::uint8_t x, std::uint8_t y, char character, std::uint8_t count
     std::size_t index;
     if (!CellIndex(x, y, index)) return;
     auto ch = static_cast<std::uint8_t>(character);
-    if (UseDirectVideo) {
+    if (TextConsole().UseDirectVideo) {
         // A run longer than the rest of the row goes on in the next row;
         // whatever would fall past the last cell is dropped.
         std::size_t end = std::min(index + count, CellCount());
-        for (std::size_t i = index; i < end; ++i) PokeCell(i, ch, TextAttribute);
+        for (std::size_t i = index; i < end; ++i) PokeCell(i, ch, TextConsole().TextAttribute);
         return;
     }
     PlaceBiosCursor(index);
-    BiosWriteCharAttr(ch, TextAttribute, count);
+    BiosWriteCharAttr(ch, TextConsole().TextAttribute, count);
 }
 
 void WriteAt(std::uint8_t x, std::uint8_t y, std::string_view s) {
     Shift(x, y);
     std::size_t n = std::min<std::size_t>(s.size(), 255);
     std::uint8_t edge = WriteEdge();
-    if (n == 0 || x == 0 || x > edge || y == 0 || y > ScreenRows) return;
+    if (n == 0 || x == 0 || x > edge || y == 0 || y > Video().ScreenRows) return;
     n = std::min<std::size_t>(n, edge - x + 1);
     std::size_t index;
     if (!CellIndex(x, y, index)) return;
-    if (UseDirectVideo) {
-        for (std::size_t i = 0; i < n; ++i) PokeCell(index + i, static_cast<std::uint8_t>(s[i]), TextAttribute);
+    if (TextConsole().UseDirectVideo) {
+        for (std::size_t i = 0; i < n; ++i) PokeCell(index + i, static_cast<std::uint8_t>(s[i]), TextConsole().TextAttribute);
         return;
     }
     for (std::size_t i = 0; i < n; ++i) {
         PlaceBiosCursor(index + i);
-        BiosWriteCharAttr(static_cast<std::uint8_t>(s[i]), TextAttribute, 1);
+        BiosWriteCharAttr(static_cast<std::uint8_t>(s[i]), TextConsole().TextAttribute, 1);
     }
 }
 
 void WriteAtAttr(std::uint8_t x, std::uint8_t y, std::uint8_t attribute, std::string_view s) {
-    TextAttribute = attribute;
+    TextConsole().TextAttribute = attribute;
     WriteAt(x, y, s);
 }
 
 void ClearScreen() {
-    FillRect(1, 1, ScreenCols, ScreenRows, TextAttribute, ' ');
+    FillRect(1, 1, Video().ScreenCols, Video().ScreenRows, TextConsole().TextAttribute, ' ');
     MoveCursor(1, 1);
 }
 
@@ -166,7 +160,7 @@ void GetCursorShape(std::uint8_t& start, std::uint8_t& end) {
 }
 
 void NormalCursor() {
-    if (EightLineFont || AdapterType != VideoAdapter::MDA)
+    if (DosCompat().EightLineFont || DosCompat().AdapterType != VideoAdapter::MDA)
         SetCursorShape(5, 7);
     else
         SetCursorShape(11, 13);

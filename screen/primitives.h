@@ -9,10 +9,6 @@
 
 #include "screen/window_origin.h"
 
-// WindowRelative, OriginX and OriginY back to those of program start (for
-// tests).
-void ResetPrimitivesState();
-
 std::uint16_t CellOffset(std::uint8_t x, std::uint8_t y);
 std::uint8_t ReadCellChar(std::uint8_t x, std::uint8_t y);
 std::uint8_t ReadCellAttr(std::uint8_t x, std::uint8_t y);

@@ -5,14 +5,15 @@
 
 #include "screen/dos_compat.h"
 
-extern std::uint8_t VideoMode;        // 3 (colour text) on a terminal
-extern std::uint8_t ScreenCols;       // 80..200
-extern std::uint8_t ScreenRows;       // 25..100, or 24 on a 24-row terminal
-extern std::uint8_t HalfScreenCols;
-
-// Every value above, and those of screen/dos_compat.h, back to the one it
-// has at program start (for tests).
-void ResetVideoState();
+// The screen's mode and size; the member initialisers are the start state.
+struct VideoState {
+    std::uint8_t VideoMode = 3;         // 3 (colour text) on a terminal
+    std::uint8_t ScreenCols = 80;       // 80..200
+    std::uint8_t ScreenRows = 25;       // 25..100, or 24 on a 24-row terminal
+    std::uint8_t HalfScreenCols = 40;
+};
+extern VideoState TheVideo;
+inline VideoState& Video() { return TheVideo; }
 void InitScreenUnit();
 // Adapter, screen size (allocates the text screen), snow guard.
 void InitVideo();

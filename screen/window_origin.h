@@ -5,10 +5,15 @@
 
 #include <cstdint>
 
-extern bool WindowRelative;
-extern std::uint8_t OriginX;
-extern std::uint8_t OriginY;
-// The right column of the top window's saved rectangle, -1 while no window
-// is open: a window-relative write reaches that column (over the frame) and
-// no further.
-extern int TopWindowRight;
+// The member initialisers are the start state.
+struct WindowOriginState {
+    bool WindowRelative = false;
+    std::uint8_t OriginX = 0;
+    std::uint8_t OriginY = 0;
+    // The right column of the top window's saved rectangle, -1 while no window
+    // is open: a window-relative write reaches that column (over the frame) and
+    // no further.
+    int TopWindowRight = -1;
+};
+extern WindowOriginState TheWindowOrigin;
+inline WindowOriginState& WindowOrigin() { return TheWindowOrigin; }

@@ -14,15 +14,11 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 
-SavedWindow WindowStack[WindowStackSize + 1];
-std::uint8_t WindowDepth = 0;
-std::uint8_t FrameStyles[8][8];
+WindowStackState TheWindowStack;
 
 namespace {
-PointerHooks Pointer;
-
 // Takes the pointer off the screen; whether it was shown.
-bool HidePointer() { return Pointer.hide ? Pointer.hide() : false; }
+bool HidePointer() { return OpenWindows().Pointer.hide ? OpenWindows().Pointer.hide() : false; }
 
 // Frame characters by position: corners top-left, top-right, bottom-left,
 // bottom-right; horizontal line; vertical line; junction right of the
@@ -67,15 +63,15 @@ CopyArea AreaOf(const SavedWindow& w) {
     CopyArea a{};
     a.width = std::max(0, w.Right - w.Left + 1);
     a.left = std::max<int>(w.Left, 1);
-    a.right = std::min<int>(w.Right, ScreenCols);
+    a.right = std::min<int>(w.Right, Video().ScreenCols);
     a.top = std::max<int>(w.Top, 1);
-    a.bottom = std::min<int>(w.Bottom, ScreenRows);
+    a.bottom = std::min<int>(w.Bottom, Video().ScreenRows);
     return a;
 }
 
 // Screen and buffer offsets of the cell (column, row) of the rectangle.
 std::size_t ScreenOffset(int col, int row) {
-    return ((static_cast<std::size_t>(row) - 1) * ScreenCols + (col - 1)) * 2;
+    return ((static_cast<std::size_t>(row) - 1) * Video().ScreenCols + (col - 1)) * 2;
 }
 std::size_t BufferOffset(const SavedWindow& w, const CopyArea& a, int col, int row) {
     return (static_cast<std::size_t>(row - w.Top) * a.width + (col - w.Left)) * 2;
@@ -114,7 +110,7 @@ void RestoreCells(const SavedWindow& w) {
 [[noreturn]] void WindowMemoryStop() {
     ClearScreen();
     ConsoleOutput("Not enough memory for window : ");
-    ConsoleOutputNumber(WindowDepth);
+    ConsoleOutputNumber(OpenWindows().WindowDepth);
     ConsoleOutput("\r\n");
     ProgramExit(255);
 }
@@ -127,35 +123,28 @@ void DrawShadowCell(std::uint8_t x, std::uint8_t y, std::uint8_t shadow) {
 }
 }  // namespace
 
-void ResetWindowState() {
-    WindowDepth = 0;
-    TopWindowRight = -1;
-    for (SavedWindow& w : WindowStack) w = SavedWindow{};
-    std::memset(FrameStyles, 0, sizeof FrameStyles);
-}
-
 void InitWindowStack() {
-    std::memcpy(FrameStyles, FrameSetA, sizeof FrameStyles);
-    if (!UsesFrameSetA(CodePage)) {
+    std::memcpy(OpenWindows().FrameStyles, FrameSetA, sizeof OpenWindows().FrameStyles);
+    if (!UsesFrameSetA(DosCompat().CodePage)) {
         // Code pages without the mixed single/double corners: styles 3 and
         // 4 fall back to plain single and double lines, and style 7 takes
         // the double junctions.
-        std::memcpy(FrameStyles[3], FrameSetA[1], 8);
-        std::memcpy(FrameStyles[4], FrameSetA[2], 8);
+        std::memcpy(OpenWindows().FrameStyles[3], FrameSetA[1], 8);
+        std::memcpy(OpenWindows().FrameStyles[4], FrameSetA[2], 8);
         const std::uint8_t style7[8] = {0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0x20, 0xCC, 0xB9};
-        std::memcpy(FrameStyles[7], style7, 8);
+        std::memcpy(OpenWindows().FrameStyles[7], style7, 8);
     }
-    WindowDepth = 0;
-    TopWindowRight = -1;
-    for (SavedWindow& w : WindowStack) w = SavedWindow{};
+    OpenWindows().WindowDepth = 0;
+    WindowOrigin().TopWindowRight = -1;
+    for (SavedWindow& w : OpenWindows().WindowStack) w = SavedWindow{};
 }
 
 void DrawFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t attribute,
                std::uint8_t style) {
     if (style > 7) style = 0;
-    const std::uint8_t* c = FrameStyles[style];
+    const std::uint8_t* c = OpenWindows().FrameStyles[style];
     int inner = x2 - x1 - 1;
-    TextAttribute = attribute;
+    TextConsole().TextAttribute = attribute;
     WriteAt(x1, y1, FrameLine(c[0], c[4], c[1], inner));
     std::string side = FrameLine(c[5], ' ', c[5], inner);
     for (int y = y1 + 1; y <= y2; ++y) WriteAt(x1, static_cast<std::uint8_t>(y), side);
@@ -174,11 +163,11 @@ void DrawBox(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
         std::size_t len = room > 0 ? std::min<std::size_t>(title.size(), static_cast<std::size_t>(room)) : 0;
         len = std::min<std::size_t>(len, 255);
         auto L = static_cast<std::uint8_t>(len);
-        const std::uint8_t* c = FrameStyles[style];
-        TextAttribute = frameAttr;
+        const std::uint8_t* c = OpenWindows().FrameStyles[style];
+        TextConsole().TextAttribute = frameAttr;
         WriteAt(static_cast<std::uint8_t>(x2 - L - 2), y1, std::string(1, static_cast<char>(c[7])));
         WriteAt(static_cast<std::uint8_t>(x2 - 1), y1, std::string(1, static_cast<char>(c[6])));
-        TextAttribute = titleAttr;
+        TextConsole().TextAttribute = titleAttr;
         WriteAt(static_cast<std::uint8_t>(x2 - L - 1), y1, title.substr(0, len));
     }
 
@@ -197,30 +186,30 @@ void DrawBox(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
 void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t frameAttr,
                 std::uint8_t interiorAttr, std::uint8_t style, std::uint8_t shadow, std::uint8_t titleAttr,
                 std::string_view title) {
-    if (WindowDepth == WindowStackSize) return;
+    if (OpenWindows().WindowDepth == WindowStackSize) return;
     // The saved rectangle takes in the shadow column and row, unless the box
     // touches the right or bottom edge; then the box gives them up instead.
-    if (shadow != 0 && x2 < ScreenCols && y2 < ScreenRows) {
+    if (shadow != 0 && x2 < Video().ScreenCols && y2 < Video().ScreenRows) {
         ++x2;
         ++y2;
     }
 
-    ++WindowDepth;
-    SavedWindow& w = WindowStack[WindowDepth];
+    ++OpenWindows().WindowDepth;
+    SavedWindow& w = OpenWindows().WindowStack[OpenWindows().WindowDepth];
     w.CursorX = ConsoleCursorColumn();
     w.CursorY = ConsoleCursorRow();
-    w.SavedAttribute = TextAttribute;
+    w.SavedAttribute = TextConsole().TextAttribute;
     w.Left = x1;
     w.Top = y1;
     w.Right = x2;
-    TopWindowRight = x2;
+    WindowOrigin().TopWindowRight = x2;
     w.Bottom = y2;
-    w.SavedOriginX = OriginX;
-    w.SavedOriginY = OriginY;
-    w.SavedTopLeft = WindowTopLeft;
-    w.SavedBottomRight = WindowBottomRight;
-    w.SavedRelative = WindowRelative;
-    WindowRelative = false;
+    w.SavedOriginX = WindowOrigin().OriginX;
+    w.SavedOriginY = WindowOrigin().OriginY;
+    w.SavedTopLeft = TextConsole().WindowTopLeft;
+    w.SavedBottomRight = TextConsole().WindowBottomRight;
+    w.SavedRelative = WindowOrigin().WindowRelative;
+    WindowOrigin().WindowRelative = false;
     GetCursorShape(w.CursorStart, w.CursorEnd);
 
     HideCursor();
@@ -243,50 +232,50 @@ void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
     // corners are reversed draws nothing.
     bool drawable = x2 > x1 && y2 >= y1;
     if (drawable) DrawBox(x1, y1, x2, y2, frameAttr, interiorAttr, style, shadow, titleAttr, title);
-    TextAttribute = interiorAttr;
+    TextConsole().TextAttribute = interiorAttr;
 
     switch (style) {
         case 0:
             SetTextWindow(x1, y1, x2, y2);
-            OriginX = static_cast<std::uint8_t>(x1 - 1);
-            OriginY = static_cast<std::uint8_t>(y1 - 1);
+            WindowOrigin().OriginX = static_cast<std::uint8_t>(x1 - 1);
+            WindowOrigin().OriginY = static_cast<std::uint8_t>(y1 - 1);
             break;
         case 6:
         case 7:
             SetTextWindow(x1, static_cast<std::uint8_t>(y1 + 1), x2, static_cast<std::uint8_t>(y2 - 1));
-            OriginX = static_cast<std::uint8_t>(x1 - 1);
-            OriginY = y1;
+            WindowOrigin().OriginX = static_cast<std::uint8_t>(x1 - 1);
+            WindowOrigin().OriginY = y1;
             break;
         default:
             SetTextWindow(static_cast<std::uint8_t>(x1 + 1), static_cast<std::uint8_t>(y1 + 1),
                           static_cast<std::uint8_t>(x2 - 1), static_cast<std::uint8_t>(y2 - 1));
-            OriginX = x1;
-            OriginY = y1;
+            WindowOrigin().OriginX = x1;
+            WindowOrigin().OriginY = y1;
             break;
     }
 
     MoveCursor(1, 1);
     SetCursorShape(w.CursorStart, w.CursorEnd);
-    WindowRelative = true;
+    WindowOrigin().WindowRelative = true;
 }
 
-void SetPointerHooks(PointerHooks hooks) { Pointer = hooks; }
+void SetPointerHooks(PointerHooks hooks) { OpenWindows().Pointer = hooks; }
 
 void CloseWindow() {
-    if (WindowDepth == 0) return;
+    if (OpenWindows().WindowDepth == 0) return;
     HidePointer();
-    SavedWindow& w = WindowStack[WindowDepth];
+    SavedWindow& w = OpenWindows().WindowStack[OpenWindows().WindowDepth];
     RestoreCells(w);
     w.Cells.reset();
-    TextAttribute = w.SavedAttribute;
-    OriginX = w.SavedOriginX;
-    OriginY = w.SavedOriginY;
-    WindowTopLeft = w.SavedTopLeft;
-    WindowBottomRight = w.SavedBottomRight;
-    WindowRelative = w.SavedRelative;
+    TextConsole().TextAttribute = w.SavedAttribute;
+    WindowOrigin().OriginX = w.SavedOriginX;
+    WindowOrigin().OriginY = w.SavedOriginY;
+    TextConsole().WindowTopLeft = w.SavedTopLeft;
+    TextConsole().WindowBottomRight = w.SavedBottomRight;
+    WindowOrigin().WindowRelative = w.SavedRelative;
     MoveCursor(w.CursorX, w.CursorY);
     SetCursorShape(w.CursorStart, w.CursorEnd);
-    if (Pointer.restore) Pointer.restore(w.SavedMouseShown);
-    --WindowDepth;
-    TopWindowRight = WindowDepth > 0 ? WindowStack[WindowDepth].Right : -1;
+    if (OpenWindows().Pointer.restore) OpenWindows().Pointer.restore(w.SavedMouseShown);
+    --OpenWindows().WindowDepth;
+    WindowOrigin().TopWindowRight = OpenWindows().WindowDepth > 0 ? OpenWindows().WindowStack[OpenWindows().WindowDepth].Right : -1;
 }

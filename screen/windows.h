@@ -26,24 +26,28 @@ struct SavedWindow {
 };
 
 constexpr int WindowStackSize = 64;
-extern SavedWindow WindowStack[WindowStackSize + 1];   // entries 1..64
-extern std::uint8_t WindowDepth;
-// Frame styles 0..7, eight characters each (see the frame table).
-extern std::uint8_t FrameStyles[8][8];
-
 // A pointer drawn over the screen (the mouse) must be off the screen while
 // a window saves or puts back the cells it covers. Whoever owns the pointer
 // registers these: hide takes it off and tells whether it was shown,
 // restore shows it again as it was. Unset, the windows leave it alone.
-// Kept across ResetWindowState, as a part of the program.
 struct PointerHooks {
     bool (*hide)() = nullptr;
     void (*restore)(bool shown) = nullptr;
 };
-void SetPointerHooks(PointerHooks hooks);
 
-// No window open and no frame styles, as at program start (for tests).
-void ResetWindowState();
+// The member initialisers are the start state: no window open, no frame
+// styles, no pointer hooks.
+struct WindowStackState {
+    SavedWindow WindowStack[WindowStackSize + 1];   // entries 1..64
+    std::uint8_t WindowDepth = 0;
+    // Frame styles 0..7, eight characters each (see the frame table).
+    std::uint8_t FrameStyles[8][8] = {};
+    PointerHooks Pointer;
+};
+extern WindowStackState TheWindowStack;
+inline WindowStackState& OpenWindows() { return TheWindowStack; }
+
+void SetPointerHooks(PointerHooks hooks);
 void InitWindowStack();
 void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t frameAttr,
                 std::uint8_t interiorAttr, std::uint8_t style, std::uint8_t shadow, std::uint8_t titleAttr,

@@ -14,20 +14,14 @@ constexpr std::uint8_t BuiltInUpcase[38] = {
 };
 }  // namespace
 
-// Filled from the built-in table already before InitCaseMap runs, so that
-// upper-casing is right even for code that runs ahead of the start-up.
-std::uint8_t UpcaseTable[38] = {
-    0x80, 0x9A, 0x45, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49,
-    0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99,
-    0x9A, 0x9D, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5,
-};
+CaseMapState TheCaseMap;
 
 // The system offers no country case-map routine of its own, so the
 // built-in table is the one in force.
-void InitCaseMap() { std::memcpy(UpcaseTable, BuiltInUpcase, sizeof UpcaseTable); }
+void InitCaseMap() { std::memcpy(CaseMapping().UpcaseTable, BuiltInUpcase, sizeof CaseMapping().UpcaseTable); }
 
 std::uint8_t UpcaseChar(std::uint8_t c) {
-    if (c >= 0x80 && c <= 0xA5) return UpcaseTable[c - 0x80];
+    if (c >= 0x80 && c <= 0xA5) return CaseMapping().UpcaseTable[c - 0x80];
     if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 32);
     return c;
 }

@@ -402,7 +402,7 @@ struct Lines32 {
 // and ends inside a line; a block with a Ctrl-Z is left to StepByte.
 void RunBlocks(LineRun& r, const unsigned char* end, unsigned char counted, PassOverLine passOver) {
     static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    if (hasAvx2 && TextScanMayUseAvx2) {
+    if (hasAvx2 && TextScan().TextScanMayUseAvx2) {
         RunBlocksAvx2(r, end, counted, passOver);
     } else {
         RunBlocksSse2(r, end, counted, passOver);
@@ -413,7 +413,7 @@ void RunBlocks(LineRun&, const unsigned char*, unsigned char, PassOverLine) {}
 #endif
 }  // namespace
 
-bool TextScanMayUseAvx2 = true;
+TextScanState TheTextScan;
 
 std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOver) {
     // A line that begins with a line end is empty, and a Ctrl-Z begins no

@@ -83,6 +83,11 @@ using PassOverLine = bool (*)(std::string_view ahead);
 // file. A read error is a fatal I/O error (100).
 std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOver);
 
-// For tests: the line scans use AVX2 where the processor has it; false
-// keeps them to SSE2, so that both forms can be checked on one machine.
-extern bool TextScanMayUseAvx2;
+// The member initialisers are the start state.
+struct TextScanState {
+    // For tests: the line scans use AVX2 where the processor has it; false
+    // keeps them to SSE2, so that both forms can be checked on one machine.
+    bool TextScanMayUseAvx2 = true;
+};
+extern TextScanState TheTextScan;
+inline TextScanState& TextScan() { return TheTextScan; }

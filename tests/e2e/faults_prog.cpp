@@ -53,8 +53,8 @@ void StartHeadlessUnits() {
 bool ReadHomeConfiguration() {
     SetProgramDir();
     std::string problem;
-    if (!ReadConfigurationFrom(ProgramDir + "orblex.cfg", problem)) {
-        std::printf("no configuration in %s\n", ProgramDir.c_str());
+    if (!ReadConfigurationFrom(Config().ProgramDir + "orblex.cfg", problem)) {
+        std::printf("no configuration in %s\n", Config().ProgramDir.c_str());
         return false;
     }
     return true;
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     if (!ReadHomeConfiguration()) return 1;
 
     if (command == "start") {
-        CompileWindowShown = &MarkCompiled;
+        CompileWindowHooks().CompileWindowShown = &MarkCompiled;
         CompileNodelists(false);
         std::printf("%s\n", Compiled ? "compiled" : "current");
         return 0;
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         LoadNetsOfZone(b.list, b.scan, static_cast<std::uint16_t>(std::atoi(argv[2])), 0);
         std::printf("count %u\n", b.list.Count);
         for (std::uint32_t i = 1; i <= b.list.Count; ++i) PrintEntry("net", b.list[i]);
-        std::printf("windows open %u\n", WindowDepth);
+        std::printf("windows open %u\n", OpenWindows().WindowDepth);
         return 0;
     }
     if (command == "nodes" && argc == 4) {

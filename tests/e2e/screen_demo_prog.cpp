@@ -24,13 +24,13 @@ int main() {
     DetectMultitasker();
 
     // Background: dots in bright white on blue, a header in black on grey.
-    FillRect(1, 1, ScreenCols, ScreenRows, 0x1F, '.');
-    WriteAtAttr(1, 1, 0x70, std::string(ScreenCols, ' '));
-    WriteAtAttr(2, 1, 0x70, "Screen demo " + std::to_string(ScreenCols) + "x" + std::to_string(ScreenRows));
+    FillRect(1, 1, Video().ScreenCols, Video().ScreenRows, 0x1F, '.');
+    WriteAtAttr(1, 1, 0x70, std::string(Video().ScreenCols, ' '));
+    WriteAtAttr(2, 1, 0x70, "Screen demo " + std::to_string(Video().ScreenCols) + "x" + std::to_string(Video().ScreenRows));
 
     // The outer window: double frame, shadow type 2 over the background.
-    std::uint8_t outerRight = static_cast<std::uint8_t>(ScreenCols - 4);
-    std::uint8_t outerBottom = static_cast<std::uint8_t>(ScreenRows - 3);
+    std::uint8_t outerRight = static_cast<std::uint8_t>(Video().ScreenCols - 4);
+    std::uint8_t outerBottom = static_cast<std::uint8_t>(Video().ScreenRows - 3);
     OpenWindow(3, 3, outerRight, outerBottom, 0x1B, 0x17, 2, 2, 0x1E, " Outer window ");
     WriteAtAttr(2, 2, 0x17, "Grey on blue 17h");
     WriteAtAttr(2, 3, 0x1E, "Yellow on blue 1Eh");
@@ -41,7 +41,7 @@ int main() {
     WriteAtAttr(0, 7, 0x1B, "\xCC" + std::string(static_cast<std::size_t>(inner), '\xCD') + "\xB9");
 
     // The inner window: single frame, grey shadow, centred.
-    OpenWindow(static_cast<std::uint8_t>(HalfScreenCols - 20), 12, static_cast<std::uint8_t>(HalfScreenCols + 20), 19,
+    OpenWindow(static_cast<std::uint8_t>(Video().HalfScreenCols - 20), 12, static_cast<std::uint8_t>(Video().HalfScreenCols + 20), 19,
                0x4F, 0x4E, 1, 1, 0x4F, " Keys ");
     ConsoleOutputLine("Press keys; Esc ends.");
     for (;;) {
@@ -54,7 +54,7 @@ int main() {
 
     CloseWindow();
     CloseWindow();
-    TextAttribute = 0x07;
+    TextConsole().TextAttribute = 0x07;
     WriteAt(1, 2, "Windows closed.");
     // The final screen is kept above the cursor row: the header, this line
     // and the row the outer window's top covered.

@@ -6,26 +6,10 @@
 #include <system_error>
 
 #include "browser/browser.h"
-#include "browser/loaders.h"
 #include "compile_window/compile_window.h"
-#include "input/keys.h"
+#include "driver/reset_state.h"
 #include "input/mark_mode.h"
-#include "input/mouse.h"
-#include "input/multitasker.h"
-#include "input/timer.h"
-#include "nodelist/config.h"
-#include "platform/clock.h"
-#include "platform/fatal.h"
-#include "platform/keyboard.h"
-#include "platform/memory.h"
-#include "platform/terminal.h"
-#include "screen/console.h"
-#include "screen/primitives.h"
-#include "screen/video.h"
-#include "screen/windows.h"
 #include "tests/support/test_support.h"
-#include "text/case_map.h"
-#include "text/text_file.h"
 
 namespace {
 // The working directory the test program started in.
@@ -36,39 +20,12 @@ const std::string& StartDirectory() {
 }  // namespace
 
 void ResetProgramState() {
-    // platform/
-    ResetTerminalState();
-    ResetKeyboardState();
-    ResetClockState();
-    SetExitHook(nullptr);
-    // screen/
-    ResetVideoState();
-    ResetConsoleState();
-    ResetPrimitivesState();
-    ResetWindowState();
-    // input/
-    ResetKeysState();
-    ResetMarkModeState();
-    InstallMarkMode();   // as the start-up steps register it
-    ResetMouse();
-    ResetTimerState();
-    DetectMultitasker();
-    // text/
-    InitCaseMap();
-    TextScanMayUseAvx2 = true;
-    // compile_window/, browser/, nodelist/
-    CompileWindowShown = nullptr;
-    ScanZone = 0;
-    ScanNet = 0;
-    EndNodelistSession();
-    NodelistResolutions = 0;
-    BrowserCompile = &CompileNodelists;   // as the program sets it before browsing
-    ProgramDir.clear();
-    ProgramBase.clear();
-    NodelistConfig = NodelistConfigRecord{};
-    // Last: the blocks released above (the saved cells of open windows)
-    // give their bytes back to the budget.
-    ResetMemoryBudget();
+    ResetAllState();
+    // As the program's start-up and main sequence leave them before a test
+    // begins: Alt-K starts the mark mode, the browser compiles through the
+    // compile window.
+    InstallMarkMode();
+    Browsing().BrowserCompile = &CompileNodelists;
 
     std::error_code ignored;
     std::filesystem::current_path(StartDirectory(), ignored);

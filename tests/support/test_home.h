@@ -19,7 +19,7 @@ public:
         : dir(MakeTempDir(prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
           oldCwd_(std::filesystem::current_path().string()) {
         std::filesystem::current_path(dir);
-        ProgramDir = dir;
+        Config().ProgramDir = dir;
     }
     ~TestHome() {
         std::error_code ignored;

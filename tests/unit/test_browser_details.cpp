@@ -253,7 +253,7 @@ protected:
     void SetUp() override {
         InstallThrowingExitHook();
         StartScreen(80, 25);
-        OpenWindow(1, 1, ScreenCols, ScreenRows, 27, 23, 1, 0, 23, " Morvane nodelist lookup ");
+        OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, " Morvane nodelist lookup ");
         ClearEntryList(store.list);
     }
     void TearDown() override { StopScreen(); }
@@ -405,7 +405,7 @@ TEST_F(Details, AnUnreadableNodelistLeavesTheRowsAsTheyWere) {
 TEST_F(Details, WideScreensGetRowsOfTheirWidthAndTheWholeLocation) {
     StopScreen();
     StartScreen(132, 30);
-    OpenWindow(1, 1, ScreenCols, ScreenRows, 27, 23, 1, 0, 23, "");
+    OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, "");
     Home home("details-wide");
     home.AddNodelist(Lines({",1,S," + std::string(45, 'p') + ",O,7-1,,"}));
     BrowserEntry e;
@@ -438,7 +438,7 @@ TEST_F(Details, FlagsFillTheRowAtEveryWidth) {
     for (const Case& c : cases) {
         StopScreen();
         StartScreen(c.cols, 30);
-        OpenWindow(1, 1, ScreenCols, ScreenRows, 27, 23, 1, 0, 23, "");
+        OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, "");
         Home home("details-flags-" + std::to_string(at++));
         home.AddNodelist(Lines({",1,S,P,O,7-1,300," + c.flags}));
         BrowserEntry e;

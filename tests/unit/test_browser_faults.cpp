@@ -95,15 +95,15 @@ protected:
     void SetUp() override {
         InstallThrowingExitHook();
         StartScreen(80, 25);
-        PreKeyHook = &Snap;
-        KeyIdleHook = &PushNext;
+        KeyHooks().PreKeyHook = &Snap;
+        KeyHooks().KeyIdleHook = &PushNext;
         // The index is never made current here: the walks see a damaged
         // index as a home where it cannot be compiled again would.
-        BrowserCompile = [](bool) {};
+        Browsing().BrowserCompile = [](bool) {};
     }
     void TearDown() override {
         Current = nullptr;
-        BrowserCompile = &CompileNodelists;
+        Browsing().BrowserCompile = &CompileNodelists;
         StopScreen();
     }
 
@@ -122,7 +122,7 @@ protected:
             ADD_FAILURE() << "the browser stopped the program with exit code " << e.code;
         }
         Current = nullptr;
-        EXPECT_EQ(WindowDepth, 0);
+        EXPECT_EQ(OpenWindows().WindowDepth, 0);
         EXPECT_EQ(ScreenBytes(), before);
         EXPECT_EQ(LargestFreeBlock(), free);
         EXPECT_EQ(walk.next, walk.keys.size()) << "the browser ended before the walk was done";

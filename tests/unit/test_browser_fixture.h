@@ -93,8 +93,8 @@ struct Home {
 
     explicit Home(const std::string& name) {
         dir = MakeTempDir(name);
-        ProgramDir = dir;
-        NodelistConfig = NodelistConfigRecord{};
+        Config().ProgramDir = dir;
+        Config().NodelistConfig = NodelistConfigRecord{};
     }
     std::string NodelistPath(std::size_t i) const { return dir + "NL" + std::to_string(i) + ".TXT"; }
     // Adds a nodelist file (configured at the next position).
@@ -102,8 +102,8 @@ struct Home {
         texts.push_back(text);
         std::size_t n = texts.size();
         WriteFileBytes(NodelistPath(n), text);
-        NodelistConfig.NodelistCount = static_cast<std::uint8_t>(n);
-        NodelistConfig.NodelistSpecs[n] = NodelistPath(n);
+        Config().NodelistConfig.NodelistCount = static_cast<std::uint8_t>(n);
+        Config().NodelistConfig.NodelistSpecs[n] = NodelistPath(n);
     }
     // The index of every nodelist added, in position order.
     void WriteIndex() const {

@@ -285,8 +285,8 @@ TEST_F(Loaders, TheList1986IsBrowsableThroughZoneZero) {
     std::string path = shared.empty() ? "" : shared + "/fidonet-1986/NODELIST.276";
     if (path.empty() || ReadFileBytes(path).empty()) GTEST_SKIP() << "the shared 1986 nodelist is not present";
     Home home("load-1986");
-    NodelistConfig.NodelistCount = 1;
-    NodelistConfig.NodelistSpecs[1] = path;
+    Config().NodelistConfig.NodelistCount = 1;
+    Config().NodelistConfig.NodelistSpecs[1] = path;
     testing::internal::CaptureStdout();
     int code = CompileNodelistsPlain();
     testing::internal::GetCapturedStdout();
@@ -451,7 +451,7 @@ TEST_F(Loaders, TheNetLoaderShowsItsBoxFromTheFirstRecordAndClosesIt) {
     ListStore s;
     std::string before = ScreenBytes();
     LoadNetsOfZone(s.list, s.scan, 2, 0);
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before);
 
     // With too little memory for the box's save buffer the window stack
@@ -486,8 +486,8 @@ TEST_F(Loaders, TheMessageBoxIsCentredWithTheTextInItsThirdColumn) {
     EXPECT_EQ(AttrAt(51, 10), 0x08);   // shadow
     EXPECT_EQ(AttrAt(30, 14), 0x08);
     EXPECT_EQ(CellsText(32, 47, 11), "Reading networks");
-    EXPECT_EQ(AttrAt(32, 11), NodelistConfig.WindowColour);
-    EXPECT_EQ(AttrAt(29, 9), NodelistConfig.WindowColour);
+    EXPECT_EQ(AttrAt(32, 11), Config().NodelistConfig.WindowColour);
+    EXPECT_EQ(AttrAt(29, 9), Config().NodelistConfig.WindowColour);
     CloseWindow();
     EXPECT_EQ(ScreenBytes(), before);
 }
@@ -601,7 +601,7 @@ TEST_F(Loaders, RandomIndexBytesNeverBreakTheLoaders) {
         ASSERT_EQ(s.list.Entries.size(), s.list.Count);
         LoadNodesOfNet(s.list, s.scan, static_cast<std::uint16_t>(round % 4), static_cast<std::uint16_t>(round % 3), 0);
         ASSERT_EQ(s.list.Entries.size(), s.list.Count);
-        EXPECT_EQ(WindowDepth, 0);
+        EXPECT_EQ(OpenWindows().WindowDepth, 0);
     }
 }
 

@@ -116,12 +116,12 @@ protected:
     void SetUp() override {
         InstallThrowingExitHook();
         StartScreen(80, 25);
-        PreKeyHook = &TakeScreen;
-        KeyIdleHook = &PushNextBatch;
+        KeyHooks().PreKeyHook = &TakeScreen;
+        KeyHooks().KeyIdleHook = &PushNextBatch;
     }
     void TearDown() override {
         Running = nullptr;
-        BrowserCompile = &CompileNodelists;
+        Browsing().BrowserCompile = &CompileNodelists;
         StopScreen();
     }
 
@@ -134,7 +134,7 @@ protected:
         BrowseNodelist(zone, net, run.name, run.address);
         Running = nullptr;
         // Leaving closes the window and gives both blocks back.
-        EXPECT_EQ(WindowDepth, 0);
+        EXPECT_EQ(OpenWindows().WindowDepth, 0);
         EXPECT_EQ(ScreenBytes(), before);
         EXPECT_EQ(LargestFreeBlock(), free);
         EXPECT_EQ(run.script.next, run.script.batches.size()) << "keys left unread";
@@ -226,7 +226,7 @@ TEST_F(Browser, TheBrowserTakesItsListAndIndexBlocksFromTheBudget) {
     WriteExample(home);
     static std::size_t freeInside = 0;
     SetMemoryBudget(200000);
-    PreKeyHook = [] {
+    KeyHooks().PreKeyHook = [] {
         freeInside = LargestFreeBlock();
         TakeScreen();
     };
@@ -462,7 +462,7 @@ TEST_F(Browser, ANodelistReplacedUnderTheIndexIsCompiledAgain) {
     SetFileTime(home.NodelistPath(1), "2024-01-01 10:00:00");
     static int compiles = 0;
     compiles = 0;
-    BrowserCompile = [](bool force) {
+    Browsing().BrowserCompile = [](bool force) {
         ++compiles;
         CompileNodelists(force);
     };
@@ -501,7 +501,7 @@ TEST_F(Browser, AnIndexThatCannotBeMadeCurrentIsReportedOnceAndShowsNoWrongLine)
         WriteFileBytes(home.NodelistPath(1), Lines(moved));
         static int compiles = 0;
         compiles = 0;
-        BrowserCompile = [](bool) { ++compiles; };
+        Browsing().BrowserCompile = [](bool) { ++compiles; };
         if (c.readOnly) chmod(home.dir.c_str(), 0555);
         // The first key closes the box.
         Session run = Browse(0, 0, {{Esc}, {Down}, {Right}, {Down, Down}, {Right}, {Left}, {Left}, {Esc}});
@@ -542,10 +542,10 @@ TEST_F(Browser, ANewIssueArrivingWhileBrowsingIsNotReadThroughTheOldIndex) {
     WriteFileBytes(home.dir + "LIST.100", Lines(Nodelist));
     SetFileTime(home.dir + "LIST.100", "2024-01-01 10:00:00");
     home.texts.push_back(Lines(Nodelist));
-    NodelistConfig.NodelistCount = 1;
-    NodelistConfig.NodelistSpecs[1] = home.dir + "LIST.*";
+    Config().NodelistConfig.NodelistCount = 1;
+    Config().NodelistConfig.NodelistSpecs[1] = home.dir + "LIST.*";
     home.WriteIndex();
-    PreKeyHook = [] {
+    KeyHooks().PreKeyHook = [] {
         TakeScreen();
         if (Running->screens.size() != 2) return;
         std::vector<std::string> moved = Nodelist;
@@ -555,7 +555,7 @@ TEST_F(Browser, ANewIssueArrivingWhileBrowsingIsNotReadThroughTheOldIndex) {
     };
     static int compiles = 0;
     compiles = 0;
-    BrowserCompile = [](bool) { ++compiles; };
+    Browsing().BrowserCompile = [](bool) { ++compiles; };
     Session run = Browse(0, 0, {{Down}, {Right}, {Down}, {Down}, {Right}, {Esc}});
     EXPECT_EQ(compiles, 0);   // every line read was the index's
     EXPECT_EQ(run.Sysop(2, 1), "Erik Euro");
@@ -570,15 +570,15 @@ TEST_F(Browser, EachNodelistIsResolvedOncePerSession) {
     home.AddNodelist(Lines(Nodelist));
     home.AddNodelist(Lines({"Zone,4,Far_Zone,Far,Fay_Far,1-1,,", "Host,400,Far_Net,Far,Fred_Far,,,", ",1,N,Far,Nat,,,"}));
     home.WriteIndex();
-    std::uint64_t before = NodelistResolutions;
+    std::uint64_t before = Loader().NodelistResolutions;
     Session run = Browse(0, 0, {{Down}, {Right}, {Down}, {Down}, {Right}, {Down}, {Left}, {Left}, {End}, {Right}, {Down},
                                 {Right}, {Esc}});
-    EXPECT_EQ(NodelistResolutions - before, 2u);
+    EXPECT_EQ(Loader().NodelistResolutions - before, 2u);
     EXPECT_EQ(run.Sysop(12, 2), "Nat");
     // Outside a session every load resolves anew.
     ListStore s;
     LoadZones(s.list, s.scan);
-    EXPECT_GT(NodelistResolutions - before, 2u);
+    EXPECT_GT(Loader().NodelistResolutions - before, 2u);
 }
 
 TEST_F(Browser, WithoutAnIndexTheListIsEmptyAndEnterGivesTheZeroAddress) {
@@ -597,8 +597,8 @@ TEST_F(Browser, WithoutAnIndexTheListIsEmptyAndEnterGivesTheZeroAddress) {
 TEST_F(Browser, TheWholeWidthOfAWideScreenIsDrawn) {
     StopScreen();
     StartScreen(200, 40);
-    PreKeyHook = &TakeScreen;
-    KeyIdleHook = &PushNextBatch;
+    KeyHooks().PreKeyHook = &TakeScreen;
+    KeyHooks().KeyIdleHook = &PushNextBatch;
     browser_test::Home home("browse-wide");
     WriteExample(home);
     Session run = Browse(0, 0, {{Esc}});

@@ -63,7 +63,7 @@ bool PushKeyAtShow = false;
 
 void TakeShot() {
     Shot.taken = true;
-    int h = HalfScreenCols;
+    int h = Video().HalfScreenCols;
     Shot.topRow = CellsText(h - 30, h + 30, 2);
     Shot.frameAttr = AttrAt(h - 30, 12);
     Shot.interiorAttr = AttrAt(h, 12);
@@ -119,9 +119,9 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 void Configure(const std::vector<std::string>& specs) {
-    NodelistConfig = NodelistConfigRecord{};
-    NodelistConfig.NodelistCount = static_cast<std::uint8_t>(specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) NodelistConfig.NodelistSpecs[i + 1] = specs[i];
+    Config().NodelistConfig = NodelistConfigRecord{};
+    Config().NodelistConfig.NodelistCount = static_cast<std::uint8_t>(specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) Config().NodelistConfig.NodelistSpecs[i + 1] = specs[i];
 }
 
 struct PlainRun {
@@ -164,7 +164,7 @@ protected:
         HideCursor();
         Shot = WindowShot{};
         PushKeyAtShow = false;
-        CompileWindowShown = &TakeShot;
+        CompileWindowHooks().CompileWindowShown = &TakeShot;
     }
     std::string Idx() const { return dir + "orblex.idx"; }
     std::string Inc() const { return dir + "orblex.inc"; }
@@ -244,7 +244,7 @@ TEST_F(Compiler, WindowShowsTheLinesWithTitleFrameAndPause) {
     EXPECT_EQ(Shot.frameAttr, 23);
     EXPECT_EQ(Shot.interiorAttr, 23);
     std::size_t titleCol = Shot.topRow.find(" Compiling nodelists ");
-    EXPECT_EQ(AttrAt(HalfScreenCols - 30 + static_cast<int>(titleCol) + 1, 2), 0x07) << "restored after close";
+    EXPECT_EQ(AttrAt(Video().HalfScreenCols - 30 + static_cast<int>(titleCol) + 1, 2), 0x07) << "restored after close";
     std::vector<std::string> expected = {
         "",
         " \xFE Compiling: EX.001",
@@ -263,7 +263,7 @@ TEST_F(Compiler, WindowShowsTheLinesWithTitleFrameAndPause) {
     EXPECT_LT(paused, 520);
     EXPECT_EQ(Shot.clockAtShow, start) << "the compile itself does not wait";
     // The window is gone and the screen is as it was.
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before);
 }
 
@@ -288,7 +288,7 @@ TEST_F(Compiler, WindowIsCentredOnWideScreens) {
     Configure({"EX.001"});
     CompileNodelists(true);
     ASSERT_TRUE(Shot.taken);
-    EXPECT_EQ(HalfScreenCols, 66);
+    EXPECT_EQ(Video().HalfScreenCols, 66);
     EXPECT_EQ(Shot.cornerChar, 0xDA);
     EXPECT_EQ(Shot.rows.at(1), " \xFE Compiling: EX.001");
 }
@@ -487,11 +487,11 @@ TEST_F(Compiler, StalenessTable) {
          [](const std::string& d) { SetFileTime(d + "B.001", "2026-03-01 08:00:02"); }, true},
         {"one more NODELIST line",
          [](const std::string&) {
-             NodelistConfig.NodelistCount = 3;
-             NodelistConfig.NodelistSpecs[3] = "B.001";
+             Config().NodelistConfig.NodelistCount = 3;
+             Config().NodelistConfig.NodelistSpecs[3] = "B.001";
          },
          true},
-        {"one NODELIST line less", [](const std::string&) { NodelistConfig.NodelistCount = 1; }, true},
+        {"one NODELIST line less", [](const std::string&) { Config().NodelistConfig.NodelistCount = 1; }, true},
         {"the wildcard matches nothing any more",
          [](const std::string& d) { std::filesystem::remove(d + "NODELIST.100"); }, true},
     };
@@ -518,8 +518,8 @@ TEST_F(Compiler, StalenessTable) {
         if (c.compiles) {
             EXPECT_NE(IdOf(Idx()).mtime, idxBefore.mtime);
             EXPECT_NE(IdOf(Inc()).mtime, incBefore.mtime);
-            EXPECT_EQ(ReadInclude(Inc()).size(), Exists(dir + "NODELIST.100") ? NodelistConfig.NodelistCount
-                                                                             : NodelistConfig.NodelistCount - 1);
+            EXPECT_EQ(ReadInclude(Inc()).size(), Exists(dir + "NODELIST.100") ? Config().NodelistConfig.NodelistCount
+                                                                             : Config().NodelistConfig.NodelistCount - 1);
         } else {
             EXPECT_EQ(IdOf(Idx()), idxChanged);
             EXPECT_EQ(IdOf(Inc()), incChanged);
@@ -626,7 +626,7 @@ TEST_F(Compiler, ANumberAboveSixteenBitsIsReportedInTheWindow) {
 TEST_F(Compiler, IncludeFileThatCannotBeCreatedIsReported) {
     WriteFileBytes(dir + "EX.001", ExampleList);
     Configure({"EX.001"});
-    ProgramDir = dir + "no-such-dir/";
+    Config().ProgramDir = dir + "no-such-dir/";
     PlainRun run = RunPlain();
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
@@ -640,7 +640,7 @@ TEST_F(Compiler, IncludeFileThatCannotBeCreatedIsReported) {
     ASSERT_GE(Shot.rows.size(), 2u);
     EXPECT_EQ(Shot.rows[1].substr(0, 17), " \xFE Cannot create ");
     EXPECT_GE(PlatformTimeOfDay() - Shot.clockAtShow, 500);
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before);
 }
 
@@ -966,7 +966,7 @@ TEST_F(Compiler, CoreWritesEveryLineThroughItsSinkAndNothingOnTheScreen) {
         outcome = CompileHoldingLock(sink, lock, false);
     }
     EXPECT_EQ(ScreenBytes(), screenBefore);
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_FALSE(Shot.taken) << "the window is the caller's, not the core's";
     EXPECT_EQ(outcome.Compiled, 1);
     ASSERT_EQ(outcome.Missing.size(), 1u);

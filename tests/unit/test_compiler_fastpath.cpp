@@ -132,8 +132,8 @@ struct ScanForm {
 const ScanForm Forms[] = {{"AVX2", true}, {"SSE2", false}};
 
 struct FormGuard {
-    explicit FormGuard(bool avx2) { TextScanMayUseAvx2 = avx2; }
-    ~FormGuard() { TextScanMayUseAvx2 = true; }
+    explicit FormGuard(bool avx2) { TextScan().TextScanMayUseAvx2 = avx2; }
+    ~FormGuard() { TextScan().TextScanMayUseAvx2 = true; }
 };
 
 const std::uint32_t BufferSizes[] = {1, 2, 63, 64, 65, 66, 127, 128, 129, 200, 4096, 65536};
@@ -455,9 +455,9 @@ protected:
         std::string path = "NODELIST.001";   // in the folder of the test, the current one
         WriteFileBytes(path, bytes);
         Expected expected = CompileByRules(path);
-        NodelistConfig = NodelistConfigRecord{};
-        NodelistConfig.NodelistCount = 1;
-        NodelistConfig.NodelistSpecs[1] = path;
+        Config().NodelistConfig = NodelistConfigRecord{};
+        Config().NodelistConfig.NodelistCount = 1;
+        Config().NodelistConfig.NodelistSpecs[1] = path;
         for (const ScanForm& form : Forms) {
             FormGuard guard(form.avx2);
             SCOPED_TRACE(label + ", " + form.name);

@@ -52,21 +52,21 @@ protected:
         InitVideo();
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(50);   // the closing pause passes at once
-        CompileWindowShown = &MarkCompiled;
+        CompileWindowHooks().CompileWindowShown = &MarkCompiled;
         // Short: a configured spec holds at most 79 characters.
         static int run = 0;
         dir = MakeTempDir("cf" + std::to_string(++run));
-        ProgramDir = dir;
+        Config().ProgramDir = dir;
     }
 
     std::string Path(const std::string& name) const { return dir + name; }
 
     // Configures the nodelists; an empty text leaves that file missing.
     void Configure(const std::vector<std::string>& texts) {
-        NodelistConfig.NodelistCount = static_cast<std::uint8_t>(texts.size());
+        Config().NodelistConfig.NodelistCount = static_cast<std::uint8_t>(texts.size());
         for (std::size_t i = 0; i < texts.size(); ++i) {
             std::string name = Path("NL" + std::to_string(i + 1) + ".TXT");
-            NodelistConfig.NodelistSpecs[i + 1] = name;
+            Config().NodelistConfig.NodelistSpecs[i + 1] = name;
             if (!texts[i].empty()) {
                 WriteFileBytes(name, texts[i]);
                 SetFileTime(name, "2024-03-0" + std::to_string(1 + i % 8) + " 10:00:00");
@@ -82,7 +82,7 @@ protected:
         } catch (const ProgramExited& e) {
             ADD_FAILURE() << "the compiler stopped the program with exit code " << e.code;
         }
-        EXPECT_EQ(WindowDepth, 0);
+        EXPECT_EQ(OpenWindows().WindowDepth, 0);
         return Compiled;
     }
 };

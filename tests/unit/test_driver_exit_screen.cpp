@@ -32,7 +32,7 @@ void StartScreen(int cols, int rows) {
         VideoPoke(i + 1, 0x4E);
     }
     HideCursor();
-    TextAttribute = 0x1F;
+    TextConsole().TextAttribute = 0x1F;
 }
 
 // One coloured stretch of the closing text: row, first and last column,
@@ -207,22 +207,22 @@ TEST(ExitLogo, LeftColumnIsCentredAndNeverOffTheRow) {
     };
     StartScreen(80, 25);
     for (const LeftCase& c : cases) {
-        ScreenCols = static_cast<std::uint8_t>(c.cols);
-        HalfScreenCols = static_cast<std::uint8_t>(c.half);
+        Video().ScreenCols = static_cast<std::uint8_t>(c.cols);
+        Video().HalfScreenCols = static_cast<std::uint8_t>(c.half);
         EXPECT_EQ(ExitLogoLeft(), c.left) << c.cols << " columns, half " << c.half;
     }
-    ScreenCols = 80;
-    HalfScreenCols = 40;
+    Video().ScreenCols = 80;
+    Video().HalfScreenCols = 40;
 }
 
 TEST(ExitLogo, AHalfWidthBelow40DrawsFromColumn1) {
     StartScreen(80, 25);
-    HalfScreenCols = 20;
+    Video().HalfScreenCols = 20;
     ShowExitScreen();
     for (int i = 0; i < ExitLogoRowBytes; ++i) {
         ASSERT_EQ(VideoPeek(CellByte(1, 2) + static_cast<std::size_t>(i)), ExitLogo[1][i]) << "byte " << i;
     }
-    HalfScreenCols = 40;
+    Video().HalfScreenCols = 40;
 }
 
 }  // namespace

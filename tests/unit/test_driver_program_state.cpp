@@ -1,13 +1,16 @@
-// ResetProgramState, which every unit test starts from: whatever a test
-// changes, the next one finds the program as it was before.
+// ResetProgramState, which every unit test starts from, and ResetAllState
+// under it: whatever a test changes, the next one finds the program as it
+// was before.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "browser/browser.h"
 #include "browser/loaders.h"
 #include "compile_window/compile_window.h"
+#include "driver/reset_state.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/mark_mode.h"
@@ -54,55 +57,55 @@ std::string Describe() {
     line("free memory", LargestFreeBlock());
     line("test keys", TestKeysPending());
     line("shift held", PlatformShiftHeld());
-    line("text attribute", TextAttribute);
-    line("window top left", WindowTopLeft);
-    line("window bottom right", WindowBottomRight);
-    line("direct video", UseDirectVideo);
-    line("avoid snow", AvoidSnow);
-    line("eight line font", EightLineFont);
-    line("console columns", ConsoleColumns);
-    line("console rows", ConsoleRows);
-    line("window relative", WindowRelative);
-    line("origin x", OriginX);
-    line("origin y", OriginY);
-    line("video segment", VideoSegment);
-    line("video mode", VideoMode);
-    line("adapter", static_cast<int>(AdapterType));
-    line("screen cols", ScreenCols);
-    line("screen rows", ScreenRows);
-    line("half screen cols", HalfScreenCols);
-    line("code page", CodePage);
-    line("window depth", WindowDepth);
+    line("text attribute", TextConsole().TextAttribute);
+    line("window top left", TextConsole().WindowTopLeft);
+    line("window bottom right", TextConsole().WindowBottomRight);
+    line("direct video", TextConsole().UseDirectVideo);
+    line("avoid snow", DosCompat().AvoidSnow);
+    line("eight line font", DosCompat().EightLineFont);
+    line("console columns", TextConsole().ConsoleColumns);
+    line("console rows", TextConsole().ConsoleRows);
+    line("window relative", WindowOrigin().WindowRelative);
+    line("origin x", WindowOrigin().OriginX);
+    line("origin y", WindowOrigin().OriginY);
+    line("video segment", DosCompat().VideoSegment);
+    line("video mode", Video().VideoMode);
+    line("adapter", static_cast<int>(DosCompat().AdapterType));
+    line("screen cols", Video().ScreenCols);
+    line("screen rows", Video().ScreenRows);
+    line("half screen cols", Video().HalfScreenCols);
+    line("code page", DosCompat().CodePage);
+    line("window depth", OpenWindows().WindowDepth);
     for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) line("frame style", FrameStyles[i][j]);
-    line("window 1 left", WindowStack[1].Left);
-    line("pre key hook", PreKeyHook == nullptr ? 0 : PreKeyHook == &NoHook ? 1 : 2);
-    line("key idle hook", KeyIdleHook == nullptr ? 0 : KeyIdleHook == &NoHook ? 1 : 2);
-    line("shift esc hook", ShiftEscHook == nullptr ? 0 : ShiftEscHook == &NoHook ? 1 : 2);
-    line("mark mode", MarkModeEnabled);
-    line("mark left", MarkBlock.Left);
-    line("mark top", MarkBlock.Top);
-    line("mark height", MarkBlock.Height);
-    line("mark width", MarkBlock.Width);
-    line("highlight", HighlightAttr);
-    line("mouse present", MousePresent);
-    line("mouse shown", MouseShown);
-    line("multitasker", MultitaskerKind);
+        for (int j = 0; j < 8; ++j) line("frame style", OpenWindows().FrameStyles[i][j]);
+    line("window 1 left", OpenWindows().WindowStack[1].Left);
+    line("pre key hook", KeyHooks().PreKeyHook == nullptr ? 0 : KeyHooks().PreKeyHook == &NoHook ? 1 : 2);
+    line("key idle hook", KeyHooks().KeyIdleHook == nullptr ? 0 : KeyHooks().KeyIdleHook == &NoHook ? 1 : 2);
+    line("shift esc hook", KeyHooks().ShiftEscHook == nullptr ? 0 : KeyHooks().ShiftEscHook == &NoHook ? 1 : 2);
+    line("mark mode", KeyHooks().MarkModeEnabled);
+    line("mark left", Marking().MarkBlock.Left);
+    line("mark top", Marking().MarkBlock.Top);
+    line("mark height", Marking().MarkBlock.Height);
+    line("mark width", Marking().MarkBlock.Width);
+    line("highlight", Marking().HighlightAttr);
+    line("mouse present", MouseDriver().MousePresent);
+    line("mouse shown", MouseDriver().MouseShown);
+    line("multitasker", DosCompat().MultitaskerKind);
     for (int i = 0; i < 9; ++i) {
-        line("timer start", TimerStart[i]);
-        line("timer read", TimerRead[i]);
+        line("timer start", Timers().TimerStart[i]);
+        line("timer read", Timers().TimerRead[i]);
     }
-    for (std::uint8_t c : UpcaseTable) line("upcase", c);
-    line("avx2", TextScanMayUseAvx2);
-    line("compile window hook", CompileWindowShown != nullptr);
-    line("scan zone", ScanZone);
-    line("scan net", ScanNet);
-    s << "program dir " << ProgramDir << '\n' << "program base " << ProgramBase << '\n';
-    line("nodelists", NodelistConfig.NodelistCount);
-    line("window colour", NodelistConfig.WindowColour);
-    line("title colour", NodelistConfig.TitleColour);
-    line("bar colour", NodelistConfig.BarColour);
-    for (const std::string& spec : NodelistConfig.NodelistSpecs) s << "spec " << spec << '\n';
+    for (std::uint8_t c : CaseMapping().UpcaseTable) line("upcase", c);
+    line("avx2", TextScan().TextScanMayUseAvx2);
+    line("compile window hook", CompileWindowHooks().CompileWindowShown != nullptr);
+    line("scan zone", Loader().ScanZone);
+    line("scan net", Loader().ScanNet);
+    s << "program dir " << Config().ProgramDir << '\n' << "program base " << Config().ProgramBase << '\n';
+    line("nodelists", Config().NodelistConfig.NodelistCount);
+    line("window colour", Config().NodelistConfig.WindowColour);
+    line("title colour", Config().NodelistConfig.TitleColour);
+    line("bar colour", Config().NodelistConfig.BarColour);
+    for (const std::string& spec : Config().NodelistConfig.NodelistSpecs) s << "spec " << spec << '\n';
     s << "cwd " << std::filesystem::current_path().string() << '\n';
     return s.str();
 }
@@ -113,7 +116,7 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     EXPECT_FALSE(HeadlessActive());
     EXPECT_FALSE(TestClockActive());
     EXPECT_EQ(VideoMemorySize(), 0u);
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
 
     // A program run that touches every part, then leaves things in the middle.
     InstallThrowingExitHook();
@@ -129,36 +132,65 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     PushTestKey(0x011B);
     OpenWindow(2, 2, 30, 10, 0x1B, 0x17, 1, 0, 0x1B, " left open ");
     SetMemoryBudget(1234);
-    TextAttribute = 0x4E;
-    UseDirectVideo = false;
-    WindowRelative = true;
-    OriginX = 3;
-    OriginY = 4;
-    PreKeyHook = &NoHook;
-    KeyIdleHook = &NoHook;
-    ShiftEscHook = &NoHook;
-    MarkModeEnabled = false;
-    MarkBlock.Width = 40;
-    HighlightAttr = 0x0F;
-    MouseShown = true;
-    MultitaskerKind = 2;
+    TextConsole().TextAttribute = 0x4E;
+    TextConsole().UseDirectVideo = false;
+    WindowOrigin().WindowRelative = true;
+    WindowOrigin().OriginX = 3;
+    WindowOrigin().OriginY = 4;
+    KeyHooks().PreKeyHook = &NoHook;
+    KeyHooks().KeyIdleHook = &NoHook;
+    KeyHooks().ShiftEscHook = &NoHook;
+    KeyHooks().MarkModeEnabled = false;
+    Marking().MarkBlock.Width = 40;
+    Marking().HighlightAttr = 0x0F;
+    MouseDriver().MouseShown = true;
+    DosCompat().MultitaskerKind = 2;
     StartTimer(3);
     ReadTimer(5);
-    UpcaseTable[1] = 'u';
-    TextScanMayUseAvx2 = false;
-    CompileWindowShown = &NoHook;
-    ScanZone = 2;
-    ScanNet = 5020;
-    ProgramDir = "/srv/fido/";
-    ProgramBase = "/srv/fido/orblex.";
-    NodelistConfig.NodelistCount = 1;
-    NodelistConfig.NodelistSpecs[1] = "NODELIST.*";
-    NodelistConfig.WindowColour = 1;
+    CaseMapping().UpcaseTable[1] = 'u';
+    TextScan().TextScanMayUseAvx2 = false;
+    CompileWindowHooks().CompileWindowShown = &NoHook;
+    Loader().ScanZone = 2;
+    Loader().ScanNet = 5020;
+    BeginNodelistSession();
+    Loader().NodelistResolutions = 9;
+    Config().ProgramDir = "/srv/fido/";
+    Config().ProgramBase = "/srv/fido/orblex.";
+    Config().NodelistConfig.NodelistCount = 1;
+    Config().NodelistConfig.NodelistSpecs[1] = "NODELIST.*";
+    Config().NodelistConfig.WindowColour = 1;
     std::filesystem::current_path(MakeTempDir("program-state"));
     ASSERT_NE(Describe(), atStart);
 
     ResetProgramState();
     EXPECT_EQ(Describe(), atStart);
+}
+
+// The product's own reset, without what the test main program adds: every
+// registration of the start-up steps and of the main sequence is undone.
+TEST(ProgramState, ResetAllStateUndoesTheStartUpRegistrations) {
+    const std::size_t freeAtStart = LargestFreeBlock();
+    InstallThrowingExitHook();
+    StartHeadless(80, 25);
+    RunStartupSteps();
+    Browsing().BrowserCompile = &CompileNodelists;
+    BeginNodelistSession();
+    OpenWindow(2, 2, 30, 10, 0x1B, 0x17, 1, 0, 0x1B, " left open ");
+    ASSERT_NE(OpenWindows().Pointer.hide, nullptr);
+    ASSERT_EQ(KeyHooks().RunMarkMode, &MarkMode);
+
+    ResetAllState();
+    EXPECT_EQ(OpenWindows().Pointer.hide, nullptr);
+    EXPECT_EQ(OpenWindows().Pointer.restore, nullptr);
+    EXPECT_EQ(KeyHooks().RunMarkMode, nullptr);
+    EXPECT_EQ(Browsing().BrowserCompile, nullptr);
+    EXPECT_FALSE(Loader().Session.Active);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
+    EXPECT_EQ(WindowOrigin().TopWindowRight, -1);
+    EXPECT_FALSE(HeadlessActive());
+    EXPECT_EQ(VideoMemorySize(), 0u);
+    EXPECT_EQ(LargestFreeBlock(), freeAtStart);
+    ResetProgramState();
 }
 
 // The headless idle loop stops a test that waits for a key nobody pushed

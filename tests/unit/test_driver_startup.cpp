@@ -95,12 +95,12 @@ TEST_F(ReadConfigurationRun, ReadsTheConfigurationAndCompilesWhenStale) {
     WriteFileBytes(dir + "SAMPLE.100", "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
     WriteFileBytes(dir + "test_driver_startup.cfg", "% test\r\nNODELIST " + dir + "SAMPLE.*\r\n");
     ReadConfigurationAndCompile();
-    EXPECT_EQ(ProgramDir, dir);
-    EXPECT_EQ(NodelistConfig.NodelistCount, 1);
-    EXPECT_EQ(NodelistConfig.NodelistSpecs[1], dir + "SAMPLE.*");
+    EXPECT_EQ(Config().ProgramDir, dir);
+    EXPECT_EQ(Config().NodelistConfig.NodelistCount, 1);
+    EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[1], dir + "SAMPLE.*");
     EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u);
     EXPECT_EQ(ReadFileBytes(dir + "orblex.inc").size(), 17u);
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
 }
 
 TEST_F(ReadConfigurationRun, LineOverTheLimitEndsTheStartWithItsNumberAndExitCodeOne) {
@@ -126,7 +126,7 @@ TEST_F(ReadConfigurationRun, NodelistLineWithoutAPathFirstDoesNotTurnCompilingOf
     WriteFileBytes(dir + "SAMPLE.100", "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
     WriteFileBytes(dir + "test_driver_startup.cfg", "NODELIST\r\nNODELIST " + dir + "SAMPLE.*\r\n");
     ReadConfigurationAndCompile();
-    EXPECT_EQ(NodelistConfig.NodelistCount, 1);
+    EXPECT_EQ(Config().NodelistConfig.NodelistCount, 1);
     EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u);
     EXPECT_EQ(ReadFileBytes(dir + "orblex.inc").size(), 17u);
 }
@@ -186,7 +186,7 @@ TEST_F(ReadConfigurationRun, LongPathsCompileTheFileTheyName) {
         WriteFileBytes(dir + "test_driver_startup.cfg", "NODELIST " + spec + "\r\n");
         std::filesystem::remove(dir + "orblex.inc");
         ReadConfigurationAndCompile();
-        EXPECT_EQ(NodelistConfig.NodelistSpecs[1], spec);
+        EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[1], spec);
         EXPECT_EQ(ResolveNodelist(1), named);
         EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u) << "another file was compiled";
     }

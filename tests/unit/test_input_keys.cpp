@@ -70,8 +70,8 @@ TEST_F(Keys, ReadKeyCodeReturnsTheCodeOfTheNextKey) {
 }
 
 TEST_F(Keys, ShiftEscRunsTheHookAndGivesZero) {
-    PreKeyHook = &CountPre;
-    ShiftEscHook = &CountShiftEsc;
+    KeyHooks().PreKeyHook = &CountPre;
+    KeyHooks().ShiftEscHook = &CountShiftEsc;
     PushTestKey(0x011B, true);
     PushTestKey(0x011B, false);
     EXPECT_EQ(ReadKeyCode(), 0);
@@ -82,7 +82,7 @@ TEST_F(Keys, ShiftEscRunsTheHookAndGivesZero) {
 }
 
 TEST_F(Keys, ShiftedKeysOtherThanEscKeepTheirCodeWithShiftHeld) {
-    ShiftEscHook = &CountShiftEsc;
+    KeyHooks().ShiftEscHook = &CountShiftEsc;
     PushTestKey(0x4800, true);
     EXPECT_EQ(ReadKeyCode(), KeyUp);
     EXPECT_TRUE(ShiftHeld());
@@ -93,7 +93,7 @@ TEST_F(Keys, ShiftedKeysOtherThanEscKeepTheirCodeWithShiftHeld) {
 }
 
 TEST_F(Keys, TheDefaultShiftEscHookBeepsForATenthOfASecond) {
-    EXPECT_EQ(ShiftEscHook, &Beep);
+    EXPECT_EQ(KeyHooks().ShiftEscHook, &Beep);
     SetTestClockIdleStep(0);
     std::int32_t before = PlatformTimeOfDay();
     std::uint32_t bells = BellsRung();
@@ -104,14 +104,14 @@ TEST_F(Keys, TheDefaultShiftEscHookBeepsForATenthOfASecond) {
 }
 
 TEST_F(Keys, AltKIsReturnedOnlyWhileTheMarkModeRuns) {
-    MarkModeEnabled = false;
+    KeyHooks().MarkModeEnabled = false;
     PushTestKey(0x2500);
     EXPECT_EQ(ReadKeyCode(), KeyAltK);
 }
 
 TEST_F(Keys, AltKStartsTheMarkModeAndIsNeverReturned) {
     // The mark mode ends on Esc; the caller gets a key pressed after it.
-    PreKeyHook = &CountPre;
+    KeyHooks().PreKeyHook = &CountPre;
     PushTestKey(0x2500);
     PushTestKey(0x011B);
     PushTestKey(0x1F73);
@@ -119,7 +119,7 @@ TEST_F(Keys, AltKStartsTheMarkModeAndIsNeverReturned) {
     EXPECT_NE(code, KeyAltK);
     EXPECT_TRUE(code == KeyEsc || code == 's') << code;
     EXPECT_GE(PreCalls, 2);   // the read began again after the mark mode
-    EXPECT_TRUE(MarkModeEnabled);
+    EXPECT_TRUE(KeyHooks().MarkModeEnabled);
 }
 
 int RunnerCalls = 0;
@@ -150,8 +150,8 @@ TEST_F(Keys, AltKRunsWhateverMarkModeIsRegistered) {
 }
 
 TEST_F(Keys, WhileNoKeyIsWaitingTheIdleHookAndTheTimeSliceAlternate) {
-    PreKeyHook = &CountPre;
-    KeyIdleHook = &IdleThenKey;
+    KeyHooks().PreKeyHook = &CountPre;
+    KeyHooks().KeyIdleHook = &IdleThenKey;
     PushKeyAfterIdles = 5;
     KeyToPush = 0x2D00;
     SetTestClockIdleStep(3);
@@ -164,7 +164,7 @@ TEST_F(Keys, WhileNoKeyIsWaitingTheIdleHookAndTheTimeSliceAlternate) {
 }
 
 TEST_F(Keys, AKeyAlreadyWaitingIsReadWithoutIdling) {
-    KeyIdleHook = &IdleThenKey;
+    KeyHooks().KeyIdleHook = &IdleThenKey;
     PushTestKey(0x1C0D);
     std::int32_t before = PlatformTimeOfDay();
     EXPECT_EQ(ReadKeyCode(), KeyEnter);

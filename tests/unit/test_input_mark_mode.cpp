@@ -80,10 +80,10 @@ protected:
 };
 
 void ExpectBlock(int left, int top, int height, int width) {
-    EXPECT_EQ(MarkBlock.Left, left) << "left";
-    EXPECT_EQ(MarkBlock.Top, top) << "top";
-    EXPECT_EQ(MarkBlock.Height, height) << "height";
-    EXPECT_EQ(MarkBlock.Width, width) << "width";
+    EXPECT_EQ(Marking().MarkBlock.Left, left) << "left";
+    EXPECT_EQ(Marking().MarkBlock.Top, top) << "top";
+    EXPECT_EQ(Marking().MarkBlock.Height, height) << "height";
+    EXPECT_EQ(Marking().MarkBlock.Width, width) << "width";
 }
 
 struct KeyCase {
@@ -153,7 +153,7 @@ protected:
 
 TEST_P(MarkModeKeys, MovesAndSizesTheBlock) {
     const KeyCase& c = GetParam();
-    MarkBlock = c.start;
+    Marking().MarkBlock = c.start;
     EXPECT_EQ(RunMode(c.keys), 'q');
     ExpectBlock(c.expected.Left, c.expected.Top, c.expected.Height, c.expected.Width);
     EXPECT_EQ(TestKeysPending(), 0u);
@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MarkModeKeys, ::testing::ValuesIn(KeyCases),
 TEST_F(MarkModeTest, PaintsTheBlockAndPutsEveryAttributeBack) {
     PaintPattern();
     const std::string before = ScreenBytes();
-    MarkBlock = {70, 10, 2, 5};
-    PreKeyHook = &TakeSnapshot;
+    Marking().MarkBlock = {70, 10, 2, 5};
+    KeyHooks().PreKeyHook = &TakeSnapshot;
     EXPECT_EQ(RunMode({{WordRight}, Shift(WordDown)}), 'q');
 
     // Snapshots: before Alt-K, before each of the three keys inside the
@@ -200,18 +200,18 @@ TEST_F(MarkModeTest, PaintsTheBlockAndPutsEveryAttributeBack) {
 TEST_F(MarkModeTest, RestoresCursorShapeCursorPositionAndWindowRelative) {
     HideCursor();
     MoveCursor(33, 17);
-    WindowRelative = true;
-    OriginX = 10;
-    OriginY = 4;
-    MarkBlock = {2, 3, 1, 20};
+    WindowOrigin().WindowRelative = true;
+    WindowOrigin().OriginX = 10;
+    WindowOrigin().OriginY = 4;
+    Marking().MarkBlock = {2, 3, 1, 20};
     bool sawNormalCursor = false;
     static bool* seen;
     seen = &sawNormalCursor;
-    PreKeyHook = [] {
+    KeyHooks().PreKeyHook = [] {
         // Inside the mode: normal cursor on the block's top-left cell.
-        if (!MarkModeEnabled) {
-            *seen = BiosCursorStart() == 5 && BiosCursorEnd() == 7 && BiosCursorCol() == MarkBlock.Left - 1 &&
-                    BiosCursorRow() == MarkBlock.Top - 1 && !WindowRelative;
+        if (!KeyHooks().MarkModeEnabled) {
+            *seen = BiosCursorStart() == 5 && BiosCursorEnd() == 7 && BiosCursorCol() == Marking().MarkBlock.Left - 1 &&
+                    BiosCursorRow() == Marking().MarkBlock.Top - 1 && !WindowOrigin().WindowRelative;
         }
     };
     RunMode({}, WordEnter);
@@ -222,10 +222,10 @@ TEST_F(MarkModeTest, RestoresCursorShapeCursorPositionAndWindowRelative) {
     EXPECT_EQ(end, 0);
     EXPECT_EQ(ConsoleCursorColumn(), 33);
     EXPECT_EQ(ConsoleCursorRow(), 17);
-    EXPECT_TRUE(WindowRelative);
-    EXPECT_EQ(OriginX, 10);
-    EXPECT_EQ(OriginY, 4);
-    EXPECT_TRUE(MarkModeEnabled);
+    EXPECT_TRUE(WindowOrigin().WindowRelative);
+    EXPECT_EQ(WindowOrigin().OriginX, 10);
+    EXPECT_EQ(WindowOrigin().OriginY, 4);
+    EXPECT_TRUE(KeyHooks().MarkModeEnabled);
 }
 
 TEST_F(MarkModeTest, PutsTheCursorBackEvenOutsideTheConsoleWindow) {
@@ -253,16 +253,16 @@ class MarkModeHighlight : public MarkModeTest, public ::testing::WithParamInterf
 TEST_P(MarkModeHighlight, ChoosesTheAttributeFromColumn1) {
     const AttrCase& c = GetParam();
     if (c.x) VideoPoke(CellByte(c.x, c.y) + 1, 0x71);
-    MarkBlock = {30, 5, 2, 10};
+    Marking().MarkBlock = {30, 5, 2, 10};
     std::uint8_t painted = 0;
     static std::uint8_t* out;
     out = &painted;
-    PreKeyHook = [] {
-        if (!MarkModeEnabled) *out = AttrAt(31, 6);
+    KeyHooks().PreKeyHook = [] {
+        if (!KeyHooks().MarkModeEnabled) *out = AttrAt(31, 6);
     };
     RunMode({});
     EXPECT_EQ(painted, c.highlight);
-    EXPECT_EQ(HighlightAttr, c.highlight);
+    EXPECT_EQ(Marking().HighlightAttr, c.highlight);
     if (c.x) {
         EXPECT_EQ(AttrAt(c.x, c.y), 0x71);
     }
@@ -276,10 +276,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkModeHighlight,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MarkModeTest, TheBlockIsRememberedBetweenUses) {
-    MarkBlock = {30, 10, 2, 20};
+    Marking().MarkBlock = {30, 10, 2, 20};
     RunMode({{WordEnd}});
     ExpectBlock(61, 10, 2, 20);
-    PreKeyHook = &TakeSnapshot;
+    KeyHooks().PreKeyHook = &TakeSnapshot;
     RunMode({});
     // The second use paints the block where the first left it.
     ASSERT_GE(Snapshots.size(), 2u);
@@ -292,13 +292,13 @@ TEST_F(MarkModeTest, TheBlockIsRememberedBetweenUses) {
 TEST_F(MarkModeTest, TheBlockIsFittedToTheScreenWhenTheModeStarts) {
     // Left over from a wider, taller screen.
     Start(80, 25);
-    MarkBlock = {70, 24, 5, 20};
+    Marking().MarkBlock = {70, 24, 5, 20};
     RunMode({});
     ExpectBlock(1, 21, 5, 20);
-    MarkBlock = {50, 1, 1, 132};
+    Marking().MarkBlock = {50, 1, 1, 132};
     RunMode({});
     ExpectBlock(1, 1, 1, 80);
-    MarkBlock = {61, 1, 1, 20};   // touching the right edge: stays
+    Marking().MarkBlock = {61, 1, 1, 20};   // touching the right edge: stays
     RunMode({});
     ExpectBlock(61, 1, 1, 20);
 }
@@ -306,19 +306,19 @@ TEST_F(MarkModeTest, TheBlockIsFittedToTheScreenWhenTheModeStarts) {
 TEST_F(MarkModeTest, AltKAndShiftEscInsideTheModeAreIgnored) {
     static int beeps;
     beeps = 0;
-    ShiftEscHook = [] { ++beeps; };
-    MarkBlock = {5, 5, 1, 20};
-    PreKeyHook = &TakeSnapshot;
+    KeyHooks().ShiftEscHook = [] { ++beeps; };
+    Marking().MarkBlock = {5, 5, 1, 20};
+    KeyHooks().PreKeyHook = &TakeSnapshot;
     EXPECT_EQ(RunMode({{WordAltK}, Shift(WordEsc), {WordDown}}), 'q');
     EXPECT_EQ(beeps, 1);
     // One mode only: before Alt-K, four keys inside, before Q.
     EXPECT_EQ(Snapshots.size(), 6u);
     ExpectBlock(5, 6, 1, 20);
-    EXPECT_TRUE(MarkModeEnabled);
+    EXPECT_TRUE(KeyHooks().MarkModeEnabled);
 }
 
 TEST_F(MarkModeTest, EnterEndsTheModeLikeEsc) {
-    MarkBlock = {5, 5, 1, 20};
+    Marking().MarkBlock = {5, 5, 1, 20};
     EXPECT_EQ(RunMode({{WordDown}}, WordEnter), 'q');
     ExpectBlock(5, 6, 1, 20);
 }
@@ -327,8 +327,8 @@ TEST_F(MarkModeTest, DoesNotStartWithLessThan5000BytesFree) {
     PaintPattern();
     const std::string before = ScreenBytes();
     SetMemoryBudget(4999);
-    MarkBlock = {5, 5, 1, 20};
-    PreKeyHook = &TakeSnapshot;
+    Marking().MarkBlock = {5, 5, 1, 20};
+    KeyHooks().PreKeyHook = &TakeSnapshot;
     PushTestKey(WordAltK);
     PushTestKey(WordDown);
     // Nothing is shown and the key after Alt-K goes to the caller.
@@ -341,11 +341,11 @@ TEST_F(MarkModeTest, DoesNotStartWithLessThan5000BytesFree) {
 
 TEST_F(MarkModeTest, StartsWith5000BytesFreeAndGivesTheSpaceBack) {
     SetMemoryBudget(5000);
-    MarkBlock = {5, 5, 1, 20};
+    Marking().MarkBlock = {5, 5, 1, 20};
     static std::size_t freeInside;
     freeInside = 0;
-    PreKeyHook = [] {
-        if (!MarkModeEnabled) freeInside = LargestFreeBlock();
+    KeyHooks().PreKeyHook = [] {
+        if (!KeyHooks().MarkModeEnabled) freeInside = LargestFreeBlock();
     };
     EXPECT_EQ(RunMode({{WordDown}}), 'q');
     ExpectBlock(5, 6, 1, 20);
@@ -354,13 +354,13 @@ TEST_F(MarkModeTest, StartsWith5000BytesFreeAndGivesTheSpaceBack) {
 }
 
 TEST_F(MarkModeTest, WorksOnTheBiosPathToo) {
-    UseDirectVideo = false;
+    TextConsole().UseDirectVideo = false;
     PaintPattern();
     const std::string before = ScreenBytes();
-    MarkBlock = {70, 24, 2, 11};
-    PreKeyHook = &TakeSnapshot;
+    Marking().MarkBlock = {70, 24, 2, 11};
+    KeyHooks().PreKeyHook = &TakeSnapshot;
     RunMode({{WordLeft}});
-    UseDirectVideo = true;
+    TextConsole().UseDirectVideo = true;
     ASSERT_EQ(Snapshots.size(), 4u);
     EXPECT_EQ(static_cast<std::uint8_t>(Snapshots[1][CellByte(80, 25) + 1]), 0x71);
     EXPECT_EQ(static_cast<std::uint8_t>(Snapshots[2][CellByte(69, 24) + 1]), 0x71);
@@ -377,7 +377,7 @@ TEST_F(MarkModeTest, WorksOnTheBiosPathToo) {
 // last asked for a key.
 int WaitCursorCol = -1, WaitCursorRow = -1;
 void NoteWaitCursor() {
-    if (!MarkModeEnabled) {
+    if (!KeyHooks().MarkModeEnabled) {
         WaitCursorCol = BiosCursorCol();
         WaitCursorRow = BiosCursorRow();
     }
@@ -387,7 +387,7 @@ class MarkModeCursor : public MarkModeTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         MarkModeTest::SetUp();
-        UseDirectVideo = GetParam();
+        TextConsole().UseDirectVideo = GetParam();
         WaitCursorCol = WaitCursorRow = -1;
     }
 };
@@ -417,8 +417,8 @@ TEST_P(MarkModeCursor, TheCursorComesBackToWhereItWas) {
 }
 
 TEST_P(MarkModeCursor, WhileTheModeWaitsTheCursorIsOnTheBlocksTopLeftCell) {
-    MarkBlock = {30, 8, 3, 12};
-    PreKeyHook = &NoteWaitCursor;
+    Marking().MarkBlock = {30, 8, 3, 12};
+    KeyHooks().PreKeyHook = &NoteWaitCursor;
     PushTestKey(WordAltK);
     PushTestKey(WordEsc);
     PushTestKey(WordQ);

@@ -10,26 +10,26 @@
 namespace {
 
 TEST(Mouse, WithoutADriverThePointerIsNeverShown) {
-    MouseShown = true;
-    MousePresent = true;
+    MouseDriver().MouseShown = true;
+    MouseDriver().MousePresent = true;
     InitMouse();
-    EXPECT_FALSE(MousePresent);
-    EXPECT_FALSE(MouseShown);
+    EXPECT_FALSE(MouseDriver().MousePresent);
+    EXPECT_FALSE(MouseDriver().MouseShown);
     ShowMouse();
-    EXPECT_FALSE(MouseShown);
+    EXPECT_FALSE(MouseDriver().MouseShown);
     SetMouseVisible(true);
-    EXPECT_FALSE(MouseShown);
+    EXPECT_FALSE(MouseDriver().MouseShown);
     SetMouseWindow(1, 1, 80, 25);
-    EXPECT_FALSE(MousePresent);
+    EXPECT_FALSE(MouseDriver().MousePresent);
 }
 
 TEST(Mouse, HideClearsTheShownFlag) {
-    MouseShown = true;
+    MouseDriver().MouseShown = true;
     HideMouse();
-    EXPECT_FALSE(MouseShown);
-    MouseShown = true;
+    EXPECT_FALSE(MouseDriver().MouseShown);
+    MouseDriver().MouseShown = true;
     SetMouseVisible(false);
-    EXPECT_FALSE(MouseShown);
+    EXPECT_FALSE(MouseDriver().MouseShown);
 }
 
 TEST(Mouse, WindowsSaveTheFlagAndLeaveThePointerHidden) {
@@ -39,13 +39,13 @@ TEST(Mouse, WindowsSaveTheFlagAndLeaveThePointerHidden) {
     InitWindowStack();
     InitVideo();
     InitMouse();
-    MouseShown = true;   // as if a driver had shown it
+    MouseDriver().MouseShown = true;   // as if a driver had shown it
     OpenWindow(5, 5, 20, 10, 0x1B, 0x17, 1, 0, 0x1B, "");
-    EXPECT_TRUE(WindowStack[1].SavedMouseShown);
-    EXPECT_FALSE(MouseShown);
+    EXPECT_TRUE(OpenWindows().WindowStack[1].SavedMouseShown);
+    EXPECT_FALSE(MouseDriver().MouseShown);
     CloseWindow();
     // Showing needs a driver; without one the pointer stays hidden.
-    EXPECT_FALSE(MouseShown);
+    EXPECT_FALSE(MouseDriver().MouseShown);
 }
 
 }  // namespace

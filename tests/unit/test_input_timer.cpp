@@ -27,7 +27,7 @@ protected:
 TEST_F(Timer, InitTimersStartsEverySlotNow) {
     SetTestClock(At(8, 30, 15, 42));
     InitTimers();
-    for (std::uint8_t slot = 0; slot <= 8; ++slot) EXPECT_EQ(TimerStart[slot], At(8, 30, 15, 42));
+    for (std::uint8_t slot = 0; slot <= 8; ++slot) EXPECT_EQ(Timers().TimerStart[slot], At(8, 30, 15, 42));
     EXPECT_EQ(TimeOfDayHundredths(), 3061542);
 }
 
@@ -51,7 +51,7 @@ TEST_F(Timer, ElapsedTimesFollowTheMidnightRuleAndTruncate) {
         SetTestClock(c.read);
         EXPECT_EQ(ElapsedHundredths(4), c.hundredths);
         EXPECT_EQ(ElapsedSeconds(4), c.seconds);
-        EXPECT_GE(TimerRead[4], TimerStart[4]);
+        EXPECT_GE(Timers().TimerRead[4], Timers().TimerStart[4]);
     }
 }
 
@@ -67,13 +67,13 @@ TEST_F(Timer, SlotsAreIndependent) {
 
 TEST_F(Timer, ASlotNumberOutOfRangeTouchesNothing) {
     std::int32_t starts[9];
-    for (int i = 0; i < 9; ++i) starts[i] = TimerStart[i];
+    for (int i = 0; i < 9; ++i) starts[i] = Timers().TimerStart[i];
     AdvanceTestClock(100);
     StartTimer(9);
     StartTimer(255);
     EXPECT_EQ(ElapsedHundredths(9), 0);
     EXPECT_EQ(ElapsedSeconds(200), 0);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(TimerStart[i], starts[i]);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(Timers().TimerStart[i], starts[i]);
 }
 
 TEST_F(Timer, WaitHundredthsOfZeroOrLessReadsOnceWithoutReleasing) {
@@ -89,7 +89,7 @@ TEST_F(Timer, WaitHundredthsReleasesUntilTheCountHasPassed) {
     std::int32_t before = PlatformTimeOfDay();
     WaitHundredths(50);
     EXPECT_EQ(PlatformTimeOfDay() - before, 56);   // eight releases of 7
-    EXPECT_EQ(TimerStart[0], before);
+    EXPECT_EQ(Timers().TimerStart[0], before);
 }
 
 TEST_F(Timer, WaitHundredthsAcrossMidnight) {

@@ -81,21 +81,21 @@ TEST(Configuration, LinesTable) {
     for (const ConfigCase& c : cases) {
         SCOPED_TRACE(c.what);
         // Something left over from before must not survive.
-        NodelistConfig.NodelistCount = 5;
-        NodelistConfig.NodelistSpecs[8] = "/left/over";
-        NodelistConfig.WindowColour = 1;
+        Config().NodelistConfig.NodelistCount = 5;
+        Config().NodelistConfig.NodelistSpecs[8] = "/left/over";
+        Config().NodelistConfig.WindowColour = 1;
         WriteFileBytes(dir + "orblex.cfg", c.file);
         std::string problem = "left over";
         ASSERT_TRUE(ReadConfigurationFrom(dir + "orblex.cfg", problem));
         EXPECT_EQ(problem, "");
-        ASSERT_EQ(NodelistConfig.NodelistCount, c.specs.size());
+        ASSERT_EQ(Config().NodelistConfig.NodelistCount, c.specs.size());
         for (std::size_t i = 1; i <= 8; ++i) {
             std::string want = i <= c.specs.size() ? c.specs[i - 1] : "";
-            EXPECT_EQ(NodelistConfig.NodelistSpecs[i], want) << i;
+            EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[i], want) << i;
         }
-        EXPECT_EQ(NodelistConfig.WindowColour, 23);
-        EXPECT_EQ(NodelistConfig.TitleColour, 27);
-        EXPECT_EQ(NodelistConfig.BarColour, 7);
+        EXPECT_EQ(Config().NodelistConfig.WindowColour, 23);
+        EXPECT_EQ(Config().NodelistConfig.TitleColour, 27);
+        EXPECT_EQ(Config().NodelistConfig.BarColour, 7);
     }
 }
 
@@ -104,7 +104,7 @@ TEST(Configuration, MissingFileIsReportedByResult) {
     std::string problem;
     EXPECT_FALSE(ReadConfigurationFrom(dir + "orblex.cfg", problem));
     EXPECT_EQ(problem, "Error opening " + dir + "orblex.cfg");
-    EXPECT_EQ(NodelistConfig.NodelistCount, 0);
+    EXPECT_EQ(Config().NodelistConfig.NodelistCount, 0);
     std::filesystem::create_directories(dir + "orblex.cfg.d");
     EXPECT_FALSE(ReadConfigurationFrom(dir + "orblex.cfg.d", problem)) << "a directory is no configuration";
     EXPECT_EQ(problem, "Error opening " + dir + "orblex.cfg.d");
@@ -139,8 +139,8 @@ TEST(Configuration, LineOverTheLimitIsNamedAndNothingIsUsed) {
         EXPECT_FALSE(ReadConfigurationFrom(dir + "orblex.cfg", problem));
         EXPECT_EQ(problem, "Line " + std::to_string(c.line) + " of " + dir + "orblex.cfg is longer than " +
                                std::to_string(ConfigLineLimit) + " characters");
-        EXPECT_EQ(NodelistConfig.NodelistCount, 0);
-        for (std::size_t i = 1; i <= 8; ++i) EXPECT_EQ(NodelistConfig.NodelistSpecs[i], "") << i;
+        EXPECT_EQ(Config().NodelistConfig.NodelistCount, 0);
+        for (std::size_t i = 1; i <= 8; ++i) EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[i], "") << i;
     }
 }
 
@@ -172,10 +172,10 @@ TEST_F(HomeDir, IsTheExecutablesDirectoryAndTheConfigurationCarriesItsName) {
     std::string exeDir = exe.substr(0, exe.rfind('/') + 1);
     std::string exeName = exe.substr(exe.rfind('/') + 1);
     EXPECT_EQ(exeName, "test_nodelist_config");
-    EXPECT_EQ(ProgramDir, exeDir);
-    EXPECT_EQ(ProgramDir.back(), '/');
+    EXPECT_EQ(Config().ProgramDir, exeDir);
+    EXPECT_EQ(Config().ProgramDir.back(), '/');
     EXPECT_EQ(ConfigFileName(), exeDir + "test_nodelist_config.cfg");
-    EXPECT_EQ(ProgramBase + "cfg", ConfigFileName());
+    EXPECT_EQ(Config().ProgramBase + "cfg", ConfigFileName());
     EXPECT_EQ(IndexFileName(), exeDir + "orblex.idx");
     EXPECT_EQ(IncludeFileName(), exeDir + "orblex.inc");
 }
@@ -193,7 +193,7 @@ TEST_F(HomeDir, OrblexHomeNamesItInstead) {
         SCOPED_TRACE(c.home);
         setenv("ORBLEX_HOME", c.home, 1);
         SetProgramDir();
-        EXPECT_EQ(ProgramDir, c.dir);
+        EXPECT_EQ(Config().ProgramDir, c.dir);
         EXPECT_EQ(ConfigFileName(), std::string(c.dir) + "test_nodelist_config.cfg");
         EXPECT_EQ(IndexFileName(), std::string(c.dir) + "orblex.idx");
     }
@@ -201,14 +201,14 @@ TEST_F(HomeDir, OrblexHomeNamesItInstead) {
     setenv("ORBLEX_HOME", "", 1);
     SetProgramDir();
     std::string exe = ExecutablePath();
-    EXPECT_EQ(ProgramDir, exe.substr(0, exe.rfind('/') + 1));
+    EXPECT_EQ(Config().ProgramDir, exe.substr(0, exe.rfind('/') + 1));
 }
 
 TEST_F(HomeDir, KeepsItsWholeLength) {
     std::string longHome = "/" + std::string(120, 'h') + "/" + std::string(100, 'i');
     setenv("ORBLEX_HOME", longHome.c_str(), 1);
     SetProgramDir();
-    EXPECT_EQ(ProgramDir, longHome + "/");
+    EXPECT_EQ(Config().ProgramDir, longHome + "/");
     EXPECT_EQ(ConfigFileName(), longHome + "/test_nodelist_config.cfg");
     EXPECT_EQ(IndexFileName(), longHome + "/orblex.idx");
 }
@@ -240,12 +240,12 @@ TEST_F(HomeDir, ReadingTheConfigurationOnlyReads) {
         }
         std::string problem = "left over";
         EXPECT_EQ(ReadConfiguration(problem), c.usable);   // returns, never ends the program
-        EXPECT_EQ(ProgramDir, dir);
+        EXPECT_EQ(Config().ProgramDir, dir);
         EXPECT_EQ(problem.empty(), c.usable) << problem;
         if (!c.file) {
             EXPECT_EQ(problem, "Error opening " + dir + "test_nodelist_config.cfg");
         }
-        EXPECT_EQ(NodelistConfig.NodelistCount, c.count);
+        EXPECT_EQ(Config().NodelistConfig.NodelistCount, c.count);
         struct stat st;
         EXPECT_NE(stat((dir + "orblex.idx").c_str(), &st), 0) << "nothing was compiled";
         EXPECT_NE(stat((dir + "orblex.inc").c_str(), &st), 0) << "nothing was compiled";

@@ -100,11 +100,11 @@ TEST(IncludeRecord, EdgeLengthsAndNegativeStamp) {
 }
 
 TEST(IndexFiles, NamesBesideTheProgram) {
-    std::string saved = ProgramDir;
-    ProgramDir = "/opt/orblex/";
+    std::string saved = Config().ProgramDir;
+    Config().ProgramDir = "/opt/orblex/";
     EXPECT_EQ(IndexFileName(), "/opt/orblex/orblex.idx");
     EXPECT_EQ(IncludeFileName(), "/opt/orblex/orblex.inc");
-    ProgramDir = saved;
+    Config().ProgramDir = saved;
 }
 
 }  // namespace

@@ -58,9 +58,9 @@ class Resolve : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = MakeTempDir("resolve");
-        saved = NodelistConfig;
+        saved = Config().NodelistConfig;
     }
-    void TearDown() override { NodelistConfig = saved; }
+    void TearDown() override { Config().NodelistConfig = saved; }
 
     void File(const std::string& name, const std::string& time) {
         WriteFileBytes(dir + name, "x\r\n");
@@ -68,8 +68,8 @@ protected:
     }
     // Configures the pattern as nodelist 1 and resolves it.
     std::string ResolveSpec(const std::string& spec) {
-        NodelistConfig.NodelistSpecs[1] = spec;
-        NodelistConfig.NodelistCount = 1;
+        Config().NodelistConfig.NodelistSpecs[1] = spec;
+        Config().NodelistConfig.NodelistCount = 1;
         return ResolveNodelist(1);
     }
 
@@ -190,8 +190,8 @@ TEST_F(Resolve, NewIssueIsPickedUpAtTheNextCall) {
 }
 
 TEST_F(Resolve, PositionsOutsideOneToEightGiveNothing) {
-    for (int p = 1; p <= 8; ++p) NodelistConfig.NodelistSpecs[p] = "list" + std::to_string(p);
-    NodelistConfig.NodelistCount = 8;
+    for (int p = 1; p <= 8; ++p) Config().NodelistConfig.NodelistSpecs[p] = "list" + std::to_string(p);
+    Config().NodelistConfig.NodelistCount = 8;
     for (int p = 1; p <= 8; ++p) EXPECT_EQ(ResolveNodelist(static_cast<std::uint8_t>(p)), "list" + std::to_string(p));
     for (int p : {0, 9, 10, 255}) EXPECT_EQ(ResolveNodelist(static_cast<std::uint8_t>(p)), "") << p;
 }

@@ -25,18 +25,18 @@ void StartScreen(int cols, int rows) {
 }
 
 TEST(VideoStart, ScreenUnitStartsWithTheMixedCornerFramesAndNoOrigin) {
-    WindowRelative = true;
-    OriginX = 5;
-    OriginY = 6;
-    CodePage = 850;
+    WindowOrigin().WindowRelative = true;
+    WindowOrigin().OriginX = 5;
+    WindowOrigin().OriginY = 6;
+    DosCompat().CodePage = 850;
     InitScreenUnit();
     // Its code page is one with the mixed single and double corners.
     InitWindowStack();
-    EXPECT_EQ(FrameStyles[3][0], 0xD5);
-    EXPECT_EQ(VideoMode, 3);
-    EXPECT_FALSE(WindowRelative);
-    EXPECT_EQ(OriginX, 0);
-    EXPECT_EQ(OriginY, 0);
+    EXPECT_EQ(OpenWindows().FrameStyles[3][0], 0xD5);
+    EXPECT_EQ(Video().VideoMode, 3);
+    EXPECT_FALSE(WindowOrigin().WindowRelative);
+    EXPECT_EQ(WindowOrigin().OriginX, 0);
+    EXPECT_EQ(WindowOrigin().OriginY, 0);
 }
 
 TEST(VideoStart, TheTerminalSizeGivesTheScreenSize) {
@@ -57,16 +57,16 @@ TEST(VideoStart, TheTerminalSizeGivesTheScreenSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.termCols) + "x" + std::to_string(c.termRows));
         StartScreen(c.termCols, c.termRows);
-        EXPECT_EQ(ScreenCols, c.cols);
-        EXPECT_EQ(ScreenRows, c.rows);
-        EXPECT_EQ(HalfScreenCols, c.half);
+        EXPECT_EQ(Video().ScreenCols, c.cols);
+        EXPECT_EQ(Video().ScreenRows, c.rows);
+        EXPECT_EQ(Video().HalfScreenCols, c.half);
         EXPECT_EQ(VideoCols(), c.cols);
         EXPECT_EQ(VideoRows(), c.rows);
-        EXPECT_EQ(ConsoleColumns, c.cols);
-        EXPECT_EQ(ConsoleRows, c.rows);
-        EXPECT_EQ(WindowTopLeft, 0);
-        EXPECT_EQ(WindowBottomRight, ((c.rows - 1) << 8) | (c.cols - 1));
-        EXPECT_EQ(EightLineFont, c.rows > 25);
+        EXPECT_EQ(TextConsole().ConsoleColumns, c.cols);
+        EXPECT_EQ(TextConsole().ConsoleRows, c.rows);
+        EXPECT_EQ(TextConsole().WindowTopLeft, 0);
+        EXPECT_EQ(TextConsole().WindowBottomRight, ((c.rows - 1) << 8) | (c.cols - 1));
+        EXPECT_EQ(DosCompat().EightLineFont, c.rows > 25);
     }
 }
 
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(Console, OutputWrapsAtTheRightEdgeOfTheTextWindow) {
     SetTextWindow(10, 5, 14, 7);   // 5 columns, 3 rows
-    TextAttribute = 0x1E;
+    TextConsole().TextAttribute = 0x1E;
     ConsoleOutput("abcdefgh");
     EXPECT_EQ(RowText(5).substr(9, 5), "abcde");
     EXPECT_EQ(RowText(6).substr(9, 5), "fgh  ");
@@ -91,7 +91,7 @@ TEST_F(Console, LineFeedAtTheBottomScrollsOnlyTheTextWindow) {
     for (int y = 1; y <= 25; ++y) WriteAtAttr(1, static_cast<std::uint8_t>(y), 0x07, std::string(80, 'a' + y % 26));
     std::string row4 = RowText(4), row8 = RowText(8);
     SetTextWindow(10, 5, 14, 7);
-    TextAttribute = 0x30;
+    TextConsole().TextAttribute = 0x30;
     ClearTextWindow();
     ConsoleOutputLine("one");
     ConsoleOutputLine("two");
@@ -151,16 +151,16 @@ TEST_F(Console, SetTextWindowChecksItsCorners) {
     const std::vector<Case> refused = {{5, 5, 4, 10}, {5, 10, 10, 9}, {1, 1, 81, 25}, {1, 1, 80, 26}, {0, 1, 10, 10},
                                        {1, 0, 10, 10}};
     SetTextWindow(2, 3, 20, 10);
-    std::uint16_t topLeft = WindowTopLeft, bottomRight = WindowBottomRight;
+    std::uint16_t topLeft = TextConsole().WindowTopLeft, bottomRight = TextConsole().WindowBottomRight;
     for (const Case& c : refused) {
         SetTextWindow(c.x1, c.y1, c.x2, c.y2);
-        EXPECT_EQ(WindowTopLeft, topLeft);
-        EXPECT_EQ(WindowBottomRight, bottomRight);
+        EXPECT_EQ(TextConsole().WindowTopLeft, topLeft);
+        EXPECT_EQ(TextConsole().WindowBottomRight, bottomRight);
     }
     SetTextWindow(1, 1, 80, 25);
-    EXPECT_EQ(WindowBottomRight, (24 << 8) | 79);
+    EXPECT_EQ(TextConsole().WindowBottomRight, (24 << 8) | 79);
     SetTextWindow(7, 7, 7, 7);   // one cell is a window
-    EXPECT_EQ(WindowTopLeft, (6 << 8) | 6);
+    EXPECT_EQ(TextConsole().WindowTopLeft, (6 << 8) | 6);
     EXPECT_EQ(BiosCursorCol(), 6);
 }
 
@@ -185,7 +185,7 @@ TEST_F(Console, ClearTextWindowBlanksOnlyTheWindow) {
     for (int y = 1; y <= 25; ++y) WriteAtAttr(1, static_cast<std::uint8_t>(y), 0x07, std::string(80, '#'));
     SetTextWindow(5, 5, 9, 6);
     MoveCursor(3, 2);
-    TextAttribute = 0x47;
+    TextConsole().TextAttribute = 0x47;
     ClearTextWindow();
     EXPECT_EQ(RowText(5).substr(3, 7), "#     #");
     EXPECT_EQ(RowText(6).substr(3, 7), "#     #");
@@ -199,20 +199,20 @@ TEST_F(Console, ClearTextWindowBlanksOnlyTheWindow) {
 
 TEST_F(Console, OutputOnTheBiosPathGivesTheSameScreen) {
     SetTextWindow(10, 5, 14, 7);
-    TextAttribute = 0x2F;
+    TextConsole().TextAttribute = 0x2F;
     ConsoleOutput("abcdefghijklmnopq\r\nxyz");
     std::string direct = ScreenBytes();
     std::uint8_t col = BiosCursorCol(), row = BiosCursorRow();
 
     StartScreen(80, 25);
-    UseDirectVideo = false;
+    TextConsole().UseDirectVideo = false;
     SetTextWindow(10, 5, 14, 7);
-    TextAttribute = 0x2F;
+    TextConsole().TextAttribute = 0x2F;
     ConsoleOutput("abcdefghijklmnopq\r\nxyz");
     EXPECT_EQ(ScreenBytes(), direct);
     EXPECT_EQ(BiosCursorCol(), col);
     EXPECT_EQ(BiosCursorRow(), row);
-    UseDirectVideo = true;
+    TextConsole().UseDirectVideo = true;
 }
 
 TEST_F(Console, KeyboardIsEnhanced) { EXPECT_TRUE(EnhancedKeyboard()); }

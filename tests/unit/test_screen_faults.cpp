@@ -66,7 +66,7 @@ TEST(WindowStackFaults, SixtyFourNestedWindowsOfEveryShapeThenASixtyFifth) {
         if (i % 3 != 0) title = ' ' + std::to_string(i) + ' ';
         OpenWindow(b.x1, b.y1, b.x2, b.y2, static_cast<std::uint8_t>(0x10 + i), static_cast<std::uint8_t>(0x20 + i),
                    b.style, b.shadow, 0x1F, title);
-        ASSERT_EQ(WindowDepth, i);
+        ASSERT_EQ(OpenWindows().WindowDepth, i);
         // Text and console output inside the windows that have an interior
         // (in the others, window-relative cells are not the window's own):
         // the console's lines wrap and scroll within the interior.
@@ -78,16 +78,16 @@ TEST(WindowStackFaults, SixtyFourNestedWindowsOfEveryShapeThenASixtyFifth) {
     const std::string full = ScreenBytes();
     const std::size_t freeAtDepth64 = TotalFreeMemory();
     OpenWindow(5, 5, 50, 20, 0x4F, 0x4E, 2, 1, 0x4F, "sixty-fifth");
-    EXPECT_EQ(WindowDepth, 64);
+    EXPECT_EQ(OpenWindows().WindowDepth, 64);
     EXPECT_EQ(ScreenBytes(), full) << "the 65th window drew";
     EXPECT_EQ(TotalFreeMemory(), freeAtDepth64) << "the 65th window took memory";
     for (int i = 64; i >= 1; --i) {
         CloseWindow();
-        ASSERT_EQ(WindowDepth, i - 1);
+        ASSERT_EQ(OpenWindows().WindowDepth, i - 1);
         EXPECT_EQ(ScreenBytes(), before[static_cast<std::size_t>(i - 1)]) << "closing window " << i;
     }
     CloseWindow();   // none open: nothing happens
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before[0]);
     EXPECT_EQ(TotalFreeMemory(), freeBefore);
     SetExitHook(nullptr);

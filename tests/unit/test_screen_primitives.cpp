@@ -28,7 +28,7 @@ class Primitives : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         StartScreen(80, 25);
-        UseDirectVideo = GetParam();
+        TextConsole().UseDirectVideo = GetParam();
     }
 };
 
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, Primitives, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Direct" : "Bios"; });
 
 TEST_P(Primitives, WriteAtIsCutAtTheRightEdgeOfTheScreen) {
-    TextAttribute = 0x1E;
+    TextConsole().TextAttribute = 0x1E;
     WriteAt(78, 3, "0123456789");
     EXPECT_EQ(RowText(3).substr(77), "012");
     EXPECT_EQ(AttrAt(78, 3), 0x1E);
@@ -71,7 +71,7 @@ TEST_P(Primitives, WriteAtWithAnEmptyStringOrOutsideTheScreenWritesNothing) {
 
 TEST_P(Primitives, WriteRunOfZeroWritesNothingAndALongRunGoesOnInTheNextRow) {
     std::string before = ScreenBytes();
-    TextAttribute = 0x4F;
+    TextConsole().TextAttribute = 0x4F;
     WriteRun(10, 10, 'x', 0);
     EXPECT_EQ(ScreenBytes(), before);
 
@@ -83,7 +83,7 @@ TEST_P(Primitives, WriteRunOfZeroWritesNothingAndALongRunGoesOnInTheNextRow) {
 }
 
 TEST_P(Primitives, WriteRunPastTheLastCellIsDropped) {
-    TextAttribute = 0x70;
+    TextConsole().TextAttribute = 0x70;
     WriteRun(75, 25, '*', 200);
     EXPECT_EQ(RowText(25), std::string(74, ' ') + std::string(6, '*'));
     EXPECT_EQ(RowText(24), std::string(80, ' '));
@@ -91,10 +91,10 @@ TEST_P(Primitives, WriteRunPastTheLastCellIsDropped) {
 }
 
 TEST_P(Primitives, FillRectSwapsReversedCornersToTheSmallerOneAndSetsTheAttribute) {
-    TextAttribute = 0x07;
+    TextConsole().TextAttribute = 0x07;
     std::string before = ScreenBytes();
     FillRect(10, 5, 3, 2, 0x2A, 'Q');
-    EXPECT_EQ(TextAttribute, 0x2A);
+    EXPECT_EQ(TextConsole().TextAttribute, 0x2A);
     EXPECT_EQ(CharAt(3, 2), 'Q');
     EXPECT_EQ(AttrAt(3, 2), 0x2A);
     std::string after = ScreenBytes();
@@ -127,9 +127,9 @@ TEST_P(Primitives, FillAttrKeepsCharactersAndDoesNothingForReversedCorners) {
 }
 
 TEST_P(Primitives, WindowRelativeCoordinatesAreShiftedButTheHardwareCursorIsNot) {
-    WindowRelative = true;
-    OriginX = 10;
-    OriginY = 4;
+    WindowOrigin().WindowRelative = true;
+    WindowOrigin().OriginX = 10;
+    WindowOrigin().OriginY = 4;
     WriteCellAttr(1, 1, 0x4E);
     EXPECT_EQ(AttrAt(11, 5), 0x4E);
     EXPECT_EQ(AttrAt(1, 1), 0x07);
@@ -142,9 +142,9 @@ TEST_P(Primitives, WindowRelativeCoordinatesAreShiftedButTheHardwareCursorIsNot)
 
 TEST_P(Primitives, TheOriginShiftWrapsInEightBits) {
     WriteAtAttr(4, 3, 0x07, "Z");
-    WindowRelative = true;
-    OriginX = 250;
-    OriginY = 0;
+    WindowOrigin().WindowRelative = true;
+    WindowOrigin().OriginX = 250;
+    WindowOrigin().OriginY = 0;
     EXPECT_EQ(ReadCellChar(10, 3), 'Z');   // 10 + 250 = 260, which is column 4
 }
 
@@ -160,7 +160,7 @@ TEST_P(Primitives, ReadingAndWritingCellsKeepTheOtherByte) {
 TEST_P(Primitives, ClearScreenBlanksInTheTextAttributeAndHomesTheCursor) {
     WriteAtAttr(30, 12, 0x4F, "text");
     BiosSetCursorPos(40, 20);
-    TextAttribute = 0x17;
+    TextConsole().TextAttribute = 0x17;
     ClearScreen();
     for (int y = 1; y <= 25; ++y) {
         EXPECT_EQ(RowText(y), std::string(80, ' '));
@@ -173,7 +173,7 @@ TEST_P(Primitives, ClearScreenBlanksInTheTextAttributeAndHomesTheCursor) {
 
 TEST(BiosPath, LeavesTheCursorOnTheLastCellTouched) {
     StartScreen(80, 25);
-    UseDirectVideo = false;
+    TextConsole().UseDirectVideo = false;
     ReadCellChar(12, 9);
     EXPECT_EQ(BiosCursorCol(), 11);
     EXPECT_EQ(BiosCursorRow(), 8);
@@ -183,15 +183,15 @@ TEST(BiosPath, LeavesTheCursorOnTheLastCellTouched) {
     WriteRun(20, 6, '-', 10);   // a run leaves the cursor where it starts
     EXPECT_EQ(BiosCursorCol(), 19);
     EXPECT_EQ(BiosCursorRow(), 5);
-    WindowRelative = true;
-    OriginX = 10;
-    OriginY = 4;
+    WindowOrigin().WindowRelative = true;
+    WindowOrigin().OriginX = 10;
+    WindowOrigin().OriginY = 4;
     WriteCellAttr(2, 2, 0x30);
     EXPECT_EQ(BiosCursorCol(), 11);
     EXPECT_EQ(BiosCursorRow(), 5);
-    WindowRelative = false;
-    OriginX = OriginY = 0;
-    UseDirectVideo = true;
+    WindowOrigin().WindowRelative = false;
+    WindowOrigin().OriginX = WindowOrigin().OriginY = 0;
+    TextConsole().UseDirectVideo = true;
 }
 
 TEST(DirectPath, LeavesTheCursorAlone) {
@@ -222,18 +222,18 @@ TEST(CursorShape, HideNormalAndReadBack) {
     EXPECT_EQ(start, 5);
     EXPECT_EQ(end, 7);
 
-    AdapterType = VideoAdapter::MDA;
-    EightLineFont = false;
+    DosCompat().AdapterType = VideoAdapter::MDA;
+    DosCompat().EightLineFont = false;
     NormalCursor();
     GetCursorShape(start, end);
     EXPECT_EQ(start, 11);
     EXPECT_EQ(end, 13);
-    EightLineFont = true;
+    DosCompat().EightLineFont = true;
     NormalCursor();
     GetCursorShape(start, end);
     EXPECT_EQ(start, 5);
-    AdapterType = VideoAdapter::VGA;
-    EightLineFont = false;
+    DosCompat().AdapterType = VideoAdapter::VGA;
+    DosCompat().EightLineFont = false;
 }
 
 class WindowCut : public ::testing::Test {
@@ -254,7 +254,7 @@ TEST_F(WindowCut, ASeparatorFromTheLeftFrameToTheRightFrameStaysWhole) {
 
 TEST_F(WindowCut, TheCutIncludesTheShadowColumnOfTheSavedRectangle) {
     OpenWindow(10, 5, 30, 12, 0x1B, 0x17, 1, 1, 0x1B, "");
-    ASSERT_EQ(WindowStack[WindowDepth].Right, 31);
+    ASSERT_EQ(OpenWindows().WindowStack[OpenWindows().WindowDepth].Right, 31);
     WriteAt(20, 2, "ABCDEFGHIJ");   // screen column 30 onward
     EXPECT_EQ(CharAt(30, 7), 'A');
     EXPECT_EQ(CharAt(31, 7), 'B');

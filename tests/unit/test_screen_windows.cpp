@@ -67,8 +67,8 @@ TEST_F(Windows, ThePointerIsTakenOffAroundEverySaveAndRestore) {
     SetPointerHooks({&HideRecorded, &RestoreRecorded});
     OpenWindow(5, 5, 20, 10, 0x1B, 0x17, 1, 0, 0x1B, "");
     OpenWindow(8, 6, 30, 12, 0x1B, 0x17, 1, 0, 0x1B, "");
-    EXPECT_TRUE(WindowStack[1].SavedMouseShown);
-    EXPECT_FALSE(WindowStack[2].SavedMouseShown);
+    EXPECT_TRUE(OpenWindows().WindowStack[1].SavedMouseShown);
+    EXPECT_FALSE(OpenWindows().WindowStack[2].SavedMouseShown);
     CloseWindow();
     CloseWindow();
     SetPointerHooks({});
@@ -80,7 +80,7 @@ TEST_F(Windows, ThePointerIsTakenOffAroundEverySaveAndRestore) {
     OpenWindow(5, 5, 20, 10, 0x1B, 0x17, 1, 0, 0x1B, "");
     CloseWindow();
     EXPECT_TRUE(PointerCalls.empty());
-    EXPECT_FALSE(WindowStack[1].SavedMouseShown);
+    EXPECT_FALSE(OpenWindows().WindowStack[1].SavedMouseShown);
 }
 
 TEST_F(Windows, CodePageChoosesTheFrameSet) {
@@ -91,7 +91,7 @@ TEST_F(Windows, CodePageChoosesTheFrameSet) {
     const std::vector<Case> cases = {{437, false}, {865, false}, {860, false}, {863, false},
                                      {0, false},   {850, true},  {852, true}};
     for (const Case& c : cases) {
-        CodePage = c.codePage;
+        DosCompat().CodePage = c.codePage;
         InitWindowStack();
         const std::uint8_t style3A[8] = {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3, 0xC6, 0xB5};
         const std::uint8_t style1[8] = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3, 0xC3, 0xB4};
@@ -101,14 +101,14 @@ TEST_F(Windows, CodePageChoosesTheFrameSet) {
         const std::uint8_t style7A[8] = {0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0x20, 0xC6, 0xB5};
         for (int i = 0; i < 8; ++i) {
             SCOPED_TRACE("code page " + std::to_string(c.codePage) + " position " + std::to_string(i + 1));
-            EXPECT_EQ(FrameStyles[1][i], style1[i]);
-            EXPECT_EQ(FrameStyles[2][i], style2[i]);
-            EXPECT_EQ(FrameStyles[3][i], c.setB ? style1[i] : style3A[i]);
-            EXPECT_EQ(FrameStyles[4][i], c.setB ? style2[i] : style4A[i]);
-            EXPECT_EQ(FrameStyles[7][i], c.setB ? style7B[i] : style7A[i]);
+            EXPECT_EQ(OpenWindows().FrameStyles[1][i], style1[i]);
+            EXPECT_EQ(OpenWindows().FrameStyles[2][i], style2[i]);
+            EXPECT_EQ(OpenWindows().FrameStyles[3][i], c.setB ? style1[i] : style3A[i]);
+            EXPECT_EQ(OpenWindows().FrameStyles[4][i], c.setB ? style2[i] : style4A[i]);
+            EXPECT_EQ(OpenWindows().FrameStyles[7][i], c.setB ? style7B[i] : style7A[i]);
         }
     }
-    CodePage = 437;
+    DosCompat().CodePage = 437;
     InitWindowStack();
 }
 
@@ -116,8 +116,8 @@ TEST_F(Windows, AShadowedBoxSavesTheShadowColumnAndRowAndGreysThem) {
     FillPattern(0x1F);
     std::string before = ScreenBytes();
     OpenWindow(10, 5, 30, 12, 0x1B, 0x17, 1, 1, 0x1B, "");
-    ASSERT_EQ(WindowDepth, 1);
-    const SavedWindow& w = WindowStack[1];
+    ASSERT_EQ(OpenWindows().WindowDepth, 1);
+    const SavedWindow& w = OpenWindows().WindowStack[1];
     EXPECT_EQ(w.Left, 10);
     EXPECT_EQ(w.Top, 5);
     EXPECT_EQ(w.Right, 31);
@@ -151,7 +151,7 @@ TEST_F(Windows, AShadowedBoxSavesTheShadowColumnAndRowAndGreysThem) {
 
 TEST_F(Windows, ABoxAtTheRightEdgeGivesUpItsShadowColumnAndRow) {
     OpenWindow(10, 5, 80, 12, 0x1B, 0x17, 1, 1, 0x1B, "");
-    const SavedWindow& w = WindowStack[1];
+    const SavedWindow& w = OpenWindows().WindowStack[1];
     EXPECT_EQ(w.Right, 80);
     EXPECT_EQ(w.Bottom, 12);
     EXPECT_EQ(CharAt(79, 5), 0xBF);
@@ -174,8 +174,8 @@ TEST_F(Windows, ShadowTypesChangeAttributesAsTheyShould) {
         FillPattern(c.under);
         std::string before = ScreenBytes();
         OpenWindow(5, 3, 20, 9, 0x1B, 0x17, 2, c.shadow, 0x1B, "");
-        EXPECT_EQ(WindowStack[1].Right, 21);   // every non-zero type reserves the column and row
-        EXPECT_EQ(WindowStack[1].Bottom, 10);
+        EXPECT_EQ(OpenWindows().WindowStack[1].Right, 21);   // every non-zero type reserves the column and row
+        EXPECT_EQ(OpenWindows().WindowStack[1].Bottom, 10);
         EXPECT_EQ(AttrAt(21, 5), c.expected);
         EXPECT_EQ(AttrAt(12, 10), c.expected);
         EXPECT_EQ(AttrAt(21, 10), c.expected);
@@ -236,9 +236,9 @@ TEST_F(Windows, TheOriginAndConsoleWindowFollowTheStyle) {
     for (const Case& c : cases) {
         SCOPED_TRACE("style " + std::to_string(c.style));
         OpenWindow(10, 5, 30, 12, 0x1B, 0x17, c.style, 0, 0x1B, "");
-        EXPECT_EQ(WindowTopLeft, c.topLeft);
-        EXPECT_EQ(WindowBottomRight, c.bottomRight);
-        EXPECT_TRUE(WindowRelative);
+        EXPECT_EQ(TextConsole().WindowTopLeft, c.topLeft);
+        EXPECT_EQ(TextConsole().WindowBottomRight, c.bottomRight);
+        EXPECT_TRUE(WindowOrigin().WindowRelative);
         WriteAtAttr(1, 1, 0x5F, "@");
         EXPECT_EQ(CharAt(c.col, c.row), '@');
         EXPECT_EQ(BiosCursorCol(), (c.topLeft & 0xFF));   // console cursor at (1, 1)
@@ -262,16 +262,16 @@ TEST_F(Windows, ClosingRestoresScreenCursorAttributeConsoleWindowAndShape) {
     FillPattern(0x1F);
     SetTextWindow(3, 2, 60, 20);
     MoveCursor(7, 4);
-    TextAttribute = 0x2C;
+    TextConsole().TextAttribute = 0x2C;
     HideCursor();
     std::string before = ScreenBytes();
-    std::uint16_t topLeft = WindowTopLeft, bottomRight = WindowBottomRight;
+    std::uint16_t topLeft = TextConsole().WindowTopLeft, bottomRight = TextConsole().WindowBottomRight;
 
     OpenWindow(10, 5, 40, 15, 0x1B, 0x17, 2, 2, 0x1B, " Outer ");
-    EXPECT_EQ(WindowStack[1].CursorX, 7);
-    EXPECT_EQ(WindowStack[1].CursorY, 4);
-    EXPECT_EQ(WindowStack[1].CursorStart, 14);
-    EXPECT_EQ(WindowStack[1].CursorEnd, 0);
+    EXPECT_EQ(OpenWindows().WindowStack[1].CursorX, 7);
+    EXPECT_EQ(OpenWindows().WindowStack[1].CursorY, 4);
+    EXPECT_EQ(OpenWindows().WindowStack[1].CursorStart, 14);
+    EXPECT_EQ(OpenWindows().WindowStack[1].CursorEnd, 0);
     std::uint8_t start = 0, end = 0;
     GetCursorShape(start, end);
     EXPECT_EQ(start, 14);   // the shape before the window is back once it is drawn
@@ -280,59 +280,59 @@ TEST_F(Windows, ClosingRestoresScreenCursorAttributeConsoleWindowAndShape) {
     ConsoleOutput("inside");
     NormalCursor();
     std::string outerScreen = ScreenBytes();
-    std::uint8_t outerOriginX = OriginX, outerOriginY = OriginY;
-    std::uint16_t outerTopLeft = WindowTopLeft;
+    std::uint8_t outerOriginX = WindowOrigin().OriginX, outerOriginY = WindowOrigin().OriginY;
+    std::uint16_t outerTopLeft = TextConsole().WindowTopLeft;
     MoveCursor(3, 2);
 
     OpenWindow(20, 8, 50, 18, 0x4F, 0x4E, 1, 1, 0x4F, " Inner ");
-    ASSERT_EQ(WindowDepth, 2);
-    EXPECT_EQ(OriginX, 20);
+    ASSERT_EQ(OpenWindows().WindowDepth, 2);
+    EXPECT_EQ(WindowOrigin().OriginX, 20);
     CloseWindow();
-    EXPECT_EQ(WindowDepth, 1);
+    EXPECT_EQ(OpenWindows().WindowDepth, 1);
     EXPECT_EQ(ScreenBytes(), outerScreen);
-    EXPECT_EQ(OriginX, outerOriginX);
-    EXPECT_EQ(OriginY, outerOriginY);
-    EXPECT_EQ(WindowTopLeft, outerTopLeft);
+    EXPECT_EQ(WindowOrigin().OriginX, outerOriginX);
+    EXPECT_EQ(WindowOrigin().OriginY, outerOriginY);
+    EXPECT_EQ(TextConsole().WindowTopLeft, outerTopLeft);
     EXPECT_EQ(ConsoleCursorColumn(), 3);
     EXPECT_EQ(ConsoleCursorRow(), 2);
     GetCursorShape(start, end);
     EXPECT_EQ(start, 5);
     EXPECT_EQ(end, 7);
-    EXPECT_EQ(TextAttribute, 0x17);
-    EXPECT_TRUE(WindowRelative);
+    EXPECT_EQ(TextConsole().TextAttribute, 0x17);
+    EXPECT_TRUE(WindowOrigin().WindowRelative);
 
     CloseWindow();
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before);
-    EXPECT_EQ(TextAttribute, 0x2C);
-    EXPECT_EQ(WindowTopLeft, topLeft);
-    EXPECT_EQ(WindowBottomRight, bottomRight);
+    EXPECT_EQ(TextConsole().TextAttribute, 0x2C);
+    EXPECT_EQ(TextConsole().WindowTopLeft, topLeft);
+    EXPECT_EQ(TextConsole().WindowBottomRight, bottomRight);
     EXPECT_EQ(ConsoleCursorColumn(), 7);
     EXPECT_EQ(ConsoleCursorRow(), 4);
-    EXPECT_FALSE(WindowRelative);
-    EXPECT_EQ(OriginX, 0);
-    EXPECT_EQ(OriginY, 0);
+    EXPECT_FALSE(WindowOrigin().WindowRelative);
+    EXPECT_EQ(WindowOrigin().OriginX, 0);
+    EXPECT_EQ(WindowOrigin().OriginY, 0);
     GetCursorShape(start, end);
     EXPECT_EQ(start, 14);   // a hidden cursor stays hidden
     EXPECT_EQ(end, 0);
-    EXPECT_FALSE(MouseShown);
+    EXPECT_FALSE(MouseDriver().MouseShown);
 
     CloseWindow();   // nothing open: nothing happens
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before);
 }
 
 TEST_F(Windows, TheSixtyFifthWindowIsIgnored) {
     for (int i = 0; i < 64; ++i) OpenWindow(1, 1, 20, 5, 0x1B, 0x17, 1, 0, 0x1B, "");
-    ASSERT_EQ(WindowDepth, 64);
+    ASSERT_EQ(OpenWindows().WindowDepth, 64);
     std::string before = ScreenBytes();
     std::size_t freeBefore = TotalFreeMemory();
     OpenWindow(30, 10, 60, 20, 0x4F, 0x4E, 2, 1, 0x4F, "ignored");
-    EXPECT_EQ(WindowDepth, 64);
+    EXPECT_EQ(OpenWindows().WindowDepth, 64);
     EXPECT_EQ(ScreenBytes(), before);
     EXPECT_EQ(TotalFreeMemory(), freeBefore);
     CloseWindow();
-    EXPECT_EQ(WindowDepth, 63);
+    EXPECT_EQ(OpenWindows().WindowDepth, 63);
 }
 
 TEST_F(Windows, SavedCellsAreTakenFromTheMemoryBudgetAndGivenBack) {
@@ -346,7 +346,7 @@ TEST_F(Windows, SavedCellsAreTakenFromTheMemoryBudgetAndGivenBack) {
 TEST_F(Windows, AFullScreenBoxOpensWith6048BytesFree) {
     SetMemoryBudget(6048);
     OpenWindow(1, 1, 80, 25, 0x1B, 0x17, 1, 0, 0x1B, "");
-    EXPECT_EQ(WindowDepth, 1);
+    EXPECT_EQ(OpenWindows().WindowDepth, 1);
     EXPECT_EQ(CharAt(80, 25), 0xD9);
 }
 
@@ -354,7 +354,7 @@ TEST_F(Windows, TooLittleMemoryEndsTheProgramWithTheMessage) {
     InstallThrowingExitHook();
     OpenWindow(5, 5, 60, 10, 0x1B, 0x17, 1, 0, 0x1B, "");   // 56 * 6 * 2 = 672 bytes
     SetMemoryBudget(6047);
-    TextAttribute = 0x07;
+    TextConsole().TextAttribute = 0x07;
     int code = -1;
     try {
         OpenWindow(1, 1, 80, 25, 0x1B, 0x17, 1, 0, 0x1B, "");
@@ -376,7 +376,7 @@ TEST_F(Windows, TooLittleMemoryEndsTheProgramWithTheMessage) {
 TEST_F(Windows, TheMessageOfTheFirstWindowStartsAtTheTopLeft) {
     InstallThrowingExitHook();
     FillPattern(0x1F);
-    TextAttribute = 0x1F;
+    TextConsole().TextAttribute = 0x1F;
     SetMemoryBudget(100);
     int code = -1;
     try {
@@ -437,7 +437,7 @@ TEST_F(Windows, BoxesOffTheScreenOrReversedAreDrawnOnlyOnTheScreenAndRestored) {
         WriteAt(0, 0, std::string(255, 'x'));
         EXPECT_EQ(VideoMemorySize(), 80u * 25 * 2);
         CloseWindow();
-        EXPECT_EQ(WindowDepth, 0);
+        EXPECT_EQ(OpenWindows().WindowDepth, 0);
         std::string after = ScreenBytes();
         std::size_t differ = 0;
         while (differ < after.size() && after[differ] == before[differ]) ++differ;
@@ -453,7 +453,7 @@ TEST_F(Windows, DrawFrameWritesEveryLineOfTheBox) {
     EXPECT_EQ(RowText(5).substr(2, 6), "|    |");
     EXPECT_EQ(RowText(6).substr(2, 6), "*----*");
     EXPECT_EQ(AttrAt(5, 5), 0x31);
-    EXPECT_EQ(TextAttribute, 0x31);
+    EXPECT_EQ(TextConsole().TextAttribute, 0x31);
     DrawFrame(3, 10, 4, 11, 0x31, 1);   // no room inside
     EXPECT_EQ(RowText(10).substr(2, 2), "\xDA\xBF");
     EXPECT_EQ(RowText(11).substr(2, 2), "\xC0\xD9");

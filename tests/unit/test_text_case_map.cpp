@@ -23,13 +23,13 @@ TEST_F(CaseMap, BuiltInTableIsInForce) {
         {0xA3, 0x55}, {0xA4, 0xA5}, {0xA5, 0xA5},
     };
     for (const auto& e : expected) {
-        EXPECT_EQ(UpcaseTable[e[0] - 0x80], e[1]) << std::hex << int(e[0]);
+        EXPECT_EQ(CaseMapping().UpcaseTable[e[0] - 0x80], e[1]) << std::hex << int(e[0]);
         EXPECT_EQ(UpcaseChar(e[0]), e[1]) << std::hex << int(e[0]);
     }
 }
 
 TEST_F(CaseMap, InitRestoresTheBuiltInTable) {
-    std::memset(UpcaseTable, 0, sizeof UpcaseTable);
+    std::memset(CaseMapping().UpcaseTable, 0, sizeof CaseMapping().UpcaseTable);
     InitCaseMap();
     EXPECT_EQ(UpcaseChar(0x84), 0x8E);
     EXPECT_EQ(UpcaseChar(0x82), 'E');
