@@ -40,7 +40,6 @@ void ResetProgramState() {
     ResetTerminalState();
     ResetKeyboardState();
     ResetClockState();
-    SetExitHook(nullptr);
     // screen/
     ResetVideoState();
     ResetConsoleState();

@@ -116,7 +116,6 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     EXPECT_EQ(WindowDepth, 0);
 
     // A program run that touches every part, then leaves things in the middle.
-    InstallThrowingExitHook();
     StartHeadless(132, 43);
     RunStartupSteps();
     InitVideo();
@@ -167,7 +166,6 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
 TEST(ProgramState, EveryTestHasTheWholeIdleBudget) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        InstallThrowingExitHook();
         StartHeadless(80, 25);
         SetTestClock(0);
         SetTestClockIdleStep(1000);
