@@ -706,7 +706,7 @@ TEST_F(Compiler, WriteErrorIsFatalAndKeepsThePreviousIndexByteForByte) {
     EXPECT_EQ(ReadIndex(Idx()).size(), 100u);
 }
 
-TEST_F(Compiler, AFatalStopUnwoundByTheExitHookLeavesNoTemporary) {
+TEST_F(Compiler, AFatalStopOnItsWayToMainLeavesNoTemporary) {
     std::string list;
     for (int i = 1; i <= 200; ++i) list += "Host," + std::to_string(i) + "\r\n";
     WriteFileBytes(dir + "H.001", list);
