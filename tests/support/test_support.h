@@ -1,10 +1,10 @@
 // Shared helpers of the unit tests.
 #pragma once
 
-#include "platform/fatal.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/fatal.h"
 
 // Every way out of the program throws a ProgramStop (platform/fatal.h)
 // where it happens; tests catch it by this name and check its code and
