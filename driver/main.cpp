@@ -94,8 +94,10 @@ int RunCompileCommand() {
     return CompileNodelistsPlain();
 }
 
-[[noreturn]] void RunProgram() {
-    StartTerminal();
+// The interactive program. The session object gives the terminal back on
+// every way out; a stop thrown below goes on to main.
+int RunProgram() {
+    TerminalSession session;
     RunStartupSteps();
 
     // The main sequence.
@@ -109,13 +111,12 @@ int RunCompileCommand() {
     BoundedText<30> pickedAddress;
     BrowseNodelist(0, 0, pickedName, pickedAddress);
     ShowExitScreen();
-    ProgramExit(0);
+    session.End(true);
+    return 0;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-    OpenMissingStandardStreams();
-    if (argc <= 1) RunProgram();
+int RunCommand(int argc, char** argv) {
+    if (argc <= 1) return RunProgram();
     std::string_view option = argv[1];
     if (argc == 2) {
         if (option == "--help" || option == "-h") return WriteStandardOutput(HelpText);
@@ -127,4 +128,16 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "orblex: too many arguments (try 'orblex --help')\n");
     return 2;
+}
+}  // namespace
+
+// The only place that ends the program (besides the signal handlers): a
+// stop thrown anywhere below ends here with its message and exit code.
+int main(int argc, char** argv) {
+    OpenMissingStandardStreams();
+    try {
+        return RunCommand(argc, argv);
+    } catch (const ProgramStop& stop) {
+        return FinishStop(stop);
+    }
 }

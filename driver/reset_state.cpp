@@ -26,7 +26,6 @@ void ResetAllState() {
     ResetTerminalState();
     ResetKeyboardState();
     ResetClockState();
-    SetExitHook(nullptr);
     // text/
     CaseMapping() = CaseMapState{};
     TextScan() = TextScanState{};

@@ -18,8 +18,6 @@
 #include "text/strings.h"
 
 namespace fuzz_support {
-[[noreturn]] void ThrowExit(int code) { throw FuzzExit{code}; }
-
 void RemoveFuzzDir() {
     std::error_code ec;
     std::filesystem::remove_all(FuzzDir(), ec);
@@ -32,7 +30,6 @@ void FuzzStartUp() {
         ready = true;
         InitCaseMap();
     }
-    SetExitHook(&fuzz_support::ThrowExit);
     ResetMemoryBudget();
 }
 

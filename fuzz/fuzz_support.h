@@ -11,15 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fatal.h"
 #include "text/bounded_text.h"
 
-// The ways out of the program end up here instead of ending the process: a
-// fatal stop becomes this exception, which the target catches.
-struct FuzzExit {
-    int code;
-};
+// The ways out of the program throw a ProgramStop (platform/fatal.h),
+// which the target catches; the name is kept for the targets.
+using FuzzExit = ProgramStop;
 
-// Start-up of the text units (the case map) and the exit hook.
+// Start-up of the text units (the case map) and the memory budget.
 void FuzzStartUp();
 // FuzzStartUp, then the screen units: console, timers (on a test clock),
 // key hooks, a headless 80 x 25 screen and an empty window stack, set up

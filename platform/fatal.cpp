@@ -3,23 +3,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/signals.h"
 
 namespace {
-ExitHook CurrentExitHook = nullptr;
-
-// Fixed storage: the steps are read on every way out, a signal's included.
+// Fixed storage: the steps are read on every way out.
 constexpr int MaxCleanupSteps = 8;
 CleanupStep CleanupSteps[MaxCleanupSteps] = {};
-
-[[noreturn]] void EndProcess(int code) {
-    if (CurrentExitHook) CurrentExitHook(code);
-    std::fflush(stdout);
-    std::exit(code);
-}
 
 void WriteLine(int fd, std::string line) {
     line += '\n';
@@ -33,8 +25,6 @@ void WriteLine(int fd, std::string line) {
     }
 }
 }  // namespace
-
-void SetExitHook(ExitHook hook) { CurrentExitHook = hook; }
 
 void AddCleanupStep(CleanupStep step) {
     for (CleanupStep s : CleanupSteps)
@@ -57,33 +47,32 @@ void RunCleanupSteps(bool normalEnd) {
         if (s) s(normalEnd);
 }
 
-void FatalStop(int exitCode, std::string_view message) {
-    RunCleanupSteps(false);
-    if (!CurrentExitHook) WriteLine(STDERR_FILENO, std::string(message));
-    EndProcess(exitCode);
-}
+RuntimeErrorStop::RuntimeErrorStop(int number, std::string_view where)
+    : ErrorStop(number, "Runtime error " + std::to_string(number) + " at " + std::string(where) + "."),
+      place(where) {}
 
-void RuntimeError(int number, std::string_view location) {
-    std::string text = "Runtime error " + std::to_string(number) + " at ";
-    text += location;
-    text += '.';
-    FatalStop(number, text);
-}
+void FatalStop(int exitCode, std::string_view message) { throw ErrorStop(exitCode, std::string(message)); }
 
-void BreakStop() {
-    RunCleanupSteps(false);
-    if (!CurrentExitHook) WriteLine(STDOUT_FILENO, "^C");
-    EndProcess(255);
-}
+void RuntimeError(int number, std::string_view location) { throw RuntimeErrorStop(number, location); }
 
-void TerminationStop(int signalNumber) {
-    RunCleanupSteps(false);
-    if (CurrentExitHook || SignalEndsWithExitCode(signalNumber)) EndProcess(128 + signalNumber);
-    std::fflush(nullptr);
-    EndBySignal(signalNumber);
-}
+void BreakStop() { throw BreakKeyStop(); }
+
+void TerminationStop(int signalNumber) { throw SignalStop(signalNumber); }
 
 void ProgramExit(int exitCode) {
     RunCleanupSteps(true);
-    EndProcess(exitCode);
+    throw NormalEndStop(exitCode);
+}
+
+int FinishStop(const ProgramStop& stop) {
+    bool normalEnd = dynamic_cast<const NormalEndStop*>(&stop) != nullptr;
+    if (!normalEnd) RunCleanupSteps(false);   // ProgramExit ran them already
+    if (dynamic_cast<const ErrorStop*>(&stop)) WriteLine(STDERR_FILENO, stop.message);
+    if (dynamic_cast<const BreakKeyStop*>(&stop)) WriteLine(STDOUT_FILENO, stop.message);
+    if (auto* signal = dynamic_cast<const SignalStop*>(&stop); signal && !SignalEndsWithExitCode(signal->signalNumber)) {
+        std::fflush(nullptr);
+        EndBySignal(signal->signalNumber);
+    }
+    std::fflush(stdout);
+    return stop.code;
 }

@@ -85,8 +85,6 @@ void Disarm() {
     Armed = false;
 }
 
-void RemoveAllAtExit() { UnlinkAll(); }
-
 int FreeSlot() {
     for (int i = 0; i < Slots; ++i)
         if (!SlotUsed[i]) return i;
@@ -101,11 +99,6 @@ mode_t CreatedFileMode() {
 }  // namespace
 
 int CreateTemporaryFile(const std::string& finalName, std::string& tempName) {
-    static bool atExitRegistered = false;
-    if (!atExitRegistered) {
-        std::atexit(RemoveAllAtExit);
-        atExitRegistered = true;
-    }
     int slot = FreeSlot();
     std::string name = finalName + ".XXXXXX";
     if (slot < 0 || name.size() >= PATH_MAX) {

@@ -1,8 +1,8 @@
 // Files that exist only while they are written, under unique names beside
 // the file they will replace. While one exists, a signal that ends the
 // process removes it first (the handler does only unlink on paths kept in
-// fixed storage), and so does every way out through exit; the owner's own
-// error path removes it too. A kill that cannot be caught leaves it behind:
+// fixed storage); the owner removes it on its own error path and when a
+// stop unwinds past it on the way to main. A kill that cannot be caught leaves it behind:
 // IsTemporaryNameOf tells such a leftover by its name.
 #pragma once
 

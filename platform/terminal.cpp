@@ -434,6 +434,22 @@ void StartTerminal() {
     if (after > before) Terminal().BytesSent += after - before;
 }
 
+TerminalSession::TerminalSession() { StartTerminal(); }
+
+TerminalSession::TerminalSession(int cols, int rows) : headless_(true) { StartHeadless(cols, rows); }
+
+TerminalSession::~TerminalSession() {
+    if (!ended_) End(false);
+}
+
+void TerminalSession::End(bool keepScreen) {
+    // Marked ended only once the steps are through: a stop thrown while the
+    // final screen is presented still leaves through the destructor.
+    RunCleanupSteps(keepScreen);
+    if (headless_) ResetTerminalState();
+    ended_ = true;
+}
+
 void ResetTerminalState() {
     if (Terminal().RealSession) return;
     Terminal().Active.reset();

@@ -38,6 +38,25 @@ std::uint64_t TerminalBytesSent();
 // up to the cursor row first. Safe to call more than once.
 void EndTerminal(bool keepScreen);
 
+// The terminal session as an object: the constructor starts it (the
+// terminal, or headless of the given size), End gives it back (the clean-up
+// steps, with the final screen kept when keepScreen), and the destructor
+// gives it back without the final screen on every other way out, an
+// exception's included. A headless session lets its screen go as well.
+class TerminalSession {
+public:
+    TerminalSession();
+    TerminalSession(int cols, int rows);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+    void End(bool keepScreen);
+
+private:
+    bool headless_ = false;
+    bool ended_ = false;
+};
+
 // Ring the terminal bell.
 void PlatformBell();
 // Bells rung so far (headless sessions count them too).

@@ -117,7 +117,7 @@ struct Browser {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: faults_prog start|zones|nets Z|nodes Z N|generate FILE Z R N K\n");
         return 2;
@@ -160,4 +160,13 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "unknown command %s\n", command.c_str());
     return 2;
+}
+
+// A stop thrown below ends here, as in the program's own main.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const ProgramStop& stop) {
+        return FinishStop(stop);
+    }
 }

@@ -91,7 +91,7 @@ void Measure() {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     StartTerminal();
     int cols = TerminalColumns() > 200 ? 200 : TerminalColumns();
     int rows = TerminalRows() > 100 ? 100 : TerminalRows();
@@ -143,4 +143,13 @@ int main(int argc, char** argv) {
     Text(0, 21, "bye", 0x0A);
     BiosSetCursorPos(0, 22);
     ProgramExit(0);
+}
+
+// A stop thrown below ends here, as in the program's own main.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const ProgramStop& stop) {
+        return FinishStop(stop);
+    }
 }

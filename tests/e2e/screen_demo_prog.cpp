@@ -16,7 +16,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 
-int main() {
+int Run() {
     StartTerminal();
     RunStartupSteps();
     InitVideo();
@@ -60,4 +60,13 @@ int main() {
     // and the row the outer window's top covered.
     PlaceHardwareCursor(1, 4);
     ProgramExit(0);
+}
+
+// A stop thrown below ends here, as in the program's own main.
+int main() {
+    try {
+        return Run();
+    } catch (const ProgramStop& stop) {
+        return FinishStop(stop);
+    }
 }

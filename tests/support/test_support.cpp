@@ -16,11 +16,13 @@
 
 #include "platform/fatal.h"
 
-namespace {
-void ThrowingExit(int code) { throw ProgramExited{code}; }
-}  // namespace
-
-void InstallThrowingExitHook() { SetExitHook(&ThrowingExit); }
+int RunLikeMain(int (*body)()) {
+    try {
+        return body();
+    } catch (const ProgramStop& stop) {
+        return FinishStop(stop);
+    }
+}
 
 std::string SharedNodelists() {
     std::string dir = std::string(ORBLEX_SHARED_DIR) + "/nodelists";

@@ -4,17 +4,21 @@
 #include <string>
 #include <vector>
 
-// Thrown by the test exit hook instead of ending the process.
-struct ProgramExited {
-    int code;
-};
+#include "platform/fatal.h"
 
-// Makes every way out of the program throw ProgramExited.
-void InstallThrowingExitHook();
+// Every way out of the program throws a ProgramStop (platform/fatal.h)
+// where it happens; tests catch it by this name and check its code and
+// message.
+using ProgramExited = ProgramStop;
+
+// Runs body as main runs the program: a stop thrown inside ends with its
+// message written and FinishStop's exit code returned (for child
+// processes of death tests).
+int RunLikeMain(int (*body)());
 
 // Puts every module global of the program back to its value at program
 // start (no session, no screen, no windows, the system clock, no test keys,
-// the ample memory budget, process exit, an empty configuration) and the
+// the ample memory budget, an empty configuration) and the
 // working directory back to where the test program started. The unit
 // tests' main program calls it before and after every test.
 void ResetProgramState();

@@ -251,7 +251,6 @@ class Details : public ::testing::Test {
 protected:
     ListStore store;
     void SetUp() override {
-        InstallThrowingExitHook();
         StartScreen(80, 25);
         OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, " Morvane nodelist lookup ");
         ClearEntryList(store.list);

@@ -14,6 +14,9 @@
 #include "browser/browser.h"
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
+#include "platform/fatal.h"
+#include "platform/memory.h"
+#include "platform/terminal.h"
 #include "tests/unit/test_browser_fixture.h"
 
 using namespace browser_test;
@@ -93,7 +96,6 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
 class BrowserFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallThrowingExitHook();
         StartScreen(80, 25);
         KeyHooks().PreKeyHook = &Snap;
         KeyHooks().KeyIdleHook = &PushNext;
@@ -217,6 +219,54 @@ TEST_F(BrowserFaults, ControlBytesLongLinesAndWideFieldsStayInTheirCells) {
     // long one is found at its offset.
     EXPECT_TRUE(AnyScreenHas(w, std::string(28, 'W')));
     EXPECT_TRUE(AnyScreenHas(w, "Lena Long"));
+}
+
+// A host program that embeds the browser: its own terminal session object
+// (headless here), and the browser runs out of memory for a window while
+// it browses. The stop comes back to the host with its exit code; the
+// process goes on, and the screen has been given back on the way out.
+std::vector<std::string> HostCleanups;
+void RecordHostCleanup(bool normalEnd) { HostCleanups.push_back(normalEnd ? "normal" : "fatal"); }
+void PushNextWithLittleMemory() {
+    SetMemoryBudget(1000);
+    PushNext();
+}
+
+TEST(BrowserInAHost, AStopComesBackToTheHostWithTheScreenGivenBack) {
+    Home home("browser-host-stop");
+    home.AddNodelist(Lines(Example));
+    home.WriteIndex();
+    Browsing().BrowserCompile = [](bool) {};
+    HostCleanups.clear();
+    AddCleanupStep(&RecordHostCleanup);
+    Walk walk;
+    walk.keys = {Right};   // into the first zone: its net list opens a window
+    Current = &walk;
+    bool caught = false;
+    try {
+        TerminalSession session(80, 25);
+        RunStartupSteps();
+        InitVideo();
+        SetTestClock(12 * 360000);
+        KeyHooks().KeyIdleHook = &PushNextWithLittleMemory;   // the start-up steps set the hooks to their defaults
+        BoundedText<50> name;
+        BoundedText<30> address;
+        BrowseNodelist(0, 0, name, address);
+        ADD_FAILURE() << "the browser returned although no window could be opened";
+    } catch (const NormalEndStop& stop) {
+        caught = true;
+        EXPECT_EQ(stop.code, 255);
+    }
+    ResetMemoryBudget();
+    Current = nullptr;
+    Browsing().BrowserCompile = &CompileNodelists;
+    EXPECT_TRUE(caught);
+    // The final screen was drawn where the stop began, then the session
+    // object gave back the rest.
+    EXPECT_EQ(HostCleanups, (std::vector<std::string>{"normal", "fatal"}));
+    EXPECT_FALSE(HeadlessActive());
+    EXPECT_EQ(ActiveDisplay(), nullptr);
+    RemoveCleanupStep(&RecordHostCleanup);
 }
 
 }  // namespace

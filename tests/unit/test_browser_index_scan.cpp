@@ -62,7 +62,7 @@ std::string Records(int n) {
 
 class IndexScanTest : public ::testing::Test {
 protected:
-    void SetUp() override { InstallThrowingExitHook(); }
+    void SetUp() override {}
 };
 
 struct SizeCase {

@@ -68,7 +68,6 @@ void ExpectZeroTail(EntryList& list) {
 class Loaders : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallThrowingExitHook();
         StartScreen(80, 25);
     }
     void TearDown() override { StopScreen(); }

@@ -114,7 +114,6 @@ const std::vector<std::string> Nodelist = {
 class Browser : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallThrowingExitHook();
         StartScreen(80, 25);
         KeyHooks().PreKeyHook = &TakeScreen;
         KeyHooks().KeyIdleHook = &PushNextBatch;

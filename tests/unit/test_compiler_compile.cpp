@@ -155,7 +155,6 @@ protected:
     const std::string& dir = home.dir;
 
     void SetUp() override {
-        InstallThrowingExitHook();
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(5);
         StartHeadless(80, 25);
@@ -647,7 +646,6 @@ TEST_F(Compiler, IncludeFileThatCannotBeCreatedIsReported) {
 // In a child process: the lock file and orblex.inc may still be opened,
 // orblex.idx no more (descriptors take the lowest free numbers).
 void CompileWithTwoDescriptorsLeft() {
-    SetExitHook(nullptr);
     std::vector<int> taken;
     int fd;
     while ((fd = dup(STDERR_FILENO)) >= 0 && taken.size() < 3) taken.push_back(fd);
@@ -657,7 +655,7 @@ void CompileWithTwoDescriptorsLeft() {
     files.rlim_cur = static_cast<rlim_t>(limit);
     files.rlim_max = static_cast<rlim_t>(limit);
     if (setrlimit(RLIMIT_NOFILE, &files) != 0) std::_Exit(90);
-    std::exit(CompileNodelistsPlain());
+    std::exit(RunLikeMain(CompileNodelistsPlain));
 }
 
 TEST_F(Compiler, IndexFileThatCannotBeCreatedIsReportedAndTheOldIndexKept) {
@@ -677,13 +675,12 @@ TEST_F(Compiler, IndexFileThatCannotBeCreatedIsReportedAndTheOldIndexKept) {
 // In a child process: files may grow to at most the limit; standard output
 // goes to the file named.
 void CompileUnderFileSizeLimitInto(rlim_t bytes, const std::string& out) {
-    SetExitHook(nullptr);
     if (!std::freopen(out.c_str(), "w", stdout)) std::_Exit(90);
     struct rlimit limit;
     limit.rlim_cur = bytes;
     limit.rlim_max = bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::exit(CompileNodelistsPlain());
+    std::exit(RunLikeMain(CompileNodelistsPlain));
 }
 
 TEST_F(Compiler, WriteErrorIsFatalAndKeepsThePreviousIndexByteForByte) {
@@ -709,7 +706,7 @@ TEST_F(Compiler, WriteErrorIsFatalAndKeepsThePreviousIndexByteForByte) {
     EXPECT_EQ(ReadIndex(Idx()).size(), 100u);
 }
 
-TEST_F(Compiler, AFatalStopUnwoundByTheExitHookLeavesNoTemporary) {
+TEST_F(Compiler, AFatalStopOnItsWayToMainLeavesNoTemporary) {
     std::string list;
     for (int i = 1; i <= 200; ++i) list += "Host," + std::to_string(i) + "\r\n";
     WriteFileBytes(dir + "H.001", list);
@@ -736,12 +733,11 @@ TEST_F(Compiler, AFatalStopUnwoundByTheExitHookLeavesNoTemporary) {
 
 // In a child process: files may grow to at most the limit.
 void CompileUnderFileSizeLimit(rlim_t bytes) {
-    SetExitHook(nullptr);
     struct rlimit limit;
     limit.rlim_cur = bytes;
     limit.rlim_max = bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::exit(CompileNodelistsPlain());
+    std::exit(RunLikeMain(CompileNodelistsPlain));
 }
 
 TEST_F(Compiler, FileSizeLimitGivesWriteErrorNotASignal) {
@@ -1050,7 +1046,6 @@ protected:
     const std::string& dir = home.dir;
 
     void SetUp() override {
-        InstallThrowingExitHook();
         InitCaseMap();
         InitTimers();
     }
@@ -1060,13 +1055,12 @@ protected:
 // file size limit applies to it), and no file may grow past a few bytes,
 // so the first write of the index fails.
 void CompileIntoPipeUnderTinyLimit(int out) {
-    SetExitHook(nullptr);
     if (dup2(out, STDOUT_FILENO) < 0) std::_Exit(90);
     struct rlimit limit;
     limit.rlim_cur = 16;
     limit.rlim_max = 16;
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::exit(CompileNodelistsPlain());
+    std::exit(RunLikeMain(CompileNodelistsPlain));
 }
 
 TEST_F(PlainCompile, LinesWrittenBeforeAFatalWriteErrorReachStandardOutput) {
@@ -1092,13 +1086,12 @@ TEST_F(PlainCompile, LinesWrittenBeforeAFatalWriteErrorReachStandardOutput) {
 
 // In a child process: standard output is a pipe whose reader has gone.
 void CompileIntoClosedPipe() {
-    SetExitHook(nullptr);
     std::signal(SIGPIPE, SIG_DFL);
     int fds[2];
     if (pipe(fds) != 0) std::_Exit(90);
     close(fds[0]);
     if (dup2(fds[1], STDOUT_FILENO) < 0) std::_Exit(91);
-    int code = CompileNodelistsPlain();
+    int code = RunLikeMain(CompileNodelistsPlain);
     std::_Exit(code);
 }
 

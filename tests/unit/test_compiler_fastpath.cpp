@@ -256,7 +256,6 @@ TEST(SkipLines, CountsNodeLinesAndStopsBeforeTheFirstOtherLine) {
 }
 
 TEST(SkipLines, ReadErrorIsRuntimeError100) {
-    InstallThrowingExitHook();
     std::string dir = MakeTempDir("fastpath-read-error");
     WriteFileBytes(dir + "L", Repeat(",1,node\r\n", 20));
     unsigned char small[16];
@@ -443,7 +442,6 @@ protected:
     const std::string& dir = home.dir;
 
     void SetUp() override {
-        InstallThrowingExitHook();
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(5);
         StartHeadless(80, 25);

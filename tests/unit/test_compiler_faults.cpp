@@ -46,7 +46,6 @@ protected:
     std::string dir;
 
     void SetUp() override {
-        InstallThrowingExitHook();
         StartHeadless(80, 25);
         RunStartupSteps();
         InitVideo();

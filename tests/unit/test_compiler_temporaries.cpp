@@ -1,6 +1,7 @@
 // Temporary index files: unique names, and removed however the process
-// ends while they exist (a signal's default action, a handler installed
-// before them, an exit), but not by a signal that is ignored.
+// ends by a signal while they exist (its default action, a handler
+// installed before them), but not by a signal that is ignored. (A stop on
+// its way to main removes them through their owner: the compiler tests.)
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -96,16 +97,6 @@ TEST_F(Temporaries, AnIgnoredSignalRemovesNothing) {
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
     // (_exit left them: nothing ran that would remove them.)
     EXPECT_EQ(Files().size(), 2u);
-}
-
-TEST_F(Temporaries, AnExitRemovesThem) {
-    auto run = [this] {
-        std::string a;
-        if (CreateTemporaryFile(dir + "orblex.idx", a) < 0) _exit(90);
-        std::exit(5);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(5), "");
-    EXPECT_EQ(Files(), std::vector<std::string>{});
 }
 
 TEST(TemporaryNames, OnlyTheFinalNameAndSixUniqueCharacters) {

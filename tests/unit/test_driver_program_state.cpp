@@ -119,7 +119,6 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     EXPECT_EQ(OpenWindows().WindowDepth, 0);
 
     // A program run that touches every part, then leaves things in the middle.
-    InstallThrowingExitHook();
     StartHeadless(132, 43);
     RunStartupSteps();
     InitVideo();
@@ -170,7 +169,6 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
 // registration of the start-up steps and of the main sequence is undone.
 TEST(ProgramState, ResetAllStateUndoesTheStartUpRegistrations) {
     const std::size_t freeAtStart = LargestFreeBlock();
-    InstallThrowingExitHook();
     StartHeadless(80, 25);
     RunStartupSteps();
     Browsing().BrowserCompile = &CompileNodelists;
@@ -199,7 +197,6 @@ TEST(ProgramState, ResetAllStateUndoesTheStartUpRegistrations) {
 TEST(ProgramState, EveryTestHasTheWholeIdleBudget) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        InstallThrowingExitHook();
         StartHeadless(80, 25);
         SetTestClock(0);
         SetTestClockIdleStep(1000);

@@ -60,7 +60,6 @@ protected:
     std::string dir;
     void SetUp() override {
         HomeDir::SetUp();
-        InstallThrowingExitHook();
         SetTestClock(8 * 360000);
         SetTestClockIdleStep(5);
         StartHeadless(80, 25);

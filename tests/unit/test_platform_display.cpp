@@ -159,8 +159,7 @@ std::vector<std::string> Steps;
 void FirstStep(bool normalEnd) { Steps.push_back(normalEnd ? "first normal" : "first fatal"); }
 void SecondStep(bool normalEnd) { Steps.push_back(normalEnd ? "second normal" : "second fatal"); }
 
-TEST(CleanupSteps, EveryWayOutRunsTheRegisteredStepsInOrder) {
-    InstallThrowingExitHook();
+TEST(CleanupSteps, EveryWayOutThrowsItsStopAndMainEndsItAsBefore) {
     Steps.clear();
     AddCleanupStep(&FirstStep);
     AddCleanupStep(&SecondStep);
@@ -169,24 +168,36 @@ TEST(CleanupSteps, EveryWayOutRunsTheRegisteredStepsInOrder) {
         const char* name;
         void (*leave)();
         int code;
-        std::vector<std::string> steps;
+        std::string standardError, standardOutput;
+        std::vector<std::string> stepsWhenThrown, stepsWhenFinished;
     };
+    const std::vector<std::string> fatal = {"first fatal", "second fatal"};
+    const std::vector<std::string> normal = {"first normal", "second normal"};
     const std::vector<Way> ways = {
-        {"fatal stop", [] { FatalStop(7, "stop"); }, 7, {"first fatal", "second fatal"}},
-        {"runtime error", [] { RuntimeError(100, "00A1:0003"); }, 100, {"first fatal", "second fatal"}},
-        {"break", [] { BreakStop(); }, 255, {"first fatal", "second fatal"}},
-        {"termination", [] { TerminationStop(15); }, 143, {"first fatal", "second fatal"}},
-        {"program exit", [] { ProgramExit(0); }, 0, {"first normal", "second normal"}},
+        {"fatal stop", [] { FatalStop(7, "stop"); }, 7, "stop\n", "", {}, fatal},
+        {"runtime error", [] { RuntimeError(100, "00A1:0003"); }, 100, "Runtime error 100 at 00A1:0003.\n", "", {},
+         fatal},
+        {"break", [] { BreakStop(); }, 255, "", "^C\n", {}, fatal},
+        {"termination", [] { TerminationStop(15); }, 143, "", "", {}, fatal},
+        // The final screen is drawn where the program ends, before anything
+        // unwinds; main only returns the code.
+        {"program exit", [] { ProgramExit(3); }, 3, "", "", normal, normal},
     };
     for (const Way& w : ways) {
         Steps.clear();
         try {
             w.leave();
             ADD_FAILURE() << w.name << " returned";
-        } catch (const ProgramExited& e) {
-            EXPECT_EQ(e.code, w.code) << w.name;
+        } catch (const ProgramStop& stop) {
+            EXPECT_EQ(stop.code, w.code) << w.name;
+            EXPECT_EQ(Steps, w.stepsWhenThrown) << w.name << ": nothing is given back where it is thrown";
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(FinishStop(stop), w.code) << w.name;
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), w.standardError) << w.name;
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), w.standardOutput) << w.name;
         }
-        EXPECT_EQ(Steps, w.steps) << w.name;
+        EXPECT_EQ(Steps, w.stepsWhenFinished) << w.name;
     }
     RemoveCleanupStep(&FirstStep);
     RemoveCleanupStep(&SecondStep);
@@ -195,8 +206,42 @@ TEST(CleanupSteps, EveryWayOutRunsTheRegisteredStepsInOrder) {
     EXPECT_TRUE(Steps.empty());
 }
 
+TEST(CleanupSteps, ARuntimeErrorCarriesItsNumberAndPlace) {
+    try {
+        RuntimeError(103, "CloseIndexScan");
+        ADD_FAILURE() << "returned";
+    } catch (const RuntimeErrorStop& stop) {
+        EXPECT_EQ(stop.code, 103);
+        EXPECT_EQ(stop.place, "CloseIndexScan");
+        EXPECT_STREQ(stop.what(), "Runtime error 103 at CloseIndexScan.");
+    }
+}
+
+TEST(TerminalSessionObject, GivesTheScreenBackOnEveryWayOut) {
+    Steps.clear();
+    AddCleanupStep(&FirstStep);
+    try {
+        TerminalSession session(80, 25);
+        EXPECT_TRUE(HeadlessActive());
+        RuntimeError(100, "Test");
+    } catch (const RuntimeErrorStop& stop) {
+        EXPECT_EQ(stop.code, 100);
+    }
+    EXPECT_EQ(Steps, std::vector<std::string>{"first fatal"});
+    EXPECT_FALSE(HeadlessActive());
+    EXPECT_EQ(ActiveDisplay(), nullptr);
+    // Ended by hand with the final screen: the destructor adds nothing.
+    Steps.clear();
+    {
+        TerminalSession session(80, 25);
+        session.End(true);
+        EXPECT_FALSE(HeadlessActive());
+    }
+    EXPECT_EQ(Steps, std::vector<std::string>{"first normal"});
+    RemoveCleanupStep(&FirstStep);
+}
+
 TEST(CleanupSteps, ProgramExitPresentsTheHeadlessScreenFirst) {
-    InstallThrowingExitHook();
     StartHeadless(80, 25);
     PokeCell(0, 0, 'Z', 0x07);
     EXPECT_THROW(ProgramExit(0), ProgramExited);

@@ -191,7 +191,6 @@ TEST(KeyDecoder, UnknownReportsAreSkipped) {
 class HeadlessKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallThrowingExitHook();
         StartHeadless(80, 25);
         SetTestClock(0);
     }

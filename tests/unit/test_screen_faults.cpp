@@ -44,7 +44,6 @@ Box BoxFor(int i) {
 }
 
 TEST(WindowStackFaults, SixtyFourNestedWindowsOfEveryShapeThenASixtyFifth) {
-    InstallThrowingExitHook();
     StartHeadless(80, 25);
     InitConsole();
     InitScreenUnit();
@@ -90,7 +89,6 @@ TEST(WindowStackFaults, SixtyFourNestedWindowsOfEveryShapeThenASixtyFifth) {
     EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before[0]);
     EXPECT_EQ(TotalFreeMemory(), freeBefore);
-    SetExitHook(nullptr);
 }
 
 }  // namespace

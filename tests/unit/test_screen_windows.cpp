@@ -351,7 +351,6 @@ TEST_F(Windows, AFullScreenBoxOpensWith6048BytesFree) {
 }
 
 TEST_F(Windows, TooLittleMemoryEndsTheProgramWithTheMessage) {
-    InstallThrowingExitHook();
     OpenWindow(5, 5, 60, 10, 0x1B, 0x17, 1, 0, 0x1B, "");   // 56 * 6 * 2 = 672 bytes
     SetMemoryBudget(6047);
     TextConsole().TextAttribute = 0x07;
@@ -374,7 +373,6 @@ TEST_F(Windows, TooLittleMemoryEndsTheProgramWithTheMessage) {
 }
 
 TEST_F(Windows, TheMessageOfTheFirstWindowStartsAtTheTopLeft) {
-    InstallThrowingExitHook();
     FillPattern(0x1F);
     TextConsole().TextAttribute = 0x1F;
     SetMemoryBudget(100);

@@ -49,10 +49,8 @@ Lines ScanLines(const std::string& b) {
 class TextFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallThrowingExitHook();
         dir = MakeTempDir("text_file");
     }
-    void TearDown() override { SetExitHook(nullptr); }
 
     std::string Write(const std::string& bytes, const std::string& name = "f.txt") {
         std::string path = dir + name;
