@@ -14,6 +14,8 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 
+using namespace orblex;
+
 std::string Nodelist1996() {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::path(ORBLEX_SHARED_DIR) / "nodelists/fidonet-1996/NODELIST.362";

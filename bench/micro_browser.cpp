@@ -23,6 +23,8 @@
 #include "platform/keyboard.h"
 #include "text/strings.h"
 
+using namespace orblex;
+
 namespace {
 
 bool Ready() {

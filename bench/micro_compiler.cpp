@@ -10,6 +10,8 @@
 #include "compiler/compiler.h"
 #include "text/text_file.h"
 
+using namespace orblex;
+
 namespace {
 
 void BM_ReadEntryLine(benchmark::State& state) {

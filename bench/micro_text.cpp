@@ -11,6 +11,8 @@
 #include "text/strings.h"
 #include "text/text_file.h"
 
+using namespace orblex;
+
 namespace {
 
 // Entry lines of the list (no comments), to feed the field routines.

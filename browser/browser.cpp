@@ -22,6 +22,8 @@
 #include "screen/windows.h"
 #include "text/strings.h"
 
+namespace orblex {
+
 namespace {
 constexpr std::uint8_t PauseSlot = 6;
 constexpr std::int32_t DetailPause = 40;   // hundredths of a second at rest before the details
@@ -354,3 +356,5 @@ void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText
     DrawPage(b.View);
     KeyLoop(b, PickedName, PickedAddress);
 }
+
+}  // namespace orblex

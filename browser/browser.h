@@ -9,6 +9,8 @@
 
 #include "text/bounded_text.h"
 
+namespace orblex {
+
 // The free block the browser needs: its list and index buffer and 4,096
 // bytes to spare.
 constexpr std::size_t BrowserMemoryNeeded = 74336;
@@ -26,3 +28,5 @@ inline BrowserState& Browsing() { return TheBrowser; }
 
 void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText<50>& PickedName,
                     BoundedText<30>& PickedAddress);
+
+}  // namespace orblex

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <string>
 
+namespace orblex {
+
 namespace {
 struct CountryRow {
     std::uint16_t code;
@@ -283,3 +285,5 @@ BoundedText<CountryDescriptionLength> CountryDescription(std::uint8_t row) {
 }
 
 Text CountryName(std::uint16_t code) { return CountryDescription(CountryIndex(code)); }
+
+}  // namespace orblex

@@ -8,6 +8,8 @@
 
 #include "text/bounded_text.h"
 
+namespace orblex {
+
 constexpr std::uint8_t CountryRows = 221;
 // The longest description a row may hold.
 constexpr std::size_t CountryDescriptionLength = 37;
@@ -21,3 +23,5 @@ std::uint16_t CountryCodeAt(std::uint8_t row);
 // The description of row 1..CountryRows; "Unknown country code" for any
 // other row.
 BoundedText<CountryDescriptionLength> CountryDescription(std::uint8_t row);
+
+}  // namespace orblex

@@ -6,6 +6,8 @@
 #include "screen/video.h"
 #include "text/strings.h"
 
+namespace orblex {
+
 namespace {
 const CharSet& Underscore() {
     static const CharSet set = MakeCharSet("_");
@@ -106,3 +108,5 @@ void ShowDetails(const BrowserEntry& entry) {
     }
     WriteDetailRow(4, flags);
 }
+
+}  // namespace orblex

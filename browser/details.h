@@ -6,6 +6,8 @@
 #include "browser/list_view.h"
 #include "text/bounded_text.h"
 
+namespace orblex {
+
 // The address of entry currentIndex of the level: zone:net/node at the
 // zone and net levels, zone:net/node.point at the node level (the points of
 // the boss when the list's first entry carries a boss address).
@@ -20,3 +22,5 @@ void ShowDetails(const BrowserEntry& entry);
 // 49-30-...), or empty when the field's first four characters hold no "-"
 // or no digit stands before it ("-Unpublished-").
 BoundedText<40> TelephoneCountry(std::string_view telephone);
+
+}  // namespace orblex

@@ -3,6 +3,8 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 
+namespace orblex {
+
 namespace {
 // One read of up to a whole block from the current position. A read error
 // delivers nothing and stays pending until the pass is closed.
@@ -79,3 +81,5 @@ void CloseIndexScan(IndexScan& scan) {
     }
     if (!closed) RuntimeError(103, "CloseIndexScan");
 }
+
+}  // namespace orblex

@@ -11,6 +11,8 @@
 
 #include "nodelist/index_files.h"
 
+namespace orblex {
+
 constexpr std::uint16_t IndexBlockRecords = 1024;
 constexpr std::size_t IndexBlockBytes = IndexBlockRecords * IndexRecordSize;   // 10,240
 
@@ -34,3 +36,5 @@ bool NextIndexRecord(IndexScan& scan);
 // Closes the file. A read error of the pass ends the program with
 // "Runtime error 100", a failing close with "Runtime error 103".
 void CloseIndexScan(IndexScan& scan);
+
+}  // namespace orblex

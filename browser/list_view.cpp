@@ -13,6 +13,8 @@
 #include "text/case_map.h"
 #include "text/strings.h"
 
+namespace orblex {
+
 namespace {
 // Page row r stands on window row r + 5, below the details and the separator.
 constexpr int ListTopOffset = 5;
@@ -292,3 +294,5 @@ void GoEnd(ListView& view) {
     view.CurrentIndex = static_cast<std::int32_t>(count);
     DrawPage(view);
 }
+
+}  // namespace orblex

@@ -7,6 +7,8 @@
 #include "browser/loaders.h"
 #include "text/bounded_text.h"
 
+namespace orblex {
+
 struct ListView {
     std::int32_t CurrentIndex = 1;
     std::int32_t CursorRow = 1;
@@ -36,3 +38,5 @@ void PageUp(ListView& view);
 void PageDown(ListView& view);
 void GoHome(ListView& view);
 void GoEnd(ListView& view);
+
+}  // namespace orblex

@@ -17,6 +17,8 @@
 #include "text/strings.h"
 #include "text/text_file.h"
 
+namespace orblex {
+
 LoaderState TheLoader;
 
 namespace {
@@ -455,3 +457,5 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
     }
     readers.CloseAll("LoadNodesOfNet");
 }
+
+}  // namespace orblex

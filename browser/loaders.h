@@ -19,6 +19,8 @@
 #include "browser/index_scan.h"
 #include "text/bounded_text.h"
 
+namespace orblex {
+
 enum class EntryKind : std::uint8_t {
     Node = 0, Zone = 1, Region = 2, Net = 3, Hub = 4,
     Pvt = 5, Hold = 6, Down = 7, Boss = 8,
@@ -121,3 +123,5 @@ void ApplyBossFlag(BrowserEntry& entry, std::string_view line);
 void ShowMessageBox(std::string_view text);
 // Count := 0, no entries held (the storage given back) and no mismatch.
 void ClearEntryList(EntryList& list);
+
+}  // namespace orblex

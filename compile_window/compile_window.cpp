@@ -12,6 +12,8 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 
+namespace orblex {
+
 namespace {
 // The compile's lines as console output in the window, line ends and the
 // in-place redraw of the progress line included.
@@ -34,7 +36,7 @@ struct WindowSink final : CompileSink {
     void Flush() override {}   // the cells are the output
     void ShowBeforeWaiting() override { PresentScreen(); }
     void StartClock() override { StartTimer(6); }
-    std::int32_t ElapsedSeconds() override { return ::ElapsedSeconds(6); }
+    std::int32_t ElapsedSeconds() override { return orblex::ElapsedSeconds(6); }
 };
 
 // The compile window, closed again however the compile ends.
@@ -67,3 +69,5 @@ void CompileNodelists(bool Force) {
     // is left for the browser.
     WaitOrKey(500);
 }
+
+}  // namespace orblex

@@ -2,6 +2,8 @@
 // screen, with a pause on the statistics at the end.
 #pragma once
 
+namespace orblex {
+
 // With Force clear, compiles only when the index is stale; shows progress
 // and statistics in a window. Holds the compile lock (see
 // CompileHoldingLock) until the pause is over.
@@ -15,3 +17,5 @@ struct CompileWindowState {
 };
 extern CompileWindowState TheCompileWindow;
 inline CompileWindowState& CompileWindowHooks() { return TheCompileWindow; }
+
+}  // namespace orblex

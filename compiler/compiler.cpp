@@ -16,6 +16,8 @@
 #include "text/case_map.h"
 #include "text/strings.h"
 
+namespace orblex {
+
 namespace {
 // Below this much free memory in one block the compiler does nothing.
 constexpr std::size_t CompilerMemoryNeed = 10000;
@@ -581,3 +583,5 @@ void ReadEntryLine(TextFile& nodelist, Text& line, std::int32_t& offset) {
         if (!line.empty() && (line[0] == ';' || line[0] == '%')) line.clear();   // a comment
     }
 }
+
+}  // namespace orblex

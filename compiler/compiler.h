@@ -13,6 +13,8 @@
 #include "text/bounded_text.h"
 #include "text/text_file.h"
 
+namespace orblex {
+
 // Where a compile's lines go. Texts are code page 437 bytes with "\r"
 // (back to the row's first column) and "\n" (on to the next row) as line
 // controls; names are UTF-8 text from the file system.
@@ -74,3 +76,5 @@ int CompileNodelistsPlain();
 // The next entry line (comments and empty lines skipped; empty at the end)
 // and the offset of its first character.
 void ReadEntryLine(TextFile& nodelist, Text& line, std::int32_t& offset);
+
+}  // namespace orblex

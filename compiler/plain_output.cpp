@@ -12,6 +12,8 @@
 #include "nodelist/resolve.h"
 #include "platform/cp437.h"
 
+namespace orblex {
+
 namespace {
 // Characters written from the cursor on: over what the row holds there,
 // and after it (blanks filling any gap) where the row is shorter.
@@ -113,7 +115,7 @@ struct PlainSink final : CompileSink {
 
     // The program's stopwatch slot of the compile, as in the window.
     void StartClock() override { StartTimer(6); }
-    std::int32_t ElapsedSeconds() override { return ::ElapsedSeconds(6); }
+    std::int32_t ElapsedSeconds() override { return orblex::ElapsedSeconds(6); }
 
     void End() {
         if (!Row.empty() || !WideRow.empty()) EndRow();
@@ -156,3 +158,5 @@ int CompileNodelistsPlain() {
     if (outcome.CreateFailed || outcome.Compiled == 0 || sink.OutputFailed) return 1;
     return outcome.Missing.empty() ? 0 : 3;
 }
+
+}  // namespace orblex

@@ -8,6 +8,8 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 
+namespace orblex {
+
 namespace {
 
 // The picture, one key character per cell:
@@ -149,3 +151,5 @@ void ShowExitScreen() {
 
     MoveCursor(1, 23);
 }
+
+}  // namespace orblex

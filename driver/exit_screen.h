@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace orblex {
+
 constexpr int ExitLogoRows = 8;
 constexpr int ExitLogoCols = 79;
 constexpr int ExitLogoRowBytes = 2 * ExitLogoCols;   // 158: character, attribute, ...
@@ -19,3 +21,5 @@ int ExitLogoLeft();
 // Clears the screen, draws the logo and the closing text, and leaves the
 // cursor visible in column 1 of row 23.
 void ShowExitScreen();
+
+}  // namespace orblex

@@ -27,6 +27,8 @@
 #include "screen/video.h"
 #include "text/case_map.h"
 
+namespace orblex {
+
 namespace {
 constexpr std::string_view Version = "1.0.0";
 
@@ -130,6 +132,10 @@ int RunCommand(int argc, char** argv) {
     return 2;
 }
 }  // namespace
+
+}  // namespace orblex
+
+using namespace orblex;
 
 // The only place that ends the program (besides the signal handlers): a
 // stop thrown anywhere below ends here with its message and exit code.

@@ -21,6 +21,8 @@
 #include "text/case_map.h"
 #include "text/text_file.h"
 
+namespace orblex {
+
 void ResetAllState() {
     // platform/: the session and its cell store, the keys, the clock.
     ResetTerminalState();
@@ -48,3 +50,5 @@ void ResetAllState() {
     // Last: the blocks released above give their bytes back to the budget.
     ResetMemoryBudget();
 }
+
+}  // namespace orblex

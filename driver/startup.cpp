@@ -15,6 +15,8 @@
 #include "screen/windows.h"
 #include "text/case_map.h"
 
+namespace orblex {
+
 void RunStartupSteps() {
     InitCaseMap();
     InitConsole();
@@ -35,3 +37,5 @@ void ReadConfigurationAndCompile() {
     }
     CompileNodelists(false);
 }
+
+}  // namespace orblex

@@ -2,6 +2,8 @@
 // and the configuration step of the main sequence.
 #pragma once
 
+namespace orblex {
+
 // Runs each subsystem's start-up step once, in this fixed order:
 //   InitCaseMap       the upper-case table, which name compares use from then on
 //   InitConsole       the console window and attribute, over the screen that
@@ -23,3 +25,5 @@ void RunStartupSteps();
 // program with exit code 1; otherwise brings the index up to date
 // (CompileNodelists(false)).
 void ReadConfigurationAndCompile();
+
+}  // namespace orblex

@@ -5,6 +5,8 @@
 #include "fuzz/fuzz_support.h"
 #include "nodelist/address.h"
 
+using namespace orblex;
+
 namespace fuzz_address {
 // Leading decimal digits, 0 when none or above 2147483647; low 16 bits.
 std::uint16_t Number(std::string_view s) {

@@ -27,6 +27,8 @@
 #include "screen/windows.h"
 #include "text/strings.h"
 
+using namespace orblex;
+
 namespace fuzz_browser_loaders {
 struct Model {
     std::string_view nodelist;

@@ -15,6 +15,8 @@
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 
+using namespace orblex;
+
 namespace fuzz_compiler {
 std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> names;

@@ -6,6 +6,8 @@
 #include "nodelist/config.h"
 #include "text/case_map.h"
 
+using namespace orblex;
+
 namespace fuzz_config {
 struct Expected {
     bool read = true;      // false: a line over ConfigLineLimit

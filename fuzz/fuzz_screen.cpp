@@ -10,6 +10,8 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 
+using namespace orblex;
+
 void FuzzStartScreen() {
     FuzzStartUp();
     static bool ready = false;

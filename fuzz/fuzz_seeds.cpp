@@ -9,6 +9,8 @@
 #include "fuzz/fuzz_support.h"
 #include "nodelist/index_files.h"
 
+using namespace orblex;
+
 namespace fuzz_seeds {
 const std::string CRLF = "\r\n";
 

@@ -17,6 +17,8 @@
 #include "text/case_map.h"
 #include "text/strings.h"
 
+using namespace orblex;
+
 namespace fuzz_support {
 void RemoveFuzzDir() {
     std::error_code ec;

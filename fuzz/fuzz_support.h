@@ -14,6 +14,8 @@
 #include "platform/fatal.h"
 #include "text/bounded_text.h"
 
+using namespace orblex;
+
 // The ways out of the program throw a ProgramStop (platform/fatal.h),
 // which the target catches; the name is kept for the targets.
 using FuzzExit = ProgramStop;

@@ -8,6 +8,8 @@
 #include "fuzz/fuzz_support.h"
 #include "text/text_file.h"
 
+using namespace orblex;
+
 namespace fuzz_text_file {
 struct Seen {
     std::int32_t pos;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace orblex {
+
 using KeyCode = std::uint16_t;
 
 inline constexpr KeyCode KeyEnter = 13;
@@ -25,3 +27,5 @@ inline constexpr KeyCode KeyDown = 336;
 inline constexpr KeyCode KeyPgDn = 337;
 inline constexpr KeyCode KeyIns = 338;
 inline constexpr KeyCode KeyDel = 339;
+
+}  // namespace orblex

@@ -5,6 +5,8 @@
 #include "platform/keyboard.h"
 #include "screen/console.h"
 
+namespace orblex {
+
 namespace {
 void CallHook(KeyHook hook) {
     if (hook) hook();
@@ -66,3 +68,5 @@ KeyCode UpcaseKeyCode(KeyCode code) {
     if (code >= 'a' && code <= 'z') return static_cast<KeyCode>(code - 32);
     return code;
 }
+
+}  // namespace orblex

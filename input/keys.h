@@ -3,6 +3,8 @@
 
 #include "input/key_codes.h"
 
+namespace orblex {
+
 using KeyHook = void (*)();
 // What Alt-K starts while MarkModeEnabled: the screen mark mode registers
 // itself here (the key reader knows nothing of it). Without a runner Alt-K
@@ -34,3 +36,5 @@ void Beep();
 KeyCode UpcaseKeyCode(KeyCode code);
 // Key word (scan code high, character low) to key code.
 KeyCode KeyWordToCode(std::uint16_t word);
+
+}  // namespace orblex

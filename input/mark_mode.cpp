@@ -10,6 +10,8 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 
+namespace orblex {
+
 MarkModeState TheMarkMode;
 
 namespace {
@@ -216,3 +218,5 @@ void MarkMode() {
     WindowOrigin().WindowRelative = savedRelative;
     KeyHooks().MarkModeEnabled = true;
 }
+
+}  // namespace orblex

@@ -10,6 +10,8 @@
 
 #include "input/key_codes.h"
 
+namespace orblex {
+
 // The block, in absolute 1-based screen cells. It survives from one use of
 // the mode to the next.
 struct MarkBlockRecord {
@@ -47,3 +49,5 @@ void InstallMarkMode();
 void FitMarkBlock(std::uint8_t cols, std::uint8_t rows);
 // Changes the block for one key; shifted tells whether Shift was held.
 void ApplyMarkKey(KeyCode key, bool shifted, std::uint8_t cols, std::uint8_t rows);
+
+}  // namespace orblex

@@ -6,6 +6,8 @@
 #include "screen/console.h"
 #include "screen/windows.h"
 
+namespace orblex {
+
 MouseState TheMouse;
 
 namespace {
@@ -51,3 +53,5 @@ void SetMouseVisible(bool flag) {
     else
         HideMouse();
 }
+
+}  // namespace orblex

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace orblex {
+
 // The member initialisers are the start state.
 struct MouseState {
     bool MousePresent = false;
@@ -18,3 +20,5 @@ void SetMouseWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std
 void HideMouse();
 void ShowMouse();
 void SetMouseVisible(bool flag);
+
+}  // namespace orblex

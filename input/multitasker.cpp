@@ -6,4 +6,8 @@
 
 #include "platform/keyboard.h"
 
+namespace orblex {
+
 void ReleaseTimeSlice() { PlatformIdle(); }
+
+}  // namespace orblex

@@ -6,6 +6,8 @@
 #include "platform/clock.h"
 #include "screen/console.h"
 
+namespace orblex {
+
 TimerState TheTimers;
 
 namespace {
@@ -56,3 +58,5 @@ void WaitOrKey(std::int32_t count) {
         --steps;
     }
 }
+
+}  // namespace orblex

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace orblex {
+
 constexpr std::int32_t HundredthsPerDay = 8640000;
 // The member initialisers are the start state: every slot 0.
 struct TimerState {
@@ -20,3 +22,5 @@ void WaitHundredths(std::int32_t count);
 void WaitOrKey(std::int32_t count);
 // hours * 360000 + minutes * 6000 + seconds * 100 + hundredths
 std::int32_t TimeOfDayHundredths();
+
+}  // namespace orblex

@@ -2,6 +2,8 @@
 
 #include "text/strings.h"
 
+namespace orblex {
+
 namespace {
 // Removes the text before the first sep and the sep itself, returning the
 // number the removed text starts with (low 16 bits); false when s holds no sep.
@@ -32,3 +34,5 @@ void ParseNodeAddress(std::string_view text, NodeAddress& address) {
         address.point = static_cast<std::uint16_t>(StrToNum(s));
     }
 }
+
+}  // namespace orblex

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace orblex {
+
 struct NodeAddress {
     std::uint16_t zone = 0;
     std::uint16_t net = 0;
@@ -12,3 +14,5 @@ struct NodeAddress {
 };
 
 void ParseNodeAddress(std::string_view text, NodeAddress& address);
+
+}  // namespace orblex

@@ -5,6 +5,8 @@
 #include "text/strings.h"
 #include "text/text_file.h"
 
+namespace orblex {
+
 ConfigState TheConfig;
 
 namespace {
@@ -107,3 +109,5 @@ bool ReadConfiguration(std::string& problem) {
     SetProgramDir();
     return ReadConfigurationFrom(ConfigFileName(), problem);
 }
+
+}  // namespace orblex

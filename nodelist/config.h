@@ -8,6 +8,8 @@
 
 #include "text/bounded_text.h"
 
+namespace orblex {
+
 
 // The longest path the system opens (PATH_MAX counts the closing NUL). A
 // configured nodelist path is kept whole up to this length and beyond it:
@@ -57,3 +59,5 @@ bool ReadConfigurationFrom(const std::string& fileName, std::string& problem);
 // (ConfigFileName) as ReadConfigurationFrom does. Only reads: reporting a
 // problem and compiling are the caller's steps.
 bool ReadConfiguration(std::string& problem);
+
+}  // namespace orblex

@@ -2,6 +2,8 @@
 
 #include "nodelist/config.h"
 
+namespace orblex {
+
 namespace {
 void PutU16(std::uint8_t* out, std::uint16_t v) {
     out[0] = static_cast<std::uint8_t>(v);
@@ -60,3 +62,5 @@ IncludeRecord DecodeIncludeRecord(const std::uint8_t in[IncludeRecordSize]) {
 
 std::string IndexFileName() { return Config().ProgramDir + "orblex.idx"; }
 std::string IncludeFileName() { return Config().ProgramDir + "orblex.inc"; }
+
+}  // namespace orblex

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace orblex {
+
 // The kind byte of an index record. A file may hold other bytes (a damaged
 // or foreign index): they decode to a value past Net and encode back as
 // they were.
@@ -35,3 +37,5 @@ IncludeRecord DecodeIncludeRecord(const std::uint8_t in[IncludeRecordSize]);
 // ProgramDir + "orblex.idx" and ProgramDir + "orblex.inc".
 std::string IndexFileName();
 std::string IncludeFileName();
+
+}  // namespace orblex

@@ -3,6 +3,8 @@
 #include "nodelist/config.h"
 #include "platform/files.h"
 
+namespace orblex {
+
 namespace {
 // The split point shared by DirectoryPart and FileNamePart: the 1-based
 // position where the file name begins. The last character is never tested,
@@ -60,3 +62,5 @@ std::string ResolveNodelist(std::uint8_t position) {
     }
     return result;
 }
+
+}  // namespace orblex

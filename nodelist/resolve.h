@@ -9,6 +9,8 @@
 
 #include "text/bounded_text.h"
 
+namespace orblex {
+
 std::string ResolveNodelist(std::uint8_t position);
 // The path up to and including its last "/", or empty.
 std::string DirectoryPart(std::string_view path);
@@ -17,3 +19,5 @@ std::string FileNamePart(std::string_view path);
 // The last three characters of a name form a whole number (blanks, a sign,
 // decimal digits or "$" and hexadecimal digits).
 bool NameEndsInNumber(std::string_view name);
+
+}  // namespace orblex

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace orblex {
+
 namespace {
 // PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to
 // curses order (black, red, green, yellow, blue, magenta, cyan, white).
@@ -107,3 +109,5 @@ FallbackGlyph Cp437Fallback(std::uint8_t byte) {
     if (byte < 0x20) return {Low[byte], false};
     return {'^', false};   // 7Fh, the house
 }
+
+}  // namespace orblex

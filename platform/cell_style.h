@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace orblex {
+
 // What the terminal offers: 16 colours, 8 colours (bright foregrounds then
 // become bold), or none (background as reverse video).
 enum class ColourMode { Sixteen, Eight, None };
@@ -39,3 +41,5 @@ struct FallbackGlyph {
     bool lineDrawing;
 };
 FallbackGlyph Cp437Fallback(std::uint8_t byte);
+
+}  // namespace orblex

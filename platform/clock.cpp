@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace orblex {
+
 namespace {
 constexpr std::int32_t HundredthsPerDay = 8'640'000;
 
@@ -59,3 +61,5 @@ void UseSystemClock() {
 bool TestClockActive() { return Clock().TestClockOn; }
 
 void ResetClockState() { Clock() = ClockState{}; }
+
+}  // namespace orblex

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace orblex {
+
 std::int32_t PlatformTimeOfDay();
 
 // Test clock: once set, PlatformTimeOfDay reads it instead of the system
@@ -24,3 +26,5 @@ std::uint64_t TimeOfDayReads();
 // Back to the state at program start: the system clock, idle step 1, no
 // reads counted (for tests).
 void ResetClockState();
+
+}  // namespace orblex

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace orblex {
+
 namespace {
 // The glyph of every byte. 00h is shown blank, as the PC shows it; 01h..1Fh
 // and 7Fh are the PC's pictures (faces, card suits, arrows, the house).
@@ -108,3 +110,5 @@ int Cp437FromUnicode(char32_t codePoint) {
         if (Glyphs[b] == codePoint) return b;
     return -1;
 }
+
+}  // namespace orblex

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace orblex {
+
 // Unicode code point of the byte's code page 437 glyph.
 char32_t Cp437Glyph(std::uint8_t byte);
 // The bytes as UTF-8 text of their glyphs.
@@ -18,3 +20,5 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 std::u32string NameGlyphs(std::string_view utf8);
 // The byte whose glyph is the code point, or -1 when none is.
 int Cp437FromUnicode(char32_t codePoint);
+
+}  // namespace orblex

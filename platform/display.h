@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace orblex {
+
 enum class DisplayKind { Terminal, Headless };
 
 // What one presentation shows: the cells (character, attribute; rows one
@@ -38,3 +40,5 @@ public:
     virtual void Invalidate(bool cursorToo) = 0;
     virtual void Bell() = 0;
 };
+
+}  // namespace orblex

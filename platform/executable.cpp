@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace orblex {
+
 std::string ExecutablePath() {
     std::vector<char> buf(256);
     for (;;) {
@@ -19,3 +21,5 @@ std::string EnvironmentValue(const char* name) {
     const char* value = name ? std::getenv(name) : nullptr;
     return value ? std::string(value) : std::string();
 }
+
+}  // namespace orblex

@@ -8,6 +8,8 @@
 
 #include "platform/signals.h"
 
+namespace orblex {
+
 namespace {
 // Fixed storage: the steps are read on every way out.
 constexpr int MaxCleanupSteps = 8;
@@ -76,3 +78,5 @@ int FinishStop(const ProgramStop& stop) {
     std::fflush(stdout);
     return stop.code;
 }
+
+}  // namespace orblex

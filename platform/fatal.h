@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace orblex {
+
 // A clean-up step on the way out: normalEnd is true for ProgramExit (the
 // screen is presented and kept), false for every other way out. Steps run
 // in the order they were added, each at most once per added entry; adding
@@ -86,3 +88,5 @@ struct NormalEndStop : ProgramStop {
 // of its own, the signal's default action ends the process here instead
 // (the signal path).
 int FinishStop(const ProgramStop& stop);
+
+}  // namespace orblex

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+namespace orblex {
+
 void OpenMissingStandardStreams() {
     for (int wanted = 0; wanted <= 2; ++wanted) {
         if (fcntl(wanted, F_GETFD) != -1 || errno != EBADF) continue;
@@ -208,3 +210,5 @@ std::vector<DirEntry> FindFiles(std::string_view pattern) {
     std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return found;
 }
+
+}  // namespace orblex

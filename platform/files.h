@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace orblex {
+
 // Opens /dev/null on any of the descriptors 0, 1 and 2 that the program was
 // started without, so that no file the program opens later takes one of
 // their numbers (the progress text written to standard output would
@@ -51,3 +53,5 @@ struct DirEntry {
 // match the pattern, "?" and "*" compared without regard to letter case.
 // Entries come sorted by name so that the search order is reproducible.
 std::vector<DirEntry> FindFiles(std::string_view pattern);
+
+}  // namespace orblex

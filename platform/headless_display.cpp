@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace orblex {
+
 void HeadlessDisplay::Present(const ScreenImage& image) {
     std::size_t size = static_cast<std::size_t>(std::max(cols_, 0)) * std::max(rows_, 0) * 2;
     if (shown_.size() != size) {
@@ -43,3 +45,5 @@ void HeadlessDisplay::Flush() {
     cellsChanged_ += changed;
     if (changed > 0 || cursorMoved) ++updates_;
 }
+
+}  // namespace orblex

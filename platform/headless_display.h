@@ -8,6 +8,8 @@
 
 #include "platform/display.h"
 
+namespace orblex {
+
 class HeadlessDisplay final : public Display {
 public:
     HeadlessDisplay(int cols, int rows) : cols_(cols), rows_(rows) {}
@@ -44,3 +46,5 @@ private:
     std::uint64_t updates_ = 0;
     std::uint32_t bells_ = 0;
 };
+
+}  // namespace orblex

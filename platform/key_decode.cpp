@@ -7,6 +7,8 @@
 
 #include "platform/cp437.h"
 
+namespace orblex {
+
 namespace {
 // PC scan codes of the printable ASCII characters 20h..7Eh (US layout);
 // shifted characters share the scan code of their key.
@@ -211,3 +213,5 @@ KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next) {
         return Key(0x011B);
     }
 }
+
+}  // namespace orblex

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace orblex {
+
 struct KeyResult {
     bool valid = false;
     std::uint16_t word = 0;
@@ -64,3 +66,5 @@ struct KeyDecoder {
 
 // The key word of Ctrl-C when it arrives as a character.
 constexpr std::uint16_t CtrlCWord = 0x2E03;
+
+}  // namespace orblex

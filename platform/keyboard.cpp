@@ -11,6 +11,8 @@
 #include "platform/session.h"
 #include "platform/terminal.h"
 
+namespace orblex {
+
 namespace {
 struct TestKey {
     std::uint16_t word;
@@ -155,3 +157,5 @@ void PlatformSleepMs(std::uint32_t ms) {
     std::int64_t until = MonotonicMs() + ms;
     for (std::int64_t left = ms; left > 0; left = until - MonotonicMs()) SessionWait(static_cast<int>(left), false);
 }
+
+}  // namespace orblex

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace orblex {
+
 // A key is waiting; it is not taken. Presents the screen first.
 bool PlatformKeyWaiting();
 // Takes the next key word; waits (without busy waiting) until one comes.
@@ -24,3 +26,5 @@ std::size_t TestKeysPending();
 // Back to the state at program start: no test keys, no key read ahead or
 // half decoded, the headless idle budget whole (for tests).
 void ResetKeyboardState();
+
+}  // namespace orblex

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace orblex {
+
 namespace {
 // Ample by default: the answers of a machine with room to spare.
 constexpr std::size_t DefaultFree = std::size_t{1} << 30;
@@ -43,3 +45,5 @@ void HeapBlock::reset() {
         size_ = 0;
     }
 }
+
+}  // namespace orblex

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace orblex {
+
 std::size_t LargestFreeBlock();
 std::size_t TotalFreeMemory();
 // Sets the free memory (both answers) to this many bytes; blocks taken
@@ -35,3 +37,5 @@ private:
     std::unique_ptr<std::uint8_t[]> data_;
     std::size_t size_ = 0;
 };
+
+}  // namespace orblex

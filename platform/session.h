@@ -3,6 +3,8 @@
 
 #include "platform/key_decode.h"
 
+namespace orblex {
+
 // Waits until terminal input is ready (wantInput) or timeoutMs pass (-1:
 // no limit), and acts on pending signals (resize, repaint, termination).
 // True when input is ready.
@@ -13,3 +15,5 @@ InputEvent SessionNextInput();
 const std::vector<ExtraKey>& SessionExtraKeys();
 // Acts on pending signals without waiting.
 void SessionHandleSignals();
+
+}  // namespace orblex

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace orblex {
+
 // The one exception to the program's state structs: what the handlers read
 // and write stays in plain file-level storage, reached without a call, so
 // that every handler is async-signal-safe.
@@ -322,3 +324,5 @@ bool TakeRepaintRequest() {
     RepaintPending = 0;
     return r;
 }
+
+}  // namespace orblex

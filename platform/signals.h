@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace orblex {
+
 // Prepares and installs the handlers: SIGINT, SIGTERM, SIGHUP, SIGTSTP,
 // SIGCONT, SIGWINCH; and every other signal whose default action ends the
 // process (SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, SIGXCPU, the real-time
@@ -45,3 +47,5 @@ void DrainSignalWakeFd();
 int TakeExitSignal();       // 0 or the signal that ends the program
 bool TakeResizeRequest();   // the terminal changed its size
 bool TakeRepaintRequest();  // the screen must be drawn anew (after a suspension)
+
+}  // namespace orblex

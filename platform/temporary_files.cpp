@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace orblex {
+
 // Like the signal path's own storage, the one exception to the program's
 // state structs (async-signal safety).
 namespace {
@@ -166,3 +168,5 @@ bool WaitFileLock(FileLock& lock) {
         if (errno != EINTR) return false;
     }
 }
+
+}  // namespace orblex

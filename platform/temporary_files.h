@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace orblex {
+
 // Creates a new file named finalName + "." + six unique characters, empty,
 // for writing, with the mode a created file gets (0644 less the umask), and
 // records its name for removal. Returns the descriptor and sets tempName,
@@ -40,3 +42,5 @@ bool OpenFileLock(FileLock& lock, const std::string& path);
 bool TryFileLock(FileLock& lock);
 // Waits until the lock is free and takes it; false on an error.
 bool WaitFileLock(FileLock& lock);
+
+}  // namespace orblex

@@ -30,6 +30,8 @@
 #include "platform/signals.h"
 #include "platform/video_memory.h"
 
+namespace orblex {
+
 namespace {
 // The terminal session's state; the member initialisers are the start state.
 struct TerminalState {
@@ -589,3 +591,5 @@ std::string WithoutPadding(std::string_view capability) {
     }
     return out;
 }
+
+}  // namespace orblex

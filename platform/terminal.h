@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace orblex {
+
 // Starts the session on the controlling terminal: locale, ncursesw,
 // colours, keypad, signal handling. Refuses a terminal smaller than 80 x 24
 // (message naming both sizes, exit code 1) and a standard output that is
@@ -65,3 +67,5 @@ std::uint32_t BellsRung();
 // A terminfo string without its delay marks ("$<5>", "$<1.5*/>"), for the
 // bytes the platform writes to the terminal itself.
 std::string WithoutPadding(std::string_view capability);
+
+}  // namespace orblex

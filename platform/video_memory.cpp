@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace orblex {
+
 
 namespace {
 // The cell store; the member initialisers are the start state.
@@ -118,3 +120,5 @@ std::uint8_t BiosRowsMinusOne() {
     int rows = CellStore().DisplayKnown ? CellStore().DisplayRows : 25;
     return static_cast<std::uint8_t>(std::clamp(rows - 1, 0, 255));
 }
+
+}  // namespace orblex

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace orblex {
+
 // Allocates (or reallocates) the screen of cols x rows cells, all blanks in
 // attribute 07h, cursor at (0, 0), cursor shape 6..7.
 void AllocateVideoMemory(std::uint8_t cols, std::uint8_t rows);
@@ -47,3 +49,5 @@ void ClearDisplaySize();
 std::uint8_t BiosColumns();
 // BIOS byte 0040:0084: rows minus one of the display.
 std::uint8_t BiosRowsMinusOne();
+
+}  // namespace orblex

@@ -9,6 +9,8 @@
 #include "platform/terminal.h"
 #include "platform/video_memory.h"
 
+namespace orblex {
+
 ConsoleState TheConsole;
 
 namespace {
@@ -175,3 +177,5 @@ std::uint16_t ReadKeyWord() { return PlatformReadKeyWord(); }
 
 // Terminal keys arrive as the words of a 101/102-key keyboard.
 bool EnhancedKeyboard() { return true; }
+
+}  // namespace orblex

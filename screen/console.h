@@ -7,6 +7,8 @@
 
 #include "screen/dos_compat.h"
 
+namespace orblex {
+
 // The text window and its colour; the member initialisers are the start state.
 struct ConsoleState {
     std::uint8_t TextAttribute = 0x07;
@@ -43,3 +45,5 @@ void SpeakerOff();
 bool KeyWaiting();
 std::uint16_t ReadKeyWord();
 bool EnhancedKeyboard();
+
+}  // namespace orblex

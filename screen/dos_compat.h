@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace orblex {
+
 enum class VideoAdapter : std::uint8_t { MDA = 0, CGA = 1, EGA = 2, MCGA = 3, VGA = 4 };
 
 // The member initialisers are the start state.
@@ -25,3 +27,5 @@ void DetectAdapter();
 void QueryCodePage();
 // The host's multitasker: there is none.
 void DetectMultitasker();
+
+}  // namespace orblex

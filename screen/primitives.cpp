@@ -11,6 +11,8 @@
 #include "screen/console.h"
 #include "screen/video.h"
 
+namespace orblex {
+
 namespace {
 // Window-relative coordinates become screen coordinates, in byte arithmetic.
 void Shift(std::uint8_t& x, std::uint8_t& y) {
@@ -171,3 +173,5 @@ void HideCursor() { SetCursorShape(14, 0); }
 void PlaceHardwareCursor(std::uint8_t x, std::uint8_t y) {
     BiosSetCursorPos(static_cast<std::uint8_t>(x - 1), static_cast<std::uint8_t>(y - 1));
 }
+
+}  // namespace orblex

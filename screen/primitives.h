@@ -9,6 +9,8 @@
 
 #include "screen/window_origin.h"
 
+namespace orblex {
+
 std::uint16_t CellOffset(std::uint8_t x, std::uint8_t y);
 std::uint8_t ReadCellChar(std::uint8_t x, std::uint8_t y);
 std::uint8_t ReadCellAttr(std::uint8_t x, std::uint8_t y);
@@ -25,3 +27,5 @@ void GetCursorShape(std::uint8_t& start, std::uint8_t& end);
 void NormalCursor();
 void HideCursor();
 void PlaceHardwareCursor(std::uint8_t x, std::uint8_t y);
+
+}  // namespace orblex

@@ -8,6 +8,8 @@
 #include "screen/console.h"
 #include "screen/window_origin.h"
 
+namespace orblex {
+
 VideoState TheVideo;
 
 namespace {
@@ -39,3 +41,5 @@ void InitVideo() {
     ReadScreenSize();
     DosCompat().AvoidSnow = DosCompat().AdapterType == VideoAdapter::CGA;
 }
+
+}  // namespace orblex

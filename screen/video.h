@@ -5,6 +5,8 @@
 
 #include "screen/dos_compat.h"
 
+namespace orblex {
+
 // The screen's mode and size; the member initialisers are the start state.
 struct VideoState {
     std::uint8_t VideoMode = 3;         // 3 (colour text) on a terminal
@@ -17,3 +19,5 @@ inline VideoState& Video() { return TheVideo; }
 void InitScreenUnit();
 // Adapter, screen size (allocates the text screen), snow guard.
 void InitVideo();
+
+}  // namespace orblex

@@ -1,3 +1,7 @@
 #include "screen/window_origin.h"
 
+namespace orblex {
+
 WindowOriginState TheWindowOrigin;
+
+}  // namespace orblex

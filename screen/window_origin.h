@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace orblex {
+
 // The member initialisers are the start state.
 struct WindowOriginState {
     bool WindowRelative = false;
@@ -17,3 +19,5 @@ struct WindowOriginState {
 };
 extern WindowOriginState TheWindowOrigin;
 inline WindowOriginState& WindowOrigin() { return TheWindowOrigin; }
+
+}  // namespace orblex

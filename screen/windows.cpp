@@ -14,6 +14,8 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 
+namespace orblex {
+
 WindowStackState TheWindowStack;
 
 namespace {
@@ -279,3 +281,5 @@ void CloseWindow() {
     --OpenWindows().WindowDepth;
     WindowOrigin().TopWindowRight = OpenWindows().WindowDepth > 0 ? OpenWindows().WindowStack[OpenWindows().WindowDepth].Right : -1;
 }
+
+}  // namespace orblex

@@ -6,6 +6,8 @@
 
 #include "platform/memory.h"
 
+namespace orblex {
+
 struct SavedWindow {
     std::uint8_t CursorX = 0;
     std::uint8_t CursorY = 0;
@@ -55,3 +57,5 @@ void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
 void CloseWindow();
 void DrawFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t attribute,
                std::uint8_t style);
+
+}  // namespace orblex

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace orblex {
+
 template <std::size_t N>
 struct BoundedText {
     static_assert(N >= 1 && N <= 255, "a bounded text holds 1 to 255 characters");
@@ -79,3 +81,5 @@ struct BoundedText {
 
 // The general text of the system: up to 255 characters.
 using Text = BoundedText<255>;
+
+}  // namespace orblex

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace orblex {
+
 namespace {
 // Upper-case forms of 80h..A5h. Accented small letters without a capital
 // of their own in the code page become the plain capital letter.
@@ -38,3 +40,5 @@ Text AddBackslash(std::string_view path) {
     out += '/';
     return out;
 }
+
+}  // namespace orblex

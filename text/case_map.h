@@ -6,6 +6,8 @@
 
 #include "text/bounded_text.h"
 
+namespace orblex {
+
 // The member initialisers are the start state: filled from the built-in
 // table already before InitCaseMap runs, so that upper-casing is right even
 // for code that runs ahead of the start-up.
@@ -24,3 +26,5 @@ std::uint8_t UpcaseChar(std::uint8_t c);
 Text UpcaseString(std::string_view text);
 // Appends "/" unless the path is empty or already ends in "/" (or is full).
 Text AddBackslash(std::string_view path);
+
+}  // namespace orblex

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace orblex {
+
 CharSet MakeCharSet(std::string_view members) {
     CharSet set;
     for (char c : members) set.set(static_cast<unsigned char>(c));
@@ -107,3 +109,5 @@ Text CommaField(std::string_view text, std::uint8_t n) {
     if (end == std::string_view::npos) end = text.size();
     return Text(text.substr(start, end - start));
 }
+
+}  // namespace orblex

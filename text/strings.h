@@ -9,6 +9,8 @@
 
 #include "text/bounded_text.h"
 
+namespace orblex {
+
 // A set of the 256 character values.
 using CharSet = std::bitset<256>;
 // The set of the given characters.
@@ -32,3 +34,5 @@ BoundedText<80> WordAt(std::string_view text, std::uint8_t n);
 // passed over. Empty when there are fewer words or n is 0.
 std::string_view WordView(std::string_view text, std::uint8_t n);
 Text CommaField(std::string_view text, std::uint8_t n);
+
+}  // namespace orblex

@@ -11,6 +11,8 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 
+namespace orblex {
+
 namespace {
 constexpr unsigned char CR = 0x0D;
 constexpr unsigned char LF = 0x0A;
@@ -434,3 +436,5 @@ std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOve
     }
     return r.count;
 }
+
+}  // namespace orblex

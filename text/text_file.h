@@ -14,6 +14,8 @@
 
 #include "text/bounded_text.h"
 
+namespace orblex {
+
 enum class TextMode : std::uint8_t { Closed, Input, Output };
 
 struct TextFile {
@@ -91,3 +93,5 @@ struct TextScanState {
 };
 extern TextScanState TheTextScan;
 inline TextScanState& TextScan() { return TheTextScan; }
+
+}  // namespace orblex

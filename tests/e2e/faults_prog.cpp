@@ -36,6 +36,8 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 
+using namespace orblex;
+
 namespace {
 bool Compiled = false;
 void MarkCompiled() { Compiled = true; }

@@ -18,6 +18,8 @@
 #include "platform/terminal.h"
 #include "platform/video_memory.h"
 
+using namespace orblex;
+
 namespace {
 void Put(int col, int row, std::uint8_t ch, std::uint8_t attr) {
     std::size_t at = (static_cast<std::size_t>(row) * VideoCols() + col) * 2;

@@ -16,6 +16,8 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 
+using namespace orblex;
+
 int Run() {
     StartTerminal();
     RunStartupSteps();

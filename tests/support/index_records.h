@@ -7,6 +7,8 @@
 
 #include "nodelist/index_files.h"
 
+using namespace orblex;
+
 // The kind as its byte, so that a test can also write kinds no compiler writes.
 inline std::string IdxRecord(std::uint8_t kind, std::uint16_t number, std::uint8_t file, std::int32_t offset) {
     IndexRecord r;

@@ -11,6 +11,8 @@
 #include "input/mark_mode.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 namespace {
 // The working directory the test program started in.
 const std::string& StartDirectory() {

@@ -8,6 +8,8 @@
 
 #include "platform/video_memory.h"
 
+using namespace orblex;
+
 // Offset of the character byte of cell (x, y); the attribute follows it.
 inline std::size_t CellByte(int x, int y) { return (static_cast<std::size_t>(y - 1) * VideoCols() + x - 1) * 2; }
 inline std::uint8_t CharAt(int x, int y) { return VideoPeek(CellByte(x, y)); }

@@ -13,6 +13,8 @@
 #include "nodelist/config.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 class TestHome {
 public:
     explicit TestHome(const std::string& prefix)

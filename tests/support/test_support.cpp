@@ -16,6 +16,8 @@
 
 #include "platform/fatal.h"
 
+using namespace orblex;
+
 int RunLikeMain(int (*body)()) {
     try {
         return body();

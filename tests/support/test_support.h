@@ -6,6 +6,8 @@
 
 #include "platform/fatal.h"
 
+using namespace orblex;
+
 // Every way out of the program throws a ProgramStop (platform/fatal.h)
 // where it happens; tests catch it by this name and check its code and
 // message.

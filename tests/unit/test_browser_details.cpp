@@ -10,6 +10,8 @@
 #include "browser/details.h"
 #include "tests/unit/test_browser_fixture.h"
 
+using namespace orblex;
+
 using namespace browser_test;
 
 namespace {

@@ -19,6 +19,8 @@
 #include "platform/terminal.h"
 #include "tests/unit/test_browser_fixture.h"
 
+using namespace orblex;
+
 using namespace browser_test;
 
 namespace {

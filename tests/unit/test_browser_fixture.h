@@ -32,6 +32,8 @@
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
 
+using namespace orblex;
+
 namespace browser_test {
 
 // The test main program has given the start state back before each test.

@@ -9,6 +9,8 @@
 #include "platform/files.h"
 #include "tests/unit/test_browser_fixture.h"
 
+using namespace orblex;
+
 using namespace browser_test;
 
 namespace {

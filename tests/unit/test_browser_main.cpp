@@ -14,6 +14,8 @@
 #include "compile_window/compile_window.h"
 #include "tests/unit/test_browser_fixture.h"
 
+using namespace orblex;
+
 using namespace browser_test;
 
 namespace {

@@ -38,6 +38,8 @@
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
 
+using namespace orblex;
+
 namespace {
 
 // ---------------------------------------------------------------------------

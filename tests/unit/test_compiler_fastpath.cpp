@@ -36,6 +36,8 @@
 #include "text/strings.h"
 #include "text/text_file.h"
 
+using namespace orblex;
+
 namespace {
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,8 @@
 #include "tests/support/index_records.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 namespace {
 
 bool Compiled = false;

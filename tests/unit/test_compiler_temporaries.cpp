@@ -14,6 +14,8 @@
 #include "platform/temporary_files.h"
 #include "tests/support/test_home.h"
 
+using namespace orblex;
+
 namespace {
 
 class Temporaries : public ::testing::Test {

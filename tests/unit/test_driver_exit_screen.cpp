@@ -17,6 +17,8 @@
 #include "screen/windows.h"
 #include "tests/support/screen_cells.h"
 
+using namespace orblex;
+
 namespace {
 
 

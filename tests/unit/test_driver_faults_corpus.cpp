@@ -21,6 +21,8 @@
 #include "platform/fatal.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 namespace {
 using Target = int (*)(const std::uint8_t*, std::size_t);
 

@@ -31,6 +31,8 @@
 #include "text/case_map.h"
 #include "text/text_file.h"
 
+using namespace orblex;
+
 namespace {
 
 void NoHook() {}

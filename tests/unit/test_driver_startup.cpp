@@ -22,6 +22,8 @@
 #include "screen/windows.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 namespace {
 
 // ---------------------------------------------------------------------------

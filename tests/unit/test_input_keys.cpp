@@ -13,6 +13,8 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 
+using namespace orblex;
+
 namespace {
 
 int PreCalls = 0;

@@ -20,6 +20,8 @@
 #include "screen/windows.h"
 #include "tests/support/screen_cells.h"
 
+using namespace orblex;
+
 namespace {
 
 // BIOS key words of the keys the mode knows.

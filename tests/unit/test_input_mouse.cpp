@@ -7,6 +7,8 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 
+using namespace orblex;
+
 namespace {
 
 TEST(Mouse, WithoutADriverThePointerIsNeverShown) {

@@ -9,6 +9,8 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 
+using namespace orblex;
+
 namespace {
 
 constexpr std::int32_t At(int h, int m, int s, int hundredths) {

@@ -4,6 +4,8 @@
 
 #include "nodelist/address.h"
 
+using namespace orblex;
+
 namespace {
 
 struct Case {

@@ -15,6 +15,8 @@
 #include "platform/executable.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 namespace {
 
 struct ConfigCase {

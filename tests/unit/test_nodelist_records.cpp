@@ -6,6 +6,8 @@
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 
+using namespace orblex;
+
 namespace {
 
 std::string Hex(const std::uint8_t* b, std::size_t n) {

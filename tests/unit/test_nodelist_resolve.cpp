@@ -9,6 +9,8 @@
 #include "nodelist/resolve.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 namespace {
 
 TEST(PathParts, SplitAtTheLastSlashBeforeTheLastCharacter) {

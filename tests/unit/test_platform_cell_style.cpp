@@ -4,6 +4,8 @@
 
 #include "platform/cell_style.h"
 
+using namespace orblex;
+
 TEST(CellStyle, ColourModeFollowsWhatTheTerminalOffers) {
     EXPECT_EQ(ChooseColourMode(256, 65536), ColourMode::Sixteen);
     EXPECT_EQ(ChooseColourMode(16, 256), ColourMode::Sixteen);

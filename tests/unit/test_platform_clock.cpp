@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 
+using namespace orblex;
+
 class TestClock : public ::testing::Test {};
 
 TEST_F(TestClock, ReadsWhatWasSetAndAdvances) {

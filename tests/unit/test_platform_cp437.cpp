@@ -5,6 +5,8 @@
 
 #include "platform/cp437.h"
 
+using namespace orblex;
+
 // A glyph that a terminal would take as a control (C0, DEL, C1) would let a
 // nodelist byte move the cursor or start an escape sequence.
 static bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }

@@ -13,6 +13,8 @@
 #include "platform/video_memory.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 namespace {
 
 HeadlessDisplay& Headless() {

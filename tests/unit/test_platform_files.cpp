@@ -12,6 +12,8 @@
 #include "platform/files.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 namespace {
 
 std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {

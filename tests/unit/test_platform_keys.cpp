@@ -10,6 +10,8 @@
 #include "platform/terminal.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 namespace {
 std::uint16_t CursesWord(int code, bool* shifted = nullptr) {
     KeyResult r = DecodeCursesKey(code, {});

@@ -12,6 +12,8 @@
 
 #include "platform/signals.h"
 
+using namespace orblex;
+
 namespace {
 
 volatile sig_atomic_t Seen[NSIG];

@@ -6,6 +6,8 @@
 
 #include "platform/terminal.h"
 
+using namespace orblex;
+
 namespace {
 struct PaddingCase {
     const char* capability;

@@ -3,6 +3,8 @@
 #include "platform/terminal.h"
 #include "platform/video_memory.h"
 
+using namespace orblex;
+
 namespace {
 std::uint8_t CharAt(int col, int row) { return VideoPeek((static_cast<std::size_t>(row) * VideoCols() + col) * 2); }
 std::uint8_t AttrAt(int col, int row) {

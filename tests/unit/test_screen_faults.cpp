@@ -21,6 +21,8 @@
 #include "tests/support/screen_cells.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 namespace {
 
 

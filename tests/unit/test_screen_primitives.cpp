@@ -13,6 +13,8 @@
 #include "screen/windows.h"
 #include "tests/support/screen_cells.h"
 
+using namespace orblex;
+
 namespace {
 
 void StartScreen(int cols, int rows) {

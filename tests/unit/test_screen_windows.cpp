@@ -17,6 +17,8 @@
 #include "tests/support/screen_cells.h"
 #include "tests/support/test_support.h"
 
+using namespace orblex;
+
 namespace {
 
 // A screen full of distinct characters in one attribute, so that a saved

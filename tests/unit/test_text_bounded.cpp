@@ -2,6 +2,8 @@
 
 #include "text/bounded_text.h"
 
+using namespace orblex;
+
 TEST(BoundedText, AssignmentKeepsDeclaredLength) {
     BoundedText<5> t = "abcdefgh";
     EXPECT_EQ(t.view(), "abcde");

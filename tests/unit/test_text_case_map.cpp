@@ -5,6 +5,8 @@
 
 #include "text/case_map.h"
 
+using namespace orblex;
+
 namespace {
 
 class CaseMap : public ::testing::Test {

@@ -11,6 +11,8 @@
 #include "tests/support/test_support.h"
 #include "text/text_file.h"
 
+using namespace orblex;
+
 namespace {
 
 using Lines = std::vector<std::pair<std::int32_t, std::string>>;

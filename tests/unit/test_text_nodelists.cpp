@@ -12,6 +12,8 @@
 #include "tests/support/test_support.h"
 #include "text/text_file.h"
 
+using namespace orblex;
+
 namespace {
 
 struct LineAt {

@@ -4,6 +4,8 @@
 
 #include "text/strings.h"
 
+using namespace orblex;
+
 namespace {
 
 struct NumCase {
