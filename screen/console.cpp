@@ -34,10 +34,7 @@ void PutCell(int col0, int row0, std::uint8_t ch, std::uint8_t attr) {
         VideoPoke(Offset(col0, row0), ch);
         VideoPoke(Offset(col0, row0) + 1, attr);
     } else {
-        std::uint8_t keepCol = BiosCursorCol(), keepRow = BiosCursorRow();
-        BiosSetCursorPos(static_cast<std::uint8_t>(col0), static_cast<std::uint8_t>(row0));
-        BiosWriteCharAttr(ch, attr, 1);
-        BiosSetCursorPos(keepCol, keepRow);
+        BiosPutCellKeepingCursor(col0, row0, ch, attr);
     }
 }
 

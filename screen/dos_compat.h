@@ -2,9 +2,17 @@
 // on Linux none of them acts (a terminal is a colour VGA in text mode 3
 // showing code page 437, with no snow, no video segment and no
 // multitasker), but the code written against them stays as it reads.
+//
+// The "BIOS" path of the screen primitives is kept here too: with
+// UseDirectVideo clear the primitives read and write cells through the
+// video services, which place the BIOS cursor on each cell they touch, as
+// code written for them expects. The program itself always takes the
+// direct path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace orblex {
 
@@ -27,5 +35,18 @@ void DetectAdapter();
 void QueryCodePage();
 // The host's multitasker: there is none.
 void DetectMultitasker();
+
+// The primitives' "BIOS" path, by the index of a cell on the screen (rows
+// one after another).
+std::uint8_t BiosReadCellChar(std::size_t index);
+std::uint8_t BiosReadCellAttr(std::size_t index);
+// The cell keeps its character.
+void BiosWriteCellAttr(std::size_t index, std::uint8_t attribute);
+// count cells from index on in one call, as the video service writes them.
+void BiosWriteRun(std::size_t index, std::uint8_t ch, std::uint8_t attribute, std::uint8_t count);
+// One call per character, the cursor placed on each cell.
+void BiosWriteString(std::size_t index, std::string_view s, std::uint8_t attribute);
+// A cell by its 0-based column and row; the BIOS cursor is put back after.
+void BiosPutCellKeepingCursor(int col0, int row0, std::uint8_t ch, std::uint8_t attribute);
 
 }  // namespace orblex

@@ -9,6 +9,7 @@
 
 #include "platform/video_memory.h"
 #include "screen/console.h"
+#include "screen/dos_compat.h"
 #include "screen/video.h"
 
 namespace orblex {
@@ -31,10 +32,6 @@ bool CellIndex(std::uint8_t x, std::uint8_t y, std::size_t& index) {
     if (x == 0 || y == 0 || x > Video().ScreenCols || y > Video().ScreenRows) return false;
     index = (static_cast<std::size_t>(y) - 1) * Video().ScreenCols + (x - 1);
     return index < CellCount();
-}
-
-void PlaceBiosCursor(std::size_t index) {
-    BiosSetCursorPos(static_cast<std::uint8_t>(index % Video().ScreenCols), static_cast<std::uint8_t>(index / Video().ScreenCols));
 }
 
 void PokeCell(std::size_t index, std::uint8_t ch, std::uint8_t attr) {
@@ -64,8 +61,7 @@ std::uint8_t ReadCellChar(std::uint8_t x, std::uint8_t y) {
     std::size_t index;
     if (!CellIndex(x, y, index)) return 0;
     if (TextConsole().UseDirectVideo) return VideoPeek(index * 2);
-    PlaceBiosCursor(index);
-    return static_cast<std::uint8_t>(BiosReadCharAttr() & 0xFF);
+    return BiosReadCellChar(index);
 }
 
 std::uint8_t ReadCellAttr(std::uint8_t x, std::uint8_t y) {
@@ -73,22 +69,18 @@ std::uint8_t ReadCellAttr(std::uint8_t x, std::uint8_t y) {
     std::size_t index;
     if (!CellIndex(x, y, index)) return 0;
     if (TextConsole().UseDirectVideo) return VideoPeek(index * 2 + 1);
-    PlaceBiosCursor(index);
-    return static_cast<std::uint8_t>(BiosReadCharAttr() >> 8);
+    return BiosReadCellAttr(index);
 }
 
 void WriteCellAttr(std::uint8_t x, std::uint8_t y, std::uint8_t attribute) {
-    std::uint8_t sx = x, sy = y;
-    Shift(sx, sy);
+    Shift(x, y);
     std::size_t index;
-    if (!CellIndex(sx, sy, index)) return;
+    if (!CellIndex(x, y, index)) return;
     if (TextConsole().UseDirectVideo) {
         VideoPoke(index * 2 + 1, attribute);
         return;
     }
-    std::uint8_t ch = ReadCellChar(x, y);
-    PlaceBiosCursor(index);
-    BiosWriteCharAttr(ch, attribute, 1);
+    BiosWriteCellAttr(index, attribute);
 }
 
 void FillAttr(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t attribute) {
@@ -120,8 +112,7 @@ void WriteRun(std::uint8_t x, std::uint8_t y, char character, std::uint8_t count
         for (std::size_t i = index; i < end; ++i) PokeCell(i, ch, TextConsole().TextAttribute);
         return;
     }
-    PlaceBiosCursor(index);
-    BiosWriteCharAttr(ch, TextConsole().TextAttribute, count);
+    BiosWriteRun(index, ch, TextConsole().TextAttribute, count);
 }
 
 void WriteAt(std::uint8_t x, std::uint8_t y, std::string_view s) {
@@ -136,10 +127,7 @@ void WriteAt(std::uint8_t x, std::uint8_t y, std::string_view s) {
         for (std::size_t i = 0; i < n; ++i) PokeCell(index + i, static_cast<std::uint8_t>(s[i]), TextConsole().TextAttribute);
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        PlaceBiosCursor(index + i);
-        BiosWriteCharAttr(static_cast<std::uint8_t>(s[i]), TextConsole().TextAttribute, 1);
-    }
+    BiosWriteString(index, s.substr(0, n), TextConsole().TextAttribute);
 }
 
 void WriteAtAttr(std::uint8_t x, std::uint8_t y, std::uint8_t attribute, std::string_view s) {
