@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -91,4 +93,18 @@ void SetFileTime(const std::string& path, const std::string& localTime) {
     std::time_t t = std::mktime(&tm);
     struct timeval tv[2] = {{t, 0}, {t, 0}};
     if (utimes(path.c_str(), tv) != 0) throw std::runtime_error("cannot set time of " + path);
+}
+
+SavedEnvironment::SavedEnvironment(std::string name) : name_(std::move(name)) {
+    const char* v = std::getenv(name_.c_str());
+    wasSet_ = v != nullptr;
+    if (v) value_ = v;
+}
+
+SavedEnvironment::~SavedEnvironment() {
+    if (wasSet_) {
+        setenv(name_.c_str(), value_.c_str(), 1);
+    } else {
+        unsetenv(name_.c_str());
+    }
 }

@@ -25,6 +25,20 @@ int RunLikeMain(int (*body)());
 // tests' main program calls it before and after every test.
 void ResetProgramState();
 
+// An environment variable as it was when made, given back when it goes.
+class SavedEnvironment {
+public:
+    explicit SavedEnvironment(std::string name);
+    ~SavedEnvironment();
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+    std::string name_;
+    std::string value_;
+    bool wasSet_ = false;
+};
+
 // Folder of the shared real nodelists, or empty when it is absent.
 std::string SharedNodelists();
 // Nodelists the project makes itself, for the tests that read whole real

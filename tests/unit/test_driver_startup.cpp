@@ -31,20 +31,7 @@ namespace {
 
 class HomeDir : public ::testing::Test {
 protected:
-    std::string saved;
-    bool hadHome = false;
-    void SetUp() override {
-        const char* v = std::getenv("ORBLEX_HOME");
-        hadHome = v != nullptr;
-        if (v) saved = v;
-    }
-    void TearDown() override {
-        if (hadHome) {
-            setenv("ORBLEX_HOME", saved.c_str(), 1);
-        } else {
-            unsetenv("ORBLEX_HOME");
-        }
-    }
+    SavedEnvironment home{"ORBLEX_HOME"};
 };
 
 // ---------------------------------------------------------------------------
