@@ -104,8 +104,10 @@ e2e_start() {
     local term=tmux-256color
     if ! infocmp "$term" >/dev/null 2>&1; then term=screen-256color; fi
     infocmp "$term" >/dev/null 2>&1 || e2e_skip "no terminfo for tmux-256color or screen-256color"
+    # exec: the pane's own process is the shell that runs the commands,
+    # whatever the user's login shell (dash would stay in between).
     tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x "$cols" -y "$rows" \
-        "env -i HOME='$E2E_DIR' PATH='$PATH' TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='\$ ' bash --norc --noprofile" \
+        "exec env -i HOME='$E2E_DIR' PATH='$PATH' TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='\$ ' bash --norc --noprofile" \
         || e2e_fail "cannot start tmux"
     e2e_tmux set-option -g status off >/dev/null
     e2e_tmux set-option -g escape-time 0 >/dev/null
