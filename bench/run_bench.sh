@@ -55,15 +55,7 @@ home_for() { echo "$data/home-$(basename "$1")"; }
 for f in "${files[@]}"; do
   h=$(home_for "$f")
   mkdir -p "$h"
-  if [ ${#f} -gt 79 ]; then
-    # A nodelist name holds 79 characters: reach long paths through a link.
-    ln -sf "$f" "$h/list.nl"
-    spec="$h/list.nl"
-  else
-    spec="$f"
-  fi
-  [ ${#spec} -le 79 ] || { echo "run_bench.sh: path too long for a nodelist name: $spec" >&2; exit 1; }
-  printf '%% benchmark home\r\nNODELIST %s\r\n' "$spec" > "$h/orblex.cfg"
+  printf '%% benchmark home\r\nNODELIST %s\r\n' "$f" > "$h/orblex.cfg"
 done
 
 # --- timing ------------------------------------------------------------------

@@ -54,7 +54,6 @@ protected:
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(50);   // the closing pause passes at once
         CompileWindowHooks().CompileWindowShown = &MarkCompiled;
-        // Short: a configured spec holds at most 79 characters.
         static int run = 0;
         dir = MakeTempDir("cf" + std::to_string(++run));
         Config().ProgramDir = dir;
