@@ -161,7 +161,9 @@ e2e_command_pid() {
 e2e_wait_for() {
     local text="$1" limit="${2:-10}" waited=0
     local steps=$((limit * 20))
-    until e2e_capture | grep -qF -- "$text"; do
+    # grep reads the whole capture (no -q), so that under pipefail the
+    # capture is never ended early by SIGPIPE.
+    until e2e_capture | grep -F -- "$text" >/dev/null; do
         waited=$((waited + 1))
         if [ "$waited" -gt "$steps" ]; then return 1; fi
         sleep 0.05
@@ -172,7 +174,7 @@ e2e_wait_for() {
 e2e_wait_gone() {
     local text="$1" limit="${2:-10}" waited=0
     local steps=$((limit * 20))
-    while e2e_capture | grep -qF -- "$text"; do
+    while e2e_capture | grep -F -- "$text" >/dev/null; do
         waited=$((waited + 1))
         if [ "$waited" -gt "$steps" ]; then return 1; fi
         sleep 0.05

@@ -65,7 +65,10 @@ PERL
   # A crash signal sent from outside takes the same way out, except under
   # AddressSanitizer, which reports those itself.
   signals+=(ABRT)
-  if ! ldd "$BIN" 2>/dev/null | grep -q libasan; then signals+=(SEGV BUS FPE ILL); fi
+  # (ldd's whole output is read first: under pipefail, grep -q leaving early
+  # could end ldd by SIGPIPE and fail the test of a sanitizer build.)
+  libraries=$(ldd "$BIN" 2>/dev/null || true)
+  if [[ $libraries != *libasan* ]]; then signals+=(SEGV BUS FPE ILL); fi
   realtime_signals=()
   first=$(kill -l SIGRTMIN) last=$(kill -l SIGRTMAX)
   if [ "${FAULT_BUDGET:-}" = full ]; then

@@ -37,7 +37,7 @@ e2e_wait_for "Node 1 BBS" 10 || e2e_fail "the nodes of net 10101 do not show"
 # 65535: 65535, 131071 and so on up to 983039, in file order.
 e2e_keys End
 e2e_wait_for "Node 983039 BBS" 10 || e2e_fail "End does not reach the last node numbered 65535"
-e2e_capture | grep -q "65535 Sysop Name 917503 " || e2e_fail "the row before the last is not node 917503"
+e2e_capture | grep "65535 Sysop Name 917503 " >/dev/null || e2e_fail "the row before the last is not node 917503"
 e2e_keys Escape
 status=$(e2e_exit_status 10) || e2e_fail "the browser did not end"
 [ "$status" -eq 0 ] || e2e_fail "exit code $status"
@@ -55,7 +55,7 @@ grep -q "Totals: Zones: 1  Regions: 10  Nets: 1001  Nodes: 1000000" "$E2E_DIR/ma
 ORBLEX_HOME="$many/" "$HELPER" nets 1 >"$E2E_DIR/many.nets"
 grep -qx "count 1011" "$E2E_DIR/many.nets" || e2e_fail "the net level does not hold every net: $(grep count "$E2E_DIR/many.nets")"
 [ "$(grep -c '^net ' "$E2E_DIR/many.nets")" -eq 1011 ] || e2e_fail "not 1011 net entries"
-tail -2 "$E2E_DIR/many.nets" | head -1 | grep -q "^net 11100 kind 3 " || e2e_fail "the last entry is not net 11100: $(tail -2 "$E2E_DIR/many.nets")"
+tail -2 "$E2E_DIR/many.nets" | head -1 | grep "^net 11100 kind 3 " >/dev/null || e2e_fail "the last entry is not net 11100: $(tail -2 "$E2E_DIR/many.nets")"
 ORBLEX_HOME="$many/" "$HELPER" nodes 1 11050 >"$E2E_DIR/many.nodes"
 grep -qx "count 1001" "$E2E_DIR/many.nodes" || e2e_fail "a net of 1,000 nodes is not listed whole"
 grep -q "^last 1000 kind 0 file 1 offset [0-9]* Sysop Name 1000|Node 1000 BBS$" "$E2E_DIR/many.nodes" || e2e_fail "the last node of net 11050 is not 1000"

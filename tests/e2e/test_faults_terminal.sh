@@ -64,5 +64,5 @@ modes_after=$(modes)
 # No report request reached the terminal: nothing was typed back into the shell.
 e2e_type "echo typed-back:"; e2e_keys Enter
 sleep 0.3
-! e2e_capture | grep -qE 'typed-back:.+' || e2e_fail "the terminal answered a request from a name"
+! e2e_capture | grep -E 'typed-back:.+' >/dev/null || e2e_fail "the terminal answered a request from a name"
 echo "control bytes in names, system names, locations and flags shown as glyphs; title, settings and modes unchanged"
