@@ -69,8 +69,8 @@ protected:
         SetFileTime(dir + name, time);
     }
     // Configures the pattern as nodelist 1 and resolves it.
-    std::string ResolveSpec(const std::string& spec) {
-        Config().NodelistConfig.NodelistSpecs[1] = spec;
+    std::string ResolvePath(const std::string& path) {
+        Config().NodelistConfig.NodelistSpecs[1] = path;
         Config().NodelistConfig.NodelistCount = 1;
         return ResolveNodelist(1);
     }
@@ -83,42 +83,42 @@ TEST_F(Resolve, NewestNumberedFileWins) {
     File("NODELIST.116", "2020-01-05 12:00:00");
     File("NODELIST.123", "2020-02-05 12:00:00");
     File("NODELIST.TXT", "2020-03-05 12:00:00");   // newest, but not numbered
-    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.123");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.123");
 }
 
 TEST_F(Resolve, SmallerNumberCanBeTheNewerIssue) {
     File("NODELIST.362", "1996-12-27 12:00:00");
     File("NODELIST.003", "1997-01-03 12:00:00");
     File("NODEDIFF.003", "1997-01-04 12:00:00");
-    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.003");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.003");
 }
 
 TEST_F(Resolve, EqualStampsKeepTheFirstInSearchOrder) {
     File("NODELIST.200", "2021-06-01 12:00:00");
     File("NODELIST.100", "2021-06-01 12:00:00");
-    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.100");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.100");
 }
 
-TEST_F(Resolve, NoQualifyingMatchGivesTheSpec) {
+TEST_F(Resolve, NoQualifyingMatchGivesThePathBack) {
     File("NODELIST.TXT", "2020-01-05 12:00:00");
     File("NODELIST.BAK", "2020-01-06 12:00:00");
-    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.*");
-    EXPECT_EQ(ResolveSpec(dir + "OTHER.*"), dir + "OTHER.*");
-    EXPECT_EQ(ResolveSpec(dir + "missing/NODELIST.*"), dir + "missing/NODELIST.*");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.*");
+    EXPECT_EQ(ResolvePath(dir + "OTHER.*"), dir + "OTHER.*");
+    EXPECT_EQ(ResolvePath(dir + "missing/NODELIST.*"), dir + "missing/NODELIST.*");
 }
 
-TEST_F(Resolve, WithoutWildcardsTheSpecIsReturnedUnchanged) {
+TEST_F(Resolve, WithoutWildcardsThePathIsReturnedUnchanged) {
     File("NODELIST.116", "2020-01-05 12:00:00");
-    EXPECT_EQ(ResolveSpec(dir + "NODELIST.999"), dir + "NODELIST.999");   // not tested for existence
-    EXPECT_EQ(ResolveSpec(dir + "NODELIST.116"), dir + "NODELIST.116");
-    EXPECT_EQ(ResolveSpec(""), "");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.999"), dir + "NODELIST.999");   // not tested for existence
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.116"), dir + "NODELIST.116");
+    EXPECT_EQ(ResolvePath(""), "");
 }
 
-TEST_F(Resolve, BareSpecGivesABareName) {
+TEST_F(Resolve, BarePatternGivesABareName) {
     File("NODELIST.123", "2020-02-05 12:00:00");
     std::string cwd = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    std::string result = ResolveSpec("NODELIST.*");
+    std::string result = ResolvePath("NODELIST.*");
     ASSERT_EQ(chdir(cwd.c_str()), 0);
     EXPECT_EQ(result, "NODELIST.123");
 }
@@ -127,8 +127,8 @@ TEST_F(Resolve, PatternLettersMatchAnyCaseAndQuestionMarks) {
     File("NODELIST.123", "2020-02-05 12:00:00");
     File("NODELIST.133", "2020-02-01 12:00:00");
     File("NODELIST.124", "2020-03-01 12:00:00");
-    EXPECT_EQ(ResolveSpec(dir + "nodelist.1?3"), dir + "NODELIST.123");
-    EXPECT_EQ(ResolveSpec(dir + "NodeList.*"), dir + "NODELIST.124");
+    EXPECT_EQ(ResolvePath(dir + "nodelist.1?3"), dir + "NODELIST.123");
+    EXPECT_EQ(ResolvePath(dir + "NodeList.*"), dir + "NODELIST.124");
 }
 
 TEST_F(Resolve, NumberedEndingsThroughTheSearch) {
@@ -144,16 +144,16 @@ TEST_F(Resolve, NumberedEndingsThroughTheSearch) {
         File(sub + "old.001", "2020-01-01 12:00:00");
         File(sub + name, "2020-06-01 12:00:00");
         std::string expected = dir + sub + (numbered ? name : "old.001");
-        EXPECT_EQ(ResolveSpec(dir + sub + "*"), expected) << name;
+        EXPECT_EQ(ResolvePath(dir + sub + "*"), expected) << name;
     }
 }
 
 TEST_F(Resolve, StampWithTheTopBitSetIsNeverChosen) {
     File("NODELIST.001", "2020-01-01 12:00:00");
     File("NODELIST.002", "2050-01-01 12:00:00");   // year 2044 and later read as negative
-    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.001");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.001");
     std::filesystem::remove(dir + "NODELIST.001");
-    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.*");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.*");
 }
 
 TEST_F(Resolve, OnlyVisibleRegularFilesAreFound) {
@@ -161,7 +161,7 @@ TEST_F(Resolve, OnlyVisibleRegularFilesAreFound) {
     std::filesystem::create_directory(dir + "B.200");
     SetFileTime(dir + "B.200", "2020-05-01 12:00:00");
     File(".C.300", "2020-05-01 12:00:00");
-    EXPECT_EQ(ResolveSpec(dir + "*"), dir + "A.100");
+    EXPECT_EQ(ResolvePath(dir + "*"), dir + "A.100");
     // A link to a file counts as that file, with the file's time; links to
     // folders and dangling links are no files.
     File("target.txt", "2020-04-01 12:00:00");
@@ -169,24 +169,24 @@ TEST_F(Resolve, OnlyVisibleRegularFilesAreFound) {
     std::filesystem::create_directory_symlink(dir + "B.200", dir + "F.600");
     std::filesystem::create_symlink(dir + "nowhere", dir + "G.700");
     File("E.500", "2020-03-01 12:00:00");
-    EXPECT_EQ(ResolveSpec(dir + "*"), dir + "D.400");
+    EXPECT_EQ(ResolvePath(dir + "*"), dir + "D.400");
 }
 
 TEST_F(Resolve, DeepFoldersGiveTheWholeNameOfTheNewestIssue) {
-    // Three folders of 200 characters: the spec and the name are far past
+    // Three folders of 200 characters: the configured path and the name are far past
     // any fixed length, and each is returned whole.
     std::string deep = std::string(200, 'a') + "/" + std::string(200, 'b') + "/" + std::string(200, 'c') + "/";
     std::filesystem::create_directories(dir + deep);
     File(deep + "NODELIST.116", "2020-01-05 12:00:00");
     File(deep + "NODELIST.123", "2020-02-05 12:00:00");
-    EXPECT_EQ(ResolveSpec(dir + deep + "NODELIST.*"), dir + deep + "NODELIST.123");
-    EXPECT_EQ(ResolveSpec(dir + deep + "NODELIST.116"), dir + deep + "NODELIST.116");
-    EXPECT_EQ(ResolveSpec(dir + deep + "OTHER.*"), dir + deep + "OTHER.*");
+    EXPECT_EQ(ResolvePath(dir + deep + "NODELIST.*"), dir + deep + "NODELIST.123");
+    EXPECT_EQ(ResolvePath(dir + deep + "NODELIST.116"), dir + deep + "NODELIST.116");
+    EXPECT_EQ(ResolvePath(dir + deep + "OTHER.*"), dir + deep + "OTHER.*");
 }
 
 TEST_F(Resolve, NewIssueIsPickedUpAtTheNextCall) {
     File("NODELIST.116", "2020-01-05 12:00:00");
-    EXPECT_EQ(ResolveSpec(dir + "NODELIST.*"), dir + "NODELIST.116");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.116");
     File("NODELIST.123", "2020-02-05 12:00:00");
     EXPECT_EQ(ResolveNodelist(1), dir + "NODELIST.123");
 }
