@@ -1,8 +1,5 @@
 #include "browser/browser.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 
@@ -15,6 +12,7 @@
 #include "input/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
+#include "platform/files.h"
 #include "platform/memory.h"
 #include "screen/console.h"
 #include "screen/primitives.h"
@@ -110,28 +108,6 @@ void LoadLevel(Browser& b) {
     }
 }
 
-struct FileIdentity {
-    bool Exists = false;
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    std::int64_t Size = 0;
-    std::int64_t Modified = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity IdentityOf(const std::string& name) {
-    FileIdentity id;
-    struct stat st {};
-    if (stat(name.c_str(), &st) != 0) return id;
-    id.Exists = true;
-    id.Device = st.st_dev;
-    id.Inode = st.st_ino;
-    id.Size = st.st_size;
-    id.Modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return id;
-}
-
-bool HomeIsWritable() { return access(Config().ProgramDir.empty() ? "." : Config().ProgramDir.c_str(), W_OK) == 0; }
 
 // A line of the level was not the one its index record names: the index
 // no longer describes the nodelists (one was replaced by another of the
@@ -142,18 +118,18 @@ bool HomeIsWritable() { return access(Config().ProgramDir.empty() ? "." : Config
 void RepairIndex(Browser& b) {
     if (!b.List.IndexMismatch || b.IndexGivenUp) return;
     const char* why = nullptr;
-    if (!HomeIsWritable()) {
+    if (!PlatformDirectoryWritable(Config().ProgramDir)) {
         why = "its folder cannot be written to, so it cannot be compiled again.";
     } else {
         std::string indexName = IndexFileName();
-        FileIdentity before = IdentityOf(indexName);
+        FileIdentity before = PlatformFileIdentity(indexName);
         if (Browsing().BrowserCompile) Browsing().BrowserCompile(true);
         // The compile resolved the nodelists anew; the session follows it.
         // Offsets of the old index name no line now: the net is found by
         // its number again.
         BeginNodelistSession();
         b.NetOffsetKnown = false;
-        FileIdentity after = IdentityOf(indexName);
+        FileIdentity after = PlatformFileIdentity(indexName);
         LoadLevel(b);
         if (!b.List.IndexMismatch) return;
         why = after == before ? "compiling it again failed."

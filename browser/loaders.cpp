@@ -1,7 +1,5 @@
 #include "browser/loaders.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "input/timer.h"
@@ -9,6 +7,7 @@
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "nodelist/resolve.h"
+#include "platform/files.h"
 #include "screen/console.h"
 #include "screen/primitives.h"
 #include "screen/video.h"
@@ -421,8 +420,8 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
     // the end of the file) at about 48 bytes a line, so that a long net is
     // not copied again and again as it grows.
     if (span < 0) {
-        struct stat st {};
-        if (fstat(file->handle, &st) == 0) span = static_cast<std::int64_t>(st.st_size) - start.offset;
+        std::int64_t size = PlatformFileSize(file->handle);
+        if (size >= 0) span = size - start.offset;
     }
     if (positioned && span > 0) list.Entries.reserve(static_cast<std::size_t>(std::min<std::int64_t>(span / 48 + 2, 1 << 22)));
     BrowserEntry& head = AddEntry(list);

@@ -137,10 +137,7 @@ void TakeCompileLock(CompileSink& sink, FileLock& lock) {
 // Temporary files that a compile ended by a kill left behind. Called with
 // the lock held: no other compile has any now.
 void RemoveStaleTemporaries() {
-    std::vector<DirEntry> found = FindFiles(Config().ProgramDir + "orblex.in?.*");
-    std::vector<DirEntry> more = FindFiles(Config().ProgramDir + "orblex.id?.*");
-    found.insert(found.end(), more.begin(), more.end());
-    for (const DirEntry& e : found)
+    for (const DirEntry& e : FindFiles(Config().ProgramDir + "orblex.i*.*"))
         if (IsTemporaryNameOf(e.name, "orblex.idx") || IsTemporaryNameOf(e.name, "orblex.inc"))
             (void)PlatformDelete(Config().ProgramDir + e.name);
 }

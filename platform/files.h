@@ -41,6 +41,23 @@ std::string PlatformErrorText();
 std::int32_t PackDosTime(std::int64_t unixSeconds);
 // Modification time of an open file, packed; false on failure.
 bool PlatformFileTime(int fd, std::int32_t& packed);
+// Size of an open file in bytes; -1 on failure.
+std::int64_t PlatformFileSize(int fd);
+
+// What tells one file from another under a name: which file it is, its
+// size and its modification time to the nanosecond. A missing file has
+// Exists false and zeros.
+struct FileIdentity {
+    bool Exists = false;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t Modified = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity PlatformFileIdentity(const std::string& path);
+// The directory (empty: the current one) may be written to.
+bool PlatformDirectoryWritable(const std::string& dir);
 
 struct DirEntry {
     std::string name;          // the entry's name without directory

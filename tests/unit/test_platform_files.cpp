@@ -175,6 +175,34 @@ TEST_F(FindFilesTest, FileServices) {
     EXPECT_FALSE(PlatformErrorText().empty());
 }
 
+TEST_F(FindFilesTest, IdentityTellsAReplacedFileOfTheSameNameSizeAndTime) {
+    std::string path = dir + "NODELIST.001";
+    WriteFileBytes(path, "Zone,1\r\n");
+    SetFileTime(path, "2010-05-06 07:08:10");
+    FileIdentity first = PlatformFileIdentity(path);
+    EXPECT_TRUE(first.Exists);
+    EXPECT_EQ(first.Size, 8);
+    EXPECT_EQ(PlatformFileIdentity(path), first);
+
+    int fd = PlatformOpenRead(path);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(PlatformFileSize(fd), 8);
+    EXPECT_TRUE(PlatformClose(fd));
+    EXPECT_EQ(PlatformFileSize(-1), -1);
+
+    // Another file put in its place, same bytes and time: another file.
+    WriteFileBytes(dir + "other", "Zone,1\r\n");
+    SetFileTime(dir + "other", "2010-05-06 07:08:10");
+    ASSERT_TRUE(PlatformRename(dir + "other", path));
+    FileIdentity second = PlatformFileIdentity(path);
+    EXPECT_TRUE(second.Exists);
+    EXPECT_NE(second, first);
+
+    EXPECT_FALSE(PlatformFileIdentity(dir + "missing").Exists);
+    EXPECT_TRUE(PlatformDirectoryWritable(dir));
+    EXPECT_FALSE(PlatformDirectoryWritable(dir + "missing/"));
+}
+
 TEST(PlatformWriteAll, FullDiskIsAnError) {
     int fd = PlatformCreate("/dev/full");
     if (fd < 0) GTEST_SKIP() << "no /dev/full";
