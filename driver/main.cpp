@@ -14,6 +14,7 @@
 #include "browser/browser.h"
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
+#include "driver/command_line.h"
 #include "driver/exit_screen.h"
 #include "driver/startup.h"
 #include "input/multitasker.h"
@@ -32,47 +33,6 @@ namespace orblex {
 namespace {
 constexpr std::string_view Version = "1.0.0";
 
-constexpr std::string_view HelpText =
-    "Usage: orblex [OPTION]\n"
-    "Compiles the FidoNet nodelists named in the configuration into an index\n"
-    "and opens a full-screen browser of their zones, regions, nets and nodes.\n"
-    "\n"
-    "  --compile   compile the index now, without the terminal, and print the\n"
-    "              progress and totals as plain text (for update scripts)\n"
-    "  --help      show this text and exit\n"
-    "  --version   show the version and exit\n"
-    "\n"
-    "Exit codes: 0 when done, 2 for an unknown option or argument, 1 when\n"
-    "standard output cannot be written. --compile ends with\n"
-    "  0  every nodelist was compiled\n"
-    "  3  the index was built, but a nodelist could not be opened or was\n"
-    "     skipped; each one is named on standard error with the reason\n"
-    "  1  no nodelist could be opened, an index file could not be created\n"
-    "     or the configuration could not be read\n"
-    "\n"
-    "The configuration is <name>.cfg beside the executable (orblex.cfg for\n"
-    "orblex), with lines such as\n"
-    "  NODELIST /home/fido/nodelist/NODELIST.*\n"
-    "up to eight of them, each path kept whole; lines starting with % are\n"
-    "comments. The index files orblex.idx and orblex.inc are written in the\n"
-    "same directory. When the environment variable ORBLEX_HOME is set, it\n"
-    "names that directory instead.\n";
-
-// Text for a one-line message: control characters show as their glyphs so
-// that nothing reaches the terminal as a control sequence.
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
-            out += Cp437ToUtf8(std::string_view(&c, 1));
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // Writes the text to standard output and flushes it: 0, or 1 with a
 // message on standard error when it cannot be written (a full disk, a
 // reader that went away while SIGPIPE is ignored).
@@ -90,7 +50,7 @@ int RunCompileCommand() {
     InitTimers();
     std::string problem;
     if (!ReadConfiguration(problem)) {
-        std::fprintf(stderr, "%s\n", Printable(problem).c_str());
+        std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
         return 1;
     }
     return CompileNodelistsPlain();
@@ -118,18 +78,18 @@ int RunProgram() {
 }
 
 int RunCommand(int argc, char** argv) {
-    if (argc <= 1) return RunProgram();
-    std::string_view option = argv[1];
-    if (argc == 2) {
-        if (option == "--help" || option == "-h") return WriteStandardOutput(HelpText);
-        if (option == "--version") return WriteStandardOutput("orblex " + std::string(Version) + "\n");
-        if (option == "--compile") return RunCompileCommand();
-        const char* what = option.starts_with("-") ? "unknown option" : "unexpected argument";
-        std::fprintf(stderr, "orblex: %s '%s' (try 'orblex --help')\n", what, Printable(option).c_str());
+    CommandLine line = ParseCommandLine(argc, argv);
+    if (!line.problem.empty()) {
+        std::fprintf(stderr, "orblex: %s\n", line.problem.c_str());
         return 2;
     }
-    std::fprintf(stderr, "orblex: too many arguments (try 'orblex --help')\n");
-    return 2;
+    switch (line.command) {
+        case Command::Help: return WriteStandardOutput(HelpText);
+        case Command::Version: return WriteStandardOutput("orblex " + std::string(Version) + "\n");
+        case Command::Compile: return RunCompileCommand();
+        case Command::Browse: break;
+    }
+    return RunProgram();
 }
 }  // namespace
 
