@@ -1,0 +1,39 @@
+// A whole file's bytes in memory, for a single pass over a large file:
+// mapped read-only where the file can be mapped (a regular file), read
+// into memory otherwise (a pipe, a device). The bytes stay valid while the
+// object lives; it unmaps or frees them when it goes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace orblex {
+
+struct MappedFile {
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    ~MappedFile();
+
+    // Opens the file by name; false with the reason (strerror text) when
+    // it cannot be opened or read. An empty file gives true and no bytes.
+    bool Open(const std::string& path, std::string& problem);
+    // The same for a descriptor the caller keeps open.
+    bool OpenDescriptor(int fd, std::string& problem);
+    void Close();
+
+    std::string_view Bytes() const { return {data_, size_}; }
+    // Whether the bytes are a mapping (false: read into memory).
+    bool Mapped() const { return mapped_; }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+    std::string read_;   // the bytes of a file that could not be mapped
+};
+
+}  // namespace orblex
