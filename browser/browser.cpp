@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browser/details.h"
+#include "browser/entry_card.h"
 #include "browser/index_scan.h"
 #include "browser/list_view.h"
 #include "browser/loaders.h"
@@ -46,6 +47,8 @@ struct Browser {
     // The index was found out of date and could not be made current: said
     // once, and not tried again in this session.
     bool IndexGivenUp = false;
+    // A message ("Copied ...") stands on the separator until the next key.
+    bool MessageShown = false;
     BoundedText<50> AddressText;
     EntryList List;
     IndexScan Scan;
@@ -242,6 +245,21 @@ void Pick(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
     address = b.AddressText;
 }
 
+// The card of the highlighted entry (Tab; a double click on a node).
+void OpenCard(Browser& b) {
+    if (b.List.Count == 0) return;
+    CardSource source{&b.List, static_cast<std::uint32_t>(b.View.CurrentIndex), PlainAddress(b.AddressText.view()),
+                      b.CurrentZone, b.View.BrowsedNet, b.Level == 3};
+    ShowEntryCard(source);
+}
+
+void CopyAddress(Browser& b) {
+    if (b.List.Count == 0) return;
+    std::string plain = PlainAddress(b.AddressText.view());
+    CopyWithMessage(plain, plain);
+    b.MessageShown = true;
+}
+
 void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
     for (;;) {
         b.AddressText = HighlightedAddress(b);
@@ -254,7 +272,12 @@ void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
                 ShowDetails(Highlighted(b));
             }
         }
-        switch (UpcaseKeyCode(ReadKeyCode())) {
+        KeyCode key = UpcaseKeyCode(ReadKeyCode());
+        if (b.MessageShown) {
+            DrawFrameParts();
+            b.MessageShown = false;
+        }
+        switch (key) {
             case KeyEnter:
                 Pick(b, name, address);
                 return;
@@ -262,6 +285,8 @@ void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
             case KeyAltX:
                 return;
             case 'S': NextSortMode(b); break;
+            case KeyTab: OpenCard(b); break;
+            case 'C': CopyAddress(b); break;
             case KeyRight: LevelDown(b); break;
             case KeyLeft: LevelUp(b); break;
             case KeyUp: LineUp(b.View); break;

@@ -82,6 +82,16 @@ struct NodelistReaders {
         if (offset >= 0 && TextSeek(*f, offset)) ReadLine(*f, line);
         return true;
     }
+    // The whole line at the offset, up to `limit` characters (false in
+    // `whole` when it had more); false when the nodelist cannot be opened.
+    bool ReadWholeAt(std::uint8_t fileNumber, std::int32_t offset, std::string& line, std::size_t limit, bool& whole) {
+        line.clear();
+        whole = true;
+        TextFile* f = Get(fileNumber);
+        if (!f) return false;
+        if (offset >= 0 && TextSeek(*f, offset)) whole = ReadLine(*f, line, limit);
+        return true;
+    }
     // Closes every file; a failing close is a fatal I/O error.
     void CloseAll(std::string_view location) {
         for (Reader& r : Files) {
@@ -250,6 +260,15 @@ bool ReadNodelistLine(std::uint8_t fileNumber, std::int32_t offset, Text& line) 
     NodelistReaders readers(LineBufferSize);
     bool read = readers.ReadAt(fileNumber, offset, line);
     readers.CloseAll("ReadNodelistLine");
+    return read;
+}
+
+bool ReadWholeNodelistLine(std::uint8_t fileNumber, std::int32_t offset, std::string& line, bool* whole) {
+    NodelistReaders readers(LineBufferSize);
+    bool complete = true;
+    bool read = readers.ReadWholeAt(fileNumber, offset, line, WholeLineLimit, complete);
+    readers.CloseAll("ReadWholeNodelistLine");
+    if (whole) *whole = complete;
     return read;
 }
 

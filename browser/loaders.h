@@ -100,6 +100,11 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
 // False when the nodelist cannot be opened; an offset before the start or
 // past the end of the file reads as an empty line.
 bool ReadNodelistLine(std::uint8_t fileNumber, std::int32_t offset, Text& line);
+// The same line whole, whatever its length up to WholeLineLimit
+// characters (a longer one, which no nodelist holds, is cut there and
+// *whole, when given, says so).
+constexpr std::size_t WholeLineLimit = 1 << 20;
+bool ReadWholeNodelistLine(std::uint8_t fileNumber, std::int32_t offset, std::string& line, bool* whole = nullptr);
 // Whether a line is the one an index record names: its keyword (Zone for
 // a zone record, Region for a region record, Host or Zone for a net
 // record) and the low 16 bits of its number.

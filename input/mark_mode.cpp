@@ -4,6 +4,8 @@
 
 #include "input/keys.h"
 #include "input/multitasker.h"
+#include "platform/clipboard.h"
+#include "platform/cp437.h"
 #include "platform/memory.h"
 #include "platform/video_memory.h"
 #include "screen/console.h"
@@ -174,6 +176,27 @@ void ApplyMarkKey(KeyCode key, bool shifted, std::uint8_t cols, std::uint8_t row
     Store(b);
 }
 
+std::string MarkBlockText(const std::uint8_t* cells, int cols, int rows, const MarkBlockRecord& block) {
+    std::string text;
+    if (!cells) return text;
+    for (int r = 0; r < block.Height; ++r) {
+        const int y = block.Top - 1 + r;
+        if (y < 0 || y >= rows) break;
+        std::string row;
+        for (int c = 0; c < block.Width; ++c) {
+            const int x = block.Left - 1 + c;
+            if (x < 0 || x >= cols) break;
+            row += static_cast<char>(cells[(static_cast<std::size_t>(y) * cols + x) * 2]);
+        }
+        // Blanks: the space, and the NUL and FFh that show as one.
+        std::size_t end = row.find_last_not_of(std::string_view(" \0\xFF", 3));
+        row.resize(end == std::string::npos ? 0 : end + 1);
+        text += Cp437ToUtf8(row);
+        text += '\n';
+    }
+    return text;
+}
+
 void InstallMarkMode() { SetMarkModeRunner(&MarkMode); }
 
 void MarkMode() {
@@ -207,6 +230,7 @@ void MarkMode() {
         const KeyCode key = WaitForKey();
         const bool shifted = ShiftHeld();
         UndrawBlock(saved.data());
+        if (key == KeyEnter) CopyToClipboard(MarkBlockText(VideoMemory(), VideoCols(), VideoRows(), Marking().MarkBlock));
         if (key == KeyEnter || key == KeyEsc) break;
         ApplyMarkKey(key, shifted, cols, rows);
     }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "input/key_codes.h"
 
@@ -49,5 +50,10 @@ void InstallMarkMode();
 void FitMarkBlock(std::uint8_t cols, std::uint8_t rows);
 // Changes the block for one key; shifted tells whether Shift was held.
 void ApplyMarkKey(KeyCode key, bool shifted, std::uint8_t cols, std::uint8_t rows);
+// The characters under the block as UTF-8 text, one line per row (each
+// ended with a line feed), trailing blanks removed, from cells laid out as
+// the screen's (character and attribute, cols x rows). Enter copies it to
+// the clipboard when it ends the mode.
+std::string MarkBlockText(const std::uint8_t* cells, int cols, int rows, const MarkBlockRecord& block);
 
 }  // namespace orblex

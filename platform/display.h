@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace orblex {
 
@@ -39,6 +40,9 @@ public:
     // suspension, when the terminal may show anything).
     virtual void Invalidate(bool cursorToo) = 0;
     virtual void Bell() = 0;
+    // Sends bytes that are no cells (a terminal's own sequences, such as
+    // the one that sets the clipboard) after what was flushed.
+    virtual void SendRaw(std::string_view bytes) = 0;
 };
 
 }  // namespace orblex

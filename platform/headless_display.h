@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -20,6 +21,7 @@ public:
     void Flush() override;
     void Invalidate(bool) override { repaintAll_ = true; }
     void Bell() override { ++bells_; }
+    void SendRaw(std::string_view bytes) override { raw_ += bytes; }
 
     // What the display shows: the cells as last flushed (two bytes each,
     // over the display's size; blanks where the screen held nothing), and
@@ -32,6 +34,8 @@ public:
     std::uint64_t CellsChanged() const { return cellsChanged_; }
     std::uint64_t Updates() const { return updates_; }
     std::uint32_t Bells() const { return bells_; }
+    // The raw bytes sent so far, in order.
+    const std::string& RawSent() const { return raw_; }
 
 private:
     int cols_;
@@ -45,6 +49,7 @@ private:
     std::uint64_t cellsChanged_ = 0;
     std::uint64_t updates_ = 0;
     std::uint32_t bells_ = 0;
+    std::string raw_;
 };
 
 }  // namespace orblex

@@ -272,6 +272,7 @@ public:
         if (cursorToo) shownCursor_ = -1;
     }
     void Bell() override { CountOutput([] { beep(); }); }
+    void SendRaw(std::string_view bytes) override { WriteToTerminal(std::string(bytes)); }
 
     void Present(const ScreenImage& image) override {
         const std::uint8_t* cells = image.cells;
@@ -552,6 +553,12 @@ void EndTerminal(bool keepScreen) {
     tcsetattr(Terminal().TtyIn, TCSADRAIN, &Terminal().OriginalMode);
     RemoveSignalHandlers();
     WriteToTerminal(reset + finalScreen);
+}
+
+bool SendRawToTerminal(std::string_view bytes) {
+    if (!Terminal().Active) return false;
+    Terminal().Active->SendRaw(bytes);
+    return true;
 }
 
 void PlatformBell() {

@@ -59,6 +59,10 @@ private:
     bool ended_ = false;
 };
 
+// Sends bytes that are no cells (a terminal's own sequence) to the
+// session's display after what it shows; false when no session runs.
+bool SendRawToTerminal(std::string_view bytes);
+
 // Ring the terminal bell.
 void PlatformBell();
 // Bells rung so far (headless sessions count them too).
