@@ -137,7 +137,9 @@ std::vector<CardLine> ComposeCardLines(std::string_view line, const CardFacts& f
     Add(lines, "System", Blanked(f.System));
     Add(lines, "Location", Blanked(f.Location));
     BoundedText<40> country = TelephoneCountry(f.Phone);
-    if (!country.empty()) Add(lines, "Country", std::string(country.view()));
+    std::string_view countryName = country.view();
+    while (!countryName.empty() && countryName.back() == ' ') countryName.remove_suffix(1);
+    if (!countryName.empty()) Add(lines, "Country", std::string(countryName));
     Add(lines, "Sysop", Blanked(f.Sysop));
     Add(lines, "Telephone", std::string(f.Phone));
     Add(lines, "Speed", std::string(f.Speed));
@@ -354,12 +356,24 @@ void ShowEntryCard(const CardSource& source) {
             case KeyHome: card.Top = 0; break;
             case KeyEnd: card.Top = card.MaxTop(); break;
             case 'C':
-                CopyToClipboard(Cp437ToUtf8(CardText(lines)));
+                CopyToClipboard(LinesToUtf8(CardText(lines)));
                 card.Help("Copied the card of " + source.Address);
                 break;
             default: break;
         }
     }
+}
+
+std::string LinesToUtf8(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        out += Cp437ToUtf8(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        out += '\n';
+        text.remove_prefix(end + 1);
+    }
+    return out;
 }
 
 std::string PlainAddress(std::string_view address) {
@@ -368,7 +382,7 @@ std::string PlainAddress(std::string_view address) {
 }
 
 void CopyWithMessage(std::string_view text, std::string_view what) {
-    CopyToClipboard(Cp437ToUtf8(text));
+    CopyToClipboard(LinesToUtf8(text));
     std::string message = " Copied ";
     message += what;
     message += " ";

@@ -73,6 +73,9 @@ bool BuildEntryCard(const CardSource& source, std::vector<CardLine>& lines, std:
 // cannot be built, a message box says why until a key is pressed.
 void ShowEntryCard(const CardSource& source);
 
+// Text of code page 437 as UTF-8, its line feeds kept as line ends (not
+// turned into the code page's picture of the byte).
+std::string LinesToUtf8(std::string_view text);
 // An address as it is written for a node: without a ".0" point number.
 std::string PlainAddress(std::string_view address);
 // Copies the text (code page 437) to the clipboard and says so on the

@@ -1,0 +1,338 @@
+// The entry card: its lines from an entry's whole line, their wrapping,
+// the hub and the file facts, the checks before it is shown, and the card
+// and the clipboard as the browser's Tab and C give them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "browser/browser.h"
+#include "browser/entry_card.h"
+#include "browser/list_view.h"
+#include "platform/clipboard.h"
+#include "compile_window/compile_window.h"
+#include "platform/headless_display.h"
+#include "tests/unit/test_browser_fixture.h"
+
+using namespace orblex;
+using namespace browser_test;
+
+namespace {
+
+using Pairs_ = std::vector<std::pair<std::string, std::string>>;
+
+Pairs_ Pairs(const std::vector<CardLine>& lines) {
+    Pairs_ out;
+    for (const CardLine& l : lines) out.emplace_back(l.Label, l.Value);
+    return out;
+}
+
+// A host name longer than any bounded text of the browser holds.
+const std::string LongHost = std::string(250, 'h') + ".example.org";
+
+std::vector<std::string> Nodelist() {
+    return {
+        ";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374",
+        "Zone,2,Euro_Zone,Amsterdam,Erik_Euro,31-20-5550000,9600,CM",
+        "Host,280,Hamburg_Net,Hamburg,Karl_Host,49-40-5550000,9600,CM",
+        ",1,Alster_BBS,Hamburg,Yvonne_Alster,49-40-5550001,14400,CM,V32B",
+        "Hub,100,Hub_Hamburg,Hamburg,Anton_Hub,49-40-5550002,9600,CM",
+        ",101,Elbe_Box,Hamburg,Ida_Elbe,49-40-5550003,33600,V34,MO,INA:" + LongHost + ",IBN:24555,ITN,U,ENC,TXH",
+        "Pvt,102,Secret_Box,Hamburg,Moritz_Pvt,-Unpublished-,9600,",
+        "Host,281,Kiel_Net,Kiel,Bernd_Kiel,49-431-5550000,9600,CM",
+        ",2,fido.kiel.example,Kiel,Carla_Kiel,49-431-5550001,9600,IBN,ITN:2323",
+    };
+}
+
+TEST(CardLines, EveryFieldAndFlagOfTheLineWithItsMeaning) {
+    CardFacts facts;
+    facts.Address = "2:280/101";
+    facts.Hub = "2:280/100 Hub Hamburg";
+    facts.FileName = "/lists/NODELIST.122";
+    facts.FirstLine = ";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374";
+    facts.LineNumber = 6;
+    EXPECT_EQ(Pairs(ComposeCardLines(Nodelist()[5] + "\r\n", facts)),
+              (Pairs_{{"Address", "2:280/101"},
+                     {"Kind", "node"},
+                     {"System", "Elbe Box"},
+                     {"Location", "Hamburg"},
+                     {"Country", "Germany"},
+                     {"Sysop", "Ida Elbe"},
+                     {"Telephone", "49-40-5550003"},
+                     {"Speed", "33600"},
+                     {"Flags", ""},
+                     {"Flag", "V34 - ITU-T V.34"},
+                     {"Flag", "MO - mail only: takes no human callers"},
+                     {"Flag", "INA:" + LongHost + " - internet address of the internet flags"},
+                     {"Flag", "IBN:24555 - binkp over TCP"},
+                     {"Flag", "ITN - telnet"},
+                     {"Flag", "U - user flags follow"},
+                     {"Flag", "ENC - accepts encrypted mail"},
+                     {"Flag", "TXH - online 23:00 to 07:00 UTC"},
+                     {"Internet", ""},
+                     {"binkp", LongHost + " port 24555 (IBN:24555, host of INA)"},
+                     {"telnet", LongHost + " port 23 (ITN, host of INA)"},
+                     {"Hub", "2:280/100 Hub Hamburg"},
+                     {"Nodelist", ""},
+                     {"File", "/lists/NODELIST.122"},
+                     {"Issue", "Friday, May 2, 2014, day number 122"},
+                     {"Line", "6"}}));
+}
+
+TEST(CardLines, WithoutInaTheSystemNameIsTheHostAndUnknownFlagsSaySo) {
+    CardFacts facts;
+    facts.Address = "2:281/2";
+    Pairs_ lines = Pairs(ComposeCardLines(Nodelist()[8] + ",XYZ", facts));
+    auto has = [&](const std::string& label, const std::string& value) {
+        return std::find(lines.begin(), lines.end(), std::make_pair(label, value)) != lines.end();
+    };
+    EXPECT_TRUE(has("binkp", "fido.kiel.example port 24554 (IBN, host of the system name)"));
+    EXPECT_TRUE(has("telnet", "fido.kiel.example port 2323 (ITN:2323, host of the system name)"));
+    EXPECT_TRUE(has("Flag", "XYZ - not a flag of FTS-5001"));
+    EXPECT_TRUE(has("Issue", "not named in its first line"));
+    EXPECT_FALSE(has("Hub", ""));
+    // No flags: no flag section, and the internet section says there is no way in.
+    lines = Pairs(ComposeCardLines("Pvt,102,Secret_Box,Hamburg,Moritz_Pvt,-Unpublished-,9600,", facts));
+    EXPECT_FALSE(has("Flags", ""));
+    EXPECT_TRUE(has("Kind", "private"));
+    EXPECT_FALSE(has("Country", "Germany"));
+    EXPECT_TRUE(has("Way in", "none in the flags"));
+}
+
+TEST(CardLines, TheKindOfEveryKeyword) {
+    struct Case {
+        const char* keyword;
+        bool boss, underBoss;
+        const char* kind;
+    } cases[] = {
+        {"Zone", false, false, "zone"},   {"REGION", false, false, "region"}, {"Host", false, false, "net"},
+        {"Hub", false, false, "hub"},     {"Pvt", false, false, "private"},   {"Hold", false, false, "hold"},
+        {"Down", false, false, "down"},   {"", false, false, "node"},         {"Point", false, false, "point"},
+        {"", false, true, "point"},       {"Host", true, false, "boss"},      {"Boss", false, false, "boss"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EntryKindName(c.keyword, c.boss, c.underBoss), c.kind) << c.keyword;
+}
+
+TEST(CardRows, LongValuesWrapInsideTheWidthUnderTheirLabel) {
+    std::vector<CardLine> lines = {{"Address", "2:280/101"},
+                                   {"Internet", ""},
+                                   {"binkp", LongHost + " port 24555 (IBN:24555, host of INA)"},
+                                   {"Flag", "a b c d e f g h i j k l m n o p q r s t u v w x y z"}};
+    const std::size_t width = 40;
+    std::vector<std::string> rows = CardRows(lines, width);
+    // Labels in a column two wider than the longest label ("Address").
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[0], "Address  2:280/101");
+    EXPECT_EQ(rows[1], "Internet");
+    std::string host;
+    for (const std::string& row : rows) {
+        EXPECT_LE(row.size(), width) << row;
+        if (row.starts_with("binkp    ") || (row.starts_with("         h"))) host += row.substr(9);
+    }
+    // The host comes back whole from its rows.
+    EXPECT_EQ(host.substr(0, LongHost.size()), LongHost);
+    // Blanks break a value: the letters wrap between words.
+    EXPECT_EQ(rows[rows.size() - 2], "Flag     a b c d e f g h i j k l m n o p");
+    EXPECT_EQ(rows.back(), "         q r s t u v w x y z");
+    // The text to copy keeps each line whole.
+    EXPECT_EQ(CardText({{"Address", "2:280/101"}, {"Internet", ""}}), "Address  2:280/101\nInternet\n");
+    // Copied as UTF-8: code page 437 letters converted, line feeds kept.
+    EXPECT_EQ(LinesToUtf8("M\x81nchen\n\x9A\n"), "M\xC3\xBCnchen\n\xC3\x9C\n");
+    EXPECT_EQ(LinesToUtf8("a\nb"), "a\nb");
+}
+
+TEST(LineNumberAt, CountsEveryKindOfLineEnd) {
+    EXPECT_EQ(LineNumberAt("", 0), 1u);
+    EXPECT_EQ(LineNumberAt("a\r\nb\r\nc", 6), 3u);
+    EXPECT_EQ(LineNumberAt("a\nb\nc", 4), 3u);
+    EXPECT_EQ(LineNumberAt("a\rb\rc", 4), 3u);
+    EXPECT_EQ(LineNumberAt("a\r\n\r\nb", 5), 3u);
+    EXPECT_EQ(LineNumberAt("a\n\rb", 3), 3u);   // LF then a CR alone: two ends
+    EXPECT_EQ(LineNumberAt("a\nb", 99), 2u);
+}
+
+class EntryCard : public ::testing::Test {
+protected:
+    void SetUp() override { StartScreen(80, 25); }
+    void TearDown() override { StopScreen(); }
+};
+
+TEST_F(EntryCard, TheHubOfANodeIsTheLastHubLineBeforeIt) {
+    Home home("card-hub");
+    home.AddNodelist(browser_test::Lines(Nodelist()));
+    home.WriteIndex();
+    ListStore s;
+    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    ASSERT_EQ(s.list.Count, 5u);   // the net's line, 1, 100, 101, 102
+    EXPECT_EQ(HubOf(s.list, 1), 0u);
+    EXPECT_EQ(HubOf(s.list, 2), 0u);   // before the hub: under the host
+    EXPECT_EQ(HubOf(s.list, 3), 0u);   // the hub itself
+    EXPECT_EQ(HubOf(s.list, 4), 3u);
+    EXPECT_EQ(HubOf(s.list, 5), 3u);   // a Pvt node under the hub too
+    // Sorted by name the hub is still found by its line.
+    SortList(s.list, 2, 1, s.list.Count);
+    std::uint32_t elbe = 0, hub = 0;
+    for (std::uint32_t i = 1; i <= s.list.Count; ++i) {
+        if (s.list[i].Number == 101) elbe = i;
+        if (s.list[i].Number == 100) hub = i;
+    }
+    EXPECT_EQ(HubOf(s.list, elbe), hub);
+    EXPECT_EQ(HubOf(s.list, 99), 0u);
+}
+
+TEST_F(EntryCard, ReadsTheWholeLineNowInTheFileWithItsFileIssueAndLineNumber) {
+    Home home("card-build");
+    home.AddNodelist(browser_test::Lines(Nodelist()));
+    home.WriteIndex();
+    ListStore s;
+    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    CardSource source{&s.list, 4, "2:280/101", 2, 280, true};
+    std::vector<CardLine> lines;
+    std::string problem;
+    ASSERT_TRUE(BuildEntryCard(source, lines, problem)) << problem;
+    Pairs_ pairs = Pairs(lines);
+    auto value = [&](const std::string& label) {
+        for (const auto& [l, v] : pairs)
+            if (l == label) return v;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(value("binkp"), LongHost + " port 24555 (IBN:24555, host of INA)");
+    EXPECT_EQ(value("Hub"), "2:280/100 Hub Hamburg");
+    EXPECT_EQ(value("File"), home.NodelistPath(1));
+    EXPECT_EQ(value("Issue"), "Friday, May 2, 2014, day number 122");
+    EXPECT_EQ(value("Line"), "6");
+    // The net's own line, read by the net's number.
+    source.Index = 1;
+    source.Address = "2:280/0";
+    ASSERT_TRUE(BuildEntryCard(source, lines, problem)) << problem;
+    EXPECT_EQ(Pairs(lines)[1], std::make_pair(std::string("Kind"), std::string("net")));
+    EXPECT_EQ(Pairs(lines)[2], std::make_pair(std::string("System"), std::string("Hamburg Net")));
+
+    // The file changed under the list: another line at the entry's offset
+    // is not shown as the entry's.
+    std::vector<std::string> changed = Nodelist();
+    changed[5] = ",103" + changed[5].substr(4);
+    WriteFileBytes(home.NodelistPath(1), browser_test::Lines(changed));
+    source.Index = 4;
+    EXPECT_FALSE(BuildEntryCard(source, lines, problem));
+    EXPECT_EQ(problem, "The line of this entry has changed in the nodelist since the index was made.");
+    EXPECT_TRUE(lines.empty());
+    // An entry the loaders found out of step with the index is not read at all.
+    s.list[2].LineMismatch = true;
+    source.Index = 2;
+    EXPECT_FALSE(BuildEntryCard(source, lines, problem));
+    EXPECT_EQ(problem, "The index no longer names this entry's line, so nothing is shown of it.");
+}
+
+// ---- in the browser ---------------------------------------------------------
+
+constexpr std::uint16_t Tab = 0x0F09, Esc = 0x011B, Down = 0x5000, PgDn = 0x5100, End = 0x4F00, KeyC = 0x2E63;
+
+struct Script {
+    std::vector<std::vector<std::uint16_t>> batches;
+    std::size_t next = 0;
+    std::vector<std::string> screens;
+};
+Script* Running = nullptr;
+
+void TakeScreen() { Running->screens.push_back(ScreenBytes()); }
+void PushNextBatch() {
+    if (Running->next >= Running->batches.size()) return;
+    for (std::uint16_t key : Running->batches[Running->next]) PushTestKey(key);
+    ++Running->next;
+}
+
+std::string Row(const std::string& screen, int y) {
+    std::string row;
+    for (int x = 1; x <= 80; ++x) row += screen[((y - 1) * 80 + x - 1) * 2];
+    return row;
+}
+
+std::string ScreenText(const std::string& screen) {
+    std::string text;
+    for (int y = 1; y <= 25; ++y) text += Row(screen, y) + "\n";
+    return text;
+}
+
+class CardInTheBrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartScreen(80, 25);
+        KeyHooks().PreKeyHook = &TakeScreen;
+        KeyHooks().KeyIdleHook = &PushNextBatch;
+        home.AddNodelist(browser_test::Lines(Nodelist()));
+        home.WriteIndex();
+    }
+    void TearDown() override {
+        Running = nullptr;
+        Browsing().BrowserCompile = &CompileNodelists;
+        StopScreen();
+    }
+    Script Browse(std::vector<std::vector<std::uint16_t>> batches) {
+        Script script;
+        script.batches = std::move(batches);
+        Running = &script;
+        std::string before = ScreenBytes();
+        BoundedText<50> name;
+        BoundedText<30> address;
+        BrowseNodelist(2, 280, name, address);
+        Running = nullptr;
+        EXPECT_EQ(OpenWindows().WindowDepth, 0);
+        EXPECT_EQ(ScreenBytes(), before);
+        EXPECT_EQ(script.next, script.batches.size()) << "keys left unread";
+        return script;
+    }
+    const std::string& RawSent() { return static_cast<HeadlessDisplay*>(ActiveDisplay())->RawSent(); }
+    Home home{"card-browser"};
+};
+
+TEST_F(CardInTheBrowser, TabOpensTheCardOfTheBarsEntryAndEscOrTabClosesIt) {
+    // The nodes of net 280 by number: the net, 1, 100, 101, 102.
+    Script run = Browse({{Down, Down, Down}, {Tab}, {PgDn}, {End}, {Esc}, {Tab}, {Tab}, {Esc}});
+    // The labels in a column two wider than the longest, "Telephone".
+    // A screen before every key: three Downs to 2:280/101, then the card.
+    ASSERT_EQ(run.screens.size(), 10u);
+    std::string card = ScreenText(run.screens[4]);
+    EXPECT_NE(card.find(" 2:280/101 "), std::string::npos) << card;   // the title
+    EXPECT_NE(card.find("Address    2:280/101"), std::string::npos) << card;
+    EXPECT_NE(card.find("System     Elbe Box"), std::string::npos) << card;
+    EXPECT_NE(card.find("Esc Close   C Copy"), std::string::npos) << card;
+    // The card is taller than the window: scrolled to its end it shows the
+    // hub and the line number.
+    std::string end = ScreenText(run.screens[6]);
+    EXPECT_EQ(card.find("Line       6"), std::string::npos);
+    EXPECT_NE(end.find("Hub        2:280/100 Hub Hamburg"), std::string::npos) << end;
+    EXPECT_NE(end.find("Line       6"), std::string::npos) << end;
+    EXPECT_NE(ScreenText(run.screens[5]), card);
+    // Esc closed it: the browser as before the card.
+    EXPECT_EQ(run.screens[7], run.screens[3]);
+    // Tab closes it as well.
+    EXPECT_NE(ScreenText(run.screens[8]).find("Address    2:280/101"), std::string::npos);
+    EXPECT_EQ(run.screens[9], run.screens[3]);
+}
+
+TEST_F(CardInTheBrowser, CCopiesTheAddressAndOnTheCardTheWholeText) {
+    Script run = Browse({{Down}, {KeyC}, {Down}, {Tab}, {KeyC}, {Esc}, {Esc}});
+    ASSERT_EQ(run.screens.size(), 7u);
+    // The address of 2:280/1 went out first, as OSC 52.
+    std::string first = "\x1B]52;c;" + Base64("2:280/1") + "\x07";
+    ASSERT_GE(RawSent().size(), first.size());
+    EXPECT_EQ(RawSent().substr(0, first.size()), first);
+    // The message stands on the separator until the next key.
+    EXPECT_NE(Row(run.screens[2], 6).find(" Copied 2:280/1 "), std::string::npos) << Row(run.screens[2], 6);
+    EXPECT_EQ(Row(run.screens[3], 6).find("Copied"), std::string::npos);
+    // On the card: its whole text, the long host unbroken.
+    std::string rest = RawSent().substr(first.size());
+    ASSERT_TRUE(rest.starts_with("\x1B]52;c;") && rest.ends_with("\x07")) << rest;
+    CardSource source;
+    std::vector<CardLine> lines;
+    std::string problem;
+    ListStore s;
+    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    source = {&s.list, 3, "2:280/100", 2, 280, true};
+    ASSERT_TRUE(BuildEntryCard(source, lines, problem));
+    EXPECT_EQ(rest, "\x1B]52;c;" + Base64(CardText(lines)) + "\x07");
+    EXPECT_NE(ScreenText(run.screens[5]).find("Copied the card of 2:280/100"), std::string::npos);
+}
+
+}  // namespace
