@@ -9,7 +9,9 @@
 
 #include "input/keys.h"
 #include "input/mark_mode.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/headless_display.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
@@ -323,6 +325,37 @@ TEST_F(MarkModeTest, EnterEndsTheModeLikeEsc) {
     Marking().MarkBlock = {5, 5, 1, 20};
     EXPECT_EQ(RunMode({{WordDown}}, WordEnter), 'q');
     ExpectBlock(5, 6, 1, 20);
+}
+
+// Writes text at (x, y) on the screen in attribute 07h.
+void Put(int x, int y, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        VideoPoke(CellByte(x + static_cast<int>(i), y), static_cast<std::uint8_t>(text[i]));
+        VideoPoke(CellByte(x + static_cast<int>(i), y) + 1, 0x07);
+    }
+}
+
+TEST_F(MarkModeTest, TheBlocksTextIsOneLinePerRowWithoutTrailingBlanksInUtf8) {
+    Put(3, 2, "2:5020/443   ");
+    Put(3, 3, "M\x81nchen \xC4\xC4");
+    Put(3, 4, std::string("ab\0\xFF ", 5));
+    Put(3, 5, "      ");
+    EXPECT_EQ(MarkBlockText(VideoMemory(), VideoCols(), VideoRows(), {3, 2, 4, 13}),
+              "2:5020/443\nM\xC3\xBCnchen \xE2\x94\x80\xE2\x94\x80\nab\n\n");
+    // A block reaching past the screen's edge keeps to the cells there are.
+    Put(78, 25, "xyz");
+    EXPECT_EQ(MarkBlockText(VideoMemory(), VideoCols(), VideoRows(), {79, 25, 3, 10}), "yz\n");
+}
+
+TEST_F(MarkModeTest, EnterCopiesTheBlockToTheClipboardAndEscDoesNot) {
+    Put(5, 5, "Hello, block");
+    Put(5, 6, "second row");
+    Marking().MarkBlock = {5, 5, 2, 20};
+    auto* display = static_cast<HeadlessDisplay*>(ActiveDisplay());
+    EXPECT_EQ(RunMode({}, WordEsc), 'q');
+    EXPECT_EQ(display->RawSent(), "");
+    EXPECT_EQ(RunMode({}, WordEnter), 'q');
+    EXPECT_EQ(display->RawSent(), Osc52Sequence("Hello, block\nsecond row\n"));
 }
 
 TEST_F(MarkModeTest, DoesNotStartWithLessThan5000BytesFree) {
