@@ -51,8 +51,8 @@ std::string WayText(const InternetWay& way) {
     return text + ")";
 }
 
-// The issue a nodelist's first line names.
-std::string IssueText(std::string_view firstLine) {
+// The date and day number a nodelist's first line names.
+std::string DateText(std::string_view firstLine) {
     NodelistHeader header = ParseNodelistHeader(firstLine);
     std::string text(header.Date);
     if (header.DayNumber) {
@@ -163,8 +163,8 @@ std::vector<CardLine> ComposeCardLines(std::string_view line, const CardFacts& f
     if (!facts.Hub.empty()) Add(lines, "Hub", facts.Hub);
     Add(lines, "Nodelist", "");
     Add(lines, "File", facts.FileName);
-    std::string issue = IssueText(facts.FirstLine);
-    Add(lines, "Issue", issue.empty() ? std::string("not named in its first line") : issue);
+    std::string date = DateText(facts.FirstLine);
+    Add(lines, "Date", date.empty() ? std::string("not named in its first line") : date);
     if (facts.LineNumber != 0) {
         std::string number = std::to_string(facts.LineNumber);
         if (facts.LineCut) number += " (longer than " + std::to_string(WholeLineLimit) + " characters: cut there)";

@@ -1,7 +1,7 @@
 // The entry card: a window over the browser with everything the nodelist
 // says about one entry, one labelled line each (address, kind, names,
 // telephone, speed, every flag with its meaning, the ways in over the
-// internet, the hub, and the nodelist file, issue and line it comes from).
+// internet, the hub, and the nodelist file, date and line it comes from).
 // The text comes from the entry's line as it is now in the file, whole.
 #pragma once
 

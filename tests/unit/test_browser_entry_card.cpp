@@ -75,7 +75,7 @@ TEST(CardLines, EveryFieldAndFlagOfTheLineWithItsMeaning) {
                      {"Hub", "2:280/100 Hub Hamburg"},
                      {"Nodelist", ""},
                      {"File", "/lists/NODELIST.122"},
-                     {"Issue", "Friday, May 2, 2014, day number 122"},
+                     {"Date", "Friday, May 2, 2014, day number 122"},
                      {"Line", "6"}}));
 }
 
@@ -89,7 +89,7 @@ TEST(CardLines, WithoutInaTheSystemNameIsTheHostAndUnknownFlagsSaySo) {
     EXPECT_TRUE(has("binkp", "fido.kiel.example port 24554 (IBN, host of the system name)"));
     EXPECT_TRUE(has("telnet", "fido.kiel.example port 2323 (ITN:2323, host of the system name)"));
     EXPECT_TRUE(has("Flag", "XYZ - not a flag of FTS-5001"));
-    EXPECT_TRUE(has("Issue", "not named in its first line"));
+    EXPECT_TRUE(has("Date", "not named in its first line"));
     EXPECT_FALSE(has("Hub", ""));
     // No flags: no flag section, and the internet section says there is no way in.
     lines = Pairs(ComposeCardLines("Pvt,102,Secret_Box,Hamburg,Moritz_Pvt,-Unpublished-,9600,", facts));
@@ -180,7 +180,7 @@ TEST_F(EntryCard, TheHubOfANodeIsTheLastHubLineBeforeIt) {
     EXPECT_EQ(HubOf(s.list, 99), 0u);
 }
 
-TEST_F(EntryCard, ReadsTheWholeLineNowInTheFileWithItsFileIssueAndLineNumber) {
+TEST_F(EntryCard, ReadsTheWholeLineNowInTheFileWithItsFileDateAndLineNumber) {
     Home home("card-build");
     home.AddNodelist(browser_test::Lines(Nodelist()));
     home.WriteIndex();
@@ -199,7 +199,7 @@ TEST_F(EntryCard, ReadsTheWholeLineNowInTheFileWithItsFileIssueAndLineNumber) {
     EXPECT_EQ(value("binkp"), LongHost + " port 24555 (IBN:24555, host of INA)");
     EXPECT_EQ(value("Hub"), "2:280/100 Hub Hamburg");
     EXPECT_EQ(value("File"), home.NodelistPath(1));
-    EXPECT_EQ(value("Issue"), "Friday, May 2, 2014, day number 122");
+    EXPECT_EQ(value("Date"), "Friday, May 2, 2014, day number 122");
     EXPECT_EQ(value("Line"), "6");
     // The net's own line, read by the net's number.
     source.Index = 1;
@@ -222,6 +222,27 @@ TEST_F(EntryCard, ReadsTheWholeLineNowInTheFileWithItsFileIssueAndLineNumber) {
     source.Index = 2;
     EXPECT_FALSE(BuildEntryCard(source, lines, problem));
     EXPECT_EQ(problem, "The index no longer names this entry's line, so nothing is shown of it.");
+}
+
+TEST_F(EntryCard, AWholeLineIsReadPastAnyTextsCapacityAndCutOnlyPastTheLimit) {
+    Home home("card-whole");
+    const std::string longLine = ",1,Box,Town,Sysop,1-2-3,9600,INA:" + std::string(WholeLineLimit, 'h');
+    home.AddNodelist(browser_test::Lines({";A header", ",2,Short,Town,Sysop,1-2-3,9600,CM", longLine, ",3,After,X,Y,1,300,"}));
+    std::string line;
+    bool whole = false;
+    ASSERT_TRUE(ReadWholeNodelistLine(1, 11, line, &whole));
+    EXPECT_EQ(line, ",2,Short,Town,Sysop,1-2-3,9600,CM");
+    EXPECT_TRUE(whole);
+    ASSERT_TRUE(ReadWholeNodelistLine(1, 46, line, &whole));
+    EXPECT_EQ(line.size(), WholeLineLimit);
+    EXPECT_EQ(line, longLine.substr(0, WholeLineLimit));
+    EXPECT_FALSE(whole);
+    // Past the end and before the start: an empty line; no such nodelist: false.
+    ASSERT_TRUE(ReadWholeNodelistLine(1, 1 << 30, line, &whole));
+    EXPECT_EQ(line, "");
+    ASSERT_TRUE(ReadWholeNodelistLine(1, -1, line));
+    EXPECT_EQ(line, "");
+    EXPECT_FALSE(ReadWholeNodelistLine(2, 0, line));
 }
 
 // ---- in the browser ---------------------------------------------------------
