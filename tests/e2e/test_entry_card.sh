@@ -52,6 +52,12 @@ node_line="$(plain | awk -F, '
     toupper($1) == "ZONE" { zone = $2 + 0; net = zone; next }
     toupper($1) == "REGION" || toupper($1) == "HOST" { net = $2 + 0; next }
     zone == 2 && net == 292 && $2 + 0 == 854 { print; exit }')"
+# The hub the node belongs to: the last Hub line before it in its net.
+hub="$(plain | awk -F, '
+    toupper($1) == "ZONE" { zone = $2 + 0; net = zone; hub = ""; next }
+    toupper($1) == "REGION" || toupper($1) == "HOST" { net = $2 + 0; hub = ""; next }
+    toupper($1) == "HUB" { hub = $2 + 0 }
+    zone == 2 && net == 292 && $2 + 0 == 854 { print hub; exit }')"
 ina_host="$(printf '%s\n' "$node_line" | tr ',' '\n' | sed -n 's/^INA://p' | head -1)"
 [ -n "$ina_host" ] || e2e_fail "2:292/854 carries no INA host: $node_line"
 case "$node_line" in *,IBN,*|*,IBN) ;; *) e2e_fail "2:292/854 should carry IBN without a value: $node_line" ;; esac
@@ -94,6 +100,11 @@ e2e_keys End
 e2e_wait_for "(IBN, host of INA)" 5 || e2e_fail "the card's end shows no binkp way in from INA"
 e2e_capture | grep -F "binkp" | grep -F "$ina_host" >/dev/null || e2e_fail "the binkp way in is not on $ina_host"
 e2e_capture | grep -F "24554" >/dev/null || e2e_fail "the binkp way in has not the default port 24554"
+if [ -n "$hub" ]; then
+    e2e_capture | grep -E "^. .Hub +2:292/$hub( |$)" >/dev/null || e2e_fail "the card does not name the hub 2:292/$hub"
+else
+    e2e_capture | grep -E "^. .Hub " >/dev/null && e2e_fail "the card names a hub, but no Hub line stands before the node"
+fi
 e2e_keys Escape
 e2e_wait_gone "host of INA" 5 || e2e_fail "Esc did not close the card"
 wait_address "2:292/854.0"
