@@ -421,6 +421,21 @@ TEST_F(Nodediff, AnExistingFileOfTheNameIsNeverReplaced) {
     }
 }
 
+// A diff numbered as its base would make a list of the base's own name:
+// the base is a different file of that name, and stays.
+TEST_F(Nodediff, ADiffNumberedAsItsBaseLeavesTheBase) {
+    Fixture f = MakeFixture(Dir("same"), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8), Form::CrLf);
+    std::filesystem::rename(f.diffPath, f.dir + "NODEDIFF.061");
+    f.diffPath = f.dir + "NODEDIFF.061";
+    std::set<std::string> before = Listing(f.dir);
+    AppliedList made;
+    std::string problem;
+    EXPECT_EQ(Apply(f, made, problem), ApplyFault::ExistsDifferent) << problem;
+    EXPECT_NE(problem.find(f.base + " exists and differs"), std::string::npos) << problem;
+    EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
+    EXPECT_EQ(Listing(f.dir), before);
+}
+
 TEST(NodediffName, TheNumberIsTheExtensionsDigits) {
     struct Case {
         const char* name;
