@@ -14,13 +14,13 @@ std::vector<std::string> ConfiguredNodelistFiles() {
     };
     const NodelistConfigRecord& config = Config().NodelistConfig;
     for (std::uint8_t p = 1; p <= config.NodelistCount && p <= 8; ++p) {
-        const std::string& spec = config.NodelistSpecs[p];
-        if (spec.find_first_of("?*") == std::string::npos) {
-            add(spec);
+        const std::string& path = config.NodelistSpecs[p];
+        if (path.find_first_of("?*") == std::string::npos) {
+            add(path);
             continue;
         }
-        std::string dir = DirectoryPart(spec);
-        for (const DirEntry& e : FindFiles(spec))
+        std::string dir = DirectoryPart(path);
+        for (const DirEntry& e : FindFiles(path))
             if (NameEndsInNumber(e.name)) add(dir + e.name);
     }
     return files;

@@ -69,9 +69,9 @@ const std::string& B(int i) { return BaseBody[static_cast<std::size_t>(i - 1)]; 
 
 // The diff's lines: "#" is the base's first line, "@" the new list's
 // (with the CRC of `body`), "@!" the same with a CRC that is one off.
-std::vector<std::string> DiffLines(const std::vector<std::string>& spec, const std::vector<std::string>& body) {
+std::vector<std::string> DiffLines(const std::vector<std::string>& pattern, const std::vector<std::string>& body) {
     std::vector<std::string> lines;
-    for (const std::string& s : spec) {
+    for (const std::string& s : pattern) {
         if (s == "#") {
             lines.push_back(BaseHeader());
         } else if (s == "@") {
@@ -577,10 +577,10 @@ class ApplyCommand : public Nodediff {
 protected:
     SavedEnvironment saved{"ORBLEX_HOME"};
     void SetUp() override { setenv("ORBLEX_HOME", home.dir.c_str(), 1); }
-    void Configure(const std::vector<std::string>& specs) {
+    void Configure(const std::vector<std::string>& paths) {
         SetProgramDir();
         std::string text = "% invented for the test\r\n";
-        for (const std::string& s : specs) text += "NODELIST " + s + "\r\n";
+        for (const std::string& s : paths) text += "NODELIST " + s + "\r\n";
         WriteFileBytes(ConfigFileName(), text);
     }
     // The base, another issue newer than it, and the diff in one folder.
@@ -628,7 +628,7 @@ TEST_F(ApplyCommand, EveryFaultEndsWithOneAndOneLine) {
     WriteFileBytes(damaged, Crlf(DiffLines({"#", "D1", "A1", "@", "Q8"}, Body8)));
     struct Case {
         const char* what;
-        std::vector<std::string> specs;   // none: no configuration file
+        std::vector<std::string> paths;   // none: no configuration file
         std::string diff;
         std::string base;
         std::string says;
@@ -648,7 +648,7 @@ TEST_F(ApplyCommand, EveryFaultEndsWithOneAndOneLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(home.dir + "test_nodediff_apply.cfg");
-        if (!c.specs.empty()) Configure(c.specs);
+        if (!c.paths.empty()) Configure(c.paths);
         std::set<std::string> before = Listing(f.dir);
         CommandRun run = RunApply(c.diff, c.base);
         EXPECT_EQ(run.code, 1);
