@@ -12,7 +12,8 @@ namespace orblex {
 // Every file the configured NODELIST lines name: a path without
 // wildcards as it is, and for one with "?" or "*" every matching file
 // whose name ends in a number (each issue, not only the newest the compile
-// takes), in configuration order and then by name, each once.
+// takes) and is not a temporary file of such a name, in configuration
+// order and then by name, each once.
 std::vector<std::string> ConfiguredNodelistFiles();
 
 // Whether the file's first line (without its line end) is firstLine.

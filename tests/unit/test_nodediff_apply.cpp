@@ -24,6 +24,7 @@
 #include "nodelist/resolve.h"
 #include "platform/temporary_files.h"
 #include "tests/support/test_home.h"
+#include "text/case_map.h"
 #include "text/crc16.h"
 
 using namespace orblex;
@@ -620,6 +621,25 @@ TEST_F(ApplyCommand, AWildcardThatMatchesTheDiffItselfDoesNotTakeItAsTheBase) {
     CommandRun run = RunApply(f.diffPath, "");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(run.out.starts_with("Wrote " + f.output + " from " + f.base + " and")) << run.out;
+}
+
+TEST_F(ApplyCommand, TheTemporaryFileOfAKilledApplyIsNoBase) {
+    Fixture f = Lists();
+    // Half of the base, under a temporary name (its last three characters
+    // digits, as the wildcard's rule asks of a list).
+    std::string left = f.base + ".Ab1234";
+    WriteFileBytes(left, f.baseBytes.substr(0, f.baseBytes.size() / 2));
+    std::filesystem::remove(f.base);
+    Configure({f.dir + "NODELIST.*"});
+    InitCaseMap();
+    std::string problem;
+    ASSERT_TRUE(ReadConfiguration(problem)) << problem;
+    EXPECT_EQ(ConfiguredNodelistFiles(), std::vector<std::string>{f.dir + "NODELIST.054"});
+    std::set<std::string> before = Listing(f.dir);
+    CommandRun run = RunApply(f.diffPath, "");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.starts_with("orblex: none of the configured nodelists begins with")) << run.err;
+    EXPECT_EQ(Listing(f.dir), before);
 }
 
 TEST_F(ApplyCommand, EveryFaultEndsWithOneAndOneLine) {
