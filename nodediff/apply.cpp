@@ -70,7 +70,11 @@ std::string Quoted(std::string_view line) {
     return text;
 }
 
-std::string CommandText(const Command& c) { return std::string(1, c.Letter) + std::to_string(c.Count); }
+std::string CommandText(const Command& c) {
+    std::string text = std::to_string(c.Count);
+    text.insert(text.begin(), c.Letter);
+    return text;
+}
 }  // namespace
 
 ApplyFault ApplyNodediffLines(std::string_view diff, std::string_view base,
