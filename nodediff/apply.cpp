@@ -247,7 +247,8 @@ ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePa
     }
     std::string_view header = FirstLineOf(diff.Bytes);
     if (!header.empty() && FirstLineOf(base.Bytes()) != header) {
-        problem = basePath + " does not begin with the first line of " + diff.Shown + ", so the diff does not apply to it";
+        problem = basePath + " does not begin with the first line of " + diff.Shown +
+                  ", so the diff does not apply to it";
         return ApplyFault::NoBase;
     }
     result.OutputPath = AppliedListName(basePath, number);
