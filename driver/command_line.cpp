@@ -10,11 +10,18 @@ namespace orblex {
 
 const char* const HelpText =
     "Usage: orblex [OPTION]\n"
+    "       orblex --apply DIFF [BASE]\n"
     "Compiles the FidoNet nodelists named in the configuration into an index\n"
     "and opens a full-screen browser of their zones, regions, nets and nodes.\n"
     "\n"
     "  --compile   compile the index now, without the terminal, and print the\n"
     "              progress and totals as plain text (for update scripts)\n"
+    "  --apply DIFF [BASE]\n"
+    "              make this week's nodelist from the NODEDIFF DIFF (or a zip\n"
+    "              archive holding one) and the list it applies to: BASE, or\n"
+    "              the configured nodelist that begins with the diff's first\n"
+    "              line; written beside it under its name with the diff's\n"
+    "              number (NODELIST.362 and NODEDIFF.003 give NODELIST.003)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -25,6 +32,12 @@ const char* const HelpText =
     "     skipped; each one is named on standard error with the reason\n"
     "  1  no nodelist could be opened, an index file could not be created\n"
     "     or the configuration could not be read\n"
+    "--apply ends with\n"
+    "  0  the new nodelist was written, or one with the same lines stood there\n"
+    "  1  no nodelist the diff applies to, a damaged diff, a diff that runs\n"
+    "     past its list, a CRC that does not match, another file under the\n"
+    "     new list's name or a list that cannot be written; nothing is\n"
+    "     written then\n"
     "\n"
     "The configuration is <name>.cfg beside the executable (orblex.cfg for\n"
     "orblex), with lines such as\n"
@@ -53,18 +66,20 @@ enum OptionValue : int {
     HelpOption = 'h',
     VersionOption = 256,
     CompileOption,
+    ApplyOption,
 };
 
 const option LongOptions[] = {
     {"help", no_argument, nullptr, HelpOption},
     {"version", no_argument, nullptr, VersionOption},
     {"compile", no_argument, nullptr, CompileOption},
+    {"apply", required_argument, nullptr, ApplyOption},
     {nullptr, 0, nullptr, 0},
 };
 
 bool SetCommand(CommandLine& line, Command command) {
     if (line.command != Command::Browse && line.command != command) {
-        line.problem = "only one of --help, --version and --compile may be given";
+        line.problem = "only one of --help, --version, --compile and --apply may be given";
         return false;
     }
     line.command = command;
@@ -87,6 +102,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             case HelpOption: SetCommand(line, Command::Help); break;
             case VersionOption: SetCommand(line, Command::Version); break;
             case CompileOption: SetCommand(line, Command::Compile); break;
+            case ApplyOption:
+                if (SetCommand(line, Command::Apply)) line.argument = optarg;
+                break;
             case ':':
                 line.problem = "option '" + PrintableText(argv[optind - 1]) + "' needs an argument";
                 break;
@@ -110,8 +128,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
     if (line.problem.empty()) {
         for (int i = optind; i < argc; ++i) line.operands.emplace_back(argv[i]);
-        if (!line.operands.empty()) {
-            line.problem = "unexpected argument '" + PrintableText(line.operands.front()) + "'";
+        std::size_t allowed = line.command == Command::Apply ? 1 : 0;   // --apply DIFF [BASE]
+        if (line.operands.size() > allowed) {
+            line.problem = "unexpected argument '" + PrintableText(line.operands[allowed]) + "'";
         }
     }
     if (!line.problem.empty()) line.problem += " (try 'orblex --help')";

@@ -9,12 +9,14 @@
 
 namespace orblex {
 
-enum class Command { Browse, Help, Version, Compile };
+enum class Command { Browse, Help, Version, Compile, Apply };
 
 struct CommandLine {
     Command command = Command::Browse;
-    // The operands after the options, in order.
+    // The operands after the options, in order (only --apply takes one).
     std::vector<std::string> operands;
+    // The argument of the command's option (--apply DIFF).
+    std::string argument;
     // Set when the line cannot be used: the message for standard error
     // (exit 2), without the program's name.
     std::string problem;

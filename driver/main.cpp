@@ -3,6 +3,7 @@
 //
 //   orblex             the interactive program
 //   orblex --compile   compile without the terminal, for update scripts
+//   orblex --apply DIFF [BASE]   make the next nodelist from a NODEDIFF
 //   orblex --help, orblex --version
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "browser/browser.h"
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
+#include "driver/apply_command.h"
 #include "driver/command_line.h"
 #include "driver/exit_screen.h"
 #include "driver/startup.h"
@@ -87,6 +89,7 @@ int RunCommand(int argc, char** argv) {
         case Command::Help: return WriteStandardOutput(HelpText);
         case Command::Version: return WriteStandardOutput("orblex " + std::string(Version) + "\n");
         case Command::Compile: return RunCompileCommand();
+        case Command::Apply: return RunApplyCommand(line.argument, line.operands.empty() ? "" : line.operands[0]);
         case Command::Browse: break;
     }
     return RunProgram();

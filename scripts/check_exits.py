@@ -14,7 +14,20 @@ import re
 import sys
 import tempfile
 
+# The program's folders: those of the layers table, and these when a tree
+# (the self-test's) has no table.
 FOLDERS = ["platform", "text", "screen", "input", "nodelist", "compiler", "compile_window", "browser", "driver"]
+
+
+def folders(root):
+    table = os.path.join(root, "scripts", "layers.txt")
+    listed = []
+    if os.path.exists(table):
+        with open(table, encoding="utf-8") as f:
+            for line in f:
+                if line[:1].isalpha():
+                    listed += line.split()
+    return listed + [folder for folder in FOLDERS if folder not in listed]
 # main ends the program; the signal handlers end it from the handler, where
 # nothing may be thrown.
 ALLOWED = {"driver/main.cpp", "platform/signals.cpp", "platform/temporary_files.cpp"}
@@ -30,7 +43,7 @@ def blanked(text):
 
 def findings(root):
     found = []
-    for folder in FOLDERS:
+    for folder in folders(root):
         top = os.path.join(root, folder)
         for dirpath, _, names in os.walk(top):
             for name in sorted(names):
@@ -90,6 +103,17 @@ def self_test():
         got = findings(root)
         if len(got) != 1 or not got[0].startswith("text/b.cpp:4:"):
             print(f"self-test: wrong place {got}")
+            failures += 1
+    # A folder named only in the layers table is checked too.
+    with tempfile.TemporaryDirectory() as root:
+        os.makedirs(os.path.join(root, "scripts"))
+        os.makedirs(os.path.join(root, "newlayer"))
+        with open(os.path.join(root, "scripts/layers.txt"), "w", encoding="utf-8") as f:
+            f.write("# lowest first\nplatform\ncompiler newlayer\n")
+        with open(os.path.join(root, "newlayer/a.cpp"), "w", encoding="utf-8") as f:
+            f.write("void F() { exit(1); }\n")
+        if len(findings(root)) != 1:
+            print("self-test: a folder of the layers table was not checked")
             failures += 1
     print("self-test:", "failed" if failures else "passed")
     return 1 if failures else 0

@@ -27,6 +27,7 @@ compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >
 [ -f /usr/include/ncursesw/curses.h ] || need+=(libncurses-dev)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+[ -f /usr/include/archive.h ] || need+=(libarchive-dev)   # NODEDIFF archives
 locale -a 2>/dev/null | grep -qi '^c\.utf-\?8$' || need+=(locales)
 
 [ ${#need[@]} -eq 0 ] && exit 0

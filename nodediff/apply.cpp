@@ -1,0 +1,320 @@
+#include "nodediff/apply.h"
+
+#include <csignal>
+#include <cstring>
+
+#include "nodelist/header.h"
+#include "nodelist/resolve.h"
+#include "platform/files.h"
+#include "platform/mapped_file.h"
+#include "platform/temporary_files.h"
+#include "text/crc16.h"
+
+namespace orblex {
+
+TextLines::TextLines(std::string_view text) : Rest(text) {
+    const void* mark = std::memchr(text.data(), 0x1A, text.size());
+    if (mark) Rest = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(mark) - text.data()));
+}
+
+bool TextLines::Next(std::string_view& line) {
+    if (Rest.empty()) return false;
+    const void* end = std::memchr(Rest.data(), '\n', Rest.size());
+    if (end) {
+        std::size_t length = static_cast<std::size_t>(static_cast<const char*>(end) - Rest.data());
+        line = Rest.substr(0, length);
+        Rest.remove_prefix(length + 1);
+    } else {
+        line = Rest;
+        Rest = {};
+    }
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+}
+
+std::string_view FirstLineOf(std::string_view text) {
+    std::string_view line;
+    TextLines lines(text);
+    return lines.Next(line) ? line : std::string_view();
+}
+
+namespace {
+bool Blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+struct Command {
+    char Letter = 0;
+    std::uint32_t Count = 0;
+};
+
+// "A12", "C 3", "D7 ": a letter, blanks, one to nine digits, blanks.
+bool ParseCommand(std::string_view line, Command& command) {
+    if (line.empty() || (line[0] != 'A' && line[0] != 'C' && line[0] != 'D')) return false;
+    command.Letter = line[0];
+    std::size_t i = 1;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::size_t digits = 0;
+    std::uint32_t count = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i, ++digits)
+        count = count * 10 + static_cast<std::uint32_t>(line[i] - '0');
+    if (digits == 0 || digits > 9) return false;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    command.Count = count;
+    return i == line.size();
+}
+
+// A line for a message: at most 40 characters of it.
+std::string Quoted(std::string_view line) {
+    constexpr std::size_t Shown = 40;
+    std::string text = "\"" + std::string(line.substr(0, Shown));
+    text += line.size() > Shown ? "...\"" : "\"";
+    return text;
+}
+
+std::string CommandText(const Command& c) {
+    std::string text = std::to_string(c.Count);
+    text.insert(text.begin(), c.Letter);
+    return text;
+}
+}  // namespace
+
+ApplyFault ApplyNodediffLines(std::string_view diff, std::string_view base,
+                              const std::function<bool(std::string_view)>& put, std::string& problem) {
+    TextLines diffLines(diff);
+    TextLines baseLines(base);
+    std::string_view header;
+    if (!diffLines.Next(header) || header.empty()) {
+        problem = "the diff does not begin with the first line of a nodelist";
+        return ApplyFault::Malformed;
+    }
+    std::string_view line;
+    if (FirstLineOf(base) != header) {
+        problem = "the base does not begin with the diff's first line";
+        return ApplyFault::NoBase;
+    }
+    std::uint32_t diffLine = 1;
+    std::uint32_t baseUsed = 0;
+    while (diffLines.Next(line)) {
+        ++diffLine;
+        if (Blank(line)) {
+            // Blank lines may close the diff, but never stand between commands.
+            TextLines after = diffLines;
+            std::string_view next;
+            while (after.Next(next))
+                if (!Blank(next)) {
+                    problem = "line " + std::to_string(diffLine) + " of the diff is blank where a command belongs";
+                    return ApplyFault::Malformed;
+                }
+            break;
+        }
+        Command command;
+        if (!ParseCommand(line, command)) {
+            problem = "line " + std::to_string(diffLine) + " of the diff is not a command (A, C or D and a count): " +
+                      Quoted(line);
+            return ApplyFault::Malformed;
+        }
+        std::uint32_t at = diffLine;
+        for (std::uint32_t i = 0; i < command.Count; ++i) {
+            if (command.Letter == 'A') {
+                if (!diffLines.Next(line)) {
+                    problem = "the diff ends inside the " + CommandText(command) + " on its line " +
+                              std::to_string(at) + ", after " + std::to_string(i) + " of its lines";
+                    return ApplyFault::Malformed;
+                }
+                ++diffLine;
+            } else if (!baseLines.Next(line)) {
+                problem = "the " + CommandText(command) + " on line " + std::to_string(at) +
+                          " of the diff runs past the end of the base, which has " + std::to_string(baseUsed) +
+                          " lines";
+                return ApplyFault::PastBase;
+            } else {
+                ++baseUsed;
+                if (command.Letter == 'D') continue;
+            }
+            if (!put(line)) return ApplyFault::Unwritable;
+        }
+    }
+    if (baseLines.Next(line)) {
+        std::uint32_t left = 1;
+        while (baseLines.Next(line)) ++left;
+        problem = "the diff ends after line " + std::to_string(baseUsed) + " of the base, " + std::to_string(left) +
+                  (left == 1 ? " line" : " lines") + " before its end";
+        return ApplyFault::PastBase;
+    }
+    return ApplyFault::None;
+}
+
+std::string AppliedListName(const std::string& basePath, std::string_view number) {
+    std::string name = FileNamePart(basePath);
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return DirectoryPart(basePath) + name + "." + std::string(number);
+}
+
+namespace {
+// The new list while it is written: a temporary file beside its final
+// name, buffered, its CRC kept as it grows. Closed and removed however
+// the apply ends unless it has been put in place.
+struct NewListFile {
+    static constexpr std::size_t BufferSize = 1 << 18;
+    int Handle = -1;
+    std::string TempName;
+    std::string Buffer;
+    std::uint32_t Lines = 0;
+    std::uint16_t Crc = 0;
+    std::string FirstLine;
+    std::string Problem;   // why a write failed
+
+    NewListFile() = default;
+    NewListFile(const NewListFile&) = delete;
+    NewListFile& operator=(const NewListFile&) = delete;
+    ~NewListFile() {
+        if (Handle >= 0) (void)PlatformClose(Handle);
+        if (!TempName.empty()) RemoveTemporaryFile(TempName);
+    }
+
+    bool Flush() {
+        if (Buffer.empty()) return true;
+        if (!PlatformWriteAll(Handle, Buffer.data(), Buffer.size())) {
+            Problem = PlatformErrorText();
+            return false;
+        }
+        Buffer.clear();
+        return true;
+    }
+
+    // The line with CR LF; the CRC counts every line after the first.
+    bool Put(std::string_view line) {
+        if (Lines++ == 0) {
+            FirstLine = line;
+        } else {
+            Crc = Crc16Update(Crc16Update(Crc, line), "\r\n");
+        }
+        Buffer += line;
+        Buffer += "\r\n";
+        return Buffer.size() < BufferSize || Flush();
+    }
+
+    bool Close() {
+        bool flushed = Flush();
+        int handle = Handle;
+        Handle = -1;
+        if (!PlatformClose(handle) && flushed) {
+            Problem = PlatformErrorText();
+            return false;
+        }
+        return flushed;
+    }
+};
+
+// The two texts have the same lines (line ends and an end-of-file mark
+// aside).
+bool SameLines(std::string_view a, std::string_view b) {
+    TextLines left(a);
+    TextLines right(b);
+    std::string_view x;
+    std::string_view y;
+    for (;;) {
+        bool more = left.Next(x);
+        if (more != right.Next(y)) return false;
+        if (!more) return true;
+        if (x != y) return false;
+    }
+}
+
+// A file too large for the process's file size limit gives a write error,
+// reported as such, instead of ending the process by a signal.
+void IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+}  // namespace
+
+ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePath, AppliedList& result,
+                             std::string& problem) {
+    result = AppliedList{};
+    std::string number = IssueNumberOfName(diff.Name);
+    if (number.empty()) {
+        problem = "cannot tell the new list's number: the name " + diff.Name +
+                  " does not end in one (NODEDIFF.nnn)";
+        return ApplyFault::Malformed;
+    }
+    MappedFile base;
+    std::string reason;
+    if (!base.Open(basePath, reason)) {
+        problem = "cannot read " + basePath + ": " + reason;
+        return ApplyFault::NoBase;
+    }
+    std::string_view header = FirstLineOf(diff.Bytes);
+    if (!header.empty() && FirstLineOf(base.Bytes()) != header) {
+        problem = basePath + " does not begin with the first line of " + diff.Shown +
+                  ", so the diff does not apply to it";
+        return ApplyFault::NoBase;
+    }
+    result.OutputPath = AppliedListName(basePath, number);
+
+    IgnoreFileSizeSignal();
+    NewListFile out;
+    out.Handle = CreateTemporaryFile(result.OutputPath, out.TempName);
+    if (out.Handle < 0) {
+        problem = "cannot write " + result.OutputPath + ": " + PlatformErrorText() + "; nothing written";
+        return ApplyFault::Unwritable;
+    }
+    ApplyFault fault =
+        ApplyNodediffLines(diff.Bytes, base.Bytes(), [&out](std::string_view line) { return out.Put(line); }, reason);
+    if (fault == ApplyFault::None && !out.Close()) fault = ApplyFault::Unwritable;
+    switch (fault) {
+        case ApplyFault::None: break;
+        case ApplyFault::Unwritable:
+            problem = "cannot write " + result.OutputPath + ": " + out.Problem + "; nothing written";
+            return fault;
+        case ApplyFault::NoBase:
+            problem = basePath + " does not begin with the first line of " + diff.Shown;
+            return fault;
+        case ApplyFault::Malformed: problem = diff.Shown + " is damaged: " + reason; return fault;
+        default: problem = diff.Shown + " does not fit " + basePath + ": " + reason; return fault;
+    }
+    if (out.Lines == 0) {
+        problem = diff.Shown + " makes an empty list from " + basePath + "; nothing written";
+        return ApplyFault::Malformed;
+    }
+    result.Lines = out.Lines;
+    result.Crc = out.Crc;
+    std::optional<std::uint16_t> given = ParseNodelistHeader(out.FirstLine).Crc;
+    result.CrcChecked = given.has_value();
+    if (given && *given != out.Crc) {
+        problem = "the list " + diff.Shown + " makes from " + basePath + " has the CRC " + std::to_string(out.Crc) +
+                  ", but its first line gives " + std::to_string(*given) + "; nothing written";
+        return ApplyFault::CrcMismatch;
+    }
+
+    if (PlatformFileIdentity(result.OutputPath).Exists) {
+        MappedFile existing;
+        MappedFile made;
+        if (!existing.Open(result.OutputPath, reason)) {
+            problem = "cannot write " + result.OutputPath + ": it exists and cannot be read (" + reason +
+                      "); nothing written";
+            return ApplyFault::Unwritable;
+        }
+        if (!made.Open(out.TempName, reason)) {
+            problem = "cannot read back " + out.TempName + ": " + reason + "; nothing written";
+            return ApplyFault::Unwritable;
+        }
+        if (!SameLines(existing.Bytes(), made.Bytes())) {
+            problem = result.OutputPath + " exists and differs from the list " + diff.Shown +
+                      " makes; nothing written (move it away to apply the diff again)";
+            return ApplyFault::ExistsDifferent;
+        }
+        result.AlreadyThere = true;
+        return ApplyFault::None;   // the temporary file goes with `out`
+    }
+    if (!PlatformRename(out.TempName, result.OutputPath)) {
+        problem = "cannot write " + result.OutputPath + ": " + PlatformErrorText() + "; nothing written";
+        return ApplyFault::Unwritable;
+    }
+    ForgetTemporaryFile(out.TempName);
+    out.TempName.clear();
+    return ApplyFault::None;
+}
+
+}  // namespace orblex

@@ -1,0 +1,36 @@
+// A NODEDIFF as it arrives: a text file NODEDIFF.nnn, or an archive
+// (NODEDIFF.Znn and its kin) that holds one, read through libarchive.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orblex {
+
+struct NodediffFile {
+    std::string Bytes;   // the diff's text as in its file (or the archive's member)
+    // The name whose extension is the new list's number: the file's own
+    // name, or the member's for an archive.
+    std::string Name;
+    // How messages name it: the path, with the member for an archive
+    // ("NODEDIFF.Z03 (NODEDIFF.003)").
+    std::string Shown;
+};
+
+// The largest diff (or archive member) read: far above any real one, so
+// that a damaged archive cannot claim all memory.
+inline constexpr std::size_t NodediffByteLimit = std::size_t{1} << 30;
+
+// Reads the diff at path. An archive that libarchive recognises must hold
+// exactly one member whose name ends in a number (".003"), or one such
+// member named NODEDIFF.nnn among several; any other file is taken as
+// the diff's text itself. False with the one line that says why
+// (without the path) when it cannot be read.
+bool ReadNodediffFile(const std::string& path, NodediffFile& diff, std::string& problem);
+
+// The issue number a file name ends in: the one to three decimal digits
+// after its last ".", as written ("NODEDIFF.003" gives "003"); empty when
+// the name has none.
+std::string IssueNumberOfName(std::string_view name);
+
+}  // namespace orblex

@@ -1,0 +1,727 @@
+// A NODEDIFF applied to its list: the commands at the start, in the middle
+// and at the end of a list of our own; every way it can fail, each leaving
+// the folder as it was; the same diffs inside a zip; the command line and
+// the command; with the shared lists, the 1996 diff turning one issue into
+// the next.
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/apply_command.h"
+#include "driver/command_line.h"
+#include "nodediff/apply.h"
+#include "nodediff/diff_file.h"
+#include "nodediff/find_base.h"
+#include "nodelist/config.h"
+#include "nodelist/resolve.h"
+#include "platform/temporary_files.h"
+#include "tests/support/test_home.h"
+#include "text/case_map.h"
+#include "text/crc16.h"
+
+using namespace orblex;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The invented list and its next issue.
+
+std::string Crlf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    return text;
+}
+
+// A first line with the CRC of the body (CR LF ends), computed by the
+// plain bitwise form.
+std::string HeaderFor(const std::string& stem, const std::vector<std::string>& body, int adjust = 0) {
+    std::uint16_t crc = Crc16Reference(0, Crlf(body));
+    return stem + " : " + std::to_string(static_cast<std::uint16_t>(crc + adjust));
+}
+
+const std::vector<std::string> BaseBody = {
+    ";A Testnet: invented entries only",                            // b1
+    "Zone,9,Testnet_Zone,Nowhere,Ann_Zee,-Unpublished-,300,XA",      // b2
+    "Host,100,Testnet_North,Here,Bob_Bee,-Unpublished-,300,XA",      // b3
+    ",1,North_One,Here,Cy_Cee,-Unpublished-,300,XA",                 // b4
+    ",2,North_Two,Here,Di_Dee,-Unpublished-,300,XA",                 // b5
+    "Host,200,Testnet_South,There,Ed_Eee,-Unpublished-,300,XA",      // b6
+    ",1,South_One,There,Fay_Eff,-Unpublished-,300,XA",               // b7
+    ";E the end of the list",                                        // b8
+};
+const std::string BaseStem = ";A Testnet Nodelist for Friday, March 1, 2024 -- Day number 061";
+const std::string NewStem = ";A Testnet Nodelist for Friday, March 8, 2024 -- Day number 068";
+
+std::string BaseHeader() { return HeaderFor(BaseStem, BaseBody); }
+std::vector<std::string> BaseLines() {
+    std::vector<std::string> lines{BaseHeader()};
+    lines.insert(lines.end(), BaseBody.begin(), BaseBody.end());
+    return lines;
+}
+const std::string& B(int i) { return BaseBody[static_cast<std::size_t>(i - 1)]; }
+
+// The diff's lines: "#" is the base's first line, "@" the new list's
+// (with the CRC of `body`), "@!" the same with a CRC that is one off.
+std::vector<std::string> DiffLines(const std::vector<std::string>& pattern, const std::vector<std::string>& body) {
+    std::vector<std::string> lines;
+    for (const std::string& s : pattern) {
+        if (s == "#") {
+            lines.push_back(BaseHeader());
+        } else if (s == "@") {
+            lines.push_back(HeaderFor(NewStem, body));
+        } else if (s == "@!") {
+            lines.push_back(HeaderFor(NewStem, body, 1));
+        } else {
+            lines.push_back(s);
+        }
+    }
+    return lines;
+}
+
+std::set<std::string> Listing(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+struct ZipMember {
+    std::string name;
+    std::string bytes;
+};
+
+// A zip archive of the members, made by libarchive's writer.
+std::string ZipOf(const std::vector<ZipMember>& members) {
+    std::size_t capacity = 1 << 16;
+    for (const ZipMember& m : members) capacity += 2 * m.bytes.size() + 1024;
+    std::string out(capacity, '\0');
+    std::size_t used = 0;
+    archive* a = archive_write_new();
+    EXPECT_EQ(archive_write_set_format_zip(a), ARCHIVE_OK);
+    EXPECT_EQ(archive_write_open_memory(a, out.data(), out.size(), &used), ARCHIVE_OK);
+    for (const ZipMember& m : members) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, m.name.c_str());
+        archive_entry_set_size(e, static_cast<la_int64_t>(m.bytes.size()));
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        EXPECT_EQ(archive_write_header(a, e), ARCHIVE_OK) << archive_error_string(a);
+        EXPECT_EQ(archive_write_data(a, m.bytes.data(), m.bytes.size()), static_cast<la_ssize_t>(m.bytes.size()));
+        archive_entry_free(e);
+    }
+    EXPECT_EQ(archive_write_close(a), ARCHIVE_OK);
+    archive_write_free(a);
+    out.resize(used);
+    return out;
+}
+
+// How the base and the diff are written to their files.
+enum class Form { CrLf, LfAlone, EofMark, Zip };
+const char* FormName(Form f) {
+    switch (f) {
+        case Form::CrLf: return "CR LF";
+        case Form::LfAlone: return "LF alone";
+        case Form::EofMark: return "Ctrl-Z at the end";
+        case Form::Zip: return "the diff in a zip";
+    }
+    return "";
+}
+
+std::string Written(const std::vector<std::string>& lines, Form form) {
+    std::string text = Crlf(lines);
+    if (form == Form::LfAlone) std::erase(text, '\r');
+    if (form == Form::EofMark) text += '\x1A';
+    return text;
+}
+
+// A folder with the base NODELIST.061 and the diff (NODEDIFF.068, or
+// NODEDIFF.Z68 holding it).
+struct Fixture {
+    std::string dir;
+    std::string base;
+    std::string diffPath;
+    std::string baseBytes;
+    std::string output;
+};
+Fixture MakeFixture(const std::string& dir, const std::vector<std::string>& diff, Form form) {
+    std::filesystem::create_directories(dir);
+    Fixture f{dir, dir + "NODELIST.061", "", Written(BaseLines(), form), dir + "NODELIST.068"};
+    WriteFileBytes(f.base, f.baseBytes);
+    if (form == Form::Zip) {
+        f.diffPath = dir + "NODEDIFF.Z68";
+        WriteFileBytes(f.diffPath, ZipOf({{"NODEDIFF.068", Crlf(diff)}}));
+    } else {
+        f.diffPath = dir + "NODEDIFF.068";
+        WriteFileBytes(f.diffPath, Written(diff, form));
+    }
+    return f;
+}
+
+ApplyFault Apply(const Fixture& f, AppliedList& made, std::string& problem) {
+    NodediffFile diff;
+    if (!ReadNodediffFile(f.diffPath, diff, problem)) {
+        ADD_FAILURE() << "cannot read the diff: " << problem;
+        return ApplyFault::Malformed;
+    }
+    return ApplyNodediffFile(diff, f.base, made, problem);
+}
+
+class Nodediff : public ::testing::Test {
+public:
+    TestHome home{"nodediff-"};
+    std::string Dir(const std::string& name) { return home.dir + name + "/"; }
+};
+
+// ---------------------------------------------------------------------------
+// The commands.
+
+struct GoodCase {
+    const char* what;
+    std::vector<std::string> diff;   // see DiffLines
+    std::vector<std::string> body;   // the new list after its first line
+};
+
+const std::vector<GoodCase>& GoodCases() {
+    static const std::vector<GoodCase> cases = {
+        {"the first line replaced, the rest copied",
+         {"#", "D1", "A1", "@", "C8"},
+         {B(1), B(2), B(3), B(4), B(5), B(6), B(7), B(8)}},
+        {"add at the start, before the old first line goes",
+         {"#", "A2", "@", ";A a new first comment", "D1", "C8"},
+         {";A a new first comment", B(1), B(2), B(3), B(4), B(5), B(6), B(7), B(8)}},
+        {"delete at the start",
+         {"#", "D3", "A1", "@", "C6"},
+         {B(3), B(4), B(5), B(6), B(7), B(8)}},
+        {"copy, delete and add in the middle",
+         {"#", "D1", "A1", "@", "C3", "D2", "A2", ",3,North_Three,Here,Gil_Gee,-Unpublished-,300,XA",
+          ",4,North_Four,Here,Hal_Aitch,-Unpublished-,300,XA", "C3"},
+         {B(1), B(2), B(3), ",3,North_Three,Here,Gil_Gee,-Unpublished-,300,XA",
+          ",4,North_Four,Here,Hal_Aitch,-Unpublished-,300,XA", B(6), B(7), B(8)}},
+        {"delete at the end",
+         {"#", "D1", "A1", "@", "C6", "D2"},
+         {B(1), B(2), B(3), B(4), B(5), B(6)}},
+        {"add at the end",
+         {"#", "D1", "A1", "@", "C8", "A2", ",2,South_Two,There,Ivy_Eye,-Unpublished-,300,XA", ";E really the end"},
+         {B(1), B(2), B(3), B(4), B(5), B(6), B(7), B(8), ",2,South_Two,There,Ivy_Eye,-Unpublished-,300,XA",
+          ";E really the end"}},
+        {"blanks around the counts, blank lines after the last command",
+         {"#", "D 1", "A1 ", "@", "C\t8", "", "  "},
+         {B(1), B(2), B(3), B(4), B(5), B(6), B(7), B(8)}},
+        {"added lines that look like commands are lines",
+         {"#", "D1", "A3", "@", "C5", "D2", "C8"},
+         {"C5", "D2", B(1), B(2), B(3), B(4), B(5), B(6), B(7), B(8)}},
+        {"counts of zero do nothing",
+         {"#", "D1", "A0", "A1", "@", "C0", "D0", "C8"},
+         {B(1), B(2), B(3), B(4), B(5), B(6), B(7), B(8)}},
+    };
+    return cases;
+}
+
+void CheckGoodCases(Nodediff& t, Form form) {
+    int n = 0;
+    for (const GoodCase& c : GoodCases()) {
+        SCOPED_TRACE(std::string(c.what) + ", " + FormName(form));
+        Fixture f = MakeFixture(t.Dir("good" + std::to_string(++n)), DiffLines(c.diff, c.body), form);
+        std::set<std::string> before = Listing(f.dir);
+        AppliedList made;
+        std::string problem;
+        ASSERT_EQ(Apply(f, made, problem), ApplyFault::None) << problem;
+        std::vector<std::string> expected{HeaderFor(NewStem, c.body)};
+        expected.insert(expected.end(), c.body.begin(), c.body.end());
+        EXPECT_EQ(made.OutputPath, f.output);
+        EXPECT_EQ(ReadFileBytes(f.output), Crlf(expected));
+        EXPECT_EQ(made.Lines, expected.size());
+        EXPECT_EQ(made.Crc, Crc16Reference(0, Crlf(c.body)));
+        EXPECT_TRUE(made.CrcChecked);
+        EXPECT_FALSE(made.AlreadyThere);
+        EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
+        before.insert("NODELIST.068");
+        EXPECT_EQ(Listing(f.dir), before);
+        EXPECT_EQ(TemporaryFileCount(), 0);
+    }
+}
+
+TEST_F(Nodediff, CommandsAtTheStartMiddleAndEnd) { CheckGoodCases(*this, Form::CrLf); }
+TEST_F(Nodediff, ListAndDiffWithLineFeedsAloneGiveCrLf) { CheckGoodCases(*this, Form::LfAlone); }
+TEST_F(Nodediff, EndOfFileMarksEndTheListAndTheDiff) { CheckGoodCases(*this, Form::EofMark); }
+TEST_F(Nodediff, TheSameDiffsInsideAZip) { CheckGoodCases(*this, Form::Zip); }
+
+// ---------------------------------------------------------------------------
+// Faults: each one reported, nothing written, the base as it was.
+
+struct BadCase {
+    const char* what;
+    std::vector<std::string> diff;
+    ApplyFault fault;
+    const char* says;
+};
+
+const std::vector<std::string> Body8 = {B(1), B(2), B(3), B(4), B(5), B(6), B(7), B(8)};
+
+void CheckBadCases(Nodediff& t, Form form) {
+    const BadCase cases[] = {
+        {"an unknown command letter", {"#", "D1", "A1", "@", "X8"}, ApplyFault::Malformed,
+         "line 5 of the diff is not a command (A, C or D and a count): \"X8\""},
+        {"a command in lower case", {"#", "D1", "A1", "@", "c8"}, ApplyFault::Malformed, "line 5 of the diff"},
+        {"a command without its count", {"#", "D1", "A1", "@", "C"}, ApplyFault::Malformed, "\"C\""},
+        {"a negative count", {"#", "D1", "A1", "@", "C-8"}, ApplyFault::Malformed, "\"C-8\""},
+        {"words after the count", {"#", "D1", "A1", "@", "C8 lines"}, ApplyFault::Malformed, "\"C8 lines\""},
+        {"a count of ten digits", {"#", "D1", "A1", "@", "C0000000008"}, ApplyFault::Malformed, "\"C0000000008\""},
+        {"a blank line between commands", {"#", "D1", "A1", "@", "", "C8"}, ApplyFault::Malformed,
+         "line 5 of the diff is blank where a command belongs"},
+        {"the diff ends inside an add", {"#", "D1", "A1", "@", "C8", "A3", ";A one"}, ApplyFault::Malformed,
+         "the diff ends inside the A3 on its line 6, after 1 of its lines"},
+        {"a diff of its first line alone", {"#"}, ApplyFault::PastBase,
+         "the diff ends after line 0 of the base, 9 lines before its end"},
+        {"a diff that deletes every line", {"#", "D9"}, ApplyFault::Malformed, "makes an empty list from"},
+        {"a copy past the base", {"#", "D1", "A1", "@", "C9"}, ApplyFault::PastBase,
+         "the C9 on line 5 of the diff runs past the end of the base, which has 9 lines"},
+        {"a delete past the base", {"#", "D1", "A1", "@", "C7", "D2"}, ApplyFault::PastBase,
+         "the D2 on line 6 of the diff runs past the end of the base, which has 9 lines"},
+        {"lines of the base left over", {"#", "D1", "A1", "@", "C6"}, ApplyFault::PastBase,
+         "the diff ends after line 7 of the base, 2 lines before its end"},
+        {"a first line that is not the base's", {BaseStem + " : 1", "D1", "A1", "@", "C8"}, ApplyFault::NoBase,
+         "does not begin with the first line of"},
+        {"a CRC that does not match", {"#", "D1", "A1", "@!", "C8"}, ApplyFault::CrcMismatch, "has the CRC "},
+    };
+    int n = 0;
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + FormName(form));
+        Fixture f = MakeFixture(t.Dir("bad" + std::to_string(++n)), DiffLines(c.diff, Body8), form);
+        std::set<std::string> before = Listing(f.dir);
+        AppliedList made;
+        std::string problem;
+        EXPECT_EQ(Apply(f, made, problem), c.fault) << problem;
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
+        EXPECT_EQ(Listing(f.dir), before);
+        EXPECT_EQ(TemporaryFileCount(), 0);
+    }
+}
+
+TEST_F(Nodediff, EachFaultIsReportedAndLeavesNothingBehind) { CheckBadCases(*this, Form::CrLf); }
+TEST_F(Nodediff, EachFaultInsideAZipLikewise) { CheckBadCases(*this, Form::Zip); }
+
+TEST_F(Nodediff, TheCrcMismatchNamesBothNumbers) {
+    Fixture f = MakeFixture(Dir("crc"), DiffLines({"#", "D1", "A1", "@!", "C8"}, Body8), Form::CrLf);
+    AppliedList made;
+    std::string problem;
+    ASSERT_EQ(Apply(f, made, problem), ApplyFault::CrcMismatch);
+    std::uint16_t right = Crc16Reference(0, Crlf(Body8));
+    EXPECT_NE(problem.find("has the CRC " + std::to_string(right) + ", but its first line gives " +
+                           std::to_string(static_cast<std::uint16_t>(right + 1))),
+              std::string::npos)
+        << problem;
+}
+
+TEST_F(Nodediff, AListWithoutACrcOnItsFirstLineIsWrittenUnchecked) {
+    std::vector<std::string> diff = DiffLines({"#", "D1", "A1", "@", "C8"}, Body8);
+    diff[3] = ";A Testnet Nodelist, no day number";
+    Fixture f = MakeFixture(Dir("nocrc"), diff, Form::CrLf);
+    AppliedList made;
+    std::string problem;
+    ASSERT_EQ(Apply(f, made, problem), ApplyFault::None) << problem;
+    EXPECT_FALSE(made.CrcChecked);
+    std::vector<std::string> expected{diff[3]};
+    expected.insert(expected.end(), Body8.begin(), Body8.end());
+    EXPECT_EQ(ReadFileBytes(f.output), Crlf(expected));
+}
+
+TEST_F(Nodediff, ADiffWhoseNameHasNoNumberWritesNothing) {
+    Fixture f = MakeFixture(Dir("noname"), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8), Form::CrLf);
+    std::filesystem::rename(f.diffPath, f.dir + "nodediff.txt");
+    f.diffPath = f.dir + "nodediff.txt";
+    std::set<std::string> before = Listing(f.dir);
+    AppliedList made;
+    std::string problem;
+    EXPECT_EQ(Apply(f, made, problem), ApplyFault::Malformed);
+    EXPECT_NE(problem.find("does not end in one (NODEDIFF.nnn)"), std::string::npos) << problem;
+    EXPECT_EQ(Listing(f.dir), before);
+}
+
+TEST_F(Nodediff, AFileSizeLimitGivesAWriteErrorAndNoFile) {
+    Fixture f = MakeFixture(Dir("limit"), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8), Form::CrLf);
+    std::set<std::string> before = Listing(f.dir);
+    NodediffFile diff;
+    std::string problem;
+    ASSERT_TRUE(ReadNodediffFile(f.diffPath, diff, problem)) << problem;
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    AppliedList made;
+    ApplyFault fault = ApplyNodediffFile(diff, f.base, made, problem);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_EQ(fault, ApplyFault::Unwritable);
+    EXPECT_NE(problem.find("cannot write " + f.output + ": File too large; nothing written"), std::string::npos)
+        << problem;
+    EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
+    EXPECT_EQ(Listing(f.dir), before);
+    EXPECT_EQ(TemporaryFileCount(), 0);
+}
+
+TEST_F(Nodediff, AnOutputNameTakenByAFolderIsNotWritten) {
+    Fixture f = MakeFixture(Dir("folder"), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8), Form::CrLf);
+    std::filesystem::create_directory(f.output);
+    std::set<std::string> before = Listing(f.dir);
+    AppliedList made;
+    std::string problem;
+    EXPECT_EQ(Apply(f, made, problem), ApplyFault::Unwritable);
+    EXPECT_NE(problem.find("cannot write " + f.output), std::string::npos) << problem;
+    EXPECT_EQ(Listing(f.dir), before);
+    EXPECT_TRUE(std::filesystem::is_empty(f.output));
+}
+
+// A file of the new list's name: left alone, whether it holds the same
+// list (applying the diff twice) or another.
+TEST_F(Nodediff, AnExistingFileOfTheNameIsNeverReplaced) {
+    std::vector<std::string> newList{HeaderFor(NewStem, Body8)};
+    newList.insert(newList.end(), Body8.begin(), Body8.end());
+    std::string changed = Crlf(newList);
+    changed.replace(changed.find("Bob_Bee"), 7, "Bob_Bea");
+    struct Case {
+        const char* what;
+        std::string existing;
+        ApplyFault fault;
+        bool alreadyThere;
+    } cases[] = {
+        {"the same list", Crlf(newList), ApplyFault::None, true},
+        {"the same lines with LF alone and an end-of-file mark", Written(newList, Form::LfAlone) + "\x1A",
+         ApplyFault::None, true},
+        {"one byte changed", changed, ApplyFault::ExistsDifferent, false},
+        {"one line more", Crlf(newList) + ";E\r\n", ApplyFault::ExistsDifferent, false},
+        {"one line less", Crlf(std::vector<std::string>(newList.begin(), newList.end() - 1)),
+         ApplyFault::ExistsDifferent, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f = MakeFixture(Dir("exists" + std::to_string(++n)), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8),
+                                Form::CrLf);
+        WriteFileBytes(f.output, c.existing);
+        std::set<std::string> before = Listing(f.dir);
+        AppliedList made;
+        std::string problem;
+        EXPECT_EQ(Apply(f, made, problem), c.fault) << problem;
+        EXPECT_EQ(made.AlreadyThere, c.alreadyThere);
+        if (c.fault == ApplyFault::ExistsDifferent) {
+            EXPECT_NE(problem.find(f.output + " exists and differs"), std::string::npos) << problem;
+        }
+        EXPECT_EQ(ReadFileBytes(f.output), c.existing);
+        EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
+        EXPECT_EQ(Listing(f.dir), before);
+        EXPECT_EQ(TemporaryFileCount(), 0);
+    }
+}
+
+// A diff numbered as its base would make a list of the base's own name:
+// the base is a different file of that name, and stays.
+TEST_F(Nodediff, ADiffNumberedAsItsBaseLeavesTheBase) {
+    Fixture f = MakeFixture(Dir("same"), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8), Form::CrLf);
+    std::filesystem::rename(f.diffPath, f.dir + "NODEDIFF.061");
+    f.diffPath = f.dir + "NODEDIFF.061";
+    std::set<std::string> before = Listing(f.dir);
+    AppliedList made;
+    std::string problem;
+    EXPECT_EQ(Apply(f, made, problem), ApplyFault::ExistsDifferent) << problem;
+    EXPECT_NE(problem.find(f.base + " exists and differs"), std::string::npos) << problem;
+    EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
+    EXPECT_EQ(Listing(f.dir), before);
+}
+
+TEST(NodediffName, TheNumberIsTheExtensionsDigits) {
+    struct Case {
+        const char* name;
+        const char* number;
+    } cases[] = {
+        {"NODEDIFF.003", "003"}, {"nodediff.365", "365"}, {"NODEDIFF.7", "7"},       {"A.B.042", "042"},
+        {"NODEDIFF.Z03", ""},    {"NODEDIFF.0003", ""},   {"NODEDIFF", ""},          {"NODEDIFF.", ""},
+        {"NODEDIFF.03 ", ""},    {"003", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IssueNumberOfName(c.name), c.number) << c.name;
+}
+
+TEST(NodediffName, TheNewListIsNamedAfterItsBase) {
+    EXPECT_EQ(AppliedListName("/fido/NODELIST.362", "003"), "/fido/NODELIST.003");
+    EXPECT_EQ(AppliedListName("nodelist.362", "003"), "nodelist.003");
+    EXPECT_EQ(AppliedListName("/fido/v1.2/NODELIST", "003"), "/fido/v1.2/NODELIST.003");
+    EXPECT_EQ(AppliedListName("/fido/.hidden", "003"), "/fido/.hidden.003");
+}
+
+// ---------------------------------------------------------------------------
+// Archives.
+
+TEST_F(Nodediff, TheArchivesNodediffIsFoundAmongOtherMembers) {
+    std::string diff = Crlf(DiffLines({"#", "D1", "A1", "@", "C8"}, Body8));
+    struct Case {
+        const char* what;
+        std::vector<ZipMember> members;
+        const char* problem;   // empty: read, the member named NODEDIFF.068
+    } cases[] = {
+        {"beside a text without a number", {{"README.TXT", "read me"}, {"NODEDIFF.068", diff}}, ""},
+        {"in a folder, written with DOS separators", {{"WEEK\\10\\NODEDIFF.068", diff}}, ""},
+        {"in lower case", {{"week/nodediff.068", diff}}, ""},
+        {"beside the full list of the same week", {{"NODELIST.068", "the list"}, {"NODEDIFF.068", diff}}, ""},
+        {"no member with a number", {{"README.TXT", "read me"}}, "the archive holds no NODEDIFF"},
+        {"an empty archive", {}, "the archive holds no NODEDIFF"},
+        {"two of them", {{"NODEDIFF.068", diff}, {"OTHER/NODEDIFF.068", diff}}, "more than one NODEDIFF"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = home.dir + "ARCHIVE" + std::to_string(++n) + ".Z68";
+        WriteFileBytes(path, ZipOf(c.members));
+        NodediffFile read;
+        std::string problem;
+        bool ok = ReadNodediffFile(path, read, problem);
+        if (*c.problem == '\0') {
+            ASSERT_TRUE(ok) << problem;
+            EXPECT_EQ(read.Bytes, diff);
+            EXPECT_EQ(IssueNumberOfName(read.Name), "068");
+            EXPECT_EQ(read.Shown, path + " (" + read.Name + ")");
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
+    }
+}
+
+TEST_F(Nodediff, ADamagedArchiveIsReportedNotApplied) {
+    std::string diff = Crlf(DiffLines({"#", "D1", "A1", "@", "C8"}, Body8));
+    std::string zip = ZipOf({{"NODEDIFF.068", diff}});
+    // The member's compressed data cut short, and a byte of it changed.
+    std::string cut = zip.substr(0, 30 + 12 + 40);
+    std::string flipped = zip;
+    flipped[30 + 12 + 20] ^= 0x55;
+    int n = 0;
+    for (const std::string& bytes : {cut, flipped}) {
+        std::string path = home.dir + "BROKEN" + std::to_string(++n) + ".Z68";
+        WriteFileBytes(path, bytes);
+        NodediffFile read;
+        std::string problem;
+        EXPECT_FALSE(ReadNodediffFile(path, read, problem)) << n;
+        EXPECT_NE(problem.find("NODEDIFF.068"), std::string::npos) << problem;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The command line and the command.
+
+CommandLine Parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "orblex");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return ParseCommandLine(static_cast<int>(words.size()), argv.data());
+}
+
+TEST(NodediffCommandLine, ApplyTakesTheDiffAndOneBase) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string argument;
+        std::vector<std::string> operands;
+        std::string problem;   // its start
+    } cases[] = {
+        {{"--apply", "NODEDIFF.003"}, "NODEDIFF.003", {}, ""},
+        {{"--apply=NODEDIFF.003"}, "NODEDIFF.003", {}, ""},
+        {{"--apply", "NODEDIFF.003", "NODELIST.362"}, "NODEDIFF.003", {"NODELIST.362"}, ""},
+        {{"--app", "D", "--", "B"}, "D", {"B"}, ""},
+        {{"--apply"}, "", {}, "option '--apply' needs an argument"},
+        {{"--apply", "D", "B", "C"}, "D", {"B", "C"}, "unexpected argument 'C'"},
+        {{"--apply", "D", "--compile"}, "D", {}, "only one of --help, --version, --compile and --apply"},
+        {{"--compile", "B"}, "", {"B"}, "unexpected argument 'B'"},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = Parse(c.words);
+        SCOPED_TRACE(c.words.size() > 1 ? c.words[1] : c.words[0]);
+        if (c.problem.empty()) {
+            EXPECT_EQ(line.problem, "");
+            EXPECT_EQ(line.command, Command::Apply);
+            EXPECT_EQ(line.argument, c.argument);
+            EXPECT_EQ(line.operands, c.operands);
+        } else {
+            EXPECT_EQ(line.problem.substr(0, c.problem.size()), c.problem) << line.problem;
+        }
+    }
+}
+
+TEST(NodediffCommandLine, TheHelpNamesApplyAndItsExitCodes) {
+    std::string help = HelpText;
+    EXPECT_NE(help.find("--apply DIFF [BASE]"), std::string::npos);
+    EXPECT_NE(help.find("--apply ends with\n  0  the new nodelist was written"), std::string::npos);
+    EXPECT_NE(help.find("\n  1  no nodelist the diff applies to"), std::string::npos);
+}
+
+struct CommandRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+CommandRun RunApply(const std::string& diff, const std::string& base) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = RunApplyCommand(diff, base);
+    std::string out = testing::internal::GetCapturedStdout();
+    return {code, out, testing::internal::GetCapturedStderr()};
+}
+
+// The command with a configuration in the test's home (ORBLEX_HOME).
+class ApplyCommand : public Nodediff {
+protected:
+    SavedEnvironment saved{"ORBLEX_HOME"};
+    void SetUp() override { setenv("ORBLEX_HOME", home.dir.c_str(), 1); }
+    void Configure(const std::vector<std::string>& paths) {
+        SetProgramDir();
+        std::string text = "% invented for the test\r\n";
+        for (const std::string& s : paths) text += "NODELIST " + s + "\r\n";
+        WriteFileBytes(ConfigFileName(), text);
+    }
+    // The base, another issue newer than it, and the diff in one folder.
+    Fixture Lists() {
+        Fixture f = MakeFixture(Dir("lists"), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8), Form::CrLf);
+        SetFileTime(f.base, "2024-03-01 12:00:00");
+        WriteFileBytes(f.dir + "NODELIST.054", Crlf({HeaderFor(";A Testnet -- Day number 054", {}), ";E"}));
+        SetFileTime(f.dir + "NODELIST.054", "2024-03-02 12:00:00");
+        return f;
+    }
+};
+
+TEST_F(ApplyCommand, WithoutABaseTheConfiguredListItFitsIsFoundThoughNotTheNewest) {
+    Fixture f = Lists();
+    Configure({Dir("gone") + "NODELIST.*", f.dir + "NODELIST.*"});
+    CommandRun run = RunApply(f.diffPath, "");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "Wrote " + f.output + " from " + f.base + " and " + f.diffPath + ": 9 lines, CRC " +
+                           std::to_string(Crc16Reference(0, Crlf(Body8))) + " as its first line gives\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
+    // The compile takes the newest issue the wildcard matches: the new one.
+    std::string problem;
+    ASSERT_TRUE(ReadConfiguration(problem)) << problem;
+    EXPECT_EQ(ResolveNodelist(2), f.output);
+    // Applying it again says so and writes nothing.
+    run = RunApply(f.diffPath, "");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, f.output + " already holds the list " + f.diffPath + " makes from " + f.base +
+                           "; nothing written\n");
+}
+
+TEST_F(ApplyCommand, AWildcardThatMatchesTheDiffItselfDoesNotTakeItAsTheBase) {
+    Fixture f = Lists();
+    // NODEDIFF.068 comes first by name and has the base's first line.
+    Configure({f.dir + "*.0*"});
+    CommandRun run = RunApply(f.diffPath, "");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("Wrote " + f.output + " from " + f.base + " and")) << run.out;
+}
+
+TEST_F(ApplyCommand, TheTemporaryFileOfAKilledApplyIsNoBase) {
+    Fixture f = Lists();
+    // Half of the base, under a temporary name (its last three characters
+    // digits, as the wildcard's rule asks of a list).
+    std::string left = f.base + ".Ab1234";
+    WriteFileBytes(left, f.baseBytes.substr(0, f.baseBytes.size() / 2));
+    std::filesystem::remove(f.base);
+    Configure({f.dir + "NODELIST.*"});
+    InitCaseMap();
+    std::string problem;
+    ASSERT_TRUE(ReadConfiguration(problem)) << problem;
+    EXPECT_EQ(ConfiguredNodelistFiles(), std::vector<std::string>{f.dir + "NODELIST.054"});
+    std::set<std::string> before = Listing(f.dir);
+    CommandRun run = RunApply(f.diffPath, "");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.starts_with("orblex: none of the configured nodelists begins with")) << run.err;
+    EXPECT_EQ(Listing(f.dir), before);
+}
+
+TEST_F(ApplyCommand, EveryFaultEndsWithOneAndOneLine) {
+    Fixture f = Lists();
+    std::string damaged = f.dir + "NODEDIFF.075";
+    WriteFileBytes(damaged, Crlf(DiffLines({"#", "D1", "A1", "@", "Q8"}, Body8)));
+    struct Case {
+        const char* what;
+        std::vector<std::string> paths;   // none: no configuration file
+        std::string diff;
+        std::string base;
+        std::string says;
+    } cases[] = {
+        {"no configured list fits", {f.dir + "NODELIST.054"}, f.diffPath, "",
+         "none of the configured nodelists begins with the first line of " + f.diffPath + " (" + BaseHeader() + ")"},
+        {"the base given does not fit", {}, f.diffPath, f.dir + "NODELIST.054",
+         f.dir + "NODELIST.054 does not begin with the first line of " + f.diffPath},
+        {"the base given is missing", {}, f.diffPath, f.dir + "NODELIST.047",
+         "cannot read " + f.dir + "NODELIST.047: No such file or directory"},
+        {"the diff is missing", {f.dir + "NODELIST.*"}, f.dir + "NODEDIFF.082", "",
+         "cannot read " + f.dir + "NODEDIFF.082: No such file or directory"},
+        {"no configuration", {}, f.diffPath, "", "Error opening " + home.dir + "test_nodediff_apply.cfg"},
+        {"a malformed command", {f.dir + "NODELIST.*"}, damaged, "",
+         damaged + " is damaged: line 5 of the diff is not a command"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(home.dir + "test_nodediff_apply.cfg");
+        if (!c.paths.empty()) Configure(c.paths);
+        std::set<std::string> before = Listing(f.dir);
+        CommandRun run = RunApply(c.diff, c.base);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("orblex: " + c.says)) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.err.ends_with("\n"));
+        EXPECT_EQ(Listing(f.dir), before);
+        EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The real diff of 1996.
+
+TEST_F(Nodediff, The1996DiffTurnsItsListIntoTheNextIssue) {
+    std::string shared = SharedNodelists();
+    if (shared.empty()) GTEST_SKIP() << "no shared nodelists";
+    std::string from = shared + "/fidonet-1996/";
+    // The next issue as distributed has LF alone and an end-of-file mark;
+    // the list made here has CR LF and none: the same lines.
+    std::string next = ReadFileBytes(from + "NODELIST.003");
+    ASSERT_TRUE(next.ends_with("\n\x1A"));
+    ASSERT_EQ(next.find('\r'), std::string::npos);
+    next.pop_back();
+    std::string expected;
+    for (char c : next) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+
+    std::string diffBytes = ReadFileBytes(from + "NODEDIFF.003");
+    for (bool zipped : {false, true}) {
+        SCOPED_TRACE(zipped ? "the diff in a zip" : "the diff as it is");
+        std::string dir = Dir(zipped ? "zip" : "plain");
+        std::filesystem::create_directories(dir);
+        std::string base = dir + "NODELIST.362";
+        std::string baseBytes = ReadFileBytes(from + "NODELIST.362");
+        WriteFileBytes(base, baseBytes);
+        std::string diffPath = from + "NODEDIFF.003";
+        if (zipped) {
+            diffPath = dir + "NODEDIFF.Z03";
+            WriteFileBytes(diffPath, ZipOf({{"NODEDIFF.003", diffBytes}}));
+        }
+        NodediffFile diff;
+        std::string problem;
+        ASSERT_TRUE(ReadNodediffFile(diffPath, diff, problem)) << problem;
+        AppliedList made;
+        ASSERT_EQ(ApplyNodediffFile(diff, base, made, problem), ApplyFault::None) << problem;
+        EXPECT_EQ(made.OutputPath, dir + "NODELIST.003");
+        EXPECT_TRUE(made.CrcChecked);
+        EXPECT_EQ(made.Crc, 2616);   // the first line's "02616"
+        EXPECT_EQ(made.Lines, static_cast<std::uint32_t>(std::count(expected.begin(), expected.end(), '\n')));
+        EXPECT_TRUE(ReadFileBytes(made.OutputPath) == expected) << "the list made differs from the next issue";
+        EXPECT_EQ(ReadFileBytes(base), baseBytes);
+    }
+}
+
+}  // namespace
