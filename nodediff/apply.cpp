@@ -308,7 +308,8 @@ ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePa
         result.AlreadyThere = true;
         return ApplyFault::None;   // the temporary file goes with `out`
     }
-    if (!PlatformRename(out.TempName, result.OutputPath)) {
+    // Not over a file that took the name since the look above.
+    if (!PlatformRenameNoReplace(out.TempName, result.OutputPath)) {
         problem = "cannot write " + result.OutputPath + ": " + PlatformErrorText() + "; nothing written";
         return ApplyFault::Unwritable;
     }

@@ -32,6 +32,9 @@ bool PlatformClose(int fd);
 bool PlatformDelete(const std::string& path);
 // Atomic replace of to by from.
 bool PlatformRename(const std::string& from, const std::string& to);
+// The same, but never over an existing file: false (errno EEXIST) when
+// the name is taken.
+bool PlatformRenameNoReplace(const std::string& from, const std::string& to);
 // Text of the last failing call's error (strerror of errno).
 std::string PlatformErrorText();
 

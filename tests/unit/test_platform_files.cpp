@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +175,18 @@ TEST_F(FindFilesTest, FileServices) {
     EXPECT_FALSE(PlatformDelete(path));
     EXPECT_TRUE(PlatformDelete(dir + "moved.bin"));
     EXPECT_FALSE(PlatformErrorText().empty());
+}
+
+TEST_F(FindFilesTest, RenameWithoutReplaceLeavesATakenNameAlone) {
+    WriteFileBytes(dir + "new", "new list");
+    WriteFileBytes(dir + "taken", "a list of its own");
+    EXPECT_FALSE(PlatformRenameNoReplace(dir + "new", dir + "taken"));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(ReadFileBytes(dir + "taken"), "a list of its own");
+    EXPECT_EQ(ReadFileBytes(dir + "new"), "new list");
+    EXPECT_TRUE(PlatformRenameNoReplace(dir + "new", dir + "free"));
+    EXPECT_EQ(ReadFileBytes(dir + "free"), "new list");
+    EXPECT_FALSE(PlatformFileIdentity(dir + "new").Exists);
 }
 
 TEST_F(FindFilesTest, IdentityTellsAReplacedFileOfTheSameNameSizeAndTime) {
