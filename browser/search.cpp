@@ -457,7 +457,7 @@ bool LineContainsText(std::string_view line, std::string_view text) {
 }
 
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
-                    const std::vector<ContextRecord>& records, std::vector<FoundEntry>& found) {
+                    const std::vector<ContextRecord>& records, const FoundCallback& found) {
     if (text.empty()) return;
     const FoldTable fold;   // under the case map of now
     Scanner s;
@@ -472,34 +472,40 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
     PlanScan(s);
     std::size_t countedTo = 0;
     std::uint32_t linesBefore = 0;
+    FoundEntry e;
     ScanPattern(s, [&](std::size_t start, std::size_t end) {
         std::string_view line = bytes.substr(start, end - start);
         if (!LineHoldsFolded(line, s.Pattern, fold)) return;
-        FoundEntry e;
         e.LineOffset = static_cast<std::int32_t>(start);
         if (!AddressOfLine(e.LineOffset, line, records, e.Address, e.Kind)) return;
         linesBefore += static_cast<std::uint32_t>(CountLineFeeds(bytes.data() + countedTo, bytes.data() + start));
         countedTo = start;
         e.FileNumber = fileNumber;
         e.LineNumber = linesBefore + 1;
-        e.Line = std::string(line);
-        found.push_back(std::move(e));
+        e.Line.assign(line);
+        found(e);
     });
 }
 
-std::vector<FoundEntry> FindEntries(std::string_view text) {
-    std::vector<FoundEntry> found;
-    if (text.empty()) return found;
+void FindEntriesEach(std::string_view text, const FoundCallback& found, const NodelistCallback& nodelist) {
+    if (text.empty()) return;
     std::vector<IndexRecord> index = ReadIndexRecords();
     const std::uint8_t count = Config().NodelistConfig.NodelistCount;
     for (std::uint8_t f = 1; f <= count && f <= MaxFileNumber; ++f) {
+        std::string name = SessionNodelistName(f);
         MappedFile file;
         std::string problem;
-        if (!file.Open(SessionNodelistName(f), problem)) continue;
+        if (!file.Open(name, problem)) continue;
+        if (nodelist) nodelist(f, name);
         std::vector<ContextRecord> records = RecordsOfNodelist(index, f);
         ReadBossFlags(file.Bytes(), records);
         FindInNodelist(file.Bytes(), text, f, records, found);
     }
+}
+
+std::vector<FoundEntry> FindEntries(std::string_view text) {
+    std::vector<FoundEntry> found;
+    FindEntriesEach(text, [&](const FoundEntry& e) { found.push_back(e); });
     return found;
 }
 

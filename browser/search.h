@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,19 +51,26 @@ void ReadBossFlags(std::string_view bytes, std::vector<ContextRecord>& records);
 std::string_view LineAt(std::string_view bytes, std::int32_t offset);
 
 // Every entry of all configured nodelists whose system name, location,
-// sysop, telephone or flags contain the text. Letter case is ignored under
+// sysop, telephone or flags contain the text (bytes of the code page, as
+// the nodelists are written). Letter case is ignored under
 // the country case mapping (UpcaseChar), a "_" of the line counts as a
 // blank, and a blank of the text matches "_" or " ". In file order,
 // nodelist by nodelist. An empty text finds nothing. The address of each
 // entry comes from the index records of its nodelist (the last zone and
 // net record at or before the line).
 std::vector<FoundEntry> FindEntries(std::string_view text);
+// The same, handing each entry to `found` as it is found (nothing is kept);
+// `nodelist` is called before the entries of each nodelist with its number
+// and the file it resolved to.
+using FoundCallback = std::function<void(const FoundEntry&)>;
+using NodelistCallback = std::function<void(std::uint8_t, const std::string&)>;
+void FindEntriesEach(std::string_view text, const FoundCallback& found, const NodelistCallback& nodelist = {});
 
 // The same search over the bytes of one nodelist (configured as
 // fileNumber), with the index records given; FindEntries calls it for each
 // nodelist. The records are RecordsOfNodelist of that file.
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
-                    const std::vector<ContextRecord>& records, std::vector<FoundEntry>& found);
+                    const std::vector<ContextRecord>& records, const FoundCallback& found);
 
 // Whether a line of a nodelist holds the text in a searched field, under
 // the rules of FindEntries.
