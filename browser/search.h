@@ -37,6 +37,7 @@ struct ContextRecord {
     std::uint16_t Net = 0;
     // Filled by ReadBossFlags: the record's line is a host line with a
     // boss flag, so the net's entries are the points of that boss.
+    bool BossRead = false;
     bool Boss = false;
     std::uint16_t BossNet = 0;
     std::uint16_t BossNode = 0;
@@ -44,7 +45,9 @@ struct ContextRecord {
 // The zone, region and net records of the nodelist, in file order, each
 // with its context; records of other kinds are left out.
 std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& records, std::uint8_t fileNumber);
-// Reads the boss flag of each net record's line from the nodelist's bytes.
+// Reads the boss flag of a net record's line (of each record's) from the
+// nodelist's bytes.
+void ReadBossFlag(std::string_view bytes, ContextRecord& record);
 void ReadBossFlags(std::string_view bytes, std::vector<ContextRecord>& records);
 // The line that begins at the offset, without its line end (empty past
 // the end of the bytes or at a Ctrl-Z).
@@ -68,9 +71,10 @@ void FindEntriesEach(std::string_view text, const FoundCallback& found, const No
 
 // The same search over the bytes of one nodelist (configured as
 // fileNumber), with the index records given; FindEntries calls it for each
-// nodelist. The records are RecordsOfNodelist of that file.
+// nodelist. The records are RecordsOfNodelist of that file; the boss flags
+// of the nets with entries found are read into them on the way.
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
-                    const std::vector<ContextRecord>& records, const FoundCallback& found);
+                    std::vector<ContextRecord>& records, const FoundCallback& found);
 
 // Whether a line of a nodelist holds the text in a searched field, under
 // the rules of FindEntries.
@@ -83,8 +87,8 @@ std::string_view EntryKindName(const FoundEntry& entry);
 // nodelist (the last one at or before the line) and the line itself: a
 // zone line is zone:zone/0, a region or net line zone:number/0, a node
 // zone:net/number; the nets whose host line carries a boss flag hold the
-// points of that boss. False when the line is no entry (a comment, an
-// empty line, a Boss line).
+// points of that boss (the records' boss flags read). False when the line
+// is no entry (a comment, an empty line, a Boss line).
 bool AddressOfLine(std::int32_t offset, std::string_view line,
                    const std::vector<ContextRecord>& records, NodeAddress& address, EntryKind& kind);
 // The 1-based number of the line at the offset (line feeds before it + 1).

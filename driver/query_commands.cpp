@@ -22,12 +22,39 @@ namespace orblex {
 namespace {
 // A name of the line as the screen shows it: code page 437 glyphs in
 // UTF-8, "_" as a blank.
-std::string NameText(std::string_view bytes) {
-    std::string copy(bytes);
-    for (char& c : copy) {
-        if (c == '_') c = ' ';
+void AppendName(std::string& out, std::string_view bytes) {
+    for (char c : bytes) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (c == '_') {
+            out += ' ';
+        } else if (b >= 0x20 && b < 0x7F) {
+            out += c;
+        } else {
+            AppendUtf8(out, Cp437Glyph(b));
+        }
     }
-    return Cp437ToUtf8(copy);
+}
+
+std::string NameText(std::string_view bytes) {
+    std::string out;
+    AppendName(out, bytes);
+    return out;
+}
+
+// Fields 1 to n of a line (the rest empty), without a copy.
+struct FirstFields {
+    std::string_view Field[8];
+};
+FirstFields FieldsOf(std::string_view line, unsigned n) {
+    FirstFields f;
+    std::size_t at = 0;
+    for (unsigned k = 1; k <= n && k < 8; ++k) {
+        std::size_t comma = line.find(',', at);
+        f.Field[k] = line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+        if (comma == std::string_view::npos) break;
+        at = comma + 1;
+    }
+    return f;
 }
 
 // A file name as UTF-8 text of the glyphs it shows as.
@@ -57,6 +84,15 @@ std::size_t Width(std::string_view utf8) {
 void AddColumn(std::string& row, std::string_view text, std::size_t width) {
     row += text;
     std::size_t w = Width(text);
+    row.append(w < width ? width - w : 1, ' ');
+}
+
+// A name as a column of the row: padded with blanks to the width, at
+// least one blank after it.
+void AddNameColumn(std::string& row, std::string_view bytes, std::size_t width) {
+    std::size_t from = row.size();
+    AppendName(row, bytes);
+    std::size_t w = Width(std::string_view(row).substr(from));
     row.append(w < width ? width - w : 1, ' ');
 }
 
@@ -202,16 +238,19 @@ std::string FindHeader() {
     return row;
 }
 
-std::string FindRow(const FoundEntry& e) {
-    NodeLineFields f;
-    SplitNodeLine(e.Line, f);
-    std::string row;
+void AppendFindRow(std::string& row, const FoundEntry& e) {
+    FirstFields f = FieldsOf(e.Line, 5);
     AddColumn(row, FormatAddress(e.Address), 20);
     AddColumn(row, EntryKindName(e), 7);
-    AddColumn(row, NameText(f.Sysop), 26);
-    AddColumn(row, NameText(f.System), 30);
-    row += NameText(f.Location);
+    AddNameColumn(row, f.Field[5], 26);
+    AddNameColumn(row, f.Field[3], 30);
+    AppendName(row, f.Field[4]);
     row += '\n';
+}
+
+std::string FindRow(const FoundEntry& e) {
+    std::string row;
+    AppendFindRow(row, e);
     return row;
 }
 
@@ -269,7 +308,12 @@ int RunFindCommand(std::string_view text, bool json) {
             bytes,
             [&](const FoundEntry& e) {
                 ++count;
-                out.Put(json ? EntryJson(e, file) + "\n" : FindRow(e));
+                if (json) {
+                    out.Put(EntryJson(e, file) + "\n");
+                } else {
+                    AppendFindRow(out.Pending, e);
+                    out.Put({});
+                }
             },
             [&](std::uint8_t, const std::string& name) { file = name; });
     }

@@ -32,6 +32,7 @@ std::string EntryBlock(const FoundEntry& entry, std::string_view nodelistFile);
 // The header line of --find, and the row of one entry (each ended).
 std::string FindHeader();
 std::string FindRow(const FoundEntry& entry);
+void AppendFindRow(std::string& row, const FoundEntry& entry);
 // Text between quotes in JSON: quotes, backslashes and control characters
 // escaped; the text itself must be UTF-8.
 std::string JsonString(std::string_view utf8);

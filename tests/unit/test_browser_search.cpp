@@ -186,7 +186,8 @@ std::vector<std::int32_t> ReferenceOffsets(std::string_view bytes, std::string_v
 
 std::vector<std::int32_t> ScanOffsets(std::string_view bytes, std::string_view text) {
     std::vector<std::int32_t> out;
-    FindInNodelist(bytes, text, 1, {}, [&](const FoundEntry& e) {
+    std::vector<ContextRecord> none;
+    FindInNodelist(bytes, text, 1, none, [&](const FoundEntry& e) {
         out.push_back(e.LineOffset);
         EXPECT_EQ(e.LineNumber, static_cast<std::uint32_t>(std::count(bytes.begin(), bytes.begin() + e.LineOffset, '\n') + 1));
     });
