@@ -199,8 +199,11 @@ std::vector<FoundEntry> LookupAddress(const TypedAddress& typed) {
             ContextRecord& c = n->Records[k];
             const IndexRecord& r = c.Record;
             if (c.Zone != zone) continue;
-            // Only the host lines of the zone are read for their boss flags.
-            if (!c.BossRead) ReadBossFlag(bytes, c);
+            // A host line is read for its boss flag only where it counts:
+            // a net of the number asked for, or any net of the zone when
+            // a node or point is asked for (the points' net of that boss).
+            if (!c.BossRead && (c.Net == want.net || (!zoneOnly && !netOnly))) ReadBossFlag(bytes, c);
+            if (!c.BossRead && !zoneOnly) continue;
             std::string_view head = LineAt(bytes, r.offset);
             if (!LineMatchesRecord(head, r)) continue;   // an index out of date
             std::string key = KeywordOfLine(head);

@@ -468,8 +468,12 @@ std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& rec
 std::string_view LineAt(std::string_view bytes, std::int32_t offset) {
     if (offset < 0 || static_cast<std::size_t>(offset) >= bytes.size()) return {};
     std::string_view rest = bytes.substr(static_cast<std::size_t>(offset));
-    std::size_t end = 0;
-    while (end < rest.size() && !IsLineEnd(rest[end])) ++end;
+    const void* feed = std::memchr(rest.data(), '\n', rest.size());
+    std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - rest.data()) : rest.size();
+    // A carriage return or a Ctrl-Z ends the line as well.
+    for (std::size_t k = 0; k < end; ++k) {
+        if (rest[k] == '\r' || rest[k] == CtrlZ) return rest.substr(0, k);
+    }
     return rest.substr(0, end);
 }
 
