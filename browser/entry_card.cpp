@@ -4,6 +4,7 @@
 
 #include "browser/details.h"
 #include "browser/flags.h"
+#include "browser/search.h"
 #include "input/keys.h"
 #include "nodelist/config.h"
 #include "nodelist/header.h"
@@ -203,19 +204,6 @@ std::string CardText(const std::vector<CardLine>& lines) {
         text += '\n';
     }
     return text;
-}
-
-std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset) {
-    offset = std::min(offset, bytes.size());
-    std::uint32_t number = 1;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (bytes[i] == '\n') {
-            ++number;
-        } else if (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) {
-            ++number;
-        }
-    }
-    return number;
 }
 
 std::uint32_t HubOf(const EntryList& list, std::uint32_t index) {

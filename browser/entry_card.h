@@ -43,9 +43,6 @@ std::vector<std::string> CardRows(const std::vector<CardLine>& lines, std::size_
 // The card as plain text: "Label  value" lines, each ended with a line
 // feed, headings as they stand.
 std::string CardText(const std::vector<CardLine>& lines);
-// The 1-based number of the line that starts at the offset: the line ends
-// before it (CR LF, LF or CR alone) plus one.
-std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset);
 
 // Where the card's entry is in the browser.
 struct CardSource {

@@ -22,6 +22,18 @@ const char* const HelpText =
     "              the configured nodelist that begins with the diff's first\n"
     "              line; written beside it under its name with the diff's\n"
     "              number (NODELIST.362 and NODEDIFF.003 give NODELIST.003)\n"
+    "  --lookup ADDRESS...\n"
+    "              print each entry with that address (zone:net/node.point,\n"
+    "              zone:net/node, zone:net or zone:) as a labelled block:\n"
+    "              address, kind, system, location and country, sysop,\n"
+    "              telephone, speed, flags, nodelist file and line number\n"
+    "  --find TEXT print one row (address, kind, sysop, system, location) for\n"
+    "              every entry whose system, location, sysop, telephone or\n"
+    "              flags hold the text; letter case is ignored and \"_\" in a\n"
+    "              nodelist counts as a blank\n"
+    "  --json      with --lookup or --find: one JSON object per entry and line\n"
+    "              (address, kind, number, system, location, country, sysop,\n"
+    "              phone, speed, flags, nodelist, line)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -38,6 +50,11 @@ const char* const HelpText =
     "     past its list, a CRC that does not match, another file under the\n"
     "     new list's name or a list that cannot be written; nothing is\n"
     "     written then\n"
+    "--lookup ends with 0 when every address was found, 1 when one was not\n"
+    "(named on standard error), 2 when an address does not parse; --find\n"
+    "with 0 when an entry was found, 1 when none was, 2 for an empty text.\n"
+    "Both compile the index first when it is not current; the compile's\n"
+    "lines then go to standard error.\n"
     "\n"
     "The configuration is <name>.cfg beside the executable (orblex.cfg for\n"
     "orblex), with lines such as\n"
@@ -67,6 +84,9 @@ enum OptionValue : int {
     VersionOption = 256,
     CompileOption,
     ApplyOption,
+    LookupOption,
+    FindOption,
+    JsonOption,
 };
 
 const option LongOptions[] = {
@@ -74,12 +94,31 @@ const option LongOptions[] = {
     {"version", no_argument, nullptr, VersionOption},
     {"compile", no_argument, nullptr, CompileOption},
     {"apply", required_argument, nullptr, ApplyOption},
+    {"lookup", no_argument, nullptr, LookupOption},
+    {"find", required_argument, nullptr, FindOption},
+    {"json", no_argument, nullptr, JsonOption},
     {nullptr, 0, nullptr, 0},
 };
 
+const char* OptionOf(Command command) {
+    switch (command) {
+        case Command::Help: return "--help";
+        case Command::Version: return "--version";
+        case Command::Compile: return "--compile";
+        case Command::Apply: return "--apply";
+        case Command::Lookup: return "--lookup";
+        case Command::Find: return "--find";
+        case Command::Browse: break;
+    }
+    return "";
+}
+
+// One command option per line: a second, different one is named with the
+// first.
 bool SetCommand(CommandLine& line, Command command) {
     if (line.command != Command::Browse && line.command != command) {
-        line.problem = "only one of --help, --version, --compile and --apply may be given";
+        line.problem = std::string("only one command may be given: ") + OptionOf(line.command) + " or " +
+                       OptionOf(command);
         return false;
     }
     line.command = command;
@@ -105,6 +144,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             case ApplyOption:
                 if (SetCommand(line, Command::Apply)) line.argument = optarg;
                 break;
+            case LookupOption: SetCommand(line, Command::Lookup); break;
+            case FindOption:
+                if (SetCommand(line, Command::Find)) line.argument = optarg;
+                if (line.problem.empty() && line.argument.empty()) line.problem = "--find needs a text to look for";
+                break;
+            case JsonOption: line.json = true; break;
             case ':':
                 line.problem = "option '" + PrintableText(argv[optind - 1]) + "' needs an argument";
                 break;
@@ -128,9 +173,16 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
     if (line.problem.empty()) {
         for (int i = optind; i < argc; ++i) line.operands.emplace_back(argv[i]);
-        std::size_t allowed = line.command == Command::Apply ? 1 : 0;   // --apply DIFF [BASE]
-        if (line.operands.size() > allowed) {
-            line.problem = "unexpected argument '" + PrintableText(line.operands[allowed]) + "'";
+        if (line.command == Command::Lookup) {
+            if (line.operands.empty()) line.problem = "--lookup needs at least one address";
+        } else {
+            std::size_t allowed = line.command == Command::Apply ? 1 : 0;   // --apply DIFF [BASE]
+            if (line.operands.size() > allowed) {
+                line.problem = "unexpected argument '" + PrintableText(line.operands[allowed]) + "'";
+            }
+        }
+        if (line.problem.empty() && line.json && line.command != Command::Lookup && line.command != Command::Find) {
+            line.problem = "--json goes with --lookup or --find";
         }
     }
     if (!line.problem.empty()) line.problem += " (try 'orblex --help')";

@@ -9,14 +9,17 @@
 
 namespace orblex {
 
-enum class Command { Browse, Help, Version, Compile, Apply };
+enum class Command { Browse, Help, Version, Compile, Apply, Lookup, Find };
 
 struct CommandLine {
     Command command = Command::Browse;
-    // The operands after the options, in order (only --apply takes one).
+    // The operands after the options, in order: the addresses of --lookup,
+    // the BASE of --apply.
     std::vector<std::string> operands;
-    // The argument of the command's option (--apply DIFF).
+    // The argument of the command's option: --apply DIFF, --find TEXT.
     std::string argument;
+    // --json: answers as JSON objects.
+    bool json = false;
     // Set when the line cannot be used: the message for standard error
     // (exit 2), without the program's name.
     std::string problem;

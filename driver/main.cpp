@@ -4,6 +4,7 @@
 //   orblex             the interactive program
 //   orblex --compile   compile without the terminal, for update scripts
 //   orblex --apply DIFF [BASE]   make the next nodelist from a NODEDIFF
+//   orblex --lookup ADDRESS..., orblex --find TEXT [--json]   answers for scripts
 //   orblex --help, orblex --version
 
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include "driver/apply_command.h"
 #include "driver/command_line.h"
 #include "driver/exit_screen.h"
+#include "driver/query_commands.h"
 #include "driver/startup.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
@@ -90,6 +92,8 @@ int RunCommand(int argc, char** argv) {
         case Command::Version: return WriteStandardOutput("orblex " + std::string(Version) + "\n");
         case Command::Compile: return RunCompileCommand();
         case Command::Apply: return RunApplyCommand(line.argument, line.operands.empty() ? "" : line.operands[0]);
+        case Command::Lookup: return RunLookupCommand(line.operands, line.json);
+        case Command::Find: return RunFindCommand(line.argument, line.json);
         case Command::Browse: break;
     }
     return RunProgram();

@@ -536,7 +536,7 @@ TEST(NodediffCommandLine, ApplyTakesTheDiffAndOneBase) {
         {{"--app", "D", "--", "B"}, "D", {"B"}, ""},
         {{"--apply"}, "", {}, "option '--apply' needs an argument"},
         {{"--apply", "D", "B", "C"}, "D", {"B", "C"}, "unexpected argument 'C'"},
-        {{"--apply", "D", "--compile"}, "D", {}, "only one of --help, --version, --compile and --apply"},
+        {{"--apply", "D", "--compile"}, "D", {}, "only one command may be given: --apply or --compile"},
         {{"--compile", "B"}, "", {"B"}, "unexpected argument 'B'"},
     };
     for (const Case& c : cases) {
