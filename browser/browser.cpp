@@ -257,7 +257,11 @@ void RedrawBrowser(void* context) {
     b.AddressText = HighlightedAddress(b);
     WriteAddress(b);
     bool onTop = OpenWindows().WindowStack[OpenWindows().WindowDepth].RedrawContext == context;
-    if (b.List.Count != 0 && onTop) ShowDetailsOrBlank(b);
+    if (b.List.Count != 0 && onTop) {
+        ShowDetailsOrBlank(b);
+    } else {
+        BlankDetails();
+    }
 }
 
 void Pick(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {

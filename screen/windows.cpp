@@ -395,8 +395,25 @@ void ResizeWindowStack(const std::vector<std::uint8_t>& oldCells, int oldCols, i
     const int centreShift = Video().HalfScreenCols - oldHalf;
     const int depth = OpenWindows().WindowDepth;
     const DrawingState current = CurrentDrawingState();
-    // What stood on the screen outside every window.
-    CopyOldCells(oldCells, oldCols, oldRows, 1, 1, oldCols, oldRows, 0);
+    // What stood on the screen before the first window: the old screen
+    // with every window taken off again, top first.
+    std::vector<std::uint8_t> beneath = oldCells;
+    for (int k = depth; k >= 1; --k) {
+        const SavedWindow& w = OpenWindows().WindowStack[k];
+        const int width = w.Right - w.Left + 1;
+        if (!w.Cells.data() || width <= 0) continue;
+        for (int row = std::max<int>(w.Top, 1); row <= std::min<int>(w.Bottom, oldRows); ++row) {
+            for (int col = std::max<int>(w.Left, 1); col <= std::min<int>(w.Right, oldCols); ++col) {
+                std::size_t from = (static_cast<std::size_t>(row - w.Top) * width + (col - w.Left)) * 2;
+                std::size_t to = (static_cast<std::size_t>(row - 1) * oldCols + (col - 1)) * 2;
+                if (from + 1 < w.Cells.size() && to + 1 < beneath.size()) {
+                    beneath[to] = w.Cells.data()[from];
+                    beneath[to + 1] = w.Cells.data()[from + 1];
+                }
+            }
+        }
+    }
+    CopyOldCells(beneath, oldCols, oldRows, 1, 1, oldCols, oldRows, 0);
     int topShift = 0;
     for (int k = 1; k <= depth; ++k) {
         SavedWindow& w = OpenWindows().WindowStack[k];
@@ -432,11 +449,17 @@ void ResizeWindowStack(const std::vector<std::uint8_t>& oldCells, int oldCols, i
             before.BottomRight = MovedCorner(before.BottomRight, dCols, dRows);
             StoreSavedDrawingState(w, before);
         }
+        // What the window covers now is the new screen beneath it, laid
+        // out so far: closing the window puts that back.
+        if (w.Cells.size() == static_cast<std::size_t>(w.Right - w.Left + 1) * 2 * (w.Bottom - w.Top + 1)) SaveCells(w);
         if (whole && w.Redraw) {
-            // The box at its new size, then its contents by its owner, in
-            // the window's own drawing state.
+            // The box at its new size on blanks, then its contents by its
+            // owner, in the window's own drawing state.
             DrawingState now = CurrentDrawingState();
             WindowOrigin().WindowRelative = false;
+            // Writes are clipped at the right of the window drawn into.
+            WindowOrigin().TopWindowRight = w.Right;
+            FillRect(w.Left, w.Top, w.Right, w.Bottom, w.InteriorAttr, ' ');
             int boxRight = w.Right, boxBottom = w.Bottom;
             if (w.Shadow != 0 && w.Right < newCols && w.Bottom < newRows) {
                 --boxRight;
