@@ -398,7 +398,11 @@ TEST_F(BrowserResize, AResizeUnderABoxRedrawsTheBrowserAndClosingShowsIt) {
     EXPECT_EQ(RowOf(closed, 43).substr(0, 2), "\xC0\xC4");
     EXPECT_EQ(RowOf(closed, 1).substr(0, 2), "\xDA\xC4");
     EXPECT_EQ(BarRow(closed, 43), 2);
-    // The box, centred on column 66, left what it covered as the browser.
+    // The box, centred on column 66, left what it covered as the browser
+    // draws it at the new size: zone 3's row, which it covered in part.
+    auto pad = [](std::string t, std::size_t n) { return t.append(n - t.size(), ' '); };
+    std::string zone3 = " " + pad("3", 6) + pad("Olivia Oz", 33) + pad("Oz Zone", 28) + " (ZC3)";
+    EXPECT_EQ(RowOf(closed, 9), "\xB3" + pad(zone3, 130) + "\xB3");
     EXPECT_EQ(RowOf(closed, 10).substr(40, 50), std::string(50, ' '));
     EXPECT_EQ(RowOf(closed, 2).substr(2, 20), std::string(20, ' '));
     Seen boxed{underBox, {}, 0, 132};
