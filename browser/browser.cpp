@@ -80,7 +80,7 @@ void DrawFrameParts() {
     WriteAtAttr(WindowColumn(c - 29), SeparatorRow, title, box);
 
     Text help = "\xB4 \x1B\x1A Change level   S Sort \xC3";
-    WriteAtAttr(WindowColumn(Video().HalfScreenCols - 14), static_cast<std::uint8_t>(Video().ScreenRows - 1), title, help);
+    WriteAtAttr(WindowColumn(KeyHelpColumn()), static_cast<std::uint8_t>(Video().ScreenRows - 1), title, help);
 }
 
 void WriteAddress(const Browser& b) {
