@@ -239,6 +239,26 @@ KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next, std::int32
                 r.mouse = event;
                 return r;
             }
+            if (IsCharacter(g, 'M')) {
+                // The older form of a report (a terminal without the SGR
+                // mode): three bytes, each the number plus 32.
+                int field[3] = {};
+                bool whole = true;
+                for (int& v : field) {
+                    InputEvent c = take();
+                    whole = whole && c.kind == InputEvent::Kind::Character && c.value >= 32 && c.value <= 255;
+                    if (whole) v = c.value - 32;
+                }
+                if (!whole) continue;
+                SgrReport report{field[0], field[1], field[2], (field[0] & 3) == 3 && (field[0] & 64) == 0};
+                if (report.release) report.button &= ~3;
+                if (report.col < 1 || report.row < 1) continue;
+                MouseEvent event = ClassifySgrReport(report, now ? now() : 0, clicks);
+                if (!MouseEventActedOn(event.kind)) continue;
+                KeyResult r = Key(MouseKeyWord);
+                r.mouse = event;
+                return r;
+            }
             if (g.kind != InputEvent::Kind::Nothing) kept = g;
             return DecodeAltCharacterKey('[');
         }

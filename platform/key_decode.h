@@ -63,9 +63,10 @@ struct InputEvent {
 // character or key is that key with Alt; an Esc with nothing after it is Esc.
 // A follower that cannot join the Esc is kept for the next key, so neither
 // is lost. Events that stand for no key are skipped. Esc [ < starts a
-// mouse report (SGR mode): the wheel, a left or right press and a double
-// click give MouseKeyWord with their event; releases, motion and a report
-// cut short give nothing.
+// mouse report (SGR mode), Esc [ M one of the older form (three bytes of
+// the numbers plus 32, whose release names no button): the wheel, a left
+// or right press and a double click give MouseKeyWord with their event;
+// releases, motion and a report cut short give nothing.
 struct KeyDecoder {
     std::vector<ExtraKey> extra;
     std::optional<InputEvent> kept;

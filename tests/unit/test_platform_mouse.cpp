@@ -57,6 +57,12 @@ TEST(MouseDecode, SgrReportsGiveTheirEvents) {
         {"\x1b[<0;5M", false, K::None, 0, 0},               // a field missing
         {"\x1b[<0;5;7X", false, K::None, 0, 0},             // another final byte
         {"\x1b[<00000;5;7M", false, K::None, 0, 0},         // a number too long
+        // The older form, for a terminal without the SGR mode.
+        {"\x1b[M `*", true, K::LeftPress, 64, 10},
+        {"\x1b[Ma!!", true, K::WheelDown, 1, 1},
+        {"\x1b[M\"!!", true, K::RightPress, 1, 1},
+        {"\x1b[M#!!", false, K::None, 0, 0},                // release
+        {"\x1b[M  !", false, K::None, 0, 0},                // column 0
     };
     for (const Case& c : cases) {
         KeyDecoder d;
