@@ -76,9 +76,18 @@ std::string LongNodelist() {
         "Zone,1,North_Zone,Boston_MA,Nora_North,1-617-555-0100,9600,CM,XA",
         "Host,100,Net_100,Boston_MA,Harry_Host,1-617-555-0101,9600,CM",
     };
-    for (int n = 1; n <= 60; ++n)
-        lines.push_back("," + std::to_string(n) + ",Node_" + std::to_string(n) + ",Boston_MA,Sysop_" + std::to_string(n) +
-                        ",1-617-555-" + std::to_string(1000 + n) + ",9600,CM,V34");
+    for (int n = 1; n <= 60; ++n) {
+        std::string number = std::to_string(n), line = ",";
+        line += number;
+        line += ",Node_";
+        line += number;
+        line += ",Boston_MA,Sysop_";
+        line += number;
+        line += ",1-617-555-";
+        line += std::to_string(1000 + n);
+        line += ",9600,CM,V34";
+        lines.push_back(line);
+    }
     lines.push_back("Zone,2,Euro_Zone,Amsterdam,Erik_Euro,31-20-5550000,9600,CM,XA");
     lines.push_back(",1,Zone_Node,Utrecht,Ada_Zone,31-30-5550000,2400,");
     lines.push_back("Zone,3,Oz_Zone,Sydney,Olivia_Oz,61-2-5550000,9600,CM");
@@ -401,8 +410,15 @@ TEST_F(BrowserResize, AResizeUnderABoxRedrawsTheBrowserAndClosingShowsIt) {
     // The box, centred on column 66, left what it covered as the browser
     // draws it at the new size: zone 3's row, which it covered in part.
     auto pad = [](std::string t, std::size_t n) { return t.append(n - t.size(), ' '); };
-    std::string zone3 = " " + pad("3", 6) + pad("Olivia Oz", 33) + pad("Oz Zone", 28) + " (ZC3)";
-    EXPECT_EQ(RowOf(closed, 9), "\xB3" + pad(zone3, 130) + "\xB3");
+    std::string zone3 = " ";
+    zone3 += pad("3", 6);
+    zone3 += pad("Olivia Oz", 33);
+    zone3 += pad("Oz Zone", 28);
+    zone3 += " (ZC3)";
+    std::string row9 = "\xB3";
+    row9 += pad(zone3, 130);
+    row9 += "\xB3";
+    EXPECT_EQ(RowOf(closed, 9), row9);
     EXPECT_EQ(RowOf(closed, 10).substr(40, 50), std::string(50, ' '));
     EXPECT_EQ(RowOf(closed, 2).substr(2, 20), std::string(20, ' '));
     Seen boxed{underBox, {}, 0, 132};
