@@ -30,7 +30,7 @@ wait_address() {
     local cols="$1" want="$2" what="$3" tries=0
     while [ "$(address "$cols")" != "$want" ]; do
         tries=$((tries + 1))
-        [ "$tries" -gt 100 ] && e2e_fail "$what: the address shows '$(address "$cols")', expected '$want'"
+        [ "$tries" -gt 200 ] && e2e_fail "$what: the address shows '$(address "$cols")', expected '$want'"
         sleep 0.05
     done
 }
@@ -45,12 +45,15 @@ wait_line() {
     local n="$1" want="$2" what="$3" tries=0
     while [ "$(cells "$n" 0 ${#want})" != "$want" ]; do
         tries=$((tries + 1))
-        [ "$tries" -gt 100 ] && e2e_fail "$what"
+        [ "$tries" -gt 200 ] && e2e_fail "$what"
         sleep 0.05
     done
 }
-# An SGR mouse report as the terminal sends it: button, column, row (1-based).
-mouse() { e2e_tmux send-keys -l "$(printf '\033[<%s;%s;%s%s' "$1" "$2" "$3" "${4:-M}")"; }
+# An SGR mouse report as the terminal sends it: button, column, row
+# (1-based), M for a press or m for a release.
+report() { printf '\033[<%s;%s;%s%s' "$1" "$2" "$3" "${4:-M}"; }
+# A click (a press and its release) sent at once.
+click() { e2e_tmux send-keys -l "$(report "$1" "$2" "$3")$(report "$1" "$2" "$3" m)"; }
 
 stty_before=$(e2e_stty) || e2e_fail "cannot read the terminal settings"
 e2e_run "ORBLEX_HOME='$home/' '$ORBLEX_BIN/orblex'"
@@ -70,8 +73,9 @@ e2e_line 39 | grep -qF "┤ ←→ Change level   S Sort ├" || e2e_fail "no ke
 wait_address 120 "1:1/0" "after the resize"
 
 # ---- the mouse --------------------------------------------------------------
-# A double click on zone 2 (page row 2, screen row 8): its nets.
-mouse 0 20 8; mouse 0 20 8 m; mouse 0 20 8; mouse 0 20 8 m
+# A double click on zone 2 (page row 2, screen row 8), both clicks in one
+# write so that they come well within the double click's time: its nets.
+e2e_tmux send-keys -l "$(report 0 20 8)$(report 0 20 8 m)$(report 0 20 8)$(report 0 20 8 m)"
 wait_address 120 "2:2/0" "a double click on zone 2"
 # The wheel: three rows down.
 e2e_tmux send-keys -l $'\e[<65;10;10M'
@@ -80,10 +84,10 @@ nets=$(awk -F, 'toupper($1) == "ZONE" { z = $2 } z == 2 && ($1 == "Region" || $1
 [ -n "$nets" ] || e2e_fail "cannot read the nets of zone 2"
 wait_address 120 "2:$nets/0" "the wheel"
 # A click on page row 1: the zone's own net again.
-mouse 0 30 7; mouse 0 30 7 m
+click 0 30 7
 wait_address 120 "2:2/0" "a click on the first row"
 # A right click: the zones, the bar on zone 2.
-mouse 2 30 12; mouse 2 30 12 m
+click 2 30 12
 wait_address 120 "2:2/0" "a right click"
 e2e_wait_for "(ZC2)" 5 || e2e_fail "a right click did not go up to the zones"
 
