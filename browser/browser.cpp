@@ -3,12 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "browser/browser_layout.h"
+#include "browser/browser_mouse.h"
 #include "browser/details.h"
 #include "browser/entry_card.h"
 #include "browser/index_scan.h"
 #include "browser/list_view.h"
 #include "browser/loaders.h"
 #include "input/keys.h"
+#include "input/mouse.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
 #include "nodelist/config.h"
@@ -80,7 +83,7 @@ void DrawFrameParts() {
     WriteAtAttr(WindowColumn(c - 29), SeparatorRow, title, box);
 
     Text help = "\xB4 \x1B\x1A Change level   S Sort \xC3";
-    WriteAtAttr(WindowColumn(Video().HalfScreenCols - 14), static_cast<std::uint8_t>(Video().ScreenRows - 1), title, help);
+    WriteAtAttr(WindowColumn(KeyHelpColumn()), static_cast<std::uint8_t>(Video().ScreenRows - 1), title, help);
 }
 
 void WriteAddress(const Browser& b) {
@@ -239,6 +242,31 @@ void PauseBeforeDetails() {
     while (!KeyWaiting() && ElapsedHundredths(PauseSlot) < DetailPause) ReleaseTimeSlice();
 }
 
+void ShowDetailsOrBlank(Browser& b) {
+    if (Highlighted(b).LineMismatch) {
+        BlankDetails();
+    } else {
+        ShowDetails(Highlighted(b));
+    }
+}
+
+// The window laid out again after a change of the screen's size, as it
+// opens at that size; the details wait while a box stands over it.
+void RedrawBrowser(void* context) {
+    Browser& b = *static_cast<Browser*>(context);
+    DrawFrameParts();
+    FitPageToScreen(b.View);
+    DrawPage(b.View);
+    b.AddressText = HighlightedAddress(b);
+    WriteAddress(b);
+    bool onTop = OpenWindows().WindowStack[OpenWindows().WindowDepth].RedrawContext == context;
+    if (b.List.Count != 0 && onTop) {
+        ShowDetailsOrBlank(b);
+    } else {
+        BlankDetails();
+    }
+}
+
 void Pick(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
     static const CharSet underscore = MakeCharSet("_");
     name = ReplaceChars(Highlighted(b).SysopName, underscore, ' ');
@@ -265,14 +293,9 @@ void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
         b.AddressText = HighlightedAddress(b);
         WriteAddress(b);
         PauseBeforeDetails();
-        if (!KeyWaiting() && b.List.Count != 0) {
-            if (Highlighted(b).LineMismatch) {
-                BlankDetails();
-            } else {
-                ShowDetails(Highlighted(b));
-            }
-        }
+        if (!KeyWaiting() && b.List.Count != 0) ShowDetailsOrBlank(b);
         KeyCode key = UpcaseKeyCode(ReadKeyCode());
+        if (key == KeyMouse) key = ApplyMouseAction(MouseActionFor(LastMouseEvent(), b.View, b.Level), b.View);
         if (b.MessageShown) {
             DrawFrameParts();
             b.MessageShown = false;
@@ -333,8 +356,10 @@ void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText
     OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, Config().NodelistConfig.TitleColour, Config().NodelistConfig.WindowColour, 1, 0,
                Config().NodelistConfig.WindowColour, " Morvane nodelist lookup ");
     WindowGuard window;
+    SetWindowRedraw(&RedrawBrowser, &b);
+    ShowMouse();
     DrawFrameParts();
-    b.View.PageSize = static_cast<std::uint8_t>(Video().ScreenRows - 7);
+    b.View.PageSize = ListPageSize(Video().ScreenRows);
 
     if (StartZone != 0 && StartNet != 0) {
         b.Level = 3;

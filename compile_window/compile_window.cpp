@@ -25,7 +25,12 @@ struct WindowSink final : CompileSink {
     // reaches the terminal as a control.
     static constexpr std::uint8_t ReplacementCell = '?';
 
-    void PutText(std::string_view text) override { ConsoleOutput(text); }
+    // A change of the terminal's size is followed between two lines: the
+    // window stays centred while the compile runs.
+    void PutText(std::string_view text) override {
+        ApplyPendingResize();
+        ConsoleOutput(text);
+    }
     void PutName(std::string_view name) override {
         for (char32_t g : NameGlyphs(name)) {
             int cell = g < 0x80 ? static_cast<int>(g) : Cp437FromUnicode(g);

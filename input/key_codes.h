@@ -27,5 +27,8 @@ inline constexpr KeyCode KeyDown = 336;
 inline constexpr KeyCode KeyPgDn = 337;
 inline constexpr KeyCode KeyIns = 338;
 inline constexpr KeyCode KeyDel = 339;
+// Not a key: the mouse reported an event (MouseKeyWord, scan code F0h);
+// LastMouseEvent (input/mouse.h) tells which.
+inline constexpr KeyCode KeyMouse = 496;
 
 }  // namespace orblex

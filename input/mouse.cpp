@@ -1,8 +1,8 @@
-// The mouse driver interface. No driver is installed on a terminal, so the
-// mouse is never present: every call keeps its flags and makes no driver
-// call, exactly as on a machine without a mouse.
+// The mouse driver interface over the terminal's mouse reporting.
 #include "input/mouse.h"
 
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
 #include "screen/console.h"
 #include "screen/windows.h"
 
@@ -26,13 +26,15 @@ void InitMouse() {
 }
 
 void ResetMouse() {
+    // The reset leaves the pointer hidden: the terminal stops reporting.
+    PlatformMouseReporting(false);
     MouseDriver() = MouseState{};
-    // No driver to ask: the pointer stays absent.
+    MouseDriver().MousePresent = PlatformMouseAvailable();
 }
 
 void SetMouseWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
-    // Without a driver there are no pointer limits to set; a rectangle that
-    // does not lie on the screen would be ignored anyway.
+    // The terminal reports the mouse over its whole screen; there are no
+    // pointer limits to set.
     (void)left;
     (void)top;
     (void)right;
@@ -40,11 +42,15 @@ void SetMouseWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std
 }
 
 void HideMouse() {
-    if (MouseDriver().MouseShown) MouseDriver().MouseShown = false;
+    if (!MouseDriver().MouseShown) return;
+    MouseDriver().MouseShown = false;
+    PlatformMouseReporting(false);
 }
 
 void ShowMouse() {
-    if (!MouseDriver().MouseShown && MouseDriver().MousePresent) MouseDriver().MouseShown = true;
+    if (MouseDriver().MouseShown || !MouseDriver().MousePresent) return;
+    MouseDriver().MouseShown = true;
+    PlatformMouseReporting(true);
 }
 
 void SetMouseVisible(bool flag) {
@@ -53,5 +59,7 @@ void SetMouseVisible(bool flag) {
     else
         HideMouse();
 }
+
+MouseEvent LastMouseEvent() { return PlatformMouseEvent(); }
 
 }  // namespace orblex

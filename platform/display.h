@@ -27,9 +27,13 @@ class Display {
 public:
     virtual ~Display() = default;
     virtual DisplayKind Kind() const = 0;
-    // The display's size in cells, as at the start of the session.
+    // The display's size in cells: as at the start of the session, and
+    // after a change of the terminal's size as Resize gave it.
     virtual int Columns() const = 0;
     virtual int Rows() const = 0;
+    // The terminal has changed its size; the next presentation draws every
+    // cell anew.
+    virtual void Resize(int cols, int rows) = 0;
     // Takes in the cells that changed since the last presentation and the
     // cursor; nothing reaches the display before Flush.
     virtual void Present(const ScreenImage& image) = 0;

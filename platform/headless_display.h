@@ -20,6 +20,13 @@ public:
     void Present(const ScreenImage& image) override;
     void Flush() override;
     void Invalidate(bool) override { repaintAll_ = true; }
+    void Resize(int cols, int rows) override {
+        cols_ = cols;
+        rows_ = rows;
+        shown_.clear();
+        staged_.clear();
+        repaintAll_ = true;
+    }
     void Bell() override { ++bells_; }
     void SendRaw(std::string_view bytes) override { raw_ += bytes; }
 

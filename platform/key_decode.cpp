@@ -27,7 +27,7 @@ constexpr std::array<std::uint8_t, 95> AsciiScan = {
     0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
 };
 
-KeyResult Key(std::uint16_t word, bool shifted = false) { return {true, word, shifted}; }
+KeyResult Key(std::uint16_t word, bool shifted = false) { return {true, word, shifted, MouseEvent{}}; }
 
 std::uint16_t Word(std::uint8_t scan, std::uint8_t ch) { return static_cast<std::uint16_t>((scan << 8) | ch); }
 
@@ -177,7 +177,25 @@ KeyResult DecodeCursesKey(int code, const std::vector<ExtraKey>& extra) {
     return {};
 }
 
-KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next) {
+namespace {
+bool IsCharacter(const InputEvent& e, char32_t c) {
+    return e.kind == InputEvent::Kind::Character && e.value == static_cast<std::int32_t>(c);
+}
+
+// The events a mouse report gives a key for.
+bool MouseEventActedOn(MouseEventKind kind) {
+    switch (kind) {
+        case MouseEventKind::WheelUp:
+        case MouseEventKind::WheelDown:
+        case MouseEventKind::LeftPress:
+        case MouseEventKind::DoubleClick:
+        case MouseEventKind::RightPress: return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next, std::int32_t (*now)()) {
     auto take = [&]() -> InputEvent {
         if (kept) {
             InputEvent e = *kept;
@@ -202,6 +220,48 @@ KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next) {
         // Esc: Alt plus what follows at once, or Esc alone.
         InputEvent f = take();
         if (f.kind == InputEvent::Kind::Nothing) return Key(0x011B);
+        if (IsCharacter(f, '[')) {
+            InputEvent g = take();
+            if (IsCharacter(g, '<')) {
+                // A mouse report: its body up to the final M or m.
+                std::string body;
+                for (;;) {
+                    InputEvent c = take();
+                    if (c.kind != InputEvent::Kind::Character || c.value < 0x20 || c.value > 0x7E) break;
+                    body += static_cast<char>(c.value);
+                    if (c.value == 'M' || c.value == 'm' || body.size() > SgrBodyLimit) break;
+                }
+                std::optional<SgrReport> report = ParseSgrReport(body);
+                if (!report) continue;
+                MouseEvent event = ClassifySgrReport(*report, now ? now() : 0, clicks);
+                if (!MouseEventActedOn(event.kind)) continue;
+                KeyResult r = Key(MouseKeyWord);
+                r.mouse = event;
+                return r;
+            }
+            if (IsCharacter(g, 'M')) {
+                // The older form of a report (a terminal without the SGR
+                // mode): three bytes, each the number plus 32.
+                int field[3] = {};
+                bool whole = true;
+                for (int& v : field) {
+                    InputEvent c = take();
+                    whole = whole && c.kind == InputEvent::Kind::Character && c.value >= 32 && c.value <= 255;
+                    if (whole) v = c.value - 32;
+                }
+                if (!whole) continue;
+                SgrReport report{field[0], field[1], field[2], (field[0] & 3) == 3 && (field[0] & 64) == 0};
+                if (report.release) report.button &= ~3;
+                if (report.col < 1 || report.row < 1) continue;
+                MouseEvent event = ClassifySgrReport(report, now ? now() : 0, clicks);
+                if (!MouseEventActedOn(event.kind)) continue;
+                KeyResult r = Key(MouseKeyWord);
+                r.mouse = event;
+                return r;
+            }
+            if (g.kind != InputEvent::Kind::Nothing) kept = g;
+            return DecodeAltCharacterKey('[');
+        }
         if (f.kind == InputEvent::Kind::Character && f.value != 0x1B) {
             KeyResult r = DecodeAltCharacterKey(static_cast<char32_t>(f.value));
             if (r.valid) return r;

@@ -9,13 +9,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mouse_decode.h"
+
 namespace orblex {
 
 struct KeyResult {
     bool valid = false;
     std::uint16_t word = 0;
     bool shifted = false;   // a Shift key was held with the key
+    MouseEvent mouse;       // the event of MouseKeyWord
 };
+
+// The word of a mouse event: a scan code no keyboard sends, no character.
+// The event itself travels beside it.
+constexpr std::uint16_t MouseKeyWord = 0xF000;
 
 // A character typed (as a Unicode code point; control characters included).
 // Code points above 7Fh become their code page 437 byte with scan code 0;
@@ -55,13 +62,20 @@ struct InputEvent {
 // Reads keys from a source of input events. An Esc followed at once by a
 // character or key is that key with Alt; an Esc with nothing after it is Esc.
 // A follower that cannot join the Esc is kept for the next key, so neither
-// is lost. Events that stand for no key are skipped.
+// is lost. Events that stand for no key are skipped. Esc [ < starts a
+// mouse report (SGR mode), Esc [ M one of the older form (three bytes of
+// the numbers plus 32, whose release names no button): the wheel, a left
+// or right press and a double click give MouseKeyWord with their event;
+// releases, motion and a report cut short give nothing.
 struct KeyDecoder {
     std::vector<ExtraKey> extra;
     std::optional<InputEvent> kept;
+    ClickTracker clicks;
 
-    // next() gives the next event, or Nothing when none is ready now.
-    KeyResult Decode(const std::function<InputEvent()>& next);
+    // next() gives the next event, or Nothing when none is ready now; now()
+    // the time of day in hundredths, read for a mouse press (for double
+    // clicks; without it every press is at time 0).
+    KeyResult Decode(const std::function<InputEvent()>& next, std::int32_t (*now)() = nullptr);
 };
 
 // The key word of Ctrl-C when it arrives as a character.

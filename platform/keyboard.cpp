@@ -17,7 +17,10 @@ namespace {
 struct TestKey {
     std::uint16_t word;
     bool shifted;
+    MouseEvent mouse{};
 };
+constexpr std::uint16_t EscWord = 0x011B, AltXWord = 0x2D00;
+bool PassesWhileSmall(std::uint16_t word) { return word == EscWord || word == AltXWord; }
 constexpr std::uint64_t NoIdleYet = ~std::uint64_t{0};
 // The key reader's state; the member initialisers are the start state.
 struct KeyboardState {
@@ -27,6 +30,9 @@ struct KeyboardState {
     // key read ahead by PlatformKeyWaiting, which must not take it.
     KeyDecoder Decoder;
     std::optional<KeyResult> Lookahead;
+    // Keys of the terminal that wait while it is too small for the screen.
+    std::deque<KeyResult> Held;
+    MouseEvent LastMouse{};
     std::int64_t HeadlessIdleHundredths = 0;
     std::int64_t HeadlessIdleCalls = 0;
     // Clock reads counted at the last idle call of a terminal session.
@@ -58,24 +64,52 @@ std::int64_t MonotonicMs() {
     return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
 }
 
-// A key from the terminal if one is ready now (into the lookahead).
+// A key from the terminal if one is ready now (into the lookahead). While
+// the terminal is too small, keys other than Esc and Alt-X are held back.
 bool FetchTerminalKey() {
     if (Keyboard().Lookahead) return true;
     if (!TerminalActive()) return false;
+    if (!TerminalTooSmall() && !Keyboard().Held.empty()) {
+        Keyboard().Lookahead = Keyboard().Held.front();
+        Keyboard().Held.pop_front();
+        return true;
+    }
     if (Keyboard().Decoder.extra.size() != SessionExtraKeys().size()) Keyboard().Decoder.extra = SessionExtraKeys();
-    KeyResult key = Keyboard().Decoder.Decode(SessionNextInput);
-    SessionHandleSignals();
-    if (!key.valid) return false;
-    if (key.word == CtrlCWord) BreakStop();   // Ctrl-C typed while signals are off
-    Keyboard().Lookahead = key;
-    return true;
+    for (;;) {
+        KeyResult key = Keyboard().Decoder.Decode(SessionNextInput, &PlatformTimeOfDay);
+        SessionHandleSignals();
+        if (!key.valid) return false;
+        if (key.word == CtrlCWord) BreakStop();   // Ctrl-C typed while signals are off
+        if (TerminalTooSmall() && !PassesWhileSmall(key.word)) {
+            Keyboard().Held.push_back(key);
+            continue;
+        }
+        Keyboard().Lookahead = key;
+        return true;
+    }
+}
+
+// The first test key that may be handed out now (TestKeys.end(): none).
+std::deque<TestKey>::iterator NextTestKey() {
+    auto& keys = Keyboard().TestKeys;
+    if (!TerminalTooSmall()) return keys.begin();
+    for (auto k = keys.begin(); k != keys.end(); ++k)
+        if (PassesWhileSmall(k->word)) return k;
+    return keys.end();
 }
 }  // namespace
 
 void PushTestKey(std::uint16_t keyWord, bool shifted) {
-    Keyboard().TestKeys.push_back({keyWord, shifted});
+    Keyboard().TestKeys.push_back({keyWord, shifted, MouseEvent{}});
     ResetIdleRun();
 }
+
+void PushTestMouse(const MouseEvent& event) {
+    Keyboard().TestKeys.push_back({MouseKeyWord, false, event});
+    ResetIdleRun();
+}
+
+MouseEvent PlatformMouseEvent() { return Keyboard().LastMouse; }
 
 void ClearTestKeys() { Keyboard().TestKeys.clear(); }
 
@@ -83,26 +117,31 @@ void ResetKeyboardState() { Keyboard() = KeyboardState{}; }
 std::size_t TestKeysPending() { return Keyboard().TestKeys.size(); }
 
 bool PlatformKeyWaiting() {
+    ApplyPendingResize();
     PresentScreen();
-    if (!Keyboard().TestKeys.empty()) return true;
+    if (NextTestKey() != Keyboard().TestKeys.end()) return true;
     return FetchTerminalKey();
 }
 
 std::uint16_t PlatformReadKeyWord() {
-    PresentScreen();
-    if (!Keyboard().TestKeys.empty()) {
-        TestKey key = Keyboard().TestKeys.front();
-        Keyboard().TestKeys.pop_front();
-        Keyboard().LastKeyShifted = key.shifted;
-        ResetIdleRun();
-        return key.word;
-    }
-    if (!TerminalActive() && !Keyboard().Lookahead) FatalStop(98, "no test key left");
     for (;;) {
+        ApplyPendingResize();
+        PresentScreen();
+        auto next = NextTestKey();
+        if (next != Keyboard().TestKeys.end()) {
+            TestKey key = *next;
+            Keyboard().TestKeys.erase(next);
+            Keyboard().LastKeyShifted = key.shifted;
+            if (key.word == MouseKeyWord) Keyboard().LastMouse = key.mouse;
+            ResetIdleRun();
+            return key.word;
+        }
+        if (!TerminalActive() && !Keyboard().Lookahead) FatalStop(98, "no test key left");
         if (FetchTerminalKey()) {
             KeyResult key = *Keyboard().Lookahead;
             Keyboard().Lookahead.reset();
             Keyboard().LastKeyShifted = key.shifted;
+            if (key.word == MouseKeyWord) Keyboard().LastMouse = key.mouse;
             return key.word;
         }
         PresentScreen();
@@ -138,7 +177,7 @@ void PlatformIdle() {
         SleepRealMs(10);
         ++Keyboard().HeadlessIdleCalls;
     }
-    if (!TerminalActive() && Keyboard().TestKeys.empty() &&
+    if (!TerminalActive() && NextTestKey() == Keyboard().TestKeys.end() &&
         (Keyboard().HeadlessIdleHundredths > HeadlessIdleLimitHundredths || Keyboard().HeadlessIdleCalls > HeadlessIdleLimitCalls))
         FatalStop(98, "no test key left");
 }

@@ -19,8 +19,18 @@ void PlatformIdle();
 // Sleeps about n milliseconds (presents first). 0 returns at once.
 void PlatformSleepMs(std::uint32_t ms);
 
+// The event of the last MouseKeyWord handed out (platform/key_decode.h).
+struct MouseEvent;
+MouseEvent PlatformMouseEvent();
+
+// While the terminal is too small for the screen (TerminalTooSmall), only
+// Esc and Alt-X are handed out (Ctrl-C stops as always); every other key
+// waits, in order, until the terminal has grown again.
+
 // Test keys for the headless session.
 void PushTestKey(std::uint16_t keyWord, bool shifted = false);
+// A mouse event as the terminal would report it (MouseKeyWord).
+void PushTestMouse(const MouseEvent& event);
 void ClearTestKeys();
 std::size_t TestKeysPending();
 // Back to the state at program start: no test keys, no key read ahead or

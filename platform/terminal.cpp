@@ -28,6 +28,7 @@
 #include "platform/headless_display.h"
 #include "platform/session.h"
 #include "platform/signals.h"
+#include "platform/small_terminal.h"
 #include "platform/video_memory.h"
 
 namespace orblex {
@@ -58,6 +59,18 @@ struct TerminalState {
     // bytes this process wrote: ncurses writes to the descriptor itself, and
     // during the calls below nothing else is written.
     int IoStatsFd = -1;
+    // The terminal changed its size and the screen has not followed yet;
+    // the size is below what the screen needs (shown: one line asking for
+    // more); what lays the screen out again.
+    bool ResizePending = false;
+    bool TooSmall = false;
+    void (*ResizeHandler)() = nullptr;
+    // The terminal reports the mouse (its description names a mouse
+    // sequence), and reporting is switched on now; a headless session
+    // plays a mouse when a test asks for one.
+    bool MouseAvailable = false;
+    bool MouseReporting = false;
+    bool HeadlessMouse = false;
 };
 TerminalState TheTerminal;
 inline TerminalState& Terminal() { return TheTerminal; }
@@ -187,12 +200,31 @@ bool CursorShapeVisible() {
     return start <= end && start < 0x20;
 }
 
+// The session's display takes the new size; the screen follows when the
+// program next looks for a key (ApplyPendingResize).
+void TakeNewSize(int cols, int rows) {
+    if (Terminal().Active) {
+        Terminal().Active->Resize(cols, rows);
+        Terminal().Active->Invalidate(false);
+    }
+    Terminal().Columns = cols;
+    Terminal().Rows = rows;
+    SetDisplaySize(cols, rows);
+    Terminal().TooSmall = SizeTooSmall(cols, rows);
+    Terminal().ResizePending = true;
+}
+
 void ActOnResize() {
     int cols = 0, rows = 0;
     if (!TerminalSize(Terminal().TtyOut, cols, rows)) return;
     resize_term(rows, cols);
-    if (Terminal().Active) Terminal().Active->Invalidate(false);
+    TakeNewSize(cols, rows);
 }
+
+// xterm's mouse reporting: button presses and releases (1000) in the SGR
+// form (1006), which has no limit on the column.
+constexpr const char* MouseOnBytes = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* MouseOffBytes = "\x1b[?1006l\x1b[?1000l";
 
 [[noreturn]] void StopForSignal(int sig) {
     if (sig == SIGINT) BreakStop();
@@ -267,6 +299,12 @@ public:
     DisplayKind Kind() const override { return DisplayKind::Terminal; }
     int Columns() const override { return cols_; }
     int Rows() const override { return rows_; }
+    void Resize(int cols, int rows) override {
+        cols_ = cols;
+        rows_ = rows;
+        lastSent_.clear();
+        repaintAll_ = true;
+    }
     void Invalidate(bool cursorToo) override {
         repaintAll_ = true;
         if (cursorToo) shownCursor_ = -1;
@@ -357,6 +395,7 @@ void EndSessionStep(bool normalEnd) {
 
 void StartHeadless(int cols, int rows) {
     Terminal().Active = std::make_unique<HeadlessDisplay>(cols, rows);
+    Terminal().MouseAvailable = Terminal().HeadlessMouse;
     Terminal().Columns = cols;
     Terminal().Rows = rows;
     SetDisplaySize(cols, rows);
@@ -417,8 +456,13 @@ void StartTerminal() {
     AddCleanupStep(&EndSessionStep);
 
     // What the handlers write to leave the screen, and to come back to it.
+    // A terminal whose description names a mouse sequence reports the
+    // mouse; ncurses is kept from reading the reports itself, they are
+    // decoded with the keys.
+    Terminal().MouseAvailable = !Capability("kmous").empty() && std::getenv("ORBLEX_NO_MOUSE") == nullptr;
+    if (Terminal().MouseAvailable) keyok(KEY_MOUSE, FALSE);
     std::string leave = Capability("sgr0") + Capability("op") + Capability("cnorm") + Capability("rmkx") +
-                        Capability("rmcup");
+                        (Terminal().MouseAvailable ? MouseOffBytes : "") + Capability("rmcup");
     std::string enter = Capability("smcup") + Capability("smkx");
     InstallSignalHandlers(Terminal().TtyOut, Terminal().OriginalMode, leave, enter);
 
@@ -461,6 +505,12 @@ void ResetTerminalState() {
     Terminal().Rows = 0;
     Terminal().BytesSent = 0;
     Terminal().Bells = 0;
+    Terminal().ResizePending = false;
+    Terminal().TooSmall = false;
+    Terminal().ResizeHandler = nullptr;
+    Terminal().MouseAvailable = false;
+    Terminal().MouseReporting = false;
+    Terminal().HeadlessMouse = false;
     ReleaseVideoMemory();
 }
 
@@ -474,8 +524,42 @@ void SessionHandleSignals() {
     if (!Terminal().RealSession) return;
     if (int sig = TakeExitSignal()) StopForSignal(sig);
     if (TakeResizeRequest()) ActOnResize();
-    if (TakeRepaintRequest() && Terminal().Active) Terminal().Active->Invalidate(true);
+    if (TakeRepaintRequest() && Terminal().Active) {
+        Terminal().Active->Invalidate(true);
+        // Back from a suspension: the terminal forgot the mouse mode.
+        if (Terminal().MouseReporting) WriteToTerminal(MouseOnBytes);
+    }
 }
+
+void ApplyPendingResize() {
+    if (!Terminal().ResizePending || Terminal().TooSmall) return;
+    Terminal().ResizePending = false;
+    if (Terminal().ResizeHandler) Terminal().ResizeHandler();
+}
+
+bool TerminalTooSmall() { return Terminal().Active && Terminal().TooSmall; }
+
+void SetScreenResizeHandler(void (*handler)()) { Terminal().ResizeHandler = handler; }
+
+void ResizeHeadless(int cols, int rows) {
+    if (!HeadlessActive()) return;
+    TakeNewSize(cols, rows);
+}
+
+void SetHeadlessMouse(bool present) {
+    Terminal().HeadlessMouse = present;
+    if (HeadlessActive()) Terminal().MouseAvailable = present;
+}
+
+bool PlatformMouseAvailable() { return Terminal().Active && Terminal().MouseAvailable; }
+
+void PlatformMouseReporting(bool on) {
+    if (!PlatformMouseAvailable() || on == Terminal().MouseReporting) return;
+    Terminal().MouseReporting = on;
+    if (Terminal().RealSession) WriteToTerminal(on ? MouseOnBytes : MouseOffBytes);
+}
+
+bool PlatformMouseReportingOn() { return Terminal().MouseReporting; }
 
 void PresentScreen() {
     if (!Terminal().Active) return;
@@ -487,6 +571,16 @@ void PresentScreen() {
     image.cursorCol = BiosCursorCol();
     image.cursorRow = BiosCursorRow();
     image.cursorVisible = CursorShapeVisible();
+    // Too small for the screen: its one line instead of the cells, which
+    // wait as they are until the terminal grows again.
+    std::vector<std::uint8_t> small;
+    if (Terminal().TooSmall) {
+        small = TooSmallScreen(Terminal().Columns, Terminal().Rows);
+        image.cells = small.data();
+        image.cols = Terminal().Columns;
+        image.rows = Terminal().Rows;
+        image.cursorVisible = false;
+    }
     Terminal().Active->Present(image);
     Terminal().Active->Flush();
 }
@@ -540,6 +634,8 @@ const std::vector<ExtraKey>& SessionExtraKeys() { return Terminal().ExtraKeys; }
 
 void EndTerminal(bool keepScreen) {
     if (!Terminal().RealSession) return;
+    if (Terminal().MouseReporting) WriteToTerminal(MouseOffBytes);
+    Terminal().MouseReporting = false;
     Terminal().RealSession = false;
     Terminal().Active.reset();
     ClearDisplaySize();

@@ -24,9 +24,36 @@ bool HeadlessActive();        // a headless session is running
 class Display;
 // The session's display backend (nullptr: no session).
 Display* ActiveDisplay();
-// Size of the terminal at start (or of the headless screen).
+// Size of the terminal (or of the headless screen): at start, and after a
+// change of size the new one.
 int TerminalColumns();
 int TerminalRows();
+
+// A change of the terminal's size: the display takes it at once, and the
+// handler (the screen's, which lays the text screen out again) runs when the
+// program next looks for a key, unless the terminal is now smaller than
+// 80 x 24. Then the terminal shows one centred line asking for a larger
+// one instead of the cells, and the handler waits until it has grown.
+void SetScreenResizeHandler(void (*handler)());
+// Runs the handler once after a change of size, when the terminal is large
+// enough for the screen: the key reader calls it, and so may a screen that
+// draws for a long time without reading a key.
+void ApplyPendingResize();
+bool TerminalTooSmall();
+// A headless session changes its size as a terminal would (for tests).
+void ResizeHeadless(int cols, int rows);
+
+// The mouse: available when the terminal reports it (its description names a
+// mouse sequence, and ORBLEX_NO_MOUSE is not set), or in a headless session
+// that a test gave a mouse (SetHeadlessMouse, before or during the session;
+// reset with the session). Reporting on means the terminal sends its mouse
+// events (xterm modes 1000 and 1006); Shift with the mouse still selects
+// text in the terminal, and with reporting off the mouse is the terminal's
+// alone.
+bool PlatformMouseAvailable();
+void PlatformMouseReporting(bool on);
+bool PlatformMouseReportingOn();
+void SetHeadlessMouse(bool present);
 
 // Shows every cell that changed since the last presentation, the cursor at
 // the BIOS cursor, visible as the cursor shape says. Cheap when nothing

@@ -12,16 +12,22 @@ namespace orblex {
 
 VideoState TheVideo;
 
-namespace {
-void ReadScreenSize() {
+VideoState ScreenSizeNow() {
+    VideoState v = Video();
     std::uint8_t columns = BiosColumns();
-    Video().HalfScreenCols = static_cast<std::uint8_t>(columns / 2);
+    v.HalfScreenCols = static_cast<std::uint8_t>(columns / 2);
     // Rows minus one plus one, kept to a byte: 255 gives 0, raised below.
     std::uint8_t rows = static_cast<std::uint8_t>(BiosRowsMinusOne() + 1);
     // 24 rows, the classic terminal height, are kept: every window fits.
     if (rows != 24) rows = std::clamp<std::uint8_t>(rows, 25, 100);
-    Video().ScreenRows = rows;
-    Video().ScreenCols = std::clamp<std::uint8_t>(columns, 80, 200);
+    v.ScreenRows = rows;
+    v.ScreenCols = std::clamp<std::uint8_t>(columns, 80, 200);
+    return v;
+}
+
+namespace {
+void ReadScreenSize() {
+    Video() = ScreenSizeNow();
     AllocateVideoMemory(Video().ScreenCols, Video().ScreenRows);
     ResetConsoleScreen();
 }

@@ -19,5 +19,8 @@ inline VideoState& Video() { return TheVideo; }
 void InitScreenUnit();
 // Adapter, screen size (allocates the text screen), snow guard.
 void InitVideo();
+// The screen's size (ScreenCols, ScreenRows, HalfScreenCols) that InitVideo
+// would give for the display's size now; the mode as it is.
+VideoState ScreenSizeNow();
 
 }  // namespace orblex

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/fatal.h"
+#include "platform/terminal.h"
 #include "platform/video_memory.h"
 #include "screen/console.h"
 #include "screen/primitives.h"
@@ -138,6 +139,7 @@ void InitWindowStack() {
     }
     OpenWindows().WindowDepth = 0;
     WindowOrigin().TopWindowRight = -1;
+    SetScreenResizeHandler([] { ResizeScreen(); });
     for (SavedWindow& w : OpenWindows().WindowStack) w = SavedWindow{};
 }
 
@@ -213,6 +215,14 @@ void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
     w.SavedRelative = WindowOrigin().WindowRelative;
     WindowOrigin().WindowRelative = false;
     GetCursorShape(w.CursorStart, w.CursorEnd);
+    w.FrameAttr = frameAttr;
+    w.InteriorAttr = interiorAttr;
+    w.Style = style;
+    w.Shadow = shadow;
+    w.TitleAttr = titleAttr;
+    w.Title.assign(title);
+    w.Redraw = nullptr;
+    w.RedrawContext = nullptr;
 
     HideCursor();
     w.SavedMouseShown = HidePointer();
@@ -269,6 +279,8 @@ void CloseWindow() {
     SavedWindow& w = OpenWindows().WindowStack[OpenWindows().WindowDepth];
     RestoreCells(w);
     w.Cells.reset();
+    w.Redraw = nullptr;
+    w.RedrawContext = nullptr;
     TextConsole().TextAttribute = w.SavedAttribute;
     WindowOrigin().OriginX = w.SavedOriginX;
     WindowOrigin().OriginY = w.SavedOriginY;
@@ -280,6 +292,220 @@ void CloseWindow() {
     if (OpenWindows().Pointer.restore) OpenWindows().Pointer.restore(w.SavedMouseShown);
     --OpenWindows().WindowDepth;
     WindowOrigin().TopWindowRight = OpenWindows().WindowDepth > 0 ? OpenWindows().WindowStack[OpenWindows().WindowDepth].Right : -1;
+}
+
+}  // namespace orblex
+
+namespace orblex {
+
+void SetWindowRedraw(void (*redraw)(void* context), void* context) {
+    if (OpenWindows().WindowDepth == 0) return;
+    SavedWindow& w = OpenWindows().WindowStack[OpenWindows().WindowDepth];
+    w.Redraw = redraw;
+    w.RedrawContext = context;
+}
+
+namespace {
+// The drawing state that a window sets up for its contents: kept in the
+// record of the window above it, or current for the top window.
+struct DrawingState {
+    std::uint16_t TopLeft, BottomRight;
+    std::uint8_t OriginX, OriginY, Attribute;
+    bool Relative;
+};
+
+DrawingState CurrentDrawingState() {
+    return {TextConsole().WindowTopLeft, TextConsole().WindowBottomRight, WindowOrigin().OriginX,
+            WindowOrigin().OriginY,       TextConsole().TextAttribute,    WindowOrigin().WindowRelative};
+}
+
+void SetDrawingState(const DrawingState& d) {
+    TextConsole().WindowTopLeft = d.TopLeft;
+    TextConsole().WindowBottomRight = d.BottomRight;
+    WindowOrigin().OriginX = d.OriginX;
+    WindowOrigin().OriginY = d.OriginY;
+    TextConsole().TextAttribute = d.Attribute;
+    WindowOrigin().WindowRelative = d.Relative;
+}
+
+DrawingState SavedDrawingState(const SavedWindow& w) {
+    return {w.SavedTopLeft, w.SavedBottomRight, w.SavedOriginX, w.SavedOriginY, w.SavedAttribute, w.SavedRelative};
+}
+
+void StoreSavedDrawingState(SavedWindow& w, const DrawingState& d) {
+    w.SavedTopLeft = d.TopLeft;
+    w.SavedBottomRight = d.BottomRight;
+    w.SavedOriginX = d.OriginX;
+    w.SavedOriginY = d.OriginY;
+    w.SavedAttribute = d.Attribute;
+    w.SavedRelative = d.Relative;
+}
+
+std::uint16_t MovedCorner(std::uint16_t corner, int dx, int dy) {
+    int col = (corner & 0xFF) + dx, row = (corner >> 8) + dy;
+    col = std::clamp(col, 0, 254);
+    row = std::clamp(row, 0, 254);
+    return static_cast<std::uint16_t>((row << 8) | col);
+}
+
+// Copies the cells of columns left..right, rows top..bottom (1-based) of
+// the old screen to the new screen, moved by dx columns, as far as both
+// screens hold them.
+void CopyOldCells(const std::vector<std::uint8_t>& old, int oldCols, int oldRows, int left, int top, int right,
+                  int bottom, int dx) {
+    std::uint8_t* video = VideoMemory();
+    if (!video) return;
+    const int newCols = Video().ScreenCols, newRows = Video().ScreenRows;
+    for (int row = std::max(top, 1); row <= std::min({bottom, oldRows, newRows}); ++row) {
+        int from = std::max({left, 1, 1 - dx});
+        int to = std::min({right, oldCols, newCols - dx});
+        if (from > to) continue;
+        std::size_t src = (static_cast<std::size_t>(row - 1) * oldCols + (from - 1)) * 2;
+        std::size_t dst = (static_cast<std::size_t>(row - 1) * newCols + (from + dx - 1)) * 2;
+        std::size_t bytes = static_cast<std::size_t>(to - from + 1) * 2;
+        if (src + bytes > old.size() || dst + bytes > VideoMemorySize()) continue;
+        std::memcpy(video + dst, old.data() + src, bytes);
+    }
+}
+
+// The saved cells of a window taken to its new size: what it saved where
+// both sizes hold it, blanks elsewhere. Kept as it was when the budget
+// cannot hold the new size (closing then puts back only what fits).
+void ResizeSavedCells(SavedWindow& w, int oldWidth, int oldHeight) {
+    const int width = w.Right - w.Left + 1, height = w.Bottom - w.Top + 1;
+    std::size_t size = static_cast<std::size_t>(std::max(width, 0)) * 2 * std::max(height, 0);
+    if (size > w.Cells.size() && TotalFreeMemory() < size - w.Cells.size() + 2048) return;
+    HeapBlock cells(size);
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        cells.data()[i] = ' ';
+        cells.data()[i + 1] = 0x07;
+    }
+    for (int r = 0; r < std::min(height, oldHeight); ++r) {
+        std::size_t bytes = static_cast<std::size_t>(std::min(width, oldWidth)) * 2;
+        std::size_t src = static_cast<std::size_t>(r) * oldWidth * 2, dst = static_cast<std::size_t>(r) * width * 2;
+        if (w.Cells.data() && src + bytes <= w.Cells.size()) std::memcpy(cells.data() + dst, w.Cells.data() + src, bytes);
+    }
+    w.Cells = std::move(cells);
+}
+}  // namespace
+
+void ResizeWindowStack(const std::vector<std::uint8_t>& oldCells, int oldCols, int oldRows, int oldHalf) {
+    const int newCols = Video().ScreenCols, newRows = Video().ScreenRows;
+    const int dCols = newCols - oldCols, dRows = newRows - oldRows;
+    const int centreShift = Video().HalfScreenCols - oldHalf;
+    const int depth = OpenWindows().WindowDepth;
+    const DrawingState current = CurrentDrawingState();
+    // What stood on the screen before the first window: the old screen
+    // with every window taken off again, top first.
+    std::vector<std::uint8_t> beneath = oldCells;
+    for (int k = depth; k >= 1; --k) {
+        const SavedWindow& w = OpenWindows().WindowStack[k];
+        const int width = w.Right - w.Left + 1;
+        if (!w.Cells.data() || width <= 0) continue;
+        for (int row = std::max<int>(w.Top, 1); row <= std::min<int>(w.Bottom, oldRows); ++row) {
+            for (int col = std::max<int>(w.Left, 1); col <= std::min<int>(w.Right, oldCols); ++col) {
+                std::size_t from = (static_cast<std::size_t>(row - w.Top) * width + (col - w.Left)) * 2;
+                std::size_t to = (static_cast<std::size_t>(row - 1) * oldCols + (col - 1)) * 2;
+                if (from + 1 < w.Cells.size() && to + 1 < beneath.size()) {
+                    beneath[to] = w.Cells.data()[from];
+                    beneath[to + 1] = w.Cells.data()[from + 1];
+                }
+            }
+        }
+    }
+    CopyOldCells(beneath, oldCols, oldRows, 1, 1, oldCols, oldRows, 0);
+    int topShift = 0;
+    for (int k = 1; k <= depth; ++k) {
+        SavedWindow& w = OpenWindows().WindowStack[k];
+        DrawingState inside = k < depth ? SavedDrawingState(OpenWindows().WindowStack[k + 1]) : current;
+        const bool whole = w.Left <= 1 && w.Top <= 1 && w.Right >= oldCols && w.Bottom >= oldRows;
+        const int oldLeft = w.Left, oldTop = w.Top, oldRight = w.Right, oldBottom = w.Bottom;
+        int shift = 0;
+        if (whole) {
+            const int oldWidth = w.Right - w.Left + 1, oldHeight = w.Bottom - w.Top + 1;
+            w.Right = static_cast<std::uint8_t>(std::clamp(w.Right + dCols, 1, 255));
+            w.Bottom = static_cast<std::uint8_t>(std::clamp(w.Bottom + dRows, 1, 255));
+            ResizeSavedCells(w, oldWidth, oldHeight);
+            inside.BottomRight = MovedCorner(inside.BottomRight, dCols, dRows);
+        } else {
+            shift = centreShift;
+            if (w.Right + shift > newCols) shift = newCols - w.Right;
+            if (w.Left + shift < 1) shift = 1 - w.Left;
+            w.Left = static_cast<std::uint8_t>(w.Left + shift);
+            w.Right = static_cast<std::uint8_t>(w.Right + shift);
+            inside.TopLeft = MovedCorner(inside.TopLeft, shift, 0);
+            inside.BottomRight = MovedCorner(inside.BottomRight, shift, 0);
+            inside.OriginX = static_cast<std::uint8_t>(inside.OriginX + shift);
+        }
+        if (k < depth) {
+            StoreSavedDrawingState(OpenWindows().WindowStack[k + 1], inside);
+        } else {
+            SetDrawingState(inside);
+            topShift = shift;
+        }
+        if (k == 1) {
+            // The state before the first window: the whole screen.
+            DrawingState before = SavedDrawingState(w);
+            before.BottomRight = MovedCorner(before.BottomRight, dCols, dRows);
+            StoreSavedDrawingState(w, before);
+        }
+        // What the window covers now is the new screen beneath it, laid
+        // out so far: closing the window puts that back.
+        if (w.Cells.size() == static_cast<std::size_t>(w.Right - w.Left + 1) * 2 * (w.Bottom - w.Top + 1)) SaveCells(w);
+        if (whole && w.Redraw) {
+            // The box at its new size on blanks, then its contents by its
+            // owner, in the window's own drawing state.
+            DrawingState now = CurrentDrawingState();
+            WindowOrigin().WindowRelative = false;
+            // Writes are clipped at the right of the window drawn into.
+            WindowOrigin().TopWindowRight = w.Right;
+            FillRect(w.Left, w.Top, w.Right, w.Bottom, w.InteriorAttr, ' ');
+            int boxRight = w.Right, boxBottom = w.Bottom;
+            if (w.Shadow != 0 && w.Right < newCols && w.Bottom < newRows) {
+                --boxRight;
+                --boxBottom;
+            }
+            if (boxRight > w.Left && boxBottom >= w.Top)
+                DrawBox(w.Left, w.Top, static_cast<std::uint8_t>(boxRight), static_cast<std::uint8_t>(boxBottom),
+                        w.FrameAttr, w.InteriorAttr, w.Style, w.Shadow, w.TitleAttr, w.Title);
+            SetDrawingState(inside);
+            w.Redraw(w.RedrawContext);
+            SetDrawingState(now);
+        } else {
+            CopyOldCells(oldCells, oldCols, oldRows, oldLeft, oldTop, oldRight, oldBottom, whole ? 0 : shift);
+        }
+    }
+    WindowOrigin().TopWindowRight = depth > 0 ? OpenWindows().WindowStack[depth].Right : -1;
+    BiosSetCursorPos(static_cast<std::uint8_t>(std::clamp(BiosCursorCol() + topShift, 0, 255)), BiosCursorRow());
+}
+
+}  // namespace orblex
+
+namespace orblex {
+
+bool ResizeScreen() {
+    VideoState size = ScreenSizeNow();
+    const int oldCols = VideoCols(), oldRows = VideoRows();
+    if (size.ScreenCols == oldCols && size.ScreenRows == oldRows && size.HalfScreenCols == Video().HalfScreenCols)
+        return false;
+    std::vector<std::uint8_t> old(VideoMemory(), VideoMemory() + VideoMemorySize());
+    const std::uint8_t oldHalf = Video().HalfScreenCols;
+    // The new screen keeps the cursor's shape and place; the console keeps
+    // its state, which the window stack then moves with its windows.
+    std::uint8_t cursorCol = BiosCursorCol(), cursorRow = BiosCursorRow();
+    std::uint8_t start = BiosCursorStart(), end = BiosCursorEnd();
+    std::uint16_t topLeft = TextConsole().WindowTopLeft, bottomRight = TextConsole().WindowBottomRight;
+    Video() = size;
+    AllocateVideoMemory(Video().ScreenCols, Video().ScreenRows);
+    ResetConsoleScreen();
+    if (OpenWindows().WindowDepth > 0) {
+        TextConsole().WindowTopLeft = topLeft;
+        TextConsole().WindowBottomRight = bottomRight;
+    }
+    BiosSetCursorShape(start, end);
+    BiosSetCursorPos(cursorCol, cursorRow);
+    ResizeWindowStack(old, oldCols, oldRows, oldHalf);
+    return true;
 }
 
 }  // namespace orblex

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/memory.h"
 
@@ -25,6 +27,18 @@ struct SavedWindow {
     bool SavedRelative = false;
     bool SavedMouseShown = false;
     HeapBlock Cells;   // the covered cells, row after row
+    // The box as it was opened, to draw it again at a new screen size.
+    std::uint8_t FrameAttr = 0;
+    std::uint8_t InteriorAttr = 0;
+    std::uint8_t Style = 0;
+    std::uint8_t Shadow = 0;
+    std::uint8_t TitleAttr = 0;
+    std::string Title;
+    // Draws the window's contents anew (a window over the whole screen,
+    // whose owner lays it out for the screen's size); unset, a window keeps
+    // the cells it shows.
+    void (*Redraw)(void* context) = nullptr;
+    void* RedrawContext = nullptr;
 };
 
 constexpr int WindowStackSize = 64;
@@ -50,11 +64,30 @@ extern WindowStackState TheWindowStack;
 inline WindowStackState& OpenWindows() { return TheWindowStack; }
 
 void SetPointerHooks(PointerHooks hooks);
+// Also makes a change of the terminal's size lay the screen out again
+// (ResizeScreen) when the program next looks for a key.
 void InitWindowStack();
+// The screen takes the size the display has now, as InitVideo would give
+// it (ScreenSizeNow), and the open windows follow (ResizeWindowStack).
+// False when the size stays as it was.
+bool ResizeScreen();
 void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t frameAttr,
                 std::uint8_t interiorAttr, std::uint8_t style, std::uint8_t shadow, std::uint8_t titleAttr,
                 std::string_view title);
 void CloseWindow();
+// The top window is drawn anew by redraw(context) after a change of the
+// screen's size (see ResizeWindowStack).
+void SetWindowRedraw(void (*redraw)(void* context), void* context);
+// After the screen changed its size (the cells of the old screen, its
+// size and its HalfScreenCols given; the new screen allocated and blank):
+// a window over the whole old screen covers the whole new one, its box
+// drawn again and its contents by its redraw; every other window (the
+// centred boxes) moves sideways with the screen's centre, as far as it
+// fits, and shows the cells it showed. What a window saved is kept,
+// taken to the new size where it covered the whole screen, so that closing
+// it stays within the screen. The console's windows and origins move with
+// their windows.
+void ResizeWindowStack(const std::vector<std::uint8_t>& oldCells, int oldCols, int oldRows, int oldHalf);
 void DrawFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t attribute,
                std::uint8_t style);
 

@@ -27,7 +27,9 @@ title_before=$(e2e_tmux display -p '#{pane_title}')
 modes_before=$(modes)
 stty_before=$(e2e_stty) || e2e_fail "cannot read the terminal settings"
 
-e2e_run "ORBLEX_HOME='$home/' '$BIN'"
+# Without the mouse, so that a mode a field might switch on stays visible
+# (the browser switches mouse reporting on itself where the terminal has it).
+e2e_run "ORBLEX_NO_MOUSE=1 ORBLEX_HOME='$home/' '$BIN'"
 e2e_wait_for "Morvane nodelist lookup" 10 || e2e_fail "the browser did not open"
 # ESC shows as ←, BEL as •, BS as ◘, DEL as ⌂, SO as ♫, SI as ☼.
 e2e_wait_for "←]2;pwned•" 5 || e2e_fail "the zone's system name is not shown as glyphs"

@@ -64,12 +64,12 @@ e2e_wait_for "keys: 4800" 10 || e2e_fail "the screen was not drawn again after f
 e2e_keys Down
 e2e_wait_for "4800 5000" 5 || e2e_fail "keys lost after fg"
 
-# --- a resize draws the screen again, clipped ---
+# --- a terminal too small for the screen shows one centred line asking for
+# more, and the screen comes back when it grows ---
 e2e_tmux resize-window -x 60 -y 20
-# (The key row stays in sight: the demo keeps it on row 20.)
-sleep 0.5
-[ "$(e2e_line 0)" = "platform demo" ] || e2e_fail "not drawn after shrinking"
-e2e_line 2 | grep -qF "☺" || e2e_fail "glyph rows not drawn after shrinking"
+e2e_wait_for "Please make the terminal at least 80 x 24" 5 || e2e_fail "no request for a larger terminal"
+[ "$(e2e_line 9)" = "         Please make the terminal at least 80 x 24" ] || e2e_fail "the request is not centred"
+e2e_capture | grep -qF "platform demo" && e2e_fail "the screen is shown in a terminal too small for it"
 e2e_tmux resize-window -x 80 -y 25
 e2e_wait_for "4800 5000" 5 || e2e_fail "not drawn again after growing"
 e2e_keys Escape
