@@ -15,24 +15,31 @@ const char* const HelpText =
     "\n"
     "  --compile   compile the index now, without the terminal, and print the\n"
     "              progress and totals as plain text (for update scripts)\n"
+    "  --where     print the configuration file and the index directory in use\n"
+    "  --init      write a commented configuration where orblex looks for it\n"
+    "              (never over an existing one) and say where\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
     "Exit codes: 0 when done, 2 for an unknown option or argument, 1 when\n"
-    "standard output cannot be written. --compile ends with\n"
+    "standard output cannot be written or --init finds a configuration\n"
+    "already there. --compile ends with\n"
     "  0  every nodelist was compiled\n"
     "  3  the index was built, but a nodelist could not be opened or was\n"
     "     skipped; each one is named on standard error with the reason\n"
     "  1  no nodelist could be opened, an index file could not be created\n"
     "     or the configuration could not be read\n"
     "\n"
-    "The configuration is <name>.cfg beside the executable (orblex.cfg for\n"
-    "orblex), with lines such as\n"
-    "  NODELIST /home/fido/nodelist/NODELIST.*\n"
-    "up to eight of them, each path kept whole; lines starting with % are\n"
-    "comments. The index files orblex.idx and orblex.inc are written in the\n"
-    "same directory. When the environment variable ORBLEX_HOME is set, it\n"
-    "names that directory instead.\n";
+    "The configuration is looked for in this order: in the directory named by\n"
+    "ORBLEX_HOME when it is set; as <name>.cfg beside the executable (orblex.cfg\n"
+    "for orblex); otherwise as $XDG_CONFIG_HOME/orblex/orblex.cfg (by default\n"
+    "~/.config/orblex/orblex.cfg). It holds lines such as\n"
+    "  NODELIST ~/nodelist/NODELIST.*\n"
+    "up to eight of them, each path kept whole (a relative one is taken from the\n"
+    "configuration's directory); lines starting with % are comments. The index\n"
+    "files orblex.idx and orblex.inc are written beside the configuration in the\n"
+    "first two cases, otherwise in $XDG_CACHE_HOME/orblex (~/.cache/orblex).\n"
+    "See orblex(1).\n";
 
 std::string PrintableText(std::string_view text) {
     std::string out;
@@ -53,18 +60,22 @@ enum OptionValue : int {
     HelpOption = 'h',
     VersionOption = 256,
     CompileOption,
+    WhereOption,
+    InitOption,
 };
 
 const option LongOptions[] = {
     {"help", no_argument, nullptr, HelpOption},
     {"version", no_argument, nullptr, VersionOption},
     {"compile", no_argument, nullptr, CompileOption},
+    {"where", no_argument, nullptr, WhereOption},
+    {"init", no_argument, nullptr, InitOption},
     {nullptr, 0, nullptr, 0},
 };
 
 bool SetCommand(CommandLine& line, Command command) {
     if (line.command != Command::Browse && line.command != command) {
-        line.problem = "only one of --help, --version and --compile may be given";
+        line.problem = "only one of --help, --version, --compile, --where and --init may be given";
         return false;
     }
     line.command = command;
@@ -87,6 +98,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             case HelpOption: SetCommand(line, Command::Help); break;
             case VersionOption: SetCommand(line, Command::Version); break;
             case CompileOption: SetCommand(line, Command::Compile); break;
+            case WhereOption: SetCommand(line, Command::Where); break;
+            case InitOption: SetCommand(line, Command::Init); break;
             case ':':
                 line.problem = "option '" + PrintableText(argv[optind - 1]) + "' needs an argument";
                 break;

@@ -9,7 +9,7 @@
 
 namespace orblex {
 
-enum class Command { Browse, Help, Version, Compile };
+enum class Command { Browse, Help, Version, Compile, Where, Init };
 
 struct CommandLine {
     Command command = Command::Browse;

@@ -3,6 +3,8 @@
 //
 //   orblex             the interactive program
 //   orblex --compile   compile without the terminal, for update scripts
+//   orblex --where     where the configuration and the index files are
+//   orblex --init      write a first configuration
 //   orblex --help, orblex --version
 
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include "compiler/compiler.h"
 #include "driver/command_line.h"
 #include "driver/exit_screen.h"
+#include "driver/setup_command.h"
 #include "driver/startup.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
@@ -31,7 +34,8 @@
 namespace orblex {
 
 namespace {
-constexpr std::string_view Version = "1.0.0";
+// The project's version, given by the build (CMakeLists.txt).
+constexpr std::string_view Version = ORBLEX_VERSION;
 
 // Writes the text to standard output and flushes it: 0, or 1 with a
 // message on standard error when it cannot be written (a full disk, a
@@ -49,11 +53,19 @@ int RunCompileCommand() {
     InitCaseMap();
     InitTimers();
     std::string problem;
-    if (!ReadConfiguration(problem)) {
+    if (!PrepareConfiguration(problem)) {
         std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
         return 1;
     }
     return CompileNodelistsPlain();
+}
+
+// A set-up command's texts: the error line on standard error, the output
+// on standard output.
+int FinishSetup(const SetupResult& result) {
+    if (!result.error.empty()) std::fprintf(stderr, "orblex: %s\n", PrintableText(result.error).c_str());
+    if (!result.output.empty() && WriteStandardOutput(result.output) != 0) return 1;
+    return result.code;
 }
 
 // The interactive program. The session object gives the terminal back on
@@ -87,6 +99,8 @@ int RunCommand(int argc, char** argv) {
         case Command::Help: return WriteStandardOutput(HelpText);
         case Command::Version: return WriteStandardOutput("orblex " + std::string(Version) + "\n");
         case Command::Compile: return RunCompileCommand();
+        case Command::Where: return FinishSetup(WhereCommand());
+        case Command::Init: return FinishSetup(InitCommand());
         case Command::Browse: break;
     }
     return RunProgram();
