@@ -48,14 +48,14 @@ std::string Word(const std::string& l, int n) {
 
 // A path as written, made into the path to open: "~/" is the home, a
 // relative path is taken from the configuration's folder.
-std::string Placed(const std::string& spec, const std::string& folder) {
-    if (spec.rfind("~/", 0) == 0) {
+std::string Placed(const std::string& path, const std::string& folder) {
+    if (path.rfind("~/", 0) == 0) {
         const char* home = std::getenv("HOME");
         std::string h = home != nullptr && *home != '\0' ? home : "/";
         while (!h.empty() && h.back() == '/') h.pop_back();
-        return h + spec.substr(1);
+        return h + path.substr(1);
     }
-    return spec[0] == '/' ? spec : folder + spec;
+    return path[0] == '/' ? path : folder + path;
 }
 
 Expected Model(std::string_view bytes, const std::string& folder) {
