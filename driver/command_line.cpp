@@ -34,11 +34,15 @@ const char* const HelpText =
     "  --json      with --lookup or --find: one JSON object per entry and line\n"
     "              (address, kind, number, system, location, country, sysop,\n"
     "              phone, speed, flags, nodelist, line)\n"
+    "  --where     print the configuration file and the index directory in use\n"
+    "  --init      write a commented configuration where orblex looks for it\n"
+    "              (never over an existing one) and say where\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
     "Exit codes: 0 when done, 2 for an unknown option or argument, 1 when\n"
-    "standard output cannot be written. --compile ends with\n"
+    "standard output cannot be written or --init finds a configuration\n"
+    "already there. --compile ends with\n"
     "  0  every nodelist was compiled\n"
     "  3  the index was built, but a nodelist could not be opened or was\n"
     "     skipped; each one is named on standard error with the reason\n"
@@ -56,13 +60,16 @@ const char* const HelpText =
     "Both compile the index first when it is not current; the compile's\n"
     "lines then go to standard error.\n"
     "\n"
-    "The configuration is <name>.cfg beside the executable (orblex.cfg for\n"
-    "orblex), with lines such as\n"
-    "  NODELIST /home/fido/nodelist/NODELIST.*\n"
-    "up to eight of them, each path kept whole; lines starting with % are\n"
-    "comments. The index files orblex.idx and orblex.inc are written in the\n"
-    "same directory. When the environment variable ORBLEX_HOME is set, it\n"
-    "names that directory instead.\n";
+    "The configuration is looked for in this order: in the directory named by\n"
+    "ORBLEX_HOME when it is set; as <name>.cfg beside the executable (orblex.cfg\n"
+    "for orblex); otherwise as $XDG_CONFIG_HOME/orblex/orblex.cfg (by default\n"
+    "~/.config/orblex/orblex.cfg). It holds lines such as\n"
+    "  NODELIST ~/nodelist/NODELIST.*\n"
+    "up to eight of them, each path kept whole (a relative one is taken from the\n"
+    "configuration's directory); lines starting with % are comments. The index\n"
+    "files orblex.idx and orblex.inc are written beside the configuration in the\n"
+    "first two cases, otherwise in $XDG_CACHE_HOME/orblex (~/.cache/orblex).\n"
+    "See orblex(1).\n";
 
 std::string PrintableText(std::string_view text) {
     std::string out;
@@ -87,6 +94,8 @@ enum OptionValue : int {
     LookupOption,
     FindOption,
     JsonOption,
+    WhereOption,
+    InitOption,
 };
 
 const option LongOptions[] = {
@@ -97,6 +106,8 @@ const option LongOptions[] = {
     {"lookup", no_argument, nullptr, LookupOption},
     {"find", required_argument, nullptr, FindOption},
     {"json", no_argument, nullptr, JsonOption},
+    {"where", no_argument, nullptr, WhereOption},
+    {"init", no_argument, nullptr, InitOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -108,6 +119,8 @@ const char* OptionOf(Command command) {
         case Command::Apply: return "--apply";
         case Command::Lookup: return "--lookup";
         case Command::Find: return "--find";
+        case Command::Where: return "--where";
+        case Command::Init: return "--init";
         case Command::Browse: break;
     }
     return "";
@@ -150,6 +163,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                 if (line.problem.empty() && line.argument.empty()) line.problem = "--find needs a text to look for";
                 break;
             case JsonOption: line.json = true; break;
+            case WhereOption: SetCommand(line, Command::Where); break;
+            case InitOption: SetCommand(line, Command::Init); break;
             case ':':
                 line.problem = "option '" + PrintableText(argv[optind - 1]) + "' needs an argument";
                 break;

@@ -5,6 +5,8 @@
 //   orblex --compile   compile without the terminal, for update scripts
 //   orblex --apply DIFF [BASE]   make the next nodelist from a NODEDIFF
 //   orblex --lookup ADDRESS..., orblex --find TEXT [--json]   answers for scripts
+//   orblex --where     where the configuration and the index files are
+//   orblex --init      write a first configuration
 //   orblex --help, orblex --version
 
 #include <cerrno>
@@ -20,6 +22,7 @@
 #include "driver/command_line.h"
 #include "driver/exit_screen.h"
 #include "driver/query_commands.h"
+#include "driver/setup_command.h"
 #include "driver/startup.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
@@ -35,7 +38,8 @@
 namespace orblex {
 
 namespace {
-constexpr std::string_view Version = "1.0.0";
+// The project's version, given by the build (CMakeLists.txt).
+constexpr std::string_view Version = ORBLEX_VERSION;
 
 // Writes the text to standard output and flushes it: 0, or 1 with a
 // message on standard error when it cannot be written (a full disk, a
@@ -53,11 +57,19 @@ int RunCompileCommand() {
     InitCaseMap();
     InitTimers();
     std::string problem;
-    if (!ReadConfiguration(problem)) {
+    if (!PrepareConfiguration(problem)) {
         std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
         return 1;
     }
     return CompileNodelistsPlain();
+}
+
+// A set-up command's texts: the error line on standard error, the output
+// on standard output.
+int FinishSetup(const SetupResult& result) {
+    if (!result.error.empty()) std::fprintf(stderr, "orblex: %s\n", PrintableText(result.error).c_str());
+    if (!result.output.empty() && WriteStandardOutput(result.output) != 0) return 1;
+    return result.code;
 }
 
 // The interactive program. The session object gives the terminal back on
@@ -94,6 +106,8 @@ int RunCommand(int argc, char** argv) {
         case Command::Apply: return RunApplyCommand(line.argument, line.operands.empty() ? "" : line.operands[0]);
         case Command::Lookup: return RunLookupCommand(line.operands, line.json);
         case Command::Find: return RunFindCommand(line.argument, line.json);
+        case Command::Where: return FinishSetup(WhereCommand());
+        case Command::Init: return FinishSetup(InitCommand());
         case Command::Browse: break;
     }
     return RunProgram();

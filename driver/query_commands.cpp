@@ -11,6 +11,7 @@
 #include "browser/lookup.h"
 #include "compiler/compiler.h"
 #include "driver/command_line.h"
+#include "driver/startup.h"
 #include "input/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/node_line.h"
@@ -146,7 +147,7 @@ bool PrepareIndex() {
     InitCaseMap();
     InitTimers();
     std::string problem;
-    if (!ReadConfiguration(problem)) {
+    if (!PrepareConfiguration(problem)) {
         std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
         return false;
     }

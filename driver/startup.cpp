@@ -9,6 +9,7 @@
 #include "input/mouse.h"
 #include "input/timer.h"
 #include "nodelist/config.h"
+#include "nodelist/index_files.h"
 #include "platform/fatal.h"
 #include "screen/console.h"
 #include "screen/video.h"
@@ -28,9 +29,13 @@ void RunStartupSteps() {
     InitWindowStack();
 }
 
+bool PrepareConfiguration(std::string& problem) {
+    return ReadConfiguration(problem) && MakeIndexDirectory(problem);
+}
+
 void ReadConfigurationAndCompile() {
     std::string problem;
-    if (!ReadConfiguration(problem)) {
+    if (!PrepareConfiguration(problem)) {
         ConsoleOutput(problem);
         ConsoleOutput("\r\n");
         ProgramExit(1);

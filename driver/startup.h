@@ -2,6 +2,8 @@
 // and the configuration step of the main sequence.
 #pragma once
 
+#include <string>
+
 namespace orblex {
 
 // Runs each subsystem's start-up step once, in this fixed order:
@@ -20,7 +22,12 @@ namespace orblex {
 // and the rest of the main sequence come after it.
 void RunStartupSteps();
 
-// Reads the configuration (ReadConfiguration); when it cannot be used,
+// Reads the configuration (ReadConfiguration) and makes the index
+// directory when it is missing (MakeIndexDirectory); false with the
+// problem line when either cannot be done.
+bool PrepareConfiguration(std::string& problem);
+
+// Reads the configuration (PrepareConfiguration); when it cannot be used,
 // writes its problem line and a line end on the console and ends the
 // program with exit code 1; otherwise brings the index up to date
 // (CompileNodelists(false)).

@@ -1,5 +1,6 @@
 // The configuration reader on any file: the nodelists it accepts are those
 // that a plain model of the configuration grammar accepts, in file order.
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -45,7 +46,19 @@ std::string Word(const std::string& l, int n) {
     return l.substr(start, pos - start);
 }
 
-Expected Model(std::string_view bytes) {
+// A path as written, made into the path to open: "~/" is the home, a
+// relative path is taken from the configuration's folder.
+std::string Placed(const std::string& path, const std::string& folder) {
+    if (path.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        std::string h = home != nullptr && *home != '\0' ? home : "/";
+        while (!h.empty() && h.back() == '/') h.pop_back();
+        return h + path.substr(1);
+    }
+    return path[0] == '/' ? path : folder + path;
+}
+
+Expected Model(std::string_view bytes, const std::string& folder) {
     Expected e;
     std::size_t pos = 0, number = 0;
     while (pos < bytes.size() && bytes[pos] != '\x1a') {
@@ -62,7 +75,7 @@ Expected Model(std::string_view bytes) {
         std::string spec = Word(l, 2);
         if (spec.empty()) continue;   // a NODELIST line without a path takes no place
         if (e.count == 8) continue;
-        e.specs[++e.count] = spec;
+        e.specs[++e.count] = Placed(spec, folder);
     }
     return e;
 }
@@ -84,7 +97,7 @@ int FuzzConfig(const std::uint8_t* data, std::size_t size) {
     } catch (const FuzzExit&) {
         FuzzCheck(false);   // a readable configuration never stops the program
     }
-    fuzz_config::Expected want = fuzz_config::Model(bytes);
+    fuzz_config::Expected want = fuzz_config::Model(bytes, FuzzDir());
     FuzzCheck(read == want.read);
     FuzzCheck(problem == (want.read ? std::string()
                                     : "Line " + std::to_string(want.longLine) + " of " + path + " is longer than " +

@@ -1,6 +1,10 @@
 #include "nodelist/config.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "platform/executable.h"
+#include "platform/files.h"
 #include "text/case_map.h"
 #include "text/strings.h"
 #include "text/text_file.h"
@@ -41,15 +45,86 @@ std::string ExpandTabs(std::string_view line) {
 }
 }  // namespace
 
-void SetProgramDir() {
-    std::string home = EnvironmentValue("ORBLEX_HOME");
-    if (!home.empty()) {
-        if (home.back() != '/') home += '/';
-        Config().ProgramDir = home;
-    } else {
-        Config().ProgramDir = ExecutableDir();
+std::string UserHomeDirectory() {
+    std::string home = EnvironmentValue("HOME");
+    if (home.empty()) {
+        const passwd* entry = getpwuid(getuid());
+        if (entry != nullptr && entry->pw_dir != nullptr) home = entry->pw_dir;
     }
-    Config().ProgramBase = Config().ProgramDir + ExecutableName() + ".";
+    return home.empty() ? std::string("/") : home;
+}
+
+namespace {
+std::string WithSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// An XDG base directory: the variable when it is an absolute path, else
+// the home's subdirectory.
+std::string XdgBase(const std::string& variable, const std::string& home, const char* fallback) {
+    if (!variable.empty() && variable[0] == '/') return WithSlash(variable);
+    return WithSlash(home) + fallback;
+}
+}  // namespace
+
+Locations FindLocations(const LocationEnvironment& env) {
+    Locations where;
+    const std::string name = env.executableName.empty() ? std::string("orblex") : env.executableName;
+    if (!env.orblexHome.empty()) {
+        where.kind = HomeKind::Variable;
+        where.programDir = WithSlash(env.orblexHome);
+        where.programBase = where.programDir + name + ".";
+        where.looked.push_back(where.programBase + "cfg");
+        return where;
+    }
+    const std::string besideExecutable = env.executableDir + name + ".cfg";
+    where.looked.push_back(besideExecutable);
+    if (env.executableDirHoldsConfig) {
+        where.kind = HomeKind::ExecutableDir;
+        where.programDir = env.executableDir;
+        where.programBase = env.executableDir + name + ".";
+        return where;
+    }
+    where.kind = HomeKind::Xdg;
+    where.programBase = XdgBase(env.xdgConfigHome, env.home, ".config/") + "orblex/orblex.";
+    where.programDir = XdgBase(env.xdgCacheHome, env.home, ".cache/") + "orblex/";
+    where.looked.push_back(where.programBase + "cfg");
+    return where;
+}
+
+LocationEnvironment CurrentLocationEnvironment() {
+    LocationEnvironment env;
+    env.orblexHome = EnvironmentValue("ORBLEX_HOME");
+    env.executableDir = ExecutableDir();
+    env.executableName = ExecutableName();
+    env.executableDirHoldsConfig =
+        env.orblexHome.empty() && PlatformFileIdentity(env.executableDir + env.executableName + ".cfg").Exists;
+    env.xdgConfigHome = EnvironmentValue("XDG_CONFIG_HOME");
+    env.xdgCacheHome = EnvironmentValue("XDG_CACHE_HOME");
+    env.home = UserHomeDirectory();
+    return env;
+}
+
+std::string ExpandConfiguredPath(std::string_view path, std::string_view configDir, std::string_view home) {
+    if (path.starts_with("~/")) {
+        std::string out(home);
+        while (!out.empty() && out.back() == '/') out.pop_back();
+        out += path.substr(1);
+        return out;
+    }
+    if (path.empty() || path[0] == '/') return std::string(path);
+    std::string out(configDir);
+    out += path;
+    return out;
+}
+
+void SetProgramDir() {
+    Locations where = FindLocations(CurrentLocationEnvironment());
+    Config().ProgramDir = where.programDir;
+    Config().ProgramBase = where.programBase;
+    Config().Home = where.kind;
+    Config().ConfigPlaces = where.looked;
 }
 
 std::string ConfigFileName() { return Config().ProgramBase + "cfg"; }
@@ -59,7 +134,7 @@ namespace {
 // keyword NODELIST in any letter case as the first word, its value the
 // second word, whole and in the letter case of the file. A NODELIST line
 // without a value names nothing and takes no place.
-void ApplyConfigurationLine(std::string_view raw) {
+void ApplyConfigurationLine(std::string_view raw, std::string_view configDir, std::string_view home) {
     std::string line = ExpandTabs(raw);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     if (line.empty() || line[0] == '%') return;
@@ -68,7 +143,8 @@ void ApplyConfigurationLine(std::string_view raw) {
     if (value.empty()) return;
     if (Config().NodelistConfig.NodelistCount >= 8) return;
     ++Config().NodelistConfig.NodelistCount;
-    Config().NodelistConfig.NodelistSpecs[Config().NodelistConfig.NodelistCount] = std::string(value);
+    Config().NodelistConfig.NodelistSpecs[Config().NodelistConfig.NodelistCount] =
+        ExpandConfiguredPath(value, configDir, home);
 }
 
 void ClearConfiguration() {
@@ -88,6 +164,8 @@ bool ReadConfigurationFrom(const std::string& fileName, std::string& problem) {
         problem = "Error opening " + fileName;
         return false;
     }
+    const std::string configDir = fileName.substr(0, fileName.rfind('/') + 1);
+    const std::string home = UserHomeDirectory();
     std::string line;
     std::uint32_t number = 0;
     while (!TextEof(file)) {
@@ -99,7 +177,7 @@ bool ReadConfigurationFrom(const std::string& fileName, std::string& problem) {
                       std::to_string(ConfigLineLimit) + " characters";
             break;
         }
-        ApplyConfigurationLine(line);
+        ApplyConfigurationLine(line, configDir, home);
     }
     CloseText(file, "ReadConfiguration");
     return problem.empty();
@@ -107,6 +185,17 @@ bool ReadConfigurationFrom(const std::string& fileName, std::string& problem) {
 
 bool ReadConfiguration(std::string& problem) {
     SetProgramDir();
+    if (Config().Home == HomeKind::Xdg && !PlatformFileIdentity(ConfigFileName()).Exists) {
+        ClearConfiguration();
+        problem = "No configuration: looked for ";
+        const std::vector<std::string>& places = Config().ConfigPlaces;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (i > 0) problem += i + 1 == places.size() ? " and " : ", ";
+            problem += places[i];
+        }
+        problem += ". Run 'orblex --init' to write one.";
+        return false;
+    }
     return ReadConfigurationFrom(ConfigFileName(), problem);
 }
 

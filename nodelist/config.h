@@ -1,10 +1,12 @@
-// The program's home directory and configuration.
+// Where the program's files are, and its configuration.
 #pragma once
 
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "text/bounded_text.h"
 
@@ -30,34 +32,87 @@ struct NodelistConfigRecord {
     std::string NodelistSpecs[9];   // 1 to NodelistCount: whole, non-empty paths; the rest and [0] empty
 };
 
+// Where the configuration and the index files are, in the order they are
+// looked for: the directory ORBLEX_HOME names; the executable's directory
+// when it holds the configuration (a copy unpacked in a folder of its own);
+// otherwise the places of the XDG base directories.
+enum class HomeKind : std::uint8_t { Variable, ExecutableDir, Xdg };
+
+// What the choice depends on, read from the environment and the file
+// system by CurrentLocationEnvironment (and written by hand in tests).
+struct LocationEnvironment {
+    std::string orblexHome;        // ORBLEX_HOME, or empty
+    std::string executableDir;     // with its trailing "/", or empty
+    std::string executableName;    // "orblex" for the usual name
+    bool executableDirHoldsConfig = false;   // executableDir + executableName + ".cfg" exists
+    std::string xdgConfigHome;     // XDG_CONFIG_HOME, or empty
+    std::string xdgCacheHome;      // XDG_CACHE_HOME, or empty
+    std::string home;              // the user's home directory
+};
+
+struct Locations {
+    HomeKind kind = HomeKind::ExecutableDir;
+    std::string programDir;    // the index directory, with its trailing "/"
+    std::string programBase;   // the configuration's name without its "cfg"
+    // Every configuration file looked for, in order; the last one is used.
+    std::vector<std::string> looked;
+};
+
+// The order above. An XDG variable that is empty or not an absolute path
+// is taken as unset (the XDG rule): the configuration is then in
+// home/.config/orblex/orblex.cfg and the index files in home/.cache/orblex/.
+Locations FindLocations(const LocationEnvironment& env);
+LocationEnvironment CurrentLocationEnvironment();
+// HOME, or the home directory of the user's password entry when HOME is
+// unset or empty; without either "/".
+std::string UserHomeDirectory();
+
+// A NODELIST path as written in the configuration file, made into the path
+// to open: a leading "~/" is the user's home, a relative path is taken from
+// the configuration file's directory (configDir, with its trailing "/"; an
+// empty one leaves the path as it is), an absolute path stays as it is.
+std::string ExpandConfiguredPath(std::string_view path, std::string_view configDir, std::string_view home);
+
 // The member initialisers are the start state.
 struct ConfigState {
-    // The executable's directory with its trailing "/", at its whole length;
-    // ORBLEX_HOME names it instead when set.
+    // The directory of the index files (orblex.idx, orblex.inc, orblex.lck)
+    // with its trailing "/", at its whole length: the directory ORBLEX_HOME
+    // names, the executable's directory, or the XDG cache directory.
     std::string ProgramDir;
-    // ProgramDir + the executable's own file name + ".", so that
-    // ProgramBase + "cfg" names the configuration; see ConfigFileName.
+    // The configuration's name without its "cfg": ProgramDir + the
+    // executable's own file name + "." in the first two cases, the XDG
+    // configuration directory + "orblex." in the third; see ConfigFileName.
     std::string ProgramBase;
+    HomeKind Home = HomeKind::ExecutableDir;
+    // The configuration files looked for (Locations::looked).
+    std::vector<std::string> ConfigPlaces;
     NodelistConfigRecord NodelistConfig;
 };
 extern ConfigState TheConfig;
 inline ConfigState& Config() { return TheConfig; }
 
-// ProgramDir + the executable's own name + ".cfg".
+// ProgramBase + "cfg".
 std::string ConfigFileName();
-// Sets ProgramDir and ProgramBase from the executable's path (or ORBLEX_HOME).
+// Sets ProgramDir, ProgramBase, Home and ConfigPlaces from FindLocations
+// on the current environment.
 void SetProgramDir();
 // Clears NodelistConfig (colours 23, 27, 7; no nodelists), then reads the
 // configuration lines of the file into it. False when the configuration
 // cannot be used, with `problem` set to the one line that says why:
 //   "Error opening <file>"                     the file cannot be opened
+//   "No configuration: looked for <a> and <b>. Run 'orblex --init' to write one."
+//                                              (ReadConfiguration only) no
+//                                              file at any XDG-case place
 //   "Line <n> of <file> is longer than <ConfigLineLimit> characters"
 // for the first such line (NodelistConfig is then left clear: no path is
-// ever cut). A read or close error is fatal.
+// ever cut). A read or close error is fatal. Each NODELIST path is kept as
+// ExpandConfiguredPath makes it, from the file's own directory.
 bool ReadConfigurationFrom(const std::string& fileName, std::string& problem);
-// Sets ProgramDir and ProgramBase, then reads the program's configuration
-// (ConfigFileName) as ReadConfigurationFrom does. Only reads: reporting a
-// problem and compiling are the caller's steps.
+// Sets the locations (SetProgramDir), then reads the program's
+// configuration (ConfigFileName) as ReadConfigurationFrom does; in the XDG
+// case a missing file gives the "No configuration" line that names every
+// place looked at. Only reads: reporting a problem and compiling are the
+// caller's steps.
 bool ReadConfiguration(std::string& problem);
 
 }  // namespace orblex

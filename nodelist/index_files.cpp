@@ -1,6 +1,7 @@
 #include "nodelist/index_files.h"
 
 #include "nodelist/config.h"
+#include "platform/files.h"
 
 namespace orblex {
 
@@ -62,5 +63,15 @@ IncludeRecord DecodeIncludeRecord(const std::uint8_t in[IncludeRecordSize]) {
 
 std::string IndexFileName() { return Config().ProgramDir + "orblex.idx"; }
 std::string IncludeFileName() { return Config().ProgramDir + "orblex.inc"; }
+
+bool MakeIndexDirectory(std::string& problem) {
+    problem.clear();
+    if (Config().Home != HomeKind::Xdg) return true;
+    std::string dir = Config().ProgramDir;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (PlatformMakeDirectories(dir, 0700)) return true;
+    problem = "Cannot create the index directory " + dir + ": " + PlatformErrorText();
+    return false;
+}
 
 }  // namespace orblex

@@ -38,4 +38,10 @@ IncludeRecord DecodeIncludeRecord(const std::uint8_t in[IncludeRecordSize]);
 std::string IndexFileName();
 std::string IncludeFileName();
 
+// The index directory of the XDG case is made on first use, with mode 700
+// (and so are the missing directories above it); the other homes are the
+// user's own and are used as they are. False, with `problem` set to
+// "Cannot create the index directory <dir>: <reason>", when it cannot be made.
+bool MakeIndexDirectory(std::string& problem);
+
 }  // namespace orblex

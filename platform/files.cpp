@@ -54,6 +54,29 @@ int PlatformCreate(const std::string& path) {
     return fd < 0 ? -1 : fd;
 }
 
+int PlatformCreateNew(const std::string& path, unsigned mode) {
+    int fd;
+    do {
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -1 : fd;
+}
+
+bool PlatformMakeDirectories(const std::string& path, unsigned mode) {
+    struct stat st;
+    for (std::size_t end = 1; end <= path.size(); ++end) {
+        if (end < path.size() && path[end] != '/') continue;
+        std::string part = path.substr(0, end);
+        if (mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
+    }
+    if (stat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
 long PlatformRead(int fd, void* buffer, std::size_t n) {
     ssize_t got;
     do {

@@ -20,6 +20,12 @@ void OpenMissingStandardStreams();
 int PlatformOpenRead(const std::string& path);
 // Creates or truncates a regular file for writing (mode 0644); -1 on failure.
 int PlatformCreate(const std::string& path);
+// Creates a new regular file for writing with the given mode; -1 when it
+// cannot, also when any file of that name exists already.
+int PlatformCreateNew(const std::string& path, unsigned mode);
+// Creates the directory and every missing one above it, each with the
+// given mode; true when the whole path is a directory afterwards.
+bool PlatformMakeDirectories(const std::string& path, unsigned mode);
 // Reads up to n bytes; 0 at the end, -1 on error. Interrupted calls are retried.
 long PlatformRead(int fd, void* buffer, std::size_t n);
 // Writes all n bytes; false on any error (disk full and file size limit included).

@@ -2,8 +2,9 @@
 # Installs the Debian packages that building, running and testing ORBLEX
 # need and that this machine lacks: the compiler and CMake, ncursesw,
 # GoogleTest and Google Benchmark, tmux and a UTF-8 locale for the
-# end-to-end tests, clang with its sanitizer and libFuzzer runtime for the
-# fuzz targets. Quiet and quick when everything is there.
+# end-to-end tests, groff for the manual page's check, clang with its
+# sanitizer and libFuzzer runtime for the fuzz targets. Quiet and quick
+# when everything is there.
 #
 # As root it runs apt-get itself; otherwise through sudo (without asking
 # for a password when sudo allows it, or asking on a terminal). When
@@ -19,6 +20,8 @@ have_command make || need+=(make)
 have_command pkg-config || need+=(pkg-config)
 have_command tmux || need+=(tmux)
 have_command pgrep || need+=(procps)
+# The installed manual page is checked with groff (groff-base on Debian).
+have_command groff || need+=(groff-base)
 have_command clang++ || need+=(clang)
 # libFuzzer and the sanitizer runtimes of clang (libclang-rt-14-dev on
 # Debian 12, through the version-independent libclang-rt-dev).

@@ -79,10 +79,14 @@ e2e_keys Escape
 status="$(e2e_exit_status 10)" || e2e_fail "nl did not end"
 [ "$status" = 0 ] || e2e_fail "nl: exit code $status"
 
-# A missing nl.cfg names nl.cfg.
+# Without nl.cfg the XDG place is next: the message names nl.cfg and that
+# place, and points to --init.
 rm "$copy/nl.cfg"
-(unset ORBLEX_HOME; "$copy/nl" --compile > "$E2E_DIR/out" 2> "$E2E_DIR/err")
-[ "$(cat "$E2E_DIR/err")" = "Error opening $copy/nl.cfg" ] || e2e_fail "nl without nl.cfg: $(cat "$E2E_DIR/err")"
+(unset ORBLEX_HOME XDG_CONFIG_HOME XDG_CACHE_HOME; HOME="$E2E_DIR/user" "$copy/nl" --compile > "$E2E_DIR/out" 2> "$E2E_DIR/err")
+status=$?
+[ "$status" = 1 ] || e2e_fail "nl without nl.cfg: exit code $status"
+want="No configuration: looked for $copy/nl.cfg and $E2E_DIR/user/.config/orblex/orblex.cfg. Run 'orblex --init' to write one."
+[ "$(cat "$E2E_DIR/err")" = "$want" ] || e2e_fail "nl without nl.cfg: $(cat "$E2E_DIR/err")"
 
 # ORBLEX_HOME without a trailing "/" names the home of the configuration
 # and of the index files.

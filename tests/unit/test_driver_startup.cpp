@@ -131,8 +131,8 @@ struct WorkingDirectory {
 // A configured path of 80 or more characters names that file, and never
 // the one its first 79 characters name; a wildcard spec in a deep folder
 // resolves to the whole name of its newest issue. The short cases are
-// relative to the working directory, so that they have their length
-// wherever the build tree stands.
+// written relative to the configuration's folder, so that they have their
+// length wherever the build tree stands.
 TEST_F(ReadConfigurationRun, LongPathsCompileTheFileTheyName) {
     struct Case {
         std::size_t length;   // of the configured path
@@ -174,8 +174,11 @@ TEST_F(ReadConfigurationRun, LongPathsCompileTheFileTheyName) {
         WriteFileBytes(dir + "test_driver_startup.cfg", "NODELIST " + spec + "\r\n");
         std::filesystem::remove(dir + "orblex.inc");
         ReadConfigurationAndCompile();
-        EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[1], spec);
-        EXPECT_EQ(ResolveNodelist(1), named);
+        // A relative path is taken from the configuration's folder (here
+        // also the working directory).
+        const std::string from = c.absolute ? std::string() : dir;
+        EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[1], from + spec);
+        EXPECT_EQ(ResolveNodelist(1), from + named);
         EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u) << "another file was compiled";
     }
 }

@@ -152,21 +152,31 @@ TEST(Configuration, LineOverTheLimitIsNamedAndNothingIsUsed) {
 class HomeDir : public ::testing::Test {
 protected:
     SavedEnvironment home{"ORBLEX_HOME"};
+    SavedEnvironment userHome{"HOME"};
+    SavedEnvironment configHome{"XDG_CONFIG_HOME"};
+    SavedEnvironment cacheHome{"XDG_CACHE_HOME"};
 };
 
-TEST_F(HomeDir, IsTheExecutablesDirectoryAndTheConfigurationCarriesItsName) {
+// No test_nodelist_config.cfg beside the test program: the XDG places, the
+// executable's directory named first among the places looked at.
+TEST_F(HomeDir, WithoutAConfigurationBesideTheExecutableTheXdgPlacesAreUsed) {
     unsetenv("ORBLEX_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_CACHE_HOME");
+    setenv("HOME", "/home/fido", 1);
     SetProgramDir();
     std::string exe = ExecutablePath();
     std::string exeDir = exe.substr(0, exe.rfind('/') + 1);
     std::string exeName = exe.substr(exe.rfind('/') + 1);
     EXPECT_EQ(exeName, "test_nodelist_config");
-    EXPECT_EQ(Config().ProgramDir, exeDir);
-    EXPECT_EQ(Config().ProgramDir.back(), '/');
-    EXPECT_EQ(ConfigFileName(), exeDir + "test_nodelist_config.cfg");
+    EXPECT_EQ(Config().Home, HomeKind::Xdg);
+    EXPECT_EQ(Config().ProgramDir, "/home/fido/.cache/orblex/");
+    EXPECT_EQ(ConfigFileName(), "/home/fido/.config/orblex/orblex.cfg");
     EXPECT_EQ(Config().ProgramBase + "cfg", ConfigFileName());
-    EXPECT_EQ(IndexFileName(), exeDir + "orblex.idx");
-    EXPECT_EQ(IncludeFileName(), exeDir + "orblex.inc");
+    EXPECT_EQ(IndexFileName(), "/home/fido/.cache/orblex/orblex.idx");
+    EXPECT_EQ(IncludeFileName(), "/home/fido/.cache/orblex/orblex.inc");
+    EXPECT_EQ(Config().ConfigPlaces,
+              (std::vector<std::string>{exeDir + "test_nodelist_config.cfg", "/home/fido/.config/orblex/orblex.cfg"}));
 }
 
 TEST_F(HomeDir, OrblexHomeNamesItInstead) {
@@ -188,9 +198,10 @@ TEST_F(HomeDir, OrblexHomeNamesItInstead) {
     }
     // An empty value counts as not set.
     setenv("ORBLEX_HOME", "", 1);
+    setenv("XDG_CACHE_HOME", "/var/cache/fido", 1);
     SetProgramDir();
-    std::string exe = ExecutablePath();
-    EXPECT_EQ(Config().ProgramDir, exe.substr(0, exe.rfind('/') + 1));
+    EXPECT_NE(Config().Home, HomeKind::Variable);
+    EXPECT_EQ(Config().ProgramDir, "/var/cache/fido/orblex/");
 }
 
 TEST_F(HomeDir, KeepsItsWholeLength) {

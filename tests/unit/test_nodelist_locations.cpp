@@ -1,0 +1,281 @@
+// Where the configuration and the index files are (ORBLEX_HOME, the
+// executable's directory, the XDG places), how a configured path is placed,
+// and the set-up commands --where and --init that show and start them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/setup_command.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/resolve.h"
+#include "platform/executable.h"
+#include "tests/support/test_support.h"
+
+using namespace orblex;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The order of the places, from the environment as given.
+
+TEST(FindLocations, Table) {
+    struct Case {
+        const char* name;
+        LocationEnvironment env;
+        HomeKind kind;
+        std::string programDir;
+        std::string configFile;
+        std::vector<std::string> looked;
+    };
+    auto env = [](std::string orblexHome, bool beside, std::string config, std::string cache) {
+        LocationEnvironment e;
+        e.orblexHome = std::move(orblexHome);
+        e.executableDir = "/opt/orblex/";
+        e.executableName = "orblex";
+        e.executableDirHoldsConfig = beside;
+        e.xdgConfigHome = std::move(config);
+        e.xdgCacheHome = std::move(cache);
+        e.home = "/home/fido";
+        return e;
+    };
+    LocationEnvironment copy = env("", true, "", "");
+    copy.executableName = "nl";
+    LocationEnvironment copyElsewhere = env("", false, "", "");
+    copyElsewhere.executableName = "nl";
+    LocationEnvironment slashHome = env("", false, "", "");
+    slashHome.home = "/home/fido/";
+    const Case cases[] = {
+        {"ORBLEX_HOME first", env("/srv/fido", false, "/x", "/y"), HomeKind::Variable, "/srv/fido/",
+         "/srv/fido/orblex.cfg", {"/srv/fido/orblex.cfg"}},
+        {"ORBLEX_HOME before a configuration beside the program", env("/srv/fido/", true, "", ""),
+         HomeKind::Variable, "/srv/fido/", "/srv/fido/orblex.cfg", {"/srv/fido/orblex.cfg"}},
+        {"the executable's directory when it holds the configuration", env("", true, "/x", "/y"),
+         HomeKind::ExecutableDir, "/opt/orblex/", "/opt/orblex/orblex.cfg", {"/opt/orblex/orblex.cfg"}},
+        {"a copy named nl reads nl.cfg beside it", copy, HomeKind::ExecutableDir, "/opt/orblex/",
+         "/opt/orblex/nl.cfg", {"/opt/orblex/nl.cfg"}},
+        {"XDG defaults", env("", false, "", ""), HomeKind::Xdg, "/home/fido/.cache/orblex/",
+         "/home/fido/.config/orblex/orblex.cfg", {"/opt/orblex/orblex.cfg", "/home/fido/.config/orblex/orblex.cfg"}},
+        {"XDG variables set", env("", false, "/cfg", "/var/cache/u/"), HomeKind::Xdg, "/var/cache/u/orblex/",
+         "/cfg/orblex/orblex.cfg", {"/opt/orblex/orblex.cfg", "/cfg/orblex/orblex.cfg"}},
+        {"only the cache variable set", env("", false, "", "/c"), HomeKind::Xdg, "/c/orblex/",
+         "/home/fido/.config/orblex/orblex.cfg", {"/opt/orblex/orblex.cfg", "/home/fido/.config/orblex/orblex.cfg"}},
+        {"relative XDG values count as unset", env("", false, "cfg", "cache"), HomeKind::Xdg,
+         "/home/fido/.cache/orblex/", "/home/fido/.config/orblex/orblex.cfg",
+         {"/opt/orblex/orblex.cfg", "/home/fido/.config/orblex/orblex.cfg"}},
+        {"the XDG file keeps its name for a copy named nl", copyElsewhere, HomeKind::Xdg,
+         "/home/fido/.cache/orblex/", "/home/fido/.config/orblex/orblex.cfg",
+         {"/opt/orblex/nl.cfg", "/home/fido/.config/orblex/orblex.cfg"}},
+        {"a home with a trailing slash", slashHome, HomeKind::Xdg, "/home/fido/.cache/orblex/",
+         "/home/fido/.config/orblex/orblex.cfg", {"/opt/orblex/orblex.cfg", "/home/fido/.config/orblex/orblex.cfg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Locations where = FindLocations(c.env);
+        EXPECT_EQ(where.kind, c.kind);
+        EXPECT_EQ(where.programDir, c.programDir);
+        EXPECT_EQ(where.programBase + "cfg", c.configFile);
+        EXPECT_EQ(where.looked, c.looked);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A configured path, as people write them in a dot-file.
+
+TEST(ExpandConfiguredPath, Table) {
+    struct Case {
+        const char* path;
+        const char* configDir;
+        const char* home;
+        const char* want;
+    } cases[] = {
+        {"/srv/fido/NODELIST.*", "/etc/fido/", "/home/fido", "/srv/fido/NODELIST.*"},
+        {"NODELIST.*", "/etc/fido/", "/home/fido", "/etc/fido/NODELIST.*"},
+        {"nodelist/NODELIST.*", "/etc/fido/", "/home/fido", "/etc/fido/nodelist/NODELIST.*"},
+        {"../nodelist/NODELIST.*", "/etc/fido/", "/home/fido", "/etc/fido/../nodelist/NODELIST.*"},
+        {"./NODELIST.100", "/etc/fido/", "/home/fido", "/etc/fido/./NODELIST.100"},
+        {"~/nodelist/NODELIST.*", "/etc/fido/", "/home/fido", "/home/fido/nodelist/NODELIST.*"},
+        {"~/nodelist/NODELIST.*", "/etc/fido/", "/home/fido/", "/home/fido/nodelist/NODELIST.*"},
+        {"~/NODELIST.*", "/etc/fido/", "/", "/NODELIST.*"},
+        // Only "~/" is the home: "~user" and "~" alone are names like others.
+        {"~fido/NODELIST.*", "/etc/fido/", "/home/fido", "/etc/fido/~fido/NODELIST.*"},
+        {"~", "/etc/fido/", "/home/fido", "/etc/fido/~"},
+        // A configuration named without a folder: the path as it stands.
+        {"NODELIST.*", "", "/home/fido", "NODELIST.*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ExpandConfiguredPath(c.path, c.configDir, c.home), c.want);
+    }
+}
+
+// The environment a test changes, given back at its end.
+class Places : public ::testing::Test {
+protected:
+    SavedEnvironment orblexHome{"ORBLEX_HOME"};
+    SavedEnvironment userHome{"HOME"};
+    SavedEnvironment configHome{"XDG_CONFIG_HOME"};
+    SavedEnvironment cacheHome{"XDG_CACHE_HOME"};
+    std::string dir;
+    std::string savedCwd = std::filesystem::current_path().string();
+
+    void SetUp() override {
+        dir = MakeTempDir("loc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        unsetenv("ORBLEX_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_CACHE_HOME");
+        setenv("HOME", (dir + "home").c_str(), 1);
+        std::filesystem::create_directories(dir + "home");
+    }
+    void TearDown() override { std::filesystem::current_path(savedCwd); }
+
+    static unsigned ModeOf(const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    }
+};
+
+// Relative paths come from the configuration's folder whatever the working
+// directory is, and "~/" from HOME; the resolver then finds the files.
+TEST_F(Places, RelativeAndHomePathsOfAConfigurationFile) {
+    std::filesystem::create_directories(dir + "etc/lists");
+    std::filesystem::create_directories(dir + "home/nodelist");
+    WriteFileBytes(dir + "etc/lists/NODELIST.100", "Zone,1,x\r\n\x1a");
+    WriteFileBytes(dir + "home/nodelist/POINTS.107", "Boss,1:2/3\r\n\x1a");
+    WriteFileBytes(dir + "etc/orblex.cfg",
+                   "NODELIST lists/NODELIST.*\nNODELIST ~/nodelist/POINTS.107\nNODELIST " + dir + "abs.001\n");
+    // A decoy where the working directory would have found it.
+    std::filesystem::create_directories(dir + "cwd/lists");
+    WriteFileBytes(dir + "cwd/lists/NODELIST.200", "Zone,9,x\r\n\x1a");
+    std::filesystem::current_path(dir + "cwd");
+
+    std::string problem;
+    ASSERT_TRUE(ReadConfigurationFrom(dir + "etc/orblex.cfg", problem)) << problem;
+    ASSERT_EQ(Config().NodelistConfig.NodelistCount, 3);
+    EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[1], dir + "etc/lists/NODELIST.*");
+    EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[2], dir + "home/nodelist/POINTS.107");
+    EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[3], dir + "abs.001");
+    EXPECT_EQ(ResolveNodelist(1), dir + "etc/lists/NODELIST.100");
+    EXPECT_EQ(ResolveNodelist(2), dir + "home/nodelist/POINTS.107");
+}
+
+// The running test program has no configuration beside it: with no file
+// at the XDG place either, the message names both places and --init.
+TEST_F(Places, NoConfigurationNamesEveryPlaceAndPointsToInit) {
+    std::string exe = ExecutablePath();
+    std::string beside = exe + ".cfg";
+    ASSERT_FALSE(std::filesystem::exists(beside));
+    std::string problem;
+    EXPECT_FALSE(ReadConfiguration(problem));
+    EXPECT_EQ(problem, "No configuration: looked for " + beside + " and " + dir +
+                           "home/.config/orblex/orblex.cfg. Run 'orblex --init' to write one.");
+    EXPECT_EQ(Config().NodelistConfig.NodelistCount, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir + "home/.config")) << "reading makes nothing";
+    EXPECT_FALSE(std::filesystem::exists(dir + "home/.cache"));
+
+    // With ORBLEX_HOME the one place is named, as always.
+    setenv("ORBLEX_HOME", (dir + "fido").c_str(), 1);
+    EXPECT_FALSE(ReadConfiguration(problem));
+    EXPECT_EQ(problem, "Error opening " + dir + "fido/" + exe.substr(exe.rfind('/') + 1) + ".cfg");
+}
+
+TEST_F(Places, WhereNamesTheConfigurationAndTheIndexDirectory) {
+    SetupResult where = WhereCommand();
+    EXPECT_EQ(where.code, 0);
+    EXPECT_EQ(where.output, dir + "home/.config/orblex/orblex.cfg\n" + dir + "home/.cache/orblex\n");
+    EXPECT_EQ(where.error, "");
+
+    setenv("XDG_CONFIG_HOME", (dir + "c").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (dir + "k/").c_str(), 1);
+    EXPECT_EQ(WhereCommand().output, dir + "c/orblex/orblex.cfg\n" + dir + "k/orblex\n");
+
+    setenv("ORBLEX_HOME", (dir + "fido/").c_str(), 1);
+    std::string exe = ExecutablePath();
+    EXPECT_EQ(WhereCommand().output, dir + "fido/" + exe.substr(exe.rfind('/') + 1) + ".cfg\n" + dir + "fido\n");
+}
+
+// --init writes the example configuration at the XDG place, in a folder of
+// mode 700 made for it, and the program then reads it; a second --init and
+// an --init over a file of the user's own change nothing.
+TEST_F(Places, InitWritesOnceAndNeverOverAConfiguration) {
+    const std::string file = dir + "home/.config/orblex/orblex.cfg";
+    SetupResult first = InitCommand();
+    EXPECT_EQ(first.code, 0) << first.error;
+    EXPECT_EQ(first.output, "Wrote a configuration to " + file +
+                                "\nEdit its NODELIST lines to name your nodelists, then run orblex.\n");
+    EXPECT_EQ(ReadFileBytes(file), InitConfigurationText);
+    EXPECT_EQ(ModeOf(dir + "home/.config"), 0700u);
+    EXPECT_EQ(ModeOf(dir + "home/.config/orblex"), 0700u);
+
+    std::string problem;
+    ASSERT_TRUE(ReadConfiguration(problem)) << problem;
+    ASSERT_EQ(Config().NodelistConfig.NodelistCount, 1);
+    EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[1], dir + "home/nodelist/NODELIST.*");
+
+    WriteFileBytes(file, "NODELIST /mine/NODELIST.*\n");
+    SetupResult second = InitCommand();
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.output, "");
+    EXPECT_EQ(second.error, "a configuration exists already at " + file + "; it is left as it is");
+    EXPECT_EQ(ReadFileBytes(file), "NODELIST /mine/NODELIST.*\n");
+}
+
+// With ORBLEX_HOME, --init writes the file that the program reads there.
+TEST_F(Places, InitWithTheHomeVariableWritesThereAndRefusesAnExistingFile) {
+    setenv("ORBLEX_HOME", (dir + "fido").c_str(), 1);
+    std::string exe = ExecutablePath();
+    const std::string file = dir + "fido/" + exe.substr(exe.rfind('/') + 1) + ".cfg";
+    EXPECT_EQ(InitCommand().code, 0);
+    EXPECT_EQ(ReadFileBytes(file), InitConfigurationText);
+    EXPECT_FALSE(std::filesystem::exists(dir + "home/.config")) << "the XDG place is not in use";
+    EXPECT_EQ(InitCommand().code, 1);
+    EXPECT_EQ(ReadFileBytes(file), InitConfigurationText);
+}
+
+TEST_F(Places, InitThatCannotWriteLeavesNothing) {
+    // The configuration's folder is a file.
+    std::filesystem::create_directories(dir + "home/.config");
+    WriteFileBytes(dir + "home/.config/orblex", "not a folder");
+    SetupResult r = InitCommand();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.error.find("cannot create the directory " + dir + "home/.config/orblex"), std::string::npos)
+        << r.error;
+    EXPECT_EQ(ReadFileBytes(dir + "home/.config/orblex"), "not a folder");
+}
+
+// The index directory of the XDG case is made on first use with mode 700;
+// the other homes are used as they are.
+TEST_F(Places, IndexDirectoryIsMadeOnFirstUseInTheXdgCaseOnly) {
+    std::string problem;
+    SetProgramDir();
+    ASSERT_EQ(Config().Home, HomeKind::Xdg);
+    EXPECT_TRUE(MakeIndexDirectory(problem)) << problem;
+    EXPECT_EQ(ModeOf(dir + "home/.cache"), 0700u);
+    EXPECT_EQ(ModeOf(dir + "home/.cache/orblex"), 0700u);
+    EXPECT_EQ(IndexFileName(), dir + "home/.cache/orblex/orblex.idx");
+    EXPECT_TRUE(MakeIndexDirectory(problem)) << "an existing directory is fine";
+
+    setenv("XDG_CACHE_HOME", (dir + "plain-file").c_str(), 1);
+    WriteFileBytes(dir + "plain-file", "x");
+    SetProgramDir();
+    EXPECT_FALSE(MakeIndexDirectory(problem));
+    EXPECT_EQ(problem.rfind("Cannot create the index directory " + dir + "plain-file/orblex: ", 0), 0u) << problem;
+
+    setenv("ORBLEX_HOME", (dir + "fido").c_str(), 1);
+    SetProgramDir();
+    EXPECT_TRUE(MakeIndexDirectory(problem));
+    EXPECT_FALSE(std::filesystem::exists(dir + "fido")) << "ORBLEX_HOME is the user's own";
+}
+
+// The example configuration that is installed is the text --init writes.
+TEST(InitConfiguration, IsTheExampleConfiguration) {
+    EXPECT_EQ(ReadFileBytes(std::string(ORBLEX_SOURCE_DIR) + "/examples/orblex.cfg"), InitConfigurationText);
+}
+
+}  // namespace
