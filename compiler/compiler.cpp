@@ -513,9 +513,9 @@ void WatchNodelistBytes(void* context, std::string_view bytes) {
     }
 }
 
-// The open nodelist is read from a mapping where it can be mapped (a
-// regular file: no copy of its bytes), and by reads otherwise (a pipe);
-// either way every byte read goes through its check.
+// The open nodelist is read from a mapping where the system can map it
+// (no copy of its bytes), and by reads where it cannot; either way every
+// byte read goes through its check.
 void StartReading(TextFile& nodelist, NodelistReading& reading) {
     if (reading.Mapped.MapDescriptor(nodelist.handle)) SetTextSource(nodelist, reading.Mapped.Bytes());
     SetTextWatch(nodelist, WatchNodelistBytes, &reading);

@@ -6,6 +6,7 @@
 #endif
 
 #include "text/crc16.h"
+#include "text/text_file.h"
 
 namespace orblex {
 
@@ -69,9 +70,25 @@ void TakeBody(NodelistCrc& c, const char* p, const char* end) {
             c.before = LF;
         }
     }
+    std::string_view bytes(p, static_cast<std::size_t>(end - p));
+    if (!c.faultsSeen) {
+        // The test of the line ends in the CRC's own pass, where the
+        // processor has the form that makes it.
+        std::uint16_t crc = c.crc;
+        bool plain = false;
+        if (Crc16CrLfText(crc, bytes, c.before, plain)) {
+            if (plain) {
+                c.crc = crc;
+                c.before = end[-1];
+                c.pendingCr = end[-1] == CR;
+                return;
+            }
+            c.faultsSeen = true;   // a list with other line ends: from here on they are looked for first
+        }
+    }
     const char* fault = FindIrregularByte(p, end, c.before);
     if (fault == end) {   // the common case: the bytes as they are
-        c.crc = Crc16Update(c.crc, std::string_view(p, static_cast<std::size_t>(end - p)));
+        c.crc = Crc16Update(c.crc, bytes);
         c.before = end[-1];
         c.pendingCr = end[-1] == CR;
         return;
@@ -109,7 +126,7 @@ const char* FindIrregularByte(const char* p, const char* end, char before) {
     const char* q = p + 1;
 #if defined(__SSE2__)
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    q = hasAvx2 ? ScanAvx2(q, end) : ScanSse2(q, end);
+    q = hasAvx2 && TextScan().TextScanMayUseAvx2 ? ScanAvx2(q, end) : ScanSse2(q, end);
 #endif
     for (; q < end; ++q)
         if (Irregular(q, end, q[-1])) return q;

@@ -19,6 +19,7 @@ struct NodelistCrc {
     std::uint16_t crc = 0;   // of the contents taken so far
     char before = '\n';      // the last byte taken, as the CRC counted it
     bool pendingCr = false;  // the bytes taken end in a carriage return
+    bool faultsSeen = false; // a line end other than CR LF has come
     std::string staging;     // contents with line ends made whole, for the CRC
 };
 

@@ -97,6 +97,77 @@ constexpr std::size_t FoldMinimum = 256;
     crc = Crc16Sliced(0, std::string_view(remainder, sizeof remainder));
     return Crc16Sliced(crc, std::string_view(p, static_cast<std::size_t>(end - p)));
 }
+
+// The same with 512-bit registers, four blocks to a register and four
+// registers (256 bytes) a round, and in the same pass the test of CR LF
+// text: bit i of a register's line feed mask must equal bit i - 1 of its
+// carriage return mask (the one before from the register before), and no
+// byte may be a Ctrl-Z. `bad` collects the bits that fail.
+constexpr std::uint64_t BySixteenLow = XPowerMod(2048), BySixteenHigh = XPowerMod(2048 + 64);
+
+[[gnu::target("avx512f,avx512bw,vpclmulqdq,pclmul,ssse3")]] inline __m512i Fold512(__m512i a, __m512i k) {
+    return _mm512_xor_si512(_mm512_clmulepi64_epi128(a, k, 0x00), _mm512_clmulepi64_epi128(a, k, 0x11));
+}
+
+struct CrLfTest {
+    std::uint64_t carry;   // bit 0: the byte before was a carriage return
+    std::uint64_t bad = 0;
+};
+
+[[gnu::target("avx512f,avx512bw,vpclmulqdq,pclmul,ssse3")]] inline __m512i Load512(const char* p, __m512i reverse, CrLfTest& t) {
+    __m512i v = _mm512_loadu_si512(p);
+    std::uint64_t cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
+    std::uint64_t lf = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
+    std::uint64_t eof = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\x1A'));
+    t.bad |= (lf ^ ((cr << 1) | t.carry)) | eof;
+    t.carry = cr >> 63;
+    return _mm512_shuffle_epi8(v, reverse);
+}
+
+[[gnu::target("avx512f,avx512bw,vpclmulqdq,pclmul,ssse3")]] std::uint16_t FoldBlocks512(std::uint16_t crc, const char*& p,
+                                                                                       const char* end, CrLfTest& t) {
+    // (Set whole: the broadcast intrinsics warn in some compilers' headers.)
+    const long long r0 = 0x08090A0B0C0D0E0F, r1 = 0x0001020304050607;
+    const __m512i reverse = _mm512_set_epi64(r1, r0, r1, r0, r1, r0, r1, r0);
+    const __m128i reverse128 = _mm_set_epi64x(r1, r0);
+    const auto h = static_cast<long long>(BySixteenHigh), l = static_cast<long long>(BySixteenLow);
+    const __m512i bySixteen = _mm512_set_epi64(h, l, h, l, h, l, h, l);
+    const __m128i byOne = _mm_set_epi64x(static_cast<long long>(ByOneHigh), static_cast<long long>(ByOneLow));
+    __m512i lane[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) lane[i] = Load512(p + 64 * i, reverse, t);
+    lane[0] = _mm512_xor_si512(lane[0], _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0));
+    p += 256;
+    while (end - p >= 256) {
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) lane[i] = _mm512_xor_si512(Fold512(lane[i], bySixteen), Load512(p + 64 * i, reverse, t));
+        p += 256;
+    }
+    alignas(64) __m128i blocks[16];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) _mm512_store_si512(blocks + 4 * i, lane[i]);
+    __m128i all = blocks[0];
+#pragma GCC unroll 16
+    for (int i = 1; i < 16; ++i) all = _mm_xor_si128(Fold(all, byOne), blocks[i]);
+    char remainder[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), _mm_shuffle_epi8(all, reverse128));
+    return Crc16Sliced(0, std::string_view(remainder, sizeof remainder));
+}
+
+bool CanFold512() {
+    static const bool can = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("pclmul");
+    return can;
+}
+
+// The CR LF test of the bytes the wide fold left, one at a time.
+void TestCrLfTail(const char* p, const char* end, CrLfTest& t) {
+    for (; p < end; ++p) {
+        std::uint64_t cr = *p == '\r', lf = *p == '\n', eof = *p == '\x1A';
+        t.bad |= (lf ^ t.carry) | eof;
+        t.carry = cr;
+    }
+}
 #endif
 }  // namespace
 
@@ -131,10 +202,47 @@ std::uint16_t Crc16Folded(std::uint16_t crc, std::string_view bytes) {
 
 std::uint16_t Crc16Update(std::uint16_t crc, std::string_view bytes) {
 #if defined(ORBLEX_CRC_FOLDING)
+    if (bytes.size() >= FoldMinimum && CanFold512() && Crc16State().MayUseWideFold) {
+        bool plain;
+        (void)Crc16CrLfText(crc, bytes, '\r', plain);
+        return crc;
+    }
     if (bytes.size() >= FoldMinimum && Crc16CanFold()) return FoldBlocks(crc, bytes.data(), bytes.data() + bytes.size());
 #endif
     return Crc16Sliced(crc, bytes);
 }
+
+bool Crc16CanTestCrLf() {
+#if defined(ORBLEX_CRC_FOLDING)
+    return CanFold512() && Crc16State().MayUseWideFold;
+#else
+    return false;
+#endif
+}
+
+bool Crc16CrLfText(std::uint16_t& crc, std::string_view bytes, char before, bool& plain) {
+#if defined(ORBLEX_CRC_FOLDING)
+    if (bytes.size() < FoldMinimum || !Crc16CanTestCrLf()) return false;
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    // A carriage return before the bytes is the caller's to pair with a
+    // line feed: only a line feed here needs it.
+    CrLfTest t{before == '\r' && *p == '\n' ? 1u : 0u};
+    std::uint16_t folded = FoldBlocks512(crc, p, end, t);
+    crc = Crc16Sliced(folded, std::string_view(p, static_cast<std::size_t>(end - p)));
+    TestCrLfTail(p, end, t);
+    plain = t.bad == 0;
+    return true;
+#else
+    (void)crc;
+    (void)bytes;
+    (void)before;
+    (void)plain;
+    return false;
+#endif
+}
+
+Crc16Forms TheCrc16Forms;
 
 std::uint16_t Crc16Reference(std::uint16_t crc, std::string_view bytes) {
     for (unsigned char b : bytes) {

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "text/crc16.h"
 
@@ -29,10 +30,27 @@ struct NamedForm {
     Crc16Form form;
 };
 
+// Crc16Update kept from the 512-bit fold.
+std::uint16_t UpdateWithoutWideFold(std::uint16_t crc, std::string_view bytes) {
+    Crc16State().MayUseWideFold = false;
+    crc = Crc16Update(crc, bytes);
+    Crc16State().MayUseWideFold = true;
+    return crc;
+}
+
+// The 512-bit fold through the CR LF form, where the processor has it.
+std::uint16_t WideFold(std::uint16_t crc, std::string_view bytes) {
+    bool plain = false;
+    if (!Crc16CrLfText(crc, bytes, '\n', plain)) return Crc16Sliced(crc, bytes);
+    return crc;
+}
+
 // Every form the program may use, each where this processor can run it.
 std::vector<NamedForm> FastForms() {
-    std::vector<NamedForm> forms = {{"update", Crc16Update}, {"sliced", Crc16Sliced}};
+    std::vector<NamedForm> forms = {{"update", Crc16Update}, {"update, narrow fold", UpdateWithoutWideFold},
+                                    {"sliced", Crc16Sliced}};
     if (Crc16CanFold()) forms.push_back({"folded", Crc16Folded});
+    if (Crc16CanTestCrLf()) forms.push_back({"wide fold", WideFold});
     return forms;
 }
 
@@ -41,7 +59,7 @@ TEST(Crc16, AgreesWithTheReferenceOnRandomDataAndEverySplit) {
     // Sizes around the block (16 bytes), the eight-block group (128) and
     // the least size that is folded (256), and a few large ones.
     for (std::size_t size : {1u, 7u, 8u, 15u, 16u, 17u, 63u, 64u, 65u, 127u, 128u, 129u, 255u, 256u, 257u, 383u, 384u,
-                             385u, 1000u, 4099u, 65536u + 77u}) {
+                             385u, 511u, 512u, 513u, 767u, 1000u, 4099u, 65536u + 77u}) {
         std::string data = RandomBytes(random, size);
         std::uint16_t whole = Crc16Reference(0, data);
         for (const NamedForm& f : FastForms()) {
