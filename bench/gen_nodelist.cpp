@@ -2,6 +2,7 @@
 // for the same size and seed on every machine:
 //
 //   gen_nodelist OUTPUT SIZE_MB [SEED]
+//   gen_nodelist --crc FILE
 //
 // SIZE_MB is in units of 1,000,000 bytes. The list has the shape of a
 // weekly issue: a block of ";A" header comments, then zones, each with a
@@ -399,7 +400,51 @@ struct Generator {
 
 }  // namespace
 
+// gen_nodelist --crc FILE: writes the CRC of the bytes after FILE's first
+// line (up to a Ctrl-Z; CR LF line ends, as generated) over the five digits
+// that end its first line, for lists put together from other lists.
+int StampCrc(const char* path) {
+    std::FILE* f = std::fopen(path, "r+b");
+    if (!f) {
+        std::perror(path);
+        return 1;
+    }
+    ListCrc crc;
+    long firstLineEnd = -1, at = 0;
+    static char buffer[1 << 16];
+    std::size_t got;
+    bool end = false;
+    while (!end && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        std::string_view bytes(buffer, got);
+        if (firstLineEnd < 0) {
+            std::size_t lf = bytes.find('\n');
+            if (lf == std::string_view::npos) {
+                at += static_cast<long>(got);
+                continue;
+            }
+            firstLineEnd = at + static_cast<long>(lf) - (lf > 0 && bytes[lf - 1] == '\r' ? 1 : 0);
+            bytes.remove_prefix(lf + 1);
+        }
+        std::size_t z = bytes.find('\x1A');
+        if (z != std::string_view::npos) {
+            bytes = bytes.substr(0, z);
+            end = true;
+        }
+        crc.Add(bytes);
+        at += static_cast<long>(got);
+    }
+    char digits[6];
+    std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(crc.crc));
+    if (firstLineEnd < 5 || std::fseek(f, firstLineEnd - 5, SEEK_SET) != 0 || std::fwrite(digits, 1, 5, f) != 5 ||
+        std::fclose(f) != 0) {
+        std::perror(path);
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--crc") == 0) return StampCrc(argv[2]);
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s OUTPUT SIZE_MB [SEED]\n", argv[0]);
         return 2;
