@@ -202,7 +202,7 @@ std::uint16_t Crc16Folded(std::uint16_t crc, std::string_view bytes) {
 
 std::uint16_t Crc16Update(std::uint16_t crc, std::string_view bytes) {
 #if defined(ORBLEX_CRC_FOLDING)
-    if (bytes.size() >= FoldMinimum && CanFold512() && Crc16State().MayUseWideFold) {
+    if (bytes.size() >= FoldMinimum && CanFold512() && Crc16Forms().MayUseWideFold) {
         bool plain;
         (void)Crc16CrLfText(crc, bytes, '\r', plain);
         return crc;
@@ -214,7 +214,7 @@ std::uint16_t Crc16Update(std::uint16_t crc, std::string_view bytes) {
 
 bool Crc16CanTestCrLf() {
 #if defined(ORBLEX_CRC_FOLDING)
-    return CanFold512() && Crc16State().MayUseWideFold;
+    return CanFold512() && Crc16Forms().MayUseWideFold;
 #else
     return false;
 #endif
@@ -242,7 +242,7 @@ bool Crc16CrLfText(std::uint16_t& crc, std::string_view bytes, char before, bool
 #endif
 }
 
-Crc16Forms TheCrc16Forms;
+Crc16State TheCrc16State;
 
 std::uint16_t Crc16Reference(std::uint16_t crc, std::string_view bytes) {
     for (unsigned char b : bytes) {

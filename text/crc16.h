@@ -29,13 +29,13 @@ bool Crc16CanTestCrLf();
 bool Crc16CrLfText(std::uint16_t& crc, std::string_view bytes, char before, bool& plain);
 
 // The member initialisers are the start state.
-struct Crc16Forms {
+struct Crc16State {
     // For tests: false keeps Crc16Update and Crc16CrLfText from the
     // 512-bit form, so that every form can be checked on one machine.
     bool MayUseWideFold = true;
 };
-extern Crc16Forms TheCrc16Forms;
-inline Crc16Forms& Crc16State() { return TheCrc16Forms; }
+extern Crc16State TheCrc16State;
+inline Crc16State& Crc16Forms() { return TheCrc16State; }
 
 // The same, one bit at a time: the plain form that the fast ones are
 // checked against.

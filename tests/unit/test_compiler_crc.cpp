@@ -71,11 +71,11 @@ const Forms AllForms[] = {{"wide fold, AVX2", true, true}, {"narrow fold, AVX2",
 
 struct FormsGuard {
     explicit FormsGuard(const Forms& f) {
-        Crc16State().MayUseWideFold = f.wideFold;
+        Crc16Forms().MayUseWideFold = f.wideFold;
         TextScan().TextScanMayUseAvx2 = f.avx2;
     }
     ~FormsGuard() {
-        Crc16State().MayUseWideFold = true;
+        Crc16Forms().MayUseWideFold = true;
         TextScan().TextScanMayUseAvx2 = true;
     }
     FormsGuard(const FormsGuard&) = delete;
@@ -374,10 +374,10 @@ protected:
         WindowRows.clear();
         CompileWindowHooks().CompileWindowShown = &TakeWindowRows;
     }
-    void ConfigureOne(const std::string& spec) {
+    void ConfigureOne(const std::string& nodelist) {
         Config().NodelistConfig = NodelistConfigRecord{};
         Config().NodelistConfig.NodelistCount = 1;
-        Config().NodelistConfig.NodelistSpecs[1] = spec;
+        Config().NodelistConfig.NodelistSpecs[1] = nodelist;
     }
 };
 

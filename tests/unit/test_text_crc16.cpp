@@ -32,9 +32,9 @@ struct NamedForm {
 
 // Crc16Update kept from the 512-bit fold.
 std::uint16_t UpdateWithoutWideFold(std::uint16_t crc, std::string_view bytes) {
-    Crc16State().MayUseWideFold = false;
+    Crc16Forms().MayUseWideFold = false;
     crc = Crc16Update(crc, bytes);
-    Crc16State().MayUseWideFold = true;
+    Crc16Forms().MayUseWideFold = true;
     return crc;
 }
 
