@@ -1,6 +1,8 @@
 #include "compiler/nodelist_crc.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -85,6 +87,27 @@ void TakeBody(NodelistCrc& c, const char* p, const char* end) {
             }
             c.faultsSeen = true;   // a list with other line ends: from here on they are looked for first
         }
+    }
+    std::size_t n = bytes.size();
+    if (std::memchr(p, CR, n) == nullptr && std::memchr(p, CtrlZ, n) == nullptr) {
+        // Line feeds alone (a list converted to LF line ends): a carriage
+        // return before each, found with memchr, the runs between copied
+        // whole.
+        if (c.staging.size() < 2 * n) c.staging.resize(2 * n);   // kept from piece to piece
+        char* out = c.staging.data();
+        const char* q = p;
+        if (c.before == CR && *q == LF) *out++ = *q++;   // the end of a CR LF across two pieces
+        while (const void* found = std::memchr(q, LF, static_cast<std::size_t>(end - q))) {
+            const char* lf = static_cast<const char*>(found);
+            out = std::copy(q, lf, out);
+            *out++ = CR;
+            *out++ = LF;
+            q = lf + 1;
+        }
+        out = std::copy(q, end, out);
+        c.crc = Crc16Update(c.crc, std::string_view(c.staging.data(), static_cast<std::size_t>(out - c.staging.data())));
+        c.before = end[-1];
+        return;
     }
     const char* fault = FindIrregularByte(p, end, c.before);
     if (fault == end) {   // the common case: the bytes as they are
