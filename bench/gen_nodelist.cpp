@@ -2,12 +2,15 @@
 // for the same size and seed on every machine:
 //
 //   gen_nodelist OUTPUT SIZE_MB [SEED]
+//   gen_nodelist --crc FILE
 //
 // SIZE_MB is in units of 1,000,000 bytes. The list has the shape of a
 // weekly issue: a block of ";A" header comments, then zones, each with a
 // few nodes of its own, regions, hosts with hubs and nodes, Pvt, Hold and
 // Down lines, ";S" notes, occasional point lists (Boss lines followed by
 // their points, and Point lines), CR LF line ends and a Ctrl-Z at the end.
+// The first line ends with the CRC-16 of the lines after it, as a
+// distributed list's does.
 // All names, places and numbers are made up from the word lists below.
 #include <cstdint>
 #include <cstdio>
@@ -98,13 +101,38 @@ const Country ZoneCountries[6][6] = {
 const char* const ZoneTitle[6] = {"North_Quadrant", "Middle_Lands", "Southern_Seas", "West_Coast",
                                   "Savanna_Coast", "Eastern_Rim"};
 
+// The CRC-16 of the lines after the first (polynomial 1021h, initial 0),
+// a table byte by byte: kept apart from the program's own, which the lists
+// check.
+struct ListCrc {
+    std::uint16_t table[256];
+    std::uint16_t crc = 0;
+    ListCrc() {
+        for (unsigned b = 0; b < 256; ++b) {
+            std::uint16_t c = static_cast<std::uint16_t>(b << 8);
+            for (int bit = 0; bit < 8; ++bit) c = static_cast<std::uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
+            table[b] = c;
+        }
+    }
+    void Add(std::string_view bytes) {
+        for (unsigned char b : bytes) crc = static_cast<std::uint16_t>((crc << 8) ^ table[((crc >> 8) ^ b) & 0xFF]);
+    }
+};
+
 struct Writer {
     std::FILE* out;
     std::uint64_t written = 0;
     std::string line;
+    ListCrc crc;
+    long firstLineEnd = 0;   // where the first line's CR LF begins
     void Emit() {
         line += "\r\n";
         std::fwrite(line.data(), 1, line.size(), out);
+        if (written > 0) {
+            crc.Add(line);
+        } else {   // the first line is not counted
+            firstLineEnd = static_cast<long>(line.size() - 2);
+        }
         written += line.size();
         line.clear();
     }
@@ -252,7 +280,7 @@ struct Generator {
     void Header(int day) {
         std::string first = " Benchmark Network Nodelist for Friday, December 27, 1996 -- Day number ";
         first += std::to_string(day);
-        first += " : 31415";
+        first += " : 00000";   // the CRC, written when the list is complete
         Comment(";A", first);
         Comment(";A", "");
         Comment(";A", " This list is generated for benchmarks; every name, place and number in it");
@@ -372,7 +400,51 @@ struct Generator {
 
 }  // namespace
 
+// gen_nodelist --crc FILE: writes the CRC of the bytes after FILE's first
+// line (up to a Ctrl-Z; CR LF line ends, as generated) over the five digits
+// that end its first line, for lists put together from other lists.
+int StampCrc(const char* path) {
+    std::FILE* f = std::fopen(path, "r+b");
+    if (!f) {
+        std::perror(path);
+        return 1;
+    }
+    ListCrc crc;
+    long firstLineEnd = -1, at = 0;
+    static char buffer[1 << 16];
+    std::size_t got;
+    bool end = false;
+    while (!end && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        std::string_view bytes(buffer, got);
+        if (firstLineEnd < 0) {
+            std::size_t lf = bytes.find('\n');
+            if (lf == std::string_view::npos) {
+                at += static_cast<long>(got);
+                continue;
+            }
+            firstLineEnd = at + static_cast<long>(lf) - (lf > 0 && bytes[lf - 1] == '\r' ? 1 : 0);
+            bytes.remove_prefix(lf + 1);
+        }
+        std::size_t z = bytes.find('\x1A');
+        if (z != std::string_view::npos) {
+            bytes = bytes.substr(0, z);
+            end = true;
+        }
+        crc.Add(bytes);
+        at += static_cast<long>(got);
+    }
+    char digits[6];
+    std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(crc.crc));
+    if (firstLineEnd < 5 || std::fseek(f, firstLineEnd - 5, SEEK_SET) != 0 || std::fwrite(digits, 1, 5, f) != 5 ||
+        std::fclose(f) != 0) {
+        std::perror(path);
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--crc") == 0) return StampCrc(argv[2]);
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s OUTPUT SIZE_MB [SEED]\n", argv[0]);
         return 2;
@@ -390,8 +462,16 @@ int main(int argc, char** argv) {
     }
     static char buffer[1 << 16];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
-    Generator g{Random{seed}, Writer{out, 0, std::string()}, static_cast<std::uint64_t>(megabytes * 1e6)};
+    Generator g{Random{seed}, Writer{out, 0, std::string(), ListCrc(), 0}, static_cast<std::uint64_t>(megabytes * 1e6)};
     g.Run(362);
+    // The CRC in place of the zeros at the end of the first line.
+    char digits[6];
+    std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(g.w.crc.crc));
+    long firstLineEnd = g.w.firstLineEnd;
+    if (firstLineEnd < 5 || std::fseek(out, firstLineEnd - 5, SEEK_SET) != 0 || std::fwrite(digits, 1, 5, out) != 5) {
+        std::perror(argv[1]);
+        return 1;
+    }
     if (std::fclose(out) != 0) {
         std::perror(argv[1]);
         return 1;

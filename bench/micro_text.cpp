@@ -1,6 +1,7 @@
 // The text layer's hot paths on the 1996 nodelist: the buffered line
 // reader over the whole file (from the page cache) at several buffer
-// sizes, and the field routines on real entry lines.
+// sizes, the field routines on real entry lines, and the CRC-16 of the
+// whole list in each of its forms.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "bench/bench_support.h"
 #include "text/case_map.h"
+#include "text/crc16.h"
 #include "text/strings.h"
 #include "text/text_file.h"
 
@@ -104,6 +106,39 @@ void BM_UpcaseKeyword(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_UpcaseKeyword);
+
+// The CRC of the list's bytes in memory, in 64 KiB pieces as the compiler
+// takes them: 0 sliced by eight, 1 folded in 128-bit registers, 2 folded
+// in 512-bit registers with the CR LF test, 3 Crc16Update (what this
+// processor gets).
+void BM_Crc16(benchmark::State& state) {
+    static const std::string all = ReadWholeFile(Nodelist1996());
+    if (all.empty()) {
+        state.SkipWithError("the 1996 nodelist is not present");
+        return;
+    }
+    int form = static_cast<int>(state.range(0));
+    if ((form == 1 && !Crc16CanFold()) || (form == 2 && !Crc16CanTestCrLf())) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    std::string_view bytes = all;
+    for (auto _ : state) {
+        std::uint16_t crc = 0;
+        for (std::size_t at = 0; at < bytes.size(); at += 65536) {
+            std::string_view piece = bytes.substr(at, 65536);
+            bool plain = false;
+            if (form == 0) crc = Crc16Sliced(crc, piece);
+            if (form == 1) crc = Crc16Folded(crc, piece);
+            if (form == 2 && !Crc16CrLfText(crc, piece, '\n', plain)) crc = Crc16Sliced(crc, piece);
+            if (form == 3) crc = Crc16Update(crc, piece);
+        }
+        benchmark::DoNotOptimize(crc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+    state.SetLabel(form == 0 ? "sliced" : form == 1 ? "folded 128" : form == 2 ? "folded 512 + CR LF test" : "Crc16Update");
+}
+BENCHMARK(BM_Crc16)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

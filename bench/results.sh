@@ -15,7 +15,7 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
   echo "- Compiler: $(c++ --version | head -1); build type Release"
   echo "- Command: \`make bench\` (bench/run_bench.sh with bench/query_figures.sh, bench/browser_figures.sh, bench/micro.sh on build-bench)"
   echo
-  echo "## Whole process: orblex --compile against the floor of the machine"
+  echo "## Whole process: orblex --compile (with the CRC check) against the floor of the machine"
   echo
   cat "$build/bench-table.md"
   echo
@@ -38,7 +38,8 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
   echo "- Whole-process times run from creating the process to reaping it (bench/run_timed), with"
   echo "  the file in the page cache; \`wc -l\` and \`cat > /dev/null\` on the same file are the floor"
   echo "  of the machine (reading the bytes and finding the line ends). orblex's figure includes"
-  echo "  loading the program, reading its configuration and writing orblex.idx and orblex.inc."
+  echo "  loading the program, reading its configuration, checking each list's CRC and writing"
+  echo "  orblex.idx and orblex.inc."
   echo "- Browser figures come from the real program on a pseudo-terminal (bench/pty_probe): every"
   echo "  byte it sends to the terminal is counted; a time runs from the key (or the launch) to the"
   echo "  last byte of the answer, so it includes presenting the screen."

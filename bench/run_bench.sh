@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Whole-process benchmark of `orblex --compile` against the floor of the
-# machine (`wc -l` and `cat > /dev/null` on the same file):
+# machine (`wc -l` and `cat > /dev/null` on the same file). Every list
+# carries the CRC of its contents in its first line, and every compile
+# checks it (a mismatch would end the run with exit code 3):
 #
 #   bench/run_bench.sh BUILD_DIR [RUNS]
 #
 # BUILD_DIR is a release build configured with -DORBLEX_BENCH=ON (make
-# bench does both). The generated nodelists (3, 30 and 300 MB, fixed seed)
-# and the 1996 list repeated to about 100 MB are made once under
+# bench does both). The generated nodelists (3, 30 and 300 MB, fixed seed;
+# the 300 MB one also with LF line ends) and the 1996 list repeated to
+# about 100 MB are made once under
 # BUILD_DIR/data. Each file is timed RUNS times (default 7), the three
 # commands taking turns, after one warm-up run of each; the table gives
 # the median wall time, its ratio to `wc -l` and the peak resident memory.
@@ -38,12 +41,21 @@ for mb in 3 30 300; do
   fi
   files+=("$f"); labels+=("generated ${mb} MB")
 done
+# The 300 MB list with LF alone as its line ends: its CRC is checked as if
+# each line ended in CR LF, a carriage return put before every line feed.
+lf="$data/gen-300mb-lf.nl"
+if [ ! -s "$lf" ] || [ "$data/gen-300mb.nl" -nt "$lf" ]; then
+  echo "making $lf" >&2
+  tr -d '\r' < "$data/gen-300mb.nl" > "$lf.tmp" && mv "$lf.tmp" "$lf"
+fi
+files+=("$lf"); labels+=("generated 300 MB, LF only")
 if [ -r "$real" ]; then
   files+=("$real"); labels+=("NODELIST.362 (1996)")
   rep="$data/nodelist-1996-x35.nl"
   if [ ! -s "$rep" ]; then
     echo "building $rep (the 1996 list 35 times)" >&2
-    for _ in $(seq 35); do cat "$real"; done > "$rep.tmp" && mv "$rep.tmp" "$rep"
+    # The first line then ends with the CRC of the 35 copies after it.
+    for _ in $(seq 35); do cat "$real"; done > "$rep.tmp" && "$tools/gen_nodelist" --crc "$rep.tmp" && mv "$rep.tmp" "$rep"
   fi
   files+=("$rep"); labels+=("1996 list x35")
 else
@@ -115,6 +127,8 @@ table="$build/bench-table.md"
   echo
   echo "Median of $runs alternating runs after one warm-up each (files in the page cache);"
   echo "peak KB is the largest resident set of any run (getrusage of the process)."
+  echo "Every orblex run checks the list's CRC (its first line's number against its contents)"
+  echo "in the same pass; each ended with exit code 0, no mismatch. Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
   for i in "${!files[@]}"; do
     f=${files[$i]}
     totals=$(tr -d '\r' < "$(home_for "$f")/compile.out" | grep -a 'Totals:' | tail -1 | sed 's/^ *//')
@@ -123,13 +137,14 @@ table="$build/bench-table.md"
   # Growth of the compile from 3 to 300 MB: time per MB at each size, and
   # the time each further MB adds between sizes (the start-up cost of a
   # few milliseconds weighs on the small files only).
-  awk -F'|' 'NR > 2 && $2 ~ /generated/ {
+  awk -F'|' 'NR > 2 && $2 ~ /generated [0-9]+ MB *$/ {
       l = $2; gsub(/^ +| +$/, "", l); t = $4 + 0; m = $3 + 0; v = $10 + 0
       per = per sprintf("%s%s %.2f ms/MB", (n ? "; " : ""), l, v)
       if (n) add = add sprintf("%s%g to %g MB %.2f ms/MB", (n > 1 ? "; " : ""), pm, m, (t - pt) * 1000 / (m - pm))
       ++n; pt = t; pm = m }
     END { if (n) print "- compile time per MB: " per; if (n > 1) print "- each further MB adds: " add }' "$table"
-  awk -F'|' 'NR > 2 && $2 ~ /300 MB/ {gsub(/ /, "", $5); printf "- target: compile at 300 MB within 1.5 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 1.5 ? "met" : "missed")}' "$table"
+  awk -F'|' 'NR > 2 && $2 ~ /generated 300 MB *$/ {gsub(/ /, "", $5); printf "- target: compile with the check at 300 MB within 1.5 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 1.5 ? "met" : "missed")}' "$table"
+  awk -F'|' 'NR > 2 && $2 ~ /LF only/ {gsub(/ /, "", $5); printf "- compile with the check of the LF-only 300 MB list (a CR counted before every LF): %s x wc -l\n", $5}' "$table"
   awk -F'|' 'NR > 2 && $2 ~ /x35/ {gsub(/ /, "", $5); printf "- target: compile of the 1996 list x35 within 2 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 2 ? "met" : "missed")}' "$table"
   awk -F'|' 'NR > 2 {split($9, k, "/"); if (k[1] + 0 > max) max = k[1] + 0}
     END {printf "- target: compile peak RSS under 8 MB at every size: largest %d KB (%s)\n", max, (max < 8192 ? "met" : "missed")}' "$table"

@@ -4,13 +4,17 @@
 #include <charconv>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "compiler/nodelist_crc.h"
 #include "nodelist/config.h"
+#include "nodelist/header.h"
 #include "nodelist/index_files.h"
 #include "nodelist/resolve.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 #include "platform/memory.h"
 #include "platform/temporary_files.h"
 #include "text/case_map.h"
@@ -224,7 +228,7 @@ void WriteProgress(CompileSink& sink, std::uint16_t zone, std::uint16_t region, 
     end = PutRightAligned(end, region, 4);
     end = PutText(end, "   Net: ");
     end = PutRightAligned(end, net, 6);
-    sink.PutText(std::string_view(text, static_cast<std::size_t>(end - text)));
+    sink.PutProgress(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 // The keyword of an entry line: its first comma-separated field, upper-cased
@@ -292,6 +296,51 @@ bool IsNoKeywordLine(std::string_view ahead) {
     }
     return KeywordAhead(ahead) == LineKeyword::Other;
 }
+
+// The progress row is redrawn with every zone, region and host line, tens
+// of thousands of times in a large list, and only its last state before
+// the row is left shows (the window is presented after the compile, the
+// plain output keeps finished rows): it is held here and drawn once, just
+// before anything else goes to the sink.
+struct ProgressRowSink final : CompileSink {
+    explicit ProgressRowSink(CompileSink& out) : Out(out) {}
+    CompileSink& Out;
+    char Row[64];
+    std::size_t RowSize = 0;   // 0: nothing held
+
+    void DrawRow() {
+        if (RowSize == 0) return;
+        Out.PutText(std::string_view(Row, RowSize));
+        RowSize = 0;
+    }
+    void PutProgress(std::string_view row) override {
+        if (row.size() > sizeof Row) {
+            DrawRow();
+            Out.PutText(row);
+            return;
+        }
+        std::memcpy(Row, row.data(), row.size());
+        RowSize = row.size();
+    }
+    void PutText(std::string_view text) override {
+        DrawRow();
+        Out.PutText(text);
+    }
+    void PutName(std::string_view name) override {
+        DrawRow();
+        Out.PutName(name);
+    }
+    void Flush() override {
+        DrawRow();
+        Out.Flush();
+    }
+    void ShowBeforeWaiting() override {
+        DrawRow();
+        Out.ShowBeforeWaiting();
+    }
+    void StartClock() override { Out.StartClock(); }
+    std::int32_t ElapsedSeconds() override { return Out.ElapsedSeconds(); }
+};
 
 // ---------------------------------------------------------------------------
 // The compilation proper, in its steps.
@@ -440,6 +489,64 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
     }
 }
 
+// A nodelist's bytes as the compile reads them: its CRC computed on the
+// way, and, when it is mapped, the pages behind the reading given back so
+// that a large list never lies in memory whole.
+struct NodelistReading {
+    NodelistCrc Check;
+    MappedFile Mapped;
+    std::size_t Released = 0;
+};
+
+// Pages of a mapped nodelist are given back in steps of this many bytes.
+constexpr std::size_t ReleaseStep = 2 * 1024 * 1024;
+
+void WatchNodelistBytes(void* context, std::string_view bytes) {
+    auto& reading = *static_cast<NodelistReading*>(context);
+    TakeNodelistBytes(reading.Check, bytes);
+    if (reading.Mapped.Mapped()) {
+        auto at = static_cast<std::size_t>(bytes.data() - reading.Mapped.Bytes().data());
+        if (at - reading.Released >= ReleaseStep) {
+            reading.Mapped.Release(at);
+            reading.Released = at;
+        }
+    }
+}
+
+// The open nodelist is read from a mapping where the system can map it
+// (no copy of its bytes), and by reads where it cannot; either way every
+// byte read goes through its check.
+void StartReading(TextFile& nodelist, NodelistReading& reading) {
+    if (reading.Mapped.MapDescriptor(nodelist.handle)) SetTextSource(nodelist, reading.Mapped.Bytes());
+    SetTextWatch(nodelist, WatchNodelistBytes, &reading);
+}
+
+std::string FiveDigits(std::uint16_t value) {
+    std::string digits = std::to_string(value);
+    return std::string(5 - digits.size(), '0') + digits;
+}
+
+// A nodelist read to its end whose first line gives a CRC that its
+// contents do not: reported, and noted for the command line's exit code.
+// A list without the number, or not read to its end, is not checked.
+void CheckNodelistCrc(CompileSink& sink, TextFile& nodelist, const NodelistReading& reading, const std::string& name,
+                      CompileOutcome& outcome) {
+    const NodelistCrc& check = reading.Check;
+    if (check.firstLineCut || !TextEof(nodelist)) return;
+    std::optional<std::uint16_t> given = ParseNodelistHeader(check.firstLine).Crc;
+    if (!given) return;
+    std::uint16_t found = ContentsCrc(check);
+    if (found == *given) return;
+    std::string numbers = ": first line " + FiveDigits(*given) + ", contents " + FiveDigits(found);
+    outcome.Damaged.push_back({name, "CRC mismatch" + numbers});
+    sink.PutText(LineEnd);
+    sink.PutText(Bullet);
+    sink.PutText("CRC mismatch in ");
+    sink.PutName(name);
+    sink.PutText(numbers);
+    sink.Flush();
+}
+
 // One configured nodelist, resolved, opened, announced and indexed.
 void CompileOneNodelist(CompileSink& sink, std::uint8_t position, HeapBlock& textBuffer, IndexTemporaries& files,
                         EntryTotals& totals, CompileOutcome& outcome) {
@@ -448,6 +555,8 @@ void CompileOneNodelist(CompileSink& sink, std::uint8_t position, HeapBlock& tex
     AssignText(nodelist, name);
     SetTextBuffer(nodelist, textBuffer.data(), NodelistBufferSize);
     if (!OpenNodelist(sink, nodelist, name, outcome)) return;
+    NodelistReading reading;
+    StartReading(nodelist, reading);
     ++outcome.Compiled;
     sink.PutText(LineEnd);
     sink.PutText(Bullet);
@@ -459,6 +568,7 @@ void CompileOneNodelist(CompileSink& sink, std::uint8_t position, HeapBlock& tex
 
     PutIncludeRecord(files.Inc, position, nodelist);
     IndexEntries(sink, nodelist, name, position, files.Idx, totals, outcome);
+    CheckNodelistCrc(sink, nodelist, reading, name, outcome);
     sink.PutText(LineEnd);
     sink.Flush();
     CloseText(nodelist, "close nodelist");
@@ -558,7 +668,8 @@ bool IndexIsCurrent() {
 
 bool CompilerHasMemory() { return LargestFreeBlock() >= CompilerMemoryNeed; }
 
-CompileOutcome CompileHoldingLock(CompileSink& sink, FileLock& lock, bool onlyWhenStale) {
+CompileOutcome CompileHoldingLock(CompileSink& out, FileLock& lock, bool onlyWhenStale) {
+    ProgressRowSink sink(out);
     TakeCompileLock(sink, lock);
     // Another compile may have built the index meanwhile.
     if (onlyWhenStale && IndexIsCurrent()) {
@@ -568,7 +679,9 @@ CompileOutcome CompileHoldingLock(CompileSink& sink, FileLock& lock, bool onlyWh
         sink.PutText(LineEnd);
         return {};
     }
-    return Compile(sink);
+    CompileOutcome outcome = Compile(sink);
+    sink.DrawRow();
+    return outcome;
 }
 
 void ReadEntryLine(TextFile& nodelist, Text& line, std::int32_t& offset) {

@@ -23,6 +23,10 @@ struct CompileSink {
     virtual ~CompileSink() = default;
     // A fixed text of the compiler.
     virtual void PutText(std::string_view text) = 0;
+    // The progress row, written over the row the cursor is on ("\r" first).
+    // It changes with every zone, region and net; a sink may draw only its
+    // last state, before anything else is written.
+    virtual void PutProgress(std::string_view row) { PutText(row); }
     // A path or a system message.
     virtual void PutName(std::string_view name) = 0;
     // What is finished goes out now (a script's log keeps it even when the
@@ -46,6 +50,7 @@ struct MissingList {
 struct CompileOutcome {
     int Compiled = 0;                  // nodelists read into the index
     std::vector<MissingList> Missing;  // not opened, or skipped
+    std::vector<MissingList> Damaged;  // compiled, but their CRC does not match
     bool CreateFailed = false;         // an index file could not be created
 };
 
@@ -69,8 +74,8 @@ CompileOutcome CompileHoldingLock(CompileSink& sink, FileLock& lock, bool onlyWh
 // The command-line form: always compiles, writes the compile's lines as
 // plain text on standard output, no pause. Returns the exit code: 0 when
 // every nodelist was compiled; 3 when the index was built but a nodelist
-// could not be opened or was skipped (each named on standard error with the
-// reason); 1 when none could be compiled, an index file could not be
+// could not be opened, was skipped or failed its CRC check (each named on
+// standard error with the reason); 1 when none could be compiled, an index file could not be
 // created or standard output could not be written.
 int CompileNodelistsPlain();
 // The same with the lines on `out` (standard error, for a command whose

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "compiler/compiler.h"
 #include "input/timer.h"
@@ -151,16 +152,18 @@ int CompileNodelistsPlainTo(std::FILE* out) {
     FileLock lock;
     CompileOutcome outcome = CompileHoldingLock(sink, lock, false);
     sink.End();
-    for (const MissingList& m : outcome.Missing) {
-        std::string text = "orblex: " + NameText(m.Name) + ": " + m.Reason + "\n";
-        std::fputs(text.c_str(), stderr);
+    for (const std::vector<MissingList>* named : {&outcome.Missing, &outcome.Damaged}) {
+        for (const MissingList& m : *named) {
+            std::string text = "orblex: " + NameText(m.Name) + ": " + m.Reason + "\n";
+            std::fputs(text.c_str(), stderr);
+        }
     }
     if (sink.OutputFailed) {
         std::string text = std::string("orblex: cannot write ") + (out == stdout ? "standard output" : "the compile's lines") + ": " + std::string(std::strerror(sink.OutputError)) + "\n";
         std::fputs(text.c_str(), stderr);
     }
     if (outcome.CreateFailed || outcome.Compiled == 0 || sink.OutputFailed) return 1;
-    return outcome.Missing.empty() ? 0 : 3;
+    return outcome.Missing.empty() && outcome.Damaged.empty() ? 0 : 3;
 }
 
 }  // namespace orblex

@@ -19,6 +19,7 @@
 #include "screen/window_origin.h"
 #include "screen/windows.h"
 #include "text/case_map.h"
+#include "text/crc16.h"
 #include "text/text_file.h"
 
 namespace orblex {
@@ -31,6 +32,7 @@ void ResetAllState() {
     // text/
     CaseMapping() = CaseMapState{};
     TextScan() = TextScanState{};
+    Crc16Forms() = Crc16State{};
     // screen/: the open windows give their saved cells back here.
     Video() = VideoState{};
     DosCompat() = DosCompatState{};

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -19,10 +20,12 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
         mapped_ = other.mapped_;
         read_ = std::move(other.read_);
         size_ = other.size_;
+        released_ = other.released_;
         data_ = mapped_ ? other.data_ : read_.data();
         other.data_ = nullptr;
         other.size_ = 0;
         other.mapped_ = false;
+        other.released_ = 0;
         other.read_.clear();
     }
     return *this;
@@ -35,6 +38,7 @@ void MappedFile::Close() {
     data_ = nullptr;
     size_ = 0;
     mapped_ = false;
+    released_ = 0;
     std::string().swap(read_);
 }
 
@@ -50,6 +54,29 @@ bool MappedFile::Open(const std::string& path, std::string& problem) {
     bool opened = OpenDescriptor(fd, problem);
     close(fd);
     return opened;
+}
+
+bool MappedFile::MapDescriptor(int fd) {
+    Close();
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+    std::size_t size = static_cast<std::size_t>(st.st_size);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) return false;
+    madvise(map, size, MADV_SEQUENTIAL);
+    data_ = static_cast<const char*>(map);
+    size_ = size;
+    mapped_ = true;
+    return true;
+}
+
+void MappedFile::Release(std::size_t offset) {
+    if (!mapped_) return;
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::size_t end = std::min(offset, size_) / page * page;
+    if (end <= released_) return;
+    madvise(const_cast<char*>(data_) + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
 }
 
 bool MappedFile::OpenDescriptor(int fd, std::string& problem) {

@@ -24,6 +24,13 @@ struct MappedFile {
     // The same for a descriptor the caller keeps open.
     bool OpenDescriptor(int fd, std::string& problem);
     void Close();
+    // Maps a regular file the caller keeps open, and nothing else: false,
+    // holding nothing, for any other file, an empty one, or a failing map.
+    bool MapDescriptor(int fd);
+    // A mapping's pages wholly before the offset are given back; should
+    // they be read again they come anew from the file. For a pass that
+    // keeps only the bytes ahead of it in memory.
+    void Release(std::size_t offset);
 
     std::string_view Bytes() const { return {data_, size_}; }
     // Whether the bytes are a mapping (false: read into memory).
@@ -33,6 +40,7 @@ private:
     const char* data_ = nullptr;
     std::size_t size_ = 0;
     bool mapped_ = false;
+    std::size_t released_ = 0;   // the pages before it are given back
     std::string read_;   // the bytes of a file that could not be mapped
 };
 

@@ -1,5 +1,6 @@
 #include "text/text_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -29,15 +30,31 @@ void FlushOutput(TextFile& f, std::string_view location) {
 // Input: makes sure a byte is waiting in the buffer, refilling it with one
 // read of buffer size bytes from the descriptor when it is used up. False
 // when the file has no more bytes. A read error is fatal.
+// With bytes in memory as the source, the next bufferSize bytes of them
+// come in without a copy: the buffer is the source, its end moves on.
 bool FillBuffer(TextFile& f, std::string_view location) {
     if (f.bufferPos < f.bufferEnd) return true;
-    long got = PlatformRead(f.handle, f.buffer, f.bufferSize);
-    if (got < 0) RuntimeError(100, location);
+    const unsigned char* loaded;
+    std::uint32_t got;
+    if (f.source != nullptr) {
+        got = std::min(f.bufferSize, f.sourceSize - f.bufferEnd);
+        loaded = f.source + f.bufferEnd;
+        f.bufferEnd += got;
+    } else {
+        long n = PlatformRead(f.handle, f.buffer, f.bufferSize);
+        if (n < 0) RuntimeError(100, location);
+        got = static_cast<std::uint32_t>(n);
+        loaded = f.buffer;
+        f.bufferEnd = got;
+        f.bufferPos = 0;
+    }
     f.filePointer += got;
-    f.bufferEnd = static_cast<std::uint32_t>(got);
-    f.bufferPos = 0;
+    if (got > 0 && f.watch != nullptr) f.watch(f.watchContext, std::string_view(reinterpret_cast<const char*>(loaded), got));
     return got > 0;
 }
+
+// The input bytes the buffer positions count from.
+const unsigned char* InputBytes(const TextFile& f) { return f.source != nullptr ? f.source : f.buffer; }
 
 // The first carriage return, line feed or Ctrl-Z in [p, end), or end.
 // This is the compiler's inner loop over every byte of a nodelist, so it
@@ -84,6 +101,10 @@ void EnterMode(TextFile& f, TextMode mode, int handle) {
     f.bufferPos = 0;
     f.bufferEnd = 0;
     f.filePointer = 0;
+    f.source = nullptr;
+    f.sourceSize = 0;
+    f.watch = nullptr;
+    f.watchContext = nullptr;
 }
 
 void MarkClosed(TextFile& f) { EnterMode(f, TextMode::Closed, -1); }
@@ -101,6 +122,11 @@ TextFile::~TextFile() {
 void AssignText(TextFile& f, std::string_view name) { f.name = std::string(name); }
 
 void SetTextBuffer(TextFile& f, unsigned char* buffer, std::uint32_t size) {
+    if (f.source != nullptr) {   // the positions count from the source: nothing to give back
+        f.buffer = buffer != nullptr && size != 0 ? buffer : f.ownBuffer;
+        f.bufferSize = buffer != nullptr && size != 0 ? size : sizeof f.ownBuffer;
+        return;
+    }
     // A file already open keeps its position: waiting output is written and
     // unread input is given back to the descriptor before the switch.
     if (f.mode == TextMode::Output) FlushOutput(f, "SetTextBuffer");
@@ -118,6 +144,22 @@ void SetTextBuffer(TextFile& f, unsigned char* buffer, std::uint32_t size) {
         f.buffer = buffer;
         f.bufferSize = size;
     }
+}
+
+void SetTextSource(TextFile& f, std::string_view bytes) {
+    if (f.mode != TextMode::Input) return;
+    std::int32_t at = TextPos(f);
+    f.source = reinterpret_cast<const unsigned char*>(bytes.data());
+    f.sourceSize = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), std::numeric_limits<std::uint32_t>::max()));
+    std::uint32_t start = at < 0 ? f.sourceSize : std::min(static_cast<std::uint32_t>(at), f.sourceSize);
+    f.bufferPos = start;
+    f.bufferEnd = start;
+    f.filePointer = start;
+}
+
+void SetTextWatch(TextFile& f, TextBytesWatch watch, void* context) {
+    f.watch = watch;
+    f.watchContext = context;
 }
 
 bool ResetText(TextFile& f) {
@@ -147,7 +189,7 @@ void CloseText(TextFile& f, std::string_view location) {
 bool TextEof(TextFile& f) {
     if (f.mode != TextMode::Input) return true;
     if (!FillBuffer(f, "TextEof")) return true;
-    return f.buffer[f.bufferPos] == CtrlZ;
+    return InputBytes(f)[f.bufferPos] == CtrlZ;
 }
 
 namespace {
@@ -161,22 +203,23 @@ bool ReadLineInto(TextFile& f, Line& line, std::size_t limit) {
     if (f.mode != TextMode::Input) return whole;
     for (;;) {
         if (!FillBuffer(f, "ReadLine")) return whole;   // the file ends the line
-        const unsigned char* p = f.buffer + f.bufferPos;
-        const unsigned char* end = f.buffer + f.bufferEnd;
+        const unsigned char* bytes = InputBytes(f);
+        const unsigned char* p = bytes + f.bufferPos;
+        const unsigned char* end = bytes + f.bufferEnd;
         const unsigned char* q = FindLineEnd(p, end);
         // Keep what still fits; the rest of an over-long line is skipped.
         std::size_t room = limit - line.size();
         std::size_t run = static_cast<std::size_t>(q - p);
         if (run > room) whole = false;
         line += std::string_view(reinterpret_cast<const char*>(p), run < room ? run : room);
-        f.bufferPos = static_cast<std::uint32_t>(q - f.buffer);
+        f.bufferPos = static_cast<std::uint32_t>(q - bytes);
         if (q == end) continue;   // the line goes on in the next buffer load
         unsigned char c = *q;
         if (c == CtrlZ) return whole;   // stays unread: the file is at its end
         ++f.bufferPos;
         // A line feed right after a carriage return belongs to the line end,
         // also when it arrives only with the next buffer load.
-        if (c == CR && FillBuffer(f, "ReadLine") && f.buffer[f.bufferPos] == LF) ++f.bufferPos;
+        if (c == CR && FillBuffer(f, "ReadLine") && InputBytes(f)[f.bufferPos] == LF) ++f.bufferPos;
         return whole;
     }
 }
@@ -218,6 +261,15 @@ std::int32_t TextPos(const TextFile& f) {
 bool TextSeek(TextFile& f, std::int32_t position) {
     if (f.mode != TextMode::Input) return false;
     if (position < 0) return false;   // no such offset; the buffer stays as it is
+    if (f.source != nullptr) {
+        std::uint32_t at = std::min(static_cast<std::uint32_t>(position), f.sourceSize);
+        if (at >= f.bufferEnd) {   // what comes in from there is shown to the watch
+            f.bufferEnd = at;
+            f.filePointer = at;
+        }
+        f.bufferPos = at;
+        return true;
+    }
     std::int64_t bufferStart = f.filePointer - f.bufferEnd;
     std::int64_t d = static_cast<std::int64_t>(position) - bufferStart;
     if (d >= 0 && d < f.bufferEnd) {
@@ -425,14 +477,15 @@ std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOve
     // The scan goes on across buffer loads until it stops; the end of the
     // file also ends the last line.
     while (!r.stop && FillBuffer(f, "SkipLines")) {
-        r.p = f.buffer + f.bufferPos;
-        const unsigned char* end = f.buffer + f.bufferEnd;
+        const unsigned char* bytes = InputBytes(f);
+        r.p = bytes + f.bufferPos;
+        const unsigned char* end = bytes + f.bufferEnd;
         // Byte by byte into a line, whole blocks from there, the rest of
         // the buffer byte by byte again.
         while (!r.stop && r.p < end && r.state != LineState::InLine) StepByte(r, end, counted, passOver);
         if (!r.stop && r.state == LineState::InLine) RunBlocks(r, end, counted, passOver);
         while (!r.stop && r.p < end) StepByte(r, end, counted, passOver);
-        f.bufferPos = static_cast<std::uint32_t>(r.p - f.buffer);
+        f.bufferPos = static_cast<std::uint32_t>(r.p - bytes);
     }
     return r.count;
 }

@@ -18,6 +18,11 @@ namespace orblex {
 
 enum class TextMode : std::uint8_t { Closed, Input, Output };
 
+// Shown each run of bytes of an input file as it comes into the buffer,
+// in the order of the file while it is read without seeking: for a check
+// over the whole file in the same pass as its lines.
+using TextBytesWatch = void (*)(void* context, std::string_view bytes);
+
 struct TextFile {
     int handle = -1;
     TextMode mode = TextMode::Closed;
@@ -30,6 +35,13 @@ struct TextFile {
     // here so that TextPos needs no system call.
     std::int64_t filePointer = 0;
     std::string name;
+    // Input from bytes in memory (SetTextSource): the buffer positions
+    // count from source, and each refill hands out the next bufferSize
+    // bytes of it in place of a read.
+    const unsigned char* source = nullptr;
+    std::uint32_t sourceSize = 0;
+    TextBytesWatch watch = nullptr;
+    void* watchContext = nullptr;
 
     TextFile() = default;
     TextFile(const TextFile&) = delete;
@@ -42,6 +54,16 @@ void AssignText(TextFile& f, std::string_view name);
 // back to the file's own). Meant for before opening; on an open file the
 // reading or writing position is kept.
 void SetTextBuffer(TextFile& f, unsigned char* buffer, std::uint32_t size);
+// An open input file reads its bytes from memory from now on instead of
+// from its descriptor (which stays open, for its time stamp): bytes that
+// hold the whole file, a mapping of it. They must stay valid while the
+// file is open and be fewer than 4 GiB. Meant for before the first read;
+// the next byte read is bytes[TextPos], and bufferSize bytes at a time
+// come in as if read. Closing or reopening ends it.
+void SetTextSource(TextFile& f, std::string_view bytes);
+// The watch to show the bytes read from now on (nullptr: none). Closing or
+// reopening ends it.
+void SetTextWatch(TextFile& f, TextBytesWatch watch, void* context);
 // Open for reading; false when the file cannot be opened (a directory
 // included). A file still open is closed first.
 bool ResetText(TextFile& f);

@@ -56,7 +56,8 @@
 # e2e_big_nodelist FILE       Writes the sample nodelist's entries 16,384
 #                             times over (about 60 MB) to FILE, without an
 #                             end-of-file mark: a compile of it lasts long
-#                             enough to be interrupted.
+#                             enough to be interrupted. Its first line has
+#                             no CRC (the sample's is not the copies').
 # e2e_sample_nodelists DIR    Copies the two sample nodelists (SAMPLE.100,
 #                             SAMPLE.107) into DIR, each with its own date.
 
@@ -240,7 +241,8 @@ e2e_big_nodelist() {
     for _ in $(seq 14); do
         cat "$file.chunk" "$file.chunk" > "$file.chunk2" && mv "$file.chunk2" "$file.chunk"
     done
-    mv "$file.chunk" "$file"
+    { head -n 1 "$file.chunk" | sed 's/ : [0-9]*\r$/\r/'; tail -n +2 "$file.chunk"; } > "$file"
+    rm -f "$file.chunk"
 }
 
 e2e_sample_nodelists() {

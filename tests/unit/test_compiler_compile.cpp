@@ -973,9 +973,7 @@ TEST_F(Compiler, CoreWritesEveryLineThroughItsSinkAndNothingOnTheScreen) {
     EXPECT_EQ(sink.Written(),
               "\r\n \xFE Compiling: EX.001\n\r\n"
               "\r\n"
-              "\r Zone:   2   Region:    0   Net:      0"
-              "\r Zone:   2   Region:   24   Net:      0"
-              "\r Zone:   2   Region:   24   Net:   2401"
+              "\r Zone:   2   Region:   24   Net:   2401"   // the progress row once, in its last state
               "\r\n"
               "\r\n \xFE Cannot open MISSING.001\r\n"
               "\r\n Totals: Zones: 1  Regions: 1  Nets: 2  Nodes: 3\r\n"

@@ -283,11 +283,18 @@ TEST(SkipLines, ReadErrorIsRuntimeError100) {
 
 // The plain form's rows: a carriage return goes back to the first column,
 // a line feed ends the row (the column stays), other bytes overwrite the
-// row at the column, blanks filling a gap.
+// row at the column, blanks filling a gap. The progress row is held and
+// drawn once, in its last state, before anything else is put.
 struct Rows {
-    std::string out, row;
+    std::string out, row, held;
     std::size_t column = 0;
+    void Hold(std::string_view progress) { held = progress; }
     void Put(std::string_view text) {
+        if (!held.empty()) {
+            std::string progress;
+            progress.swap(held);
+            Put(progress);
+        }
         for (char c : text) {
             if (c == '\r') {
                 column = 0;
@@ -400,7 +407,7 @@ Expected CompileByRules(const std::string& path) {
             progress = true;
         }
         if (progress) {
-            rows.Put("\r Zone: " + Padded(zone, 3) + "   Region: " + Padded(region, 4) + "   Net: " + Padded(net, 6));
+            rows.Hold("\r Zone: " + Padded(zone, 3) + "   Region: " + Padded(region, 4) + "   Net: " + Padded(net, 6));
             progress = false;
         }
     }
