@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browser/details.h"
+#include "browser/help_window.h"
 #include "browser/index_scan.h"
 #include "browser/list_view.h"
 #include "browser/loaders.h"
@@ -270,6 +271,7 @@ void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
             case KeyPgDn: PageDown(b.View); break;
             case KeyHome: GoHome(b.View); break;
             case KeyEnd: GoEnd(b.View); break;
+            case KeyF1: ShowHelpWindow(); break;
             default: break;
         }
     }
