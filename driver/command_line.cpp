@@ -4,19 +4,34 @@
 
 #include <string_view>
 
+#include "driver/pick_command.h"
 #include "platform/cp437.h"
 
 namespace orblex {
 
 const char* const HelpText =
-    "Usage: orblex [OPTION]\n"
+    "Usage: orblex [OPTION] [ADDRESS]\n"
     "Compiles the FidoNet nodelists named in the configuration into an index\n"
     "and opens a full-screen browser of their zones, regions, nets and nodes.\n"
     "\n"
     "  --compile   compile the index now, without the terminal, and print the\n"
     "              progress and totals as plain text (for update scripts)\n"
+    "  ADDRESS     open the browser at that address (zone:net/node.point,\n"
+    "              zone:net/node, zone:net or zone:), as G does in it\n"
+    "  --pick [ADDRESS]\n"
+    "              the browser for a script, as in addr=$(orblex --pick): the\n"
+    "              screen goes to the terminal (/dev/tty) whatever standard\n"
+    "              output is; Enter prints the entry's sysop and address with\n"
+    "              a tab between them on standard output and exits 0, Esc\n"
+    "              prints nothing and exits 1\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
+    "\n"
+    "In the browser: Up, Down, PgUp, PgDn, Home and End move the bar, Right\n"
+    "and Left change level, S sorts, G goes to an address, / searches every\n"
+    "nodelist, Tab shows the entry's card, C copies its address, Enter picks\n"
+    "the entry, Esc and Alt-X leave, Alt-K marks a block of the screen, and\n"
+    "F1 lists every key with what it does.\n"
     "\n"
     "Exit codes: 0 when done, 2 for an unknown option or argument, 1 when\n"
     "standard output cannot be written. --compile ends with\n"
@@ -53,18 +68,20 @@ enum OptionValue : int {
     HelpOption = 'h',
     VersionOption = 256,
     CompileOption,
+    PickOption,
 };
 
 const option LongOptions[] = {
     {"help", no_argument, nullptr, HelpOption},
     {"version", no_argument, nullptr, VersionOption},
     {"compile", no_argument, nullptr, CompileOption},
+    {"pick", no_argument, nullptr, PickOption},
     {nullptr, 0, nullptr, 0},
 };
 
 bool SetCommand(CommandLine& line, Command command) {
     if (line.command != Command::Browse && line.command != command) {
-        line.problem = "only one of --help, --version and --compile may be given";
+        line.problem = "only one of --help, --version, --compile and --pick may be given";
         return false;
     }
     line.command = command;
@@ -87,6 +104,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             case HelpOption: SetCommand(line, Command::Help); break;
             case VersionOption: SetCommand(line, Command::Version); break;
             case CompileOption: SetCommand(line, Command::Compile); break;
+            case PickOption: SetCommand(line, Command::Pick); break;
             case ':':
                 line.problem = "option '" + PrintableText(argv[optind - 1]) + "' needs an argument";
                 break;
@@ -110,7 +128,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
     if (line.problem.empty()) {
         for (int i = optind; i < argc; ++i) line.operands.emplace_back(argv[i]);
-        if (!line.operands.empty()) {
+        if (line.command == Command::Browse || line.command == Command::Pick) {
+            line.problem = StartAddressProblem(line.operands);
+        } else if (!line.operands.empty()) {
             line.problem = "unexpected argument '" + PrintableText(line.operands.front()) + "'";
         }
     }

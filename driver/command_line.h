@@ -9,11 +9,12 @@
 
 namespace orblex {
 
-enum class Command { Browse, Help, Version, Compile };
+enum class Command { Browse, Help, Version, Compile, Pick };
 
 struct CommandLine {
     Command command = Command::Browse;
-    // The operands after the options, in order.
+    // The operands after the options, in order (the browser's start
+    // address).
     std::vector<std::string> operands;
     // Set when the line cannot be used: the message for standard error
     // (exit 2), without the program's name.

@@ -3,6 +3,7 @@
 //
 //   orblex             the interactive program
 //   orblex --compile   compile without the terminal, for update scripts
+//   orblex ADDRESS, orblex --pick [ADDRESS]   the browser at an address; for a script
 //   orblex --help, orblex --version
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include "compiler/compiler.h"
 #include "driver/command_line.h"
 #include "driver/exit_screen.h"
+#include "driver/pick_command.h"
 #include "driver/startup.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
@@ -56,10 +58,12 @@ int RunCompileCommand() {
     return CompileNodelistsPlain();
 }
 
-// The interactive program. The session object gives the terminal back on
-// every way out; a stop thrown below goes on to main.
-int RunProgram() {
-    TerminalSession session;
+// The interactive program, at the start address when one is given. The
+// session object gives the terminal back on every way out; a stop thrown
+// below goes on to main. For --pick the screen is the controlling terminal
+// and the picked entry goes to standard output, without the exit screen.
+int RunProgram(const std::string& startAddress, bool pick) {
+    TerminalSession session(pick ? TerminalStreams::ControllingTerminal : TerminalStreams::Standard);
     RunStartupSteps();
 
     // The main sequence.
@@ -71,7 +75,16 @@ int RunProgram() {
     Browsing().BrowserCompile = &CompileNodelists;
     BoundedText<50> pickedName;
     BoundedText<30> pickedAddress;
-    BrowseNodelist(0, 0, pickedName, pickedAddress);
+    if (startAddress.empty()) {
+        BrowseNodelist(0, 0, pickedName, pickedAddress);
+    } else {
+        BrowseNodelistAt(startAddress, pickedName, pickedAddress);
+    }
+    if (pick) {
+        session.End(false);
+        std::string picked = PickedLine(pickedName, pickedAddress);
+        return picked.empty() ? 1 : WriteStandardOutput(picked);
+    }
     ShowExitScreen();
     session.End(true);
     return 0;
@@ -88,8 +101,9 @@ int RunCommand(int argc, char** argv) {
         case Command::Version: return WriteStandardOutput("orblex " + std::string(Version) + "\n");
         case Command::Compile: return RunCompileCommand();
         case Command::Browse: break;
+        case Command::Pick: break;
     }
-    return RunProgram();
+    return RunProgram(line.operands.empty() ? std::string() : line.operands.front(), line.command == Command::Pick);
 }
 }  // namespace
 
