@@ -173,15 +173,15 @@ TEST_F(Goto, AnAddressNotHeldOrNoAddressLeavesTheViewAndSaysSo) {
     EXPECT_EQ(run.Address(before), "1:100/1.0");
     const std::size_t message = 15;
     EXPECT_TRUE(run.Shows(message, "2:9999/1 is not in the nodelists.")) << run.Row(message, 11);
-    EXPECT_EQ(run.Screen(message + 1), run.Screen(before));
+    EXPECT_TRUE(run.Screen(message + 1) == run.Screen(before));
     const std::size_t letters = 25;
     EXPECT_TRUE(run.Shows(letters, "\"2:28l/2\" is not an address"));
-    EXPECT_EQ(run.Screen(letters + 1), run.Screen(before));
+    EXPECT_TRUE(run.Screen(letters + 1) == run.Screen(before));
     const std::size_t longOne = 328;
     EXPECT_TRUE(run.Shows(longOne, "\"1111111111111111111111111111111111111...\" is not an address"));
-    EXPECT_EQ(run.Screen(longOne + 1), run.Screen(before));
+    EXPECT_TRUE(run.Screen(longOne + 1) == run.Screen(before));
     // The empty text, and Esc after typing: no message, nothing changed.
-    EXPECT_EQ(run.Screen(longOne + 3), run.Screen(before));
+    EXPECT_TRUE(run.Screen(longOne + 3) == run.Screen(before));
     EXPECT_EQ(run.Screen(run.script.screens.size() - 1), run.Screen(before));
 }
 
@@ -245,7 +245,7 @@ TEST_F(Goto, F1ShowsEveryKeyAndAnyOtherKeyClosesIt) {
     EXPECT_EQ(run.Cells(3, 75, 75, 23), " ");
     EXPECT_EQ(run.Cells(4, 7, 7 + lines[lines.size() - 2].size() - 1, 23), lines[lines.size() - 2]);
     // 5: closed, the browser as before.
-    EXPECT_EQ(run.Screen(5), run.Screen(0));
+    EXPECT_TRUE(run.Screen(5) == run.Screen(0));
     // Every key of the browser, the mark mode and the boxes is named.
     std::string all;
     for (std::string_view l : lines) all += std::string(l) + "\n";

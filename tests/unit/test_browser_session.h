@@ -72,8 +72,9 @@ struct Session {
     }
     int NumberOn(std::size_t k, int pageRow) const { return std::atoi(Cells(k, 3, 8, pageRow + 6).c_str()); }
     int BarNumber(std::size_t k) const { return NumberOn(k, BarRow(k)); }
-    // The text of a list row, from column 2, trailing blanks dropped.
-    std::string ListRow(std::size_t k, int pageRow) const { return Trimmed(Cells(k, 2, 79, pageRow + 6)); }
+    // The text of a list row after its leading blank (from column 3),
+    // trailing blanks dropped.
+    std::string ListRow(std::size_t k, int pageRow) const { return Trimmed(Cells(k, 3, 79, pageRow + 6)); }
     std::string Screen(std::size_t k) const { return script.screens.at(k); }
     // Whether the screen shows the text anywhere.
     bool Shows(std::size_t k, const std::string& text) const {
