@@ -297,9 +297,8 @@ void SearchEntries(Browser& b) {
                         b.View.BrowsedNet, b.View.CurrentIndex, b.View.CursorRow, b.View.SortMode, std::move(b.List)};
         b.SearchOrigin = std::move(o);
     }
-    b.Search = std::make_unique<SearchResults>(MakeSearchResults(*text, std::move(found)));
-    FillResultList(*b.Search, b.List);
-    SortResults(*b.Search, b.List, b.View.SortMode);
+    b.Search = std::make_unique<SearchResults>(MakeSearchResults(*text, std::move(found), b.List));
+    if (b.View.SortMode != 1) SortResults(*b.Search, b.List, b.View.SortMode);
     b.View.CurrentIndex = 1;
     b.View.CursorRow = 1;
     ShowResults(b);

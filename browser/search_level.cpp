@@ -36,6 +36,13 @@ void AddColumn(Text& row, std::string_view text, std::size_t width) {
     for (std::size_t i = cut.size(); i < width; ++i) row += ' ';
 }
 
+std::size_t Digits(std::uint16_t n) { return n >= 10000 ? 5 : n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+// The length of FormatAddress's text.
+std::size_t AddressLength(const NodeAddress& a) {
+    return Digits(a.zone) + 1 + Digits(a.net) + 1 + Digits(a.node) + (a.point != 0 ? 1 + Digits(a.point) : 0);
+}
+
 BrowserEntry EntryOf(const FoundEntry& f) {
     BrowserEntry e;
     e.Kind = f.Kind;
@@ -47,20 +54,38 @@ BrowserEntry EntryOf(const FoundEntry& f) {
 }
 }  // namespace
 
-SearchResults MakeSearchResults(std::string text, std::vector<FoundEntry> found) {
+SearchResults MakeSearchResults(std::string text, std::vector<FoundEntry> found, EntryList& list) {
     SearchResults r;
     r.Text = std::move(text);
     r.Found = std::move(found);
     auto byLine = [](const FoundEntry& a, const FoundEntry& b) { return LineBefore(a, b.FileNumber, b.LineOffset); };
     if (!std::is_sorted(r.Found.begin(), r.Found.end(), byLine)) std::stable_sort(r.Found.begin(), r.Found.end(), byLine);
+    ClearEntryList(list);
+    list.Entries.reserve(r.Found.size());
     std::size_t address = 0, sysop = 0, system = 0, tag = 0;
     const ListView view;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+    keys.reserve(r.Found.size());
+    bool inOrder = true;
     for (const FoundEntry& f : r.Found) {
-        BrowserEntry e = EntryOf(f);
-        address = std::max(address, FormatAddress(f.Address).size());
+        list.Entries.push_back(EntryOf(f));
+        const BrowserEntry& e = list.Entries.back();
+        address = std::max(address, AddressLength(f.Address));
         sysop = std::max(sysop, e.SysopName.size());
         system = std::max(system, e.SystemName.size());
-        tag = std::max(tag, EntryTag(view, e).size());
+        if (e.Kind != EntryKind::Node) tag = std::max(tag, EntryTag(view, e).size());
+        const std::uint64_t key = AddressKey(f.Address);
+        if (!keys.empty() && key < keys.back().first) inOrder = false;
+        keys.emplace_back(key, static_cast<std::uint32_t>(keys.size()));
+    }
+    list.Count = static_cast<std::uint32_t>(list.Entries.size());
+    // By address, equal addresses in the order found.
+    if (!inOrder) {
+        std::sort(keys.begin(), keys.end());
+        std::vector<BrowserEntry> sorted;
+        sorted.reserve(list.Count);
+        for (const auto& k : keys) sorted.push_back(list.Entries[k.second]);
+        list.Entries.swap(sorted);
     }
     // Every address whole and a blank after it; the names as long as the
     // longest of the results needs, up to their full widths; where the row
@@ -76,13 +101,6 @@ SearchResults MakeSearchResults(std::string text, std::vector<FoundEntry> found)
     r.SysopWidth = static_cast<std::uint8_t>(s);
     r.SystemWidth = static_cast<std::uint8_t>(y);
     return r;
-}
-
-void FillResultList(const SearchResults& results, EntryList& list) {
-    ClearEntryList(list);
-    list.Entries.reserve(results.Found.size());
-    for (const FoundEntry& f : results.Found) list.Entries.push_back(EntryOf(f));
-    list.Count = static_cast<std::uint32_t>(list.Entries.size());
 }
 
 const FoundEntry* ResultOf(const SearchResults& results, const BrowserEntry& entry) {

@@ -30,10 +30,9 @@ struct SearchResults {
 };
 
 // The results of the entries found for the text, their rows' columns
-// fitted to the longest address and names among them.
-SearchResults MakeSearchResults(std::string text, std::vector<FoundEntry> found);
-// The entries of the level, in the order found, named from their lines.
-void FillResultList(const SearchResults& results, EntryList& list);
+// fitted to the longest address and names among them, and their entries
+// as the level's list (named from their lines, by address).
+SearchResults MakeSearchResults(std::string text, std::vector<FoundEntry> found, EntryList& list);
 // The found entry a row of the level stands for (by its nodelist and
 // line); nullptr for an entry that is none of the results.
 const FoundEntry* ResultOf(const SearchResults& results, const BrowserEntry& entry);

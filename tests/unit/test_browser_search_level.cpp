@@ -186,20 +186,27 @@ TEST(SearchLevelParts, TitleRowsAndSortOfFoundEntries) {
         return f;
     };
     std::string longName(40, 'S');
+    EntryList list;
     SearchResults r = MakeSearchResults(
         "x", {found(2, 5020, 1, 2, 100, ",1,Sys_B,Moscow,Bob,7-095,9600,"),
               found(1, 100, 7, 1, 50, ",7,Sys_A," + std::string(30, 'L') + "," + longName + ",1-617,9600,"),
-              found(1, 100, 3, 1, 10, ",3,Sys_C,Here,Cid,1-617,9600,")});
+              found(1, 100, 3, 1, 10, ",3,Sys_C,Here,Cid,1-617,9600,")},
+        list);
     // Kept by nodelist and line whatever order they came in.
     EXPECT_EQ(r.Found[0].LineOffset, 10);
     EXPECT_EQ(r.Found[2].FileNumber, 2);
     // The sysop name is cut at 33 as on every level; the row fits 78.
     EXPECT_EQ(r.AddressWidth, 9);
     EXPECT_EQ(r.SysopWidth, 33);
-    EntryList list;
-    FillResultList(r, list);
     ASSERT_EQ(list.Count, 3u);
+    // By address, whatever order they were found in.
+    EXPECT_EQ(ResultAddress(r, list[1]).str(), "1:100/3");
+    EXPECT_EQ(ResultAddress(r, list[2]).str(), "1:100/7");
+    SortResults(r, list, 3);
+    EXPECT_EQ(ResultAddress(r, list[1]).str(), "1:100/7");
+    EXPECT_EQ(ResultAddress(r, list[3]).str(), "1:100/3");
     for (std::uint32_t i = 1; i <= 3; ++i) EXPECT_LE(ResultRowText(r, list[i]).size(), 78u);
+    SortResults(r, list, 1);
     EXPECT_EQ(ResultRowText(r, list[2]).view().substr(0, 49), " 1:100/7  " + std::string(33, 'S') + "Sys A ");
     SortResults(r, list, 1);
     EXPECT_EQ(ResultAddress(r, list[1]).str(), "1:100/3");
