@@ -64,10 +64,7 @@ struct Lookup {
             n.Tried = true;
             std::string problem;
             n.Open = n.File.Open(SessionNodelistName(f), problem);
-            if (n.Open) {
-                n.Records = RecordsOfNodelist(Index, f);
-                ReadBossFlags(n.File.Bytes(), n.Records);
-            }
+            if (n.Open) n.Records = RecordsOfNodelist(Index, f);
         }
         return n.Open ? &n : nullptr;
     }
@@ -199,9 +196,14 @@ std::vector<FoundEntry> LookupAddress(const TypedAddress& typed) {
         if (!n) continue;
         std::string_view bytes = n->File.Bytes();
         for (std::size_t k = 0; k < n->Records.size(); ++k) {
-            const ContextRecord& c = n->Records[k];
+            ContextRecord& c = n->Records[k];
             const IndexRecord& r = c.Record;
             if (c.Zone != zone) continue;
+            // A host line is read for its boss flag only where it counts:
+            // a net of the number asked for, or any net of the zone when
+            // a node or point is asked for (the points' net of that boss).
+            if (!c.BossRead && (c.Net == want.net || (!zoneOnly && !netOnly))) ReadBossFlag(bytes, c);
+            if (!c.BossRead && !zoneOnly) continue;
             std::string_view head = LineAt(bytes, r.offset);
             if (!LineMatchesRecord(head, r)) continue;   // an index out of date
             std::string key = KeywordOfLine(head);

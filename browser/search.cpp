@@ -54,25 +54,63 @@ bool FieldHolds(std::string_view field, std::string_view pattern, const FoldTabl
     return false;
 }
 
-bool LineHoldsFolded(std::string_view line, std::string_view pattern, const FoldTable& fold) {
-    NodeLineFields fields;
-    if (!SplitNodeLine(line, fields)) return false;
-    return FieldHolds(fields.System, pattern, fold) || FieldHolds(fields.Location, pattern, fold) ||
-           FieldHolds(fields.Sysop, pattern, fold) || FieldHolds(fields.Phone, pattern, fold) ||
-           FieldHolds(FlagsText(line), pattern, fold);
+// The fields of an entry line (no line end) as SplitNodeLine takes them,
+// without making the list of flags: the flags stay one text.
+struct LineFields {
+    bool Entry = false;
+    std::string_view Keyword, Number, System, Location, Sysop, Phone, Speed, Flags;
+};
+
+LineFields FieldsOfLine(std::string_view line) {
+    LineFields f;
+    if (line.empty() || line.front() == ';') return f;
+    std::string_view* named[] = {&f.Keyword, &f.Number, &f.System, &f.Location, &f.Sysop, &f.Phone, &f.Speed};
+    std::size_t at = 0;
+    bool more = true;
+    for (std::string_view* field : named) {
+        std::size_t comma = line.find(',', at);
+        if (comma == std::string_view::npos) {
+            *field = line.substr(at);
+            more = false;
+            break;
+        }
+        *field = line.substr(at, comma - at);
+        at = comma + 1;
+    }
+    if (more) f.Flags = line.substr(at);
+    if (f.Keyword.size() > 6) return LineFields{};
+    f.Entry = true;
+    return f;
+}
+
+bool FieldsHold(const LineFields& f, std::string_view pattern, const FoldTable& fold) {
+    return f.Entry && (FieldHolds(f.System, pattern, fold) || FieldHolds(f.Location, pattern, fold) ||
+                       FieldHolds(f.Sysop, pattern, fold) || FieldHolds(f.Phone, pattern, fold) ||
+                       FieldHolds(f.Flags, pattern, fold));
 }
 
 // The first field of a line upper-cased; a field longer than any keyword
 // (6 characters) is none of them and gives "*".
-std::string KeywordOf(std::string_view line) {
-    std::string_view field = line.substr(0, line.find(','));
-    if (field.size() > 6) return "*";
-    std::string k(field);
-    for (char& c : k) c = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(c)));
+struct Keyword {
+    char Bytes[7] = {};
+    std::size_t Length = 0;
+    bool operator==(std::string_view k) const { return std::string_view(Bytes, Length) == k; }
+};
+
+Keyword KeywordOfField(std::string_view field) {
+    Keyword k;
+    if (field.size() > 6) {
+        k.Bytes[0] = '*';
+        k.Length = 1;
+        return k;
+    }
+    for (char c : field) k.Bytes[k.Length++] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(c)));
     return k;
 }
 
-EntryKind NodeKindOf(std::string_view keyword) {
+Keyword KeywordOf(std::string_view line) { return KeywordOfField(line.substr(0, line.find(','))); }
+
+EntryKind NodeKindOf(const Keyword& keyword) {
     if (keyword == "HUB") return EntryKind::Hub;
     if (keyword == "PVT") return EntryKind::Pvt;
     if (keyword == "HOLD") return EntryKind::Hold;
@@ -80,11 +118,6 @@ EntryKind NodeKindOf(std::string_view keyword) {
     return EntryKind::Node;
 }
 
-std::uint16_t NumberField(std::string_view line) {
-    std::size_t comma = line.find(',');
-    if (comma == std::string_view::npos) return 0;
-    return static_cast<std::uint16_t>(StrToNum(line.substr(comma + 1)));
-}
 
 // --- the scan -------------------------------------------------------------
 
@@ -184,16 +217,27 @@ struct Visit {
     std::size_t Next = 0;   // 0: go on with the next place
 };
 
+// `lines` is the number of line feeds before the place; the line that
+// holds it begins after the last of them (or after a carriage return).
 template <typename OnLine>
-Visit VisitPlace(const Scanner& s, std::size_t at, OnLine& onLine) {
+Visit VisitPlace(const Scanner& s, std::size_t at, std::size_t lines, OnLine& onLine) {
     const char* data = s.Bytes.data();
     if (data[at] == CtrlZ) return {true, 0};
     if (!MatchesAt(s, at)) return {};
-    std::size_t start = at;
-    while (start > 0 && data[start - 1] != '\n' && data[start - 1] != '\r') --start;
-    std::size_t end = at;
-    while (end < s.Bytes.size() && !IsLineEnd(data[end])) ++end;
-    onLine(start, end);
+    const void* feed = memrchr(data, '\n', at);
+    std::size_t start = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1 : 0;
+    if (const void* cr = memrchr(data + start, '\r', at - start))
+        start = static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
+    const char* stop = static_cast<const char*>(std::memchr(data + at, '\n', s.Bytes.size() - at));
+    std::size_t end = stop ? static_cast<std::size_t>(stop - data) : s.Bytes.size();
+    // A carriage return or a Ctrl-Z ends the line as well.
+    for (std::size_t k = at; k < end; ++k) {
+        if (data[k] == '\r' || data[k] == CtrlZ) {
+            end = k;
+            break;
+        }
+    }
+    onLine(start, end, lines);
     return {false, end};
 }
 
@@ -211,35 +255,68 @@ Visit VisitPlace(const Scanner& s, std::size_t at, OnLine& onLine) {
     return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(CtrlZ))));
 }
 
-// The places in blocks of 32 from `at` while whole blocks last; returns
+// The places in blocks of 64 from `at` while whole blocks last; returns
 // where the blocks ended (or the end of the bytes at a Ctrl-Z).
+[[gnu::target("avx2")]] inline unsigned ByteMask32(const char* p, char c) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c))));
+}
+
+// `lines` counts the line feeds before `at` on the way.
 template <typename OnLine>
-[[gnu::target("avx2")]] std::size_t ScanBlocksAvx2(const Scanner& s, std::size_t at, OnLine& onLine, bool& ended) {
+[[gnu::target("avx2,popcnt")]] std::size_t ScanBlocksAvx2(const Scanner& s, std::size_t at, std::size_t& lines,
+                                                          OnLine& onLine, bool& ended) {
     const char* data = s.Bytes.data();
     const std::size_t size = s.Bytes.size();
-    while (at + s.Pos2 + 32 <= size) {
-        unsigned mask = SetMask32(data + at + s.Pos1, s.Set1);
-        if (s.Pos2 != s.Pos1) mask &= SetMask32(data + at + s.Pos2, s.Set2);
-        mask |= CtrlZMask32(data + at);
-        std::size_t next = at + 32;
+    while (at + s.Pos2 + 64 <= size) {
+        const char* p = data + at;
+        std::uint64_t feeds = ByteMask32(p, '\n') | std::uint64_t{ByteMask32(p + 32, '\n')} << 32;
+        std::uint64_t first = SetMask32(p + s.Pos1, s.Set1) | std::uint64_t{SetMask32(p + s.Pos1 + 32, s.Set1)} << 32;
+        std::uint64_t mask = first;
+        if (s.Pos2 != s.Pos1)
+            mask &= SetMask32(p + s.Pos2, s.Set2) | std::uint64_t{SetMask32(p + s.Pos2 + 32, s.Set2)} << 32;
+        mask |= CtrlZMask32(p) | std::uint64_t{CtrlZMask32(p + 32)} << 32;
+        std::size_t next = at + 64;
+        std::size_t after = lines + static_cast<std::size_t>(_mm_popcnt_u64(feeds));
         while (mask != 0) {
-            std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(mask));
-            Visit v = VisitPlace(s, place, onLine);
+            unsigned bit = static_cast<unsigned>(__builtin_ctzll(mask));
+            std::size_t before = lines + static_cast<std::size_t>(_mm_popcnt_u64(feeds & ((std::uint64_t{1} << bit) - 1)));
+            Visit v = VisitPlace(s, at + bit, before, onLine);
             if (v.End) {
                 ended = true;
                 return size;
             }
             if (v.Next != 0) {
+                // No line feed stands between the place and its line's end.
                 next = v.Next;
+                after = before;
                 break;
             }
             mask &= mask - 1;
         }
         at = next;
+        lines = after;
     }
     return at;
 }
+
+// Line feeds in whole blocks of 64 from `from`; `from` moves past them.
+[[gnu::target("avx2,popcnt")]] std::size_t CountLineFeedsAvx2(const char*& from, const char* to) {
+    std::size_t count = 0;
+    const __m256i lf = _mm256_set1_epi8('\n');
+    while (to - from >= 64) {
+        __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), lf);
+        __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32)), lf);
+        std::uint64_t bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(a)) |
+                             std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(b))} << 32;
+        count += static_cast<std::size_t>(_mm_popcnt_u64(bits));
+        from += 64;
+    }
+    return count;
+}
 #endif
+
+std::size_t CountLineFeeds(const char* from, const char* to);
 
 inline unsigned SetMask16(const char* p, const ByteSet& set) {
 #ifdef ORBLEX_SEARCH_X86
@@ -270,7 +347,7 @@ inline unsigned CtrlZMask16(const char* p) {
 }
 
 template <typename OnLine>
-std::size_t ScanBlocks16(const Scanner& s, std::size_t at, OnLine& onLine, bool& ended) {
+std::size_t ScanBlocks16(const Scanner& s, std::size_t at, std::size_t& lines, OnLine& onLine, bool& ended) {
     const char* data = s.Bytes.data();
     const std::size_t size = s.Bytes.size();
     while (at + s.Pos2 + 16 <= size) {
@@ -280,7 +357,7 @@ std::size_t ScanBlocks16(const Scanner& s, std::size_t at, OnLine& onLine, bool&
         std::size_t next = at + 16;
         while (mask != 0) {
             std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(mask));
-            Visit v = VisitPlace(s, place, onLine);
+            Visit v = VisitPlace(s, place, lines + CountLineFeeds(data + at, data + place), onLine);
             if (v.End) {
                 ended = true;
                 return size;
@@ -291,28 +368,36 @@ std::size_t ScanBlocks16(const Scanner& s, std::size_t at, OnLine& onLine, bool&
             }
             mask &= mask - 1;
         }
+        lines += CountLineFeeds(data + at, data + next);
         at = next;
     }
     return at;
 }
 
-// Calls onLine(start, end) for each line where the pattern stands (once a
-// line, at its first place), up to the end of the bytes or a Ctrl-Z.
+// Calls onLine(start, end, line feeds before start) for each line where
+// the pattern stands (once a line, at its first place), up to the end of
+// the bytes or a Ctrl-Z. The line feeds are counted in the same pass.
 template <typename OnLine>
 void ScanPattern(const Scanner& s, OnLine onLine) {
     std::size_t at = 0;
+    std::size_t lines = 0;
     bool ended = false;
     if (s.Fast) {
 #ifdef ORBLEX_SEARCH_X86
-        static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-        if (hasAvx2) at = ScanBlocksAvx2(s, at, onLine, ended);
+        static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+        if (hasAvx2) at = ScanBlocksAvx2(s, at, lines, onLine, ended);
 #endif
-        if (!ended) at = ScanBlocks16(s, at, onLine, ended);
+        if (!ended) at = ScanBlocks16(s, at, lines, onLine, ended);
     }
     while (!ended && at < s.Bytes.size()) {
-        Visit v = VisitPlace(s, at, onLine);
+        Visit v = VisitPlace(s, at, lines, onLine);
         if (v.End) break;
-        at = v.Next != 0 ? v.Next : at + 1;
+        if (v.Next != 0) {
+            at = v.Next;
+        } else {
+            if (s.Bytes[at] == '\n') ++lines;
+            ++at;
+        }
     }
 }
 
@@ -320,6 +405,8 @@ void ScanPattern(const Scanner& s, OnLine onLine) {
 std::size_t CountLineFeeds(const char* from, const char* to) {
     std::size_t count = 0;
 #ifdef ORBLEX_SEARCH_X86
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (hasAvx2) count += CountLineFeedsAvx2(from, to);
     const __m128i lf = _mm_set1_epi8('\n');
     while (to - from >= 64) {
         __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), lf);
@@ -381,41 +468,52 @@ std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& rec
 std::string_view LineAt(std::string_view bytes, std::int32_t offset) {
     if (offset < 0 || static_cast<std::size_t>(offset) >= bytes.size()) return {};
     std::string_view rest = bytes.substr(static_cast<std::size_t>(offset));
-    std::size_t end = 0;
-    while (end < rest.size() && !IsLineEnd(rest[end])) ++end;
+    const void* feed = std::memchr(rest.data(), '\n', rest.size());
+    std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - rest.data()) : rest.size();
+    // A carriage return or a Ctrl-Z ends the line as well.
+    for (std::size_t k = 0; k < end; ++k) {
+        if (rest[k] == '\r' || rest[k] == CtrlZ) return rest.substr(0, k);
+    }
     return rest.substr(0, end);
 }
 
-void ReadBossFlags(std::string_view bytes, std::vector<ContextRecord>& records) {
-    for (ContextRecord& c : records) {
-        c.Boss = false;
-        if (c.Record.kind != IndexKind::Net) continue;
-        std::string_view line = LineAt(bytes, c.Record.offset);
-        if (KeywordOf(line) != "HOST") continue;
-        BrowserEntry head;
-        ApplyBossFlag(head, line);
-        if (head.Kind == EntryKind::Boss) {
-            c.Boss = true;
-            c.BossNet = head.BossNet;
-            c.BossNode = head.BossNode;
-        }
+void ReadBossFlag(std::string_view bytes, ContextRecord& c) {
+    c.BossRead = true;
+    c.Boss = false;
+    if (c.Record.kind != IndexKind::Net) return;
+    std::string_view line = LineAt(bytes, c.Record.offset);
+    if (!(KeywordOf(line) == "HOST")) return;
+    BrowserEntry head;
+    ApplyBossFlag(head, line);
+    if (head.Kind == EntryKind::Boss) {
+        c.Boss = true;
+        c.BossNet = head.BossNet;
+        c.BossNode = head.BossNode;
     }
 }
 
-bool AddressOfLine(std::int32_t offset, std::string_view line,
-                   const std::vector<ContextRecord>& records, NodeAddress& address, EntryKind& kind) {
-    address = NodeAddress{};
-    kind = EntryKind::Node;
-    NodeLineFields fields;
-    if (!SplitNodeLine(line, fields)) return false;
-    std::string keyword = KeywordOf(line);
-    if (keyword == "BOSS") return false;
+void ReadBossFlags(std::string_view bytes, std::vector<ContextRecord>& records) {
+    for (ContextRecord& c : records) ReadBossFlag(bytes, c);
+}
+
+namespace {
+// The record at or before the offset, or none.
+std::ptrdiff_t HeadIndex(std::int32_t offset, const std::vector<ContextRecord>& records) {
     auto after = std::upper_bound(records.begin(), records.end(), offset,
                                   [](std::int32_t o, const ContextRecord& c) { return o < c.Record.offset; });
-    const ContextRecord* head = after == records.begin() ? nullptr : &*(after - 1);
+    return (after - records.begin()) - 1;
+}
+
+bool AddressFrom(const ContextRecord* head, std::int32_t offset, const LineFields& fields, NodeAddress& address,
+                 EntryKind& kind) {
+    address = NodeAddress{};
+    kind = EntryKind::Node;
+    if (!fields.Entry) return false;
+    Keyword keyword = KeywordOfField(fields.Keyword);
+    if (keyword == "BOSS") return false;
     std::uint16_t zone = head ? head->Zone : 0;
     std::uint16_t net = head ? head->Net : 0;
-    std::uint16_t number = NumberField(line);
+    auto number = static_cast<std::uint16_t>(StrToNum(fields.Number));
     if (keyword == "ZONE") {
         kind = EntryKind::Zone;
         address.zone = number;
@@ -444,6 +542,14 @@ bool AddressOfLine(std::int32_t offset, std::string_view line,
     }
     return true;
 }
+}  // namespace
+
+bool AddressOfLine(std::int32_t offset, std::string_view line, const std::vector<ContextRecord>& records,
+                   NodeAddress& address, EntryKind& kind) {
+    std::ptrdiff_t k = HeadIndex(offset, records);
+    return AddressFrom(k < 0 ? nullptr : &records[static_cast<std::size_t>(k)], offset, FieldsOfLine(line), address,
+                       kind);
+}
 
 std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset) {
     offset = std::min(offset, bytes.size());
@@ -453,11 +559,12 @@ std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset) {
 bool LineContainsText(std::string_view line, std::string_view text) {
     if (text.empty()) return false;
     FoldTable fold;
-    return LineHoldsFolded(line, FoldText(text, fold), fold);
+    while (!line.empty() && IsLineEnd(line.back())) line.remove_suffix(1);
+    return FieldsHold(FieldsOfLine(line), FoldText(text, fold), fold);
 }
 
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
-                    const std::vector<ContextRecord>& records, std::vector<FoundEntry>& found) {
+                    std::vector<ContextRecord>& records, const FoundCallback& found) {
     if (text.empty()) return;
     const FoldTable fold;   // under the case map of now
     Scanner s;
@@ -470,36 +577,42 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
         if (IsLineEnd(c)) return;
     }
     PlanScan(s);
-    std::size_t countedTo = 0;
-    std::uint32_t linesBefore = 0;
-    ScanPattern(s, [&](std::size_t start, std::size_t end) {
+    FoundEntry e;
+    ScanPattern(s, [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
         std::string_view line = bytes.substr(start, end - start);
-        if (!LineHoldsFolded(line, s.Pattern, fold)) return;
-        FoundEntry e;
+        LineFields fields = FieldsOfLine(line);
+        if (!FieldsHold(fields, s.Pattern, fold)) return;
         e.LineOffset = static_cast<std::int32_t>(start);
-        if (!AddressOfLine(e.LineOffset, line, records, e.Address, e.Kind)) return;
-        linesBefore += static_cast<std::uint32_t>(CountLineFeeds(bytes.data() + countedTo, bytes.data() + start));
-        countedTo = start;
+        std::ptrdiff_t k = HeadIndex(e.LineOffset, records);
+        ContextRecord* head = k < 0 ? nullptr : &records[static_cast<std::size_t>(k)];
+        // Only the nets with entries found have their host line read.
+        if (head && !head->BossRead) ReadBossFlag(bytes, *head);
+        if (!AddressFrom(head, e.LineOffset, fields, e.Address, e.Kind)) return;
         e.FileNumber = fileNumber;
-        e.LineNumber = linesBefore + 1;
-        e.Line = std::string(line);
-        found.push_back(std::move(e));
+        e.LineNumber = static_cast<std::uint32_t>(linesBefore + 1);
+        e.Line.assign(line);
+        found(e);
     });
+}
+
+void FindEntriesEach(std::string_view text, const FoundCallback& found, const NodelistCallback& nodelist) {
+    if (text.empty()) return;
+    std::vector<IndexRecord> index = ReadIndexRecords();
+    const std::uint8_t count = Config().NodelistConfig.NodelistCount;
+    for (std::uint8_t f = 1; f <= count && f <= MaxFileNumber; ++f) {
+        std::string name = SessionNodelistName(f);
+        MappedFile file;
+        std::string problem;
+        if (!file.Open(name, problem)) continue;
+        if (nodelist) nodelist(f, name);
+        std::vector<ContextRecord> records = RecordsOfNodelist(index, f);
+        FindInNodelist(file.Bytes(), text, f, records, found);
+    }
 }
 
 std::vector<FoundEntry> FindEntries(std::string_view text) {
     std::vector<FoundEntry> found;
-    if (text.empty()) return found;
-    std::vector<IndexRecord> index = ReadIndexRecords();
-    const std::uint8_t count = Config().NodelistConfig.NodelistCount;
-    for (std::uint8_t f = 1; f <= count && f <= MaxFileNumber; ++f) {
-        MappedFile file;
-        std::string problem;
-        if (!file.Open(SessionNodelistName(f), problem)) continue;
-        std::vector<ContextRecord> records = RecordsOfNodelist(index, f);
-        ReadBossFlags(file.Bytes(), records);
-        FindInNodelist(file.Bytes(), text, f, records, found);
-    }
+    FindEntriesEach(text, [&](const FoundEntry& e) { found.push_back(e); });
     return found;
 }
 
@@ -520,9 +633,27 @@ std::string_view EntryKindName(const FoundEntry& entry) {
 }
 
 std::string FormatAddress(const NodeAddress& a) {
-    std::string s = std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
-    if (a.point != 0) s += "." + std::to_string(a.point);
-    return s;
+    std::string text;
+    text.reserve(24);
+    auto put = [&text](std::uint16_t v) {
+        char digits[5];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + v % 10);
+            v = static_cast<std::uint16_t>(v / 10);
+        } while (v != 0 && n < 5);
+        while (n > 0) text += digits[--n];
+    };
+    put(a.zone);
+    text += ':';
+    put(a.net);
+    text += '/';
+    put(a.node);
+    if (a.point != 0) {
+        text += '.';
+        put(a.point);
+    }
+    return text;
 }
 
 }  // namespace orblex

@@ -9,13 +9,16 @@
 
 namespace orblex {
 
-enum class Command { Browse, Help, Version, Compile, Pick };
+enum class Command { Browse, Help, Version, Compile, Lookup, Find, Pick };
 
 struct CommandLine {
     Command command = Command::Browse;
-    // The operands after the options, in order (the browser's start
-    // address).
+    // The operands after the options, in order (the addresses of --lookup,
+    // the browser's start address).
     std::vector<std::string> operands;
+    // The text of --find, and --json: answers as JSON objects.
+    std::string findText;
+    bool json = false;
     // Set when the line cannot be used: the message for standard error
     // (exit 2), without the program's name.
     std::string problem;

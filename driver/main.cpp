@@ -4,6 +4,7 @@
 //   orblex             the interactive program
 //   orblex --compile   compile without the terminal, for update scripts
 //   orblex ADDRESS, orblex --pick [ADDRESS]   the browser at an address; for a script
+//   orblex --lookup ADDRESS..., orblex --find TEXT [--json]   answers for scripts
 //   orblex --help, orblex --version
 
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include "driver/command_line.h"
 #include "driver/exit_screen.h"
 #include "driver/pick_command.h"
+#include "driver/query_commands.h"
 #include "driver/startup.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
@@ -100,6 +102,8 @@ int RunCommand(int argc, char** argv) {
         case Command::Help: return WriteStandardOutput(HelpText);
         case Command::Version: return WriteStandardOutput("orblex " + std::string(Version) + "\n");
         case Command::Compile: return RunCompileCommand();
+        case Command::Lookup: return RunLookupCommand(line.operands, line.json);
+        case Command::Find: return RunFindCommand(line.findText, line.json);
         case Command::Browse: break;
         case Command::Pick: break;
     }
