@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "driver/pick_command.h"
+#include "browser/lookup.h"
 #include "platform/cp437.h"
 
 namespace orblex {
@@ -160,7 +160,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (line.command == Command::Lookup) {
             if (line.operands.empty()) line.problem = "--lookup needs at least one address";
         } else if (line.command == Command::Browse || line.command == Command::Pick) {
-            line.problem = StartAddressProblem(line.operands);
+            // The browser's start: one address in a full form.
+            TypedAddress typed;
+            if (line.operands.size() > 1) {
+                line.problem = "unexpected argument '" + PrintableText(line.operands[1]) + "'";
+            } else if (!line.operands.empty() && !ParseFullAddress(line.operands.front(), typed)) {
+                line.problem = "'" + PrintableText(line.operands.front()) +
+                               "' is not a node address (zone:net/node.point, zone:net/node, zone:net or zone:)";
+            }
         } else if (!line.operands.empty()) {
             line.problem = "unexpected argument '" + PrintableText(line.operands.front()) + "'";
         }
