@@ -178,4 +178,13 @@ e2e_keys Enter
 expect "$(e2e_exit_status 10)" 0 "exit status of --pick after Enter"
 expect "$(cat "$E2E_DIR/out")" "$(printf 'Erik Euro\t2:2/0')" "the picked zone in the file"
 e2e_terminal_restored "after --pick into a file" "$stty_before"
+
+# Without a controlling terminal there is no screen to show: a message, exit 1.
+if command -v setsid >/dev/null; then
+    e2e_keys C-l
+    e2e_run "setsid -w env ORBLEX_HOME='$home/' '$ORBLEX_BIN/orblex' --pick > '$E2E_DIR/out' 2> '$E2E_DIR/err' < /dev/null"
+    expect "$(e2e_exit_status 10)" 1 "exit status of --pick without a terminal"
+    grep -q "/dev/tty cannot be opened" "$E2E_DIR/err" || e2e_fail "no message for --pick without a terminal"
+    [ -s "$E2E_DIR/out" ] && e2e_fail "--pick without a terminal printed something"
+fi
 echo "PASS"
