@@ -168,6 +168,19 @@ TEST_F(SearchLevelTest, GFromTheResultsAndANewSearchFromThem) {
     EXPECT_EQ(sorted.Address(back), "2:281/0");
 }
 
+TEST_F(SearchLevelTest, EachBoxBringsBackItsOwnText) {
+    browser_test::Home home("search-memory");
+    WriteNodelists(home);
+    // After G 2:281/2, Up in the search box has nothing to bring back (an
+    // empty text searches nothing); after a search, Up brings that text.
+    Session run = Browse({{KeyG}, Typed("2:281/2"), {Slash, Up, Enter}, {Slash}, Typed("erik"), {Left},
+                          {Slash, Up, Enter}, {Esc}});
+    const std::size_t net = 9, afterEmpty = 12, again = 12 + 6 + 1 + 3;
+    EXPECT_EQ(run.Address(net), "2:281/2.0");
+    EXPECT_TRUE(run.Screen(afterEmpty) == run.Screen(net));
+    EXPECT_EQ(run.Cells(again, 4, 21, 1), " Search: erik (1) ");
+}
+
 TEST(SearchLevelParts, TitleRowsAndSortOfFoundEntries) {
     // A title cut to its width keeps the count.
     std::string title = SearchTitle(std::string(300, 'a'), 7, 47);
