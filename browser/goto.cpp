@@ -7,10 +7,17 @@ namespace orblex {
 namespace {
 // The address as it was given, completed: "2:", "2:280", "2:280/1", "2:280/1.5".
 std::string TypedText(const TypedAddress& t) {
-    std::string s = std::to_string(t.Address.zone) + ":";
+    std::string s = std::to_string(t.Address.zone);
+    s += ':';
     if (t.HasNet) s += std::to_string(t.Address.net);
-    if (t.HasNode) s += "/" + std::to_string(t.Address.node);
-    if (t.HasPoint) s += "." + std::to_string(t.Address.point);
+    if (t.HasNode) {
+        s += '/';
+        s += std::to_string(t.Address.node);
+    }
+    if (t.HasPoint) {
+        s += '.';
+        s += std::to_string(t.Address.point);
+    }
     return s;
 }
 }  // namespace
@@ -53,9 +60,10 @@ GotoAnswer ResolveGoto(std::string_view text, const GotoContext& context) {
     GotoAnswer answer;
     TypedAddress typed;
     if (!ParseTypedAddress(text, typed)) {
-        answer.Message = "\"" + ShownText(text) +
-                         "\" is not an address: type zone:net/node.point, zone:net or zone:, or in a zone "
-                         "net/node, in a net node.";
+        answer.Message = '"';
+        answer.Message += ShownText(text);
+        answer.Message += "\" is not an address: type zone:net/node.point, zone:net or zone:, or in a zone "
+                          "net/node, in a net node.";
         return answer;
     }
     if (!typed.HasZone && context.Level != 2 && context.Level != 3) {

@@ -165,8 +165,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             if (line.operands.size() > 1) {
                 line.problem = "unexpected argument '" + PrintableText(line.operands[1]) + "'";
             } else if (!line.operands.empty() && !ParseFullAddress(line.operands.front(), typed)) {
-                line.problem = "'" + PrintableText(line.operands.front()) +
-                               "' is not a node address (zone:net/node.point, zone:net/node, zone:net or zone:)";
+                line.problem = '\'';
+                line.problem += PrintableText(line.operands.front());
+                line.problem += "' is not a node address (zone:net/node.point, zone:net/node, zone:net or zone:)";
             }
         } else if (!line.operands.empty()) {
             line.problem = "unexpected argument '" + PrintableText(line.operands.front()) + "'";

@@ -139,9 +139,11 @@ inline const std::vector<std::string> First = {
 inline std::vector<std::string> FirstWithLongNet() {
     std::vector<std::string> lines = First;
     lines.push_back("Host,282,Long_Net,Luebeck,Lena_Long,49-451-5550000,9600,CM");
-    for (int n = 1; n <= 40; ++n)
-        lines.push_back("," + std::to_string(n) + ",Long_" + std::to_string(n) + ",Luebeck,Sysop_" + std::to_string(n) +
-                        ",49-451-55500" + std::to_string(10 + n) + ",9600,");
+    for (int n = 1; n <= 40; ++n) {
+        const std::string number = std::to_string(n);
+        lines.push_back(std::string(",") + number + ",Long_" + number + ",Luebeck,Sysop_" + number + ",49-451-55500" +
+                        std::to_string(10 + n) + ",9600,");
+    }
     return lines;
 }
 inline const std::vector<std::string> Second = {
