@@ -57,6 +57,8 @@ const char* const HelpText =
     "with 0 when an entry was found, 1 when none was, 2 for an empty text.\n"
     "Both compile the index first when it is not current; the compile's\n"
     "lines then go to standard error.\n"
+    "--pick ends with 0 after Enter, 1 after Esc or Alt-X (nothing printed)\n"
+    "or when there is no terminal to show the browser on.\n"
     "\n"
     "The configuration is <name>.cfg beside the executable (orblex.cfg for\n"
     "orblex), with lines such as\n"

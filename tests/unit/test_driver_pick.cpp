@@ -1,6 +1,9 @@
 // What --pick prints for the picked entry.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "driver/command_line.h"
 #include "driver/pick_command.h"
 
 using namespace orblex;
@@ -13,4 +16,21 @@ TEST(PickedLine, SysopTabAddressAsUtf8AndNothingWhenNothingWasPicked) {
     // prints its address; Esc leaves both empty and nothing is printed.
     EXPECT_EQ(PickedLine("", "0:0/0"), "\t0:0/0\n");
     EXPECT_EQ(PickedLine("", ""), "");
+}
+
+TEST(PickedLine, TheHelpNamesTheStartAddressPickAndTheBrowsersKeys) {
+    std::string help = HelpText;
+    for (const char* text : {"Usage: orblex [OPTION] [ADDRESS]", "  ADDRESS     open the browser at that address",
+                             "  --pick [ADDRESS]", "/dev/tty", "--pick ends with 0 after Enter", "G goes to an address",
+                             "/ searches every", "F1 lists every key"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    }
+    // Every line fits a terminal of 80 columns.
+    std::size_t start = 0;
+    while (start < help.size()) {
+        std::size_t end = help.find('\n', start);
+        if (end == std::string::npos) end = help.size();
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+        start = end + 1;
+    }
 }
