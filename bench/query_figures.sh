@@ -88,7 +88,7 @@ if [ -r "$real" ]; then
     echo "| On the 1996 list (NODELIST.362) | orblex s | target |"
     echo "|---|---:|---|"
   } >> "$table"
-  for args in "--lookup 2:5020/443" "--lookup 1:2320/38 2:2449/442 3:711/401" "--find kracht" "--find Moscow"; do
+  for args in "--version" "--lookup 2:5020/443" "--lookup 1:2320/38 2:2449/442 3:711/401" "--find kracht" "--find Moscow"; do
     # shellcheck disable=SC2086
     timed "$out" --env "ORBLEX_HOME=$home/" -- "$orblex" $args > /dev/null
     for r in $(seq "$runs"); do
@@ -98,6 +98,7 @@ if [ -r "$real" ]; then
     t=$(awk -v a="$(echo "$args" | tr ' ' '_')" '$1 == "real" && $2 == a {print $3}' "$raw" | median)
     case $args in
       --lookup*) awk -v a="$args" -v t="$t" 'BEGIN {printf "| orblex %s | %.4f | < 0.005 s start to exit: %s |\n", a, t, (t < 0.005 ? "met" : "missed")}' >> "$table" ;;
+      --version) awk -v t="$t" 'BEGIN {printf "| orblex --version (the program starting and ending alone) | %.4f |  |\n", t}' >> "$table" ;;
       *) awk -v a="$args" -v t="$t" 'BEGIN {printf "| orblex %s | %.4f |  |\n", a, t}' >> "$table" ;;
     esac
   done

@@ -1,5 +1,6 @@
 #include "driver/query_commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +24,18 @@ namespace {
 // A name of the line as the screen shows it: code page 437 glyphs in
 // UTF-8, "_" as a blank.
 void AppendName(std::string& out, std::string_view bytes) {
+    // Most names are plain ASCII: copied whole, the "_" made blanks after.
+    bool plain = true;
+    for (char c : bytes) {
+        unsigned char b = static_cast<unsigned char>(c);
+        plain = plain && b >= 0x20 && b < 0x7F;
+    }
+    if (plain) {
+        std::size_t from = out.size();
+        out += bytes;
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '_', ' ');
+        return;
+    }
     for (char c : bytes) {
         unsigned char b = static_cast<unsigned char>(c);
         if (c == '_') {

@@ -197,3 +197,62 @@ TEST_F(LookupHome, ARecordWhoseLineIsAnotherIsPassedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every node the browser shows in a net (LoadNodesOfNet) is found by
+// LookupAddress at the address the browser composes for it, with the same
+// line; and every entry FindEntries finds is found again at its address.
+TEST(LookupOnNodelists, AgreesWithTheBrowsersLevelsAndWithTheSearch) {
+    StartScreen(80, 25);
+    for (const std::string& path : ProjectNodelists()) {
+        SCOPED_TRACE(path);
+        Home home("lookup-agrees");
+        home.AddNodelist(ReadFileBytes(path));
+        home.WriteIndex();
+        ListStore store;
+        std::vector<ContextRecord> records = RecordsOfNodelist(ReadIndexRecords(), 1);
+        std::size_t checked = 0;
+        for (std::size_t k = 0; k < records.size(); k += 7) {
+            const ContextRecord& c = records[k];
+            if (c.Record.kind == IndexKind::Zone) continue;
+            LoadNodesOfNet(store.list, store.scan, c.Zone, c.Net, 1, c.Record.offset);
+            ASSERT_GE(store.list.Count, 1u);
+            const BrowserEntry& head = store.list[1];
+            for (std::uint32_t i = 2; i <= store.list.Count; i += 5) {
+                const BrowserEntry& e = store.list[i];
+                NodeAddress a{c.Zone, c.Net, e.Number, 0};
+                if (head.Kind == EntryKind::Boss) a = NodeAddress{c.Zone, head.BossNet, head.BossNode, e.Number};
+                TypedAddress t;
+                t.Address = a;
+                t.HasZone = t.HasNet = t.HasNode = true;
+                t.HasPoint = a.point != 0;
+                std::vector<FoundEntry> found = LookupAddress(t);
+                bool same = false;
+                for (const FoundEntry& f : found) same = same || (f.LineOffset == e.LineOffset && f.FileNumber == 1);
+                EXPECT_TRUE(same) << FormatAddress(a) << " at offset " << e.LineOffset;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0u);
+        std::vector<FoundEntry> hits = FindEntries("an");
+        ASSERT_FALSE(hits.empty());
+        for (std::size_t i = 0; i < hits.size(); i += 97) {
+            TypedAddress t;
+            t.Address = hits[i].Address;
+            t.HasZone = t.HasNet = true;
+            t.HasNode = hits[i].Kind != EntryKind::Zone && hits[i].Kind != EntryKind::Region &&
+                        hits[i].Kind != EntryKind::Net;
+            t.HasPoint = t.Address.point != 0;
+            bool same = false;
+            for (const FoundEntry& f : LookupAddress(t)) {
+                same = same || (f.LineOffset == hits[i].LineOffset && f.LineNumber == hits[i].LineNumber &&
+                                f.Line == hits[i].Line);
+            }
+            EXPECT_TRUE(same) << FormatAddress(t.Address) << " line " << hits[i].LineNumber;
+        }
+    }
+    StopScreen();
+}
+
+}  // namespace
