@@ -101,3 +101,6 @@ worst_level=$(printf '%s\n' "$t_l1" "$t_l2" "$t_l3" "$t_l4" | sort -g | tail -1)
   echo
   echo "Times: median of $runs runs; worst level change $worst_level ms. Raw steps: ${out#"$src"/}/run1.txt"
 } | tee "$build/browser-table.md"
+
+# The search (/) and G in the browser (their own table, find-table.md).
+bash "$src/bench/find_figures.sh" "$build" "$runs"

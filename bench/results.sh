@@ -27,6 +27,10 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
   echo
   if [ -s "$build/browser-table.md" ]; then cat "$build/browser-table.md"; else echo "Not measured (no 1996 nodelist)."; fi
   echo
+  echo "## Browser: search (/) and G"
+  echo
+  if [ -s "$build/find-table.md" ]; then cat "$build/find-table.md"; else echo "Not measured (no 1996 nodelist)."; fi
+  echo
   echo "## Micro benchmarks (Google Benchmark, 1996 nodelist)"
   echo
   echo '```'

@@ -7,9 +7,14 @@
 #include "browser/browser_mouse.h"
 #include "browser/details.h"
 #include "browser/entry_card.h"
+#include "browser/goto.h"
+#include "browser/help_window.h"
 #include "browser/index_scan.h"
+#include "browser/input_box.h"
 #include "browser/list_view.h"
 #include "browser/loaders.h"
+#include "browser/search.h"
+#include "browser/search_level.h"
 #include "input/keys.h"
 #include "input/mouse.h"
 #include "input/multitasker.h"
@@ -30,6 +35,27 @@ namespace {
 constexpr std::uint8_t PauseSlot = 6;
 constexpr std::int32_t DetailPause = 40;   // hundredths of a second at rest before the details
 constexpr std::uint8_t SeparatorRow = 5;   // window row of the separator (screen row 6)
+constexpr std::uint8_t SearchLevel = 4;    // the results of a search
+
+// Where the browser stood when a search began, its list kept: what Left
+// from the results goes back to.
+struct SavedPlace {
+    std::uint8_t Level = 1;
+    std::uint16_t CurrentZone = 0;
+    std::uint8_t ZoneFile = 0;
+    std::uint8_t LeftZoneFile = 0;
+    std::int32_t LeftZoneOffset = 0;
+    bool LeftZoneKnown = false;
+    std::uint8_t NetFile = 0;
+    std::int32_t LeftNetOffset = 0;
+    bool LeftNetKnown = false;
+    bool NetOffsetKnown = false;
+    std::uint16_t BrowsedNet = 0;
+    std::int32_t CurrentIndex = 1;
+    std::int32_t CursorRow = 1;
+    std::uint8_t SortMode = 1;
+    EntryList List;
+};
 
 struct Browser {
     std::uint8_t Level = 1;
@@ -56,6 +82,14 @@ struct Browser {
     EntryList List;
     IndexScan Scan;
     ListView View;
+    // The boxes of G and /, each with the text it gave last. While a search
+    // is open: its results, where it began, and the level (2 or 3) opened
+    // from the results that Left goes back to them from (0 at the results).
+    InputBoxMemory AddressBox;
+    InputBoxMemory SearchBox;
+    std::unique_ptr<SearchResults> Search;
+    std::unique_ptr<SavedPlace> SearchOrigin;
+    std::uint8_t SearchReturnLevel = 0;
 };
 
 // Closes the browser window however the loop is left.
@@ -94,6 +128,7 @@ void WriteAddress(const Browser& b) {
 BrowserEntry& Highlighted(Browser& b) { return b.List[static_cast<std::uint32_t>(b.View.CurrentIndex)]; }
 
 BoundedText<50> HighlightedAddress(Browser& b) {
+    if (b.Level == SearchLevel) return ResultAddress(*b.Search, Highlighted(b));
     return ComposeAddress(b.Level, b.CurrentZone, b.View.BrowsedNet, b.List, b.View.CurrentIndex);
 }
 
@@ -155,7 +190,183 @@ void LoadAndCheck(Browser& b) {
     RepairIndex(b);
 }
 
+// ---- G, / and the search results --------------------------------------
+
+void Say(const std::string& text) {
+    ShowMessageBox(text);
+    (void)ReadKeyCode();
+    CloseWindow();
+}
+
+// The title of the search results on the top frame, left of the
+// program's own (columns 3 to C - 29); on any other level the frame's line.
+void DrawSearchTitle(const Browser& b) {
+    const std::uint8_t frame = Config().NodelistConfig.TitleColour;
+    const auto width = static_cast<std::uint8_t>(Video().ScreenCols - 31);
+    WriteAtAttr(WindowColumn(3), 0, frame, CharStr('\xC4', width));
+    if (b.Level != SearchLevel) return;
+    std::string title = SearchTitle(b.Search->Text, b.Search->Found.size(), width - 2u);
+    WriteAtAttr(WindowColumn(3), 0, frame, "\xB4");
+    WriteAtAttr(WindowColumn(4), 0, Config().NodelistConfig.WindowColour, title);
+    WriteAtAttr(static_cast<std::uint8_t>(WindowColumn(4) + title.size()), 0, frame, "\xC3");
+}
+
+// The results as the level: their rows and title, the bar where it is.
+void ShowResults(Browser& b) {
+    b.Level = SearchLevel;
+    b.SearchReturnLevel = 0;
+    SearchResults& results = *b.Search;
+    b.View.RowText = [&results](const BrowserEntry& e) { return ResultRowText(results, e); };
+    DrawSearchTitle(b);
+    DrawPage(b.View);
+}
+
+// Forgets an open search: its results and where it began.
+void DropSearch(Browser& b) {
+    b.Search.reset();
+    b.SearchOrigin.reset();
+    b.SearchReturnLevel = 0;
+    b.View.RowText = nullptr;
+}
+
+// A level of the hierarchy, loaded as the level changes load it, sorted,
+// the bar on the place's entry.
+void GoToPlace(Browser& b, const BrowserPlace& p) {
+    b.Level = p.Level;
+    b.CurrentZone = p.Zone;
+    b.ZoneFile = p.FileNumber;
+    b.LeftZoneFile = p.FileNumber;
+    b.LeftZoneOffset = p.ZoneOffset;
+    b.LeftZoneKnown = true;
+    if (p.Level == 3) {
+        b.View.BrowsedNet = p.Net;
+        b.NetFile = p.FileNumber;
+        b.LeftNetOffset = p.NetOffset;
+        b.LeftNetKnown = true;
+        b.NetOffsetKnown = true;
+    }
+    b.View.RowText = nullptr;
+    DrawSearchTitle(b);
+    LoadAndCheck(b);
+    SortList(b.List, b.View.SortMode, 1, b.List.Count);
+    b.View.CurrentIndex = PositionOfLine(b.List, p.FileNumber, p.EntryOffset);
+    b.View.CursorRow = b.View.PageSize >= b.List.Count ? b.View.CurrentIndex : 1;
+    DrawPage(b.View);
+}
+
+// The sort of the level is out of date: sorted in the view's mode, the
+// bar kept on its entry.
+void Resort(Browser& b, std::uint8_t sortedIn) {
+    if (sortedIn == b.View.SortMode || b.List.Count == 0) return;
+    const BrowserEntry kept = Highlighted(b);
+    if (b.Level == SearchLevel) {
+        SortResults(*b.Search, b.List, b.View.SortMode);
+    } else {
+        SortList(b.List, b.View.SortMode, 1, b.List.Count);
+    }
+    b.View.CurrentIndex = PositionOfLine(b.List, kept.FileNumber, kept.LineOffset);
+    b.View.CursorRow = b.View.PageSize >= b.List.Count ? b.View.CurrentIndex : 1;
+}
+
+void GoToTypedAddress(Browser& b, std::string_view text) {
+    if (text.find_first_not_of(" \t") == std::string_view::npos) return;
+    GotoAnswer answer = ResolveGoto(text, GotoContext{b.Level, b.CurrentZone, b.View.BrowsedNet});
+    if (!answer.Found) {
+        Say(answer.Message);
+        return;
+    }
+    DropSearch(b);
+    GoToPlace(b, answer.Place);
+}
+
+// G: the address box, then the entry's level with the bar on it.
+void AskAddress(Browser& b) {
+    std::optional<std::string> text = RunInputBox(" Go to address ", "Address: ", b.AddressBox);
+    if (text) GoToTypedAddress(b, *text);
+}
+
+// /: the search box, then every entry that holds the text as a level. A
+// search from the results replaces them and keeps where the first began.
+void SearchEntries(Browser& b) {
+    std::optional<std::string> text = RunInputBox(" Search every nodelist ", "Text: ", b.SearchBox);
+    if (!text || text->empty()) return;
+    std::vector<FoundEntry> found = FindEntries(*text);
+    if (found.empty()) {
+        Say("No entry holds \"" + ShownText(*text) + "\".");
+        return;
+    }
+    if (b.Level != SearchLevel) {
+        DropSearch(b);
+        auto o = std::make_unique<SavedPlace>();
+        *o = SavedPlace{b.Level,         b.CurrentZone,     b.ZoneFile,         b.LeftZoneFile, b.LeftZoneOffset,
+                        b.LeftZoneKnown, b.NetFile,         b.LeftNetOffset,    b.LeftNetKnown, b.NetOffsetKnown,
+                        b.View.BrowsedNet, b.View.CurrentIndex, b.View.CursorRow, b.View.SortMode, std::move(b.List)};
+        b.SearchOrigin = std::move(o);
+    }
+    b.Search = std::make_unique<SearchResults>(MakeSearchResults(*text, std::move(found), b.List));
+    if (b.View.SortMode != 1) SortResults(*b.Search, b.List, b.View.SortMode);
+    b.View.CurrentIndex = 1;
+    b.View.CursorRow = 1;
+    ShowResults(b);
+}
+
+// Right on a result: its net with the bar on it, or for a zone or region
+// its zone; the results wait for Left.
+void OpenResult(Browser& b) {
+    const FoundEntry* f = ResultOf(*b.Search, Highlighted(b));
+    BrowserPlace place;
+    if (f == nullptr || !PlaceOfFoundEntry(*f, f->Kind == EntryKind::Zone || f->Kind == EntryKind::Region, place))
+        return;
+    SearchResults& r = *b.Search;
+    r.CurrentIndex = b.View.CurrentIndex;
+    r.CursorRow = b.View.CursorRow;
+    r.SortMode = b.View.SortMode;
+    r.List = std::move(b.List);
+    ClearEntryList(b.List);
+    GoToPlace(b, place);
+    b.SearchReturnLevel = b.Level;
+}
+
+// Left on the level opened from a result: the results, the bar on it.
+void BackToResults(Browser& b) {
+    SearchResults& r = *b.Search;
+    b.Level = SearchLevel;
+    b.List = std::move(r.List);
+    r.List = EntryList{};
+    b.View.CurrentIndex = r.CurrentIndex;
+    b.View.CursorRow = r.CursorRow;
+    Resort(b, r.SortMode);
+    ShowResults(b);
+}
+
+// Left on the results: where the search began, as it was.
+void LeaveResults(Browser& b) {
+    if (!b.SearchOrigin) return;
+    SavedPlace& o = *b.SearchOrigin;
+    b.Level = o.Level;
+    b.CurrentZone = o.CurrentZone;
+    b.ZoneFile = o.ZoneFile;
+    b.LeftZoneFile = o.LeftZoneFile;
+    b.LeftZoneOffset = o.LeftZoneOffset;
+    b.LeftZoneKnown = o.LeftZoneKnown;
+    b.NetFile = o.NetFile;
+    b.LeftNetOffset = o.LeftNetOffset;
+    b.LeftNetKnown = o.LeftNetKnown;
+    b.NetOffsetKnown = o.NetOffsetKnown;
+    b.View.BrowsedNet = o.BrowsedNet;
+    b.View.CurrentIndex = o.CurrentIndex;
+    b.View.CursorRow = o.CursorRow;
+    b.List = std::move(o.List);
+    const std::uint8_t sortedIn = o.SortMode;
+    DropSearch(b);
+    Resort(b, sortedIn);
+    DrawSearchTitle(b);
+    DrawPage(b.View);
+}
+// ------------------------------------------------------------------------
+
 void LevelDown(Browser& b) {
+    if (b.Level == SearchLevel) return OpenResult(b);
     if (b.Level != 1 && b.Level != 2) return;
     const BrowserEntry& e = Highlighted(b);
     std::uint16_t number = e.Number;
@@ -201,6 +412,8 @@ std::int32_t FindLeftEntry(EntryList& list, std::uint16_t number, std::uint8_t f
 }
 
 void LevelUp(Browser& b) {
+    if (b.Level == SearchLevel) return LeaveResults(b);
+    if (b.Search && b.Level == b.SearchReturnLevel) return BackToResults(b);
     if (b.Level != 2 && b.Level != 3) return;
     b.View.CursorRow = 1;
     b.View.CurrentIndex = 1;
@@ -224,7 +437,11 @@ void LevelUp(Browser& b) {
 
 void NextSortMode(Browser& b) {
     b.View.SortMode = static_cast<std::uint8_t>(b.View.SortMode % 3 + 1);
-    SortList(b.List, b.View.SortMode, 1, b.List.Count);
+    if (b.Level == SearchLevel) {
+        SortResults(*b.Search, b.List, b.View.SortMode);
+    } else {
+        SortList(b.List, b.View.SortMode, 1, b.List.Count);
+    }
     DrawPage(b.View);
 }
 
@@ -318,6 +535,9 @@ void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
             case KeyPgDn: PageDown(b.View); break;
             case KeyHome: GoHome(b.View); break;
             case KeyEnd: GoEnd(b.View); break;
+            case KeyF1: ShowHelpWindow(); break;
+            case 'G': AskAddress(b); break;
+            case '/': SearchEntries(b); break;
             default: break;
         }
     }
@@ -334,8 +554,9 @@ struct SessionGuard {
     ~SessionGuard() { EndNodelistSession(); }
 };
 
-void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText<50>& PickedName,
-                    BoundedText<30>& PickedAddress) {
+namespace {
+void Browse(std::uint16_t StartZone, std::uint16_t StartNet, std::string_view StartAddress,
+            BoundedText<50>& PickedName, BoundedText<30>& PickedAddress) {
     if (LargestFreeBlock() < BrowserMemoryNeeded) return;
     // The list block and the index buffer, released in reverse order. The
     // entries are held beside the list block, which the budget counts, in
@@ -380,7 +601,18 @@ void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText
     b.View.SortMode = 1;
     SortAndTop(b);
     DrawPage(b.View);
+    if (!StartAddress.empty()) GoToTypedAddress(b, StartAddress);
     KeyLoop(b, PickedName, PickedAddress);
+}
+}  // namespace
+
+void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText<50>& PickedName,
+                    BoundedText<30>& PickedAddress) {
+    Browse(StartZone, StartNet, {}, PickedName, PickedAddress);
+}
+
+void BrowseNodelistAt(std::string_view StartAddress, BoundedText<50>& PickedName, BoundedText<30>& PickedAddress) {
+    Browse(0, 0, StartAddress, PickedName, PickedAddress);
 }
 
 }  // namespace orblex

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "text/bounded_text.h"
 
@@ -28,5 +29,9 @@ inline BrowserState& Browsing() { return TheBrowser; }
 
 void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText<50>& PickedName,
                     BoundedText<30>& PickedAddress);
+// The browser opened at a typed address (zone:net/node.point, zone:net or
+// zone:) as G goes there; at an address the index does not hold it stays
+// at the zone list and says so in a message box.
+void BrowseNodelistAt(std::string_view StartAddress, BoundedText<50>& PickedName, BoundedText<30>& PickedAddress);
 
 }  // namespace orblex

@@ -208,7 +208,8 @@ void SortList(EntryList& list, std::uint8_t mode, std::uint32_t first, std::uint
 
 void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumber) {
     TextConsole().TextAttribute = Config().NodelistConfig.WindowColour;
-    Text row = PadRight(EntryRowText(view, (*view.List)[entryNumber]), RowWidth());
+    const BrowserEntry& entry = (*view.List)[entryNumber];
+    Text row = PadRight(view.RowText ? view.RowText(entry) : EntryRowText(view, entry), RowWidth());
     WriteAt(1, static_cast<std::uint8_t>(pageRow + ListTopOffset), row);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "browser/loaders.h"
 #include "text/bounded_text.h"
@@ -16,6 +17,9 @@ struct ListView {
     std::uint8_t SortMode = 1;
     std::uint16_t BrowsedNet = 0;
     EntryList* List = nullptr;
+    // The text of a row on a level that lays out its own rows (the search
+    // results); unset, EntryRowText.
+    std::function<Text(const BrowserEntry&)> RowText;
 };
 
 // The text of one row before blank-filling: a blank, the number in six

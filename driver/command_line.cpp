@@ -4,16 +4,25 @@
 
 #include <string_view>
 
+#include "browser/lookup.h"
 #include "platform/cp437.h"
 
 namespace orblex {
 
 const char* const HelpText =
-    "Usage: orblex [OPTION]\n"
+    "Usage: orblex [OPTION] [ADDRESS]\n"
     "       orblex --apply DIFF [BASE]\n"
     "Compiles the FidoNet nodelists named in the configuration into an index\n"
     "and opens a full-screen browser of their zones, regions, nets and nodes.\n"
     "\n"
+    "  ADDRESS     open the browser at that address (zone:net/node.point,\n"
+    "              zone:net/node, zone:net or zone:), as G does in it\n"
+    "  --pick [ADDRESS]\n"
+    "              the browser for a script, as in addr=$(orblex --pick): the\n"
+    "              screen goes to the terminal (/dev/tty) whatever standard\n"
+    "              output is; Enter prints the entry's sysop and address with\n"
+    "              a tab between them on standard output and exits 0, Esc\n"
+    "              prints nothing and exits 1\n"
     "  --compile   compile the index now, without the terminal, and print the\n"
     "              progress and totals as plain text (for update scripts)\n"
     "  --apply DIFF [BASE]\n"
@@ -40,6 +49,12 @@ const char* const HelpText =
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
+    "In the browser: Up, Down, PgUp, PgDn, Home and End move the bar, Right\n"
+    "and Left change level, S sorts, G goes to an address, / searches every\n"
+    "nodelist, Tab shows the entry's card, C copies its address, Enter picks\n"
+    "the entry, Esc and Alt-X leave, Alt-K marks a block of the screen, and\n"
+    "F1 lists every key with what it does.\n"
+    "\n"
     "Exit codes: 0 when done, 2 for an unknown option or argument, 1 when\n"
     "standard output cannot be written or --init finds a configuration\n"
     "already there. --compile ends with\n"
@@ -60,6 +75,8 @@ const char* const HelpText =
     "with 0 when an entry was found, 1 when none was, 2 for an empty text.\n"
     "Both compile the index first when it is not current; the compile's\n"
     "lines then go to standard error.\n"
+    "--pick ends with 0 after Enter, 1 after Esc or Alt-X (nothing printed)\n"
+    "or when there is no terminal to show the browser on.\n"
     "\n"
     "The configuration is looked for in this order: in the directory named by\n"
     "ORBLEX_HOME when it is set; as <name>.cfg beside the executable (orblex.cfg\n"
@@ -97,6 +114,7 @@ enum OptionValue : int {
     JsonOption,
     WhereOption,
     InitOption,
+    PickOption,
 };
 
 const option LongOptions[] = {
@@ -109,6 +127,7 @@ const option LongOptions[] = {
     {"json", no_argument, nullptr, JsonOption},
     {"where", no_argument, nullptr, WhereOption},
     {"init", no_argument, nullptr, InitOption},
+    {"pick", no_argument, nullptr, PickOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -122,6 +141,7 @@ const char* OptionOf(Command command) {
         case Command::Find: return "--find";
         case Command::Where: return "--where";
         case Command::Init: return "--init";
+        case Command::Pick: return "--pick";
         case Command::Browse: break;
     }
     return "";
@@ -166,6 +186,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             case JsonOption: line.json = true; break;
             case WhereOption: SetCommand(line, Command::Where); break;
             case InitOption: SetCommand(line, Command::Init); break;
+            case PickOption: SetCommand(line, Command::Pick); break;
             case ':':
                 line.problem = "option '" + PrintableText(argv[optind - 1]) + "' needs an argument";
                 break;
@@ -191,6 +212,16 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         for (int i = optind; i < argc; ++i) line.operands.emplace_back(argv[i]);
         if (line.command == Command::Lookup) {
             if (line.operands.empty()) line.problem = "--lookup needs at least one address";
+        } else if (line.command == Command::Browse || line.command == Command::Pick) {
+            // The browser's start: one address in a full form.
+            TypedAddress typed;
+            if (line.operands.size() > 1) {
+                line.problem = "unexpected argument '" + PrintableText(line.operands[1]) + "'";
+            } else if (!line.operands.empty() && !ParseFullAddress(line.operands.front(), typed)) {
+                line.problem = '\'';
+                line.problem += PrintableText(line.operands.front());
+                line.problem += "' is not a node address (zone:net/node.point, zone:net/node, zone:net or zone:)";
+            }
         } else {
             std::size_t allowed = line.command == Command::Apply ? 1 : 0;   // --apply DIFF [BASE]
             if (line.operands.size() > allowed) {

@@ -9,12 +9,12 @@
 
 namespace orblex {
 
-enum class Command { Browse, Help, Version, Compile, Apply, Lookup, Find, Where, Init };
+enum class Command { Browse, Help, Version, Compile, Apply, Lookup, Find, Where, Init, Pick };
 
 struct CommandLine {
     Command command = Command::Browse;
     // The operands after the options, in order: the addresses of --lookup,
-    // the BASE of --apply.
+    // the BASE of --apply, the browser's start address.
     std::vector<std::string> operands;
     // The argument of the command's option: --apply DIFF, --find TEXT.
     std::string argument;

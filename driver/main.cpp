@@ -4,6 +4,7 @@
 //   orblex             the interactive program
 //   orblex --compile   compile without the terminal, for update scripts
 //   orblex --apply DIFF [BASE]   make the next nodelist from a NODEDIFF
+//   orblex ADDRESS, orblex --pick [ADDRESS]   the browser at an address; for a script
 //   orblex --lookup ADDRESS..., orblex --find TEXT [--json]   answers for scripts
 //   orblex --where     where the configuration and the index files are
 //   orblex --init      write a first configuration
@@ -21,6 +22,7 @@
 #include "driver/apply_command.h"
 #include "driver/command_line.h"
 #include "driver/exit_screen.h"
+#include "driver/pick_command.h"
 #include "driver/query_commands.h"
 #include "driver/setup_command.h"
 #include "driver/startup.h"
@@ -72,10 +74,12 @@ int FinishSetup(const SetupResult& result) {
     return result.code;
 }
 
-// The interactive program. The session object gives the terminal back on
-// every way out; a stop thrown below goes on to main.
-int RunProgram() {
-    TerminalSession session;
+// The interactive program, at the start address when one is given. The
+// session object gives the terminal back on every way out; a stop thrown
+// below goes on to main. For --pick the screen is the controlling terminal
+// and the picked entry goes to standard output, without the exit screen.
+int RunProgram(const std::string& startAddress, bool pick) {
+    TerminalSession session(pick ? TerminalStreams::ControllingTerminal : TerminalStreams::Standard);
     RunStartupSteps();
 
     // The main sequence.
@@ -87,7 +91,16 @@ int RunProgram() {
     Browsing().BrowserCompile = &CompileNodelists;
     BoundedText<50> pickedName;
     BoundedText<30> pickedAddress;
-    BrowseNodelist(0, 0, pickedName, pickedAddress);
+    if (startAddress.empty()) {
+        BrowseNodelist(0, 0, pickedName, pickedAddress);
+    } else {
+        BrowseNodelistAt(startAddress, pickedName, pickedAddress);
+    }
+    if (pick) {
+        session.End(false);
+        std::string picked = PickedLine(pickedName, pickedAddress);
+        return picked.empty() ? 1 : WriteStandardOutput(picked);
+    }
     ShowExitScreen();
     session.End(true);
     return 0;
@@ -109,8 +122,9 @@ int RunCommand(int argc, char** argv) {
         case Command::Where: return FinishSetup(WhereCommand());
         case Command::Init: return FinishSetup(InitCommand());
         case Command::Browse: break;
+        case Command::Pick: break;
     }
-    return RunProgram();
+    return RunProgram(line.operands.empty() ? std::string() : line.operands.front(), line.command == Command::Pick);
 }
 }  // namespace
 

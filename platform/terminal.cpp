@@ -47,6 +47,9 @@ struct TerminalState {
     SCREEN* Screen = nullptr;
     int TtyIn = STDIN_FILENO;
     int TtyOut = STDOUT_FILENO;
+    // The controlling terminal, opened for a session on /dev/tty (both
+    // descriptors above are then its own); closed when the session ends.
+    FILE* Tty = nullptr;
     termios OriginalMode{};
     bool Utf8 = false;
     ColourMode Colours = ColourMode::None;
@@ -405,17 +408,43 @@ void StartHeadless(int cols, int rows) {
                         static_cast<std::uint8_t>(std::clamp(rows, 0, 255)));
 }
 
-void StartTerminal() {
+namespace {
+// The session's streams: standard input and output, or /dev/tty.
+void OpenStreams(TerminalStreams streams) {
+    Terminal().TtyIn = STDIN_FILENO;
+    Terminal().TtyOut = STDOUT_FILENO;
+    if (streams != TerminalStreams::ControllingTerminal) return;
+    if (Terminal().Tty == nullptr) Terminal().Tty = std::fopen("/dev/tty", "r+e");
+    if (Terminal().Tty == nullptr) FatalStop(1, "orblex needs a terminal: /dev/tty cannot be opened");
+    Terminal().TtyIn = Terminal().TtyOut = fileno(Terminal().Tty);
+}
+
+void CloseStreams() {
+    if (Terminal().Tty != nullptr) std::fclose(Terminal().Tty);
+    Terminal().Tty = nullptr;
+    Terminal().TtyIn = STDIN_FILENO;
+    Terminal().TtyOut = STDOUT_FILENO;
+}
+
+// A refusal before the session has begun: the streams it opened go too.
+[[noreturn]] void RefuseTerminal(const std::string& message) {
+    CloseStreams();
+    FatalStop(1, message);
+}
+}  // namespace
+
+void StartTerminal(TerminalStreams streams) {
     if (Terminal().RealSession) return;
     std::setlocale(LC_ALL, "");
-    if (!isatty(Terminal().TtyIn) || !isatty(Terminal().TtyOut)) FatalStop(1, "orblex needs a terminal");
+    OpenStreams(streams);
+    if (!isatty(Terminal().TtyIn) || !isatty(Terminal().TtyOut)) RefuseTerminal("orblex needs a terminal");
     int cols = 80, rows = 24;
     TerminalSize(Terminal().TtyOut, cols, rows);
     if (cols < 80 || rows < 24)
-        FatalStop(1, "orblex needs a terminal of at least 80 x 24 characters; this one is " +
-                         std::to_string(cols) + " x " + std::to_string(rows));
+        RefuseTerminal("orblex needs a terminal of at least 80 x 24 characters; this one is " +
+                       std::to_string(cols) + " x " + std::to_string(rows));
     Terminal().Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    if (tcgetattr(Terminal().TtyIn, &Terminal().OriginalMode) != 0) FatalStop(1, "orblex needs a terminal");
+    if (tcgetattr(Terminal().TtyIn, &Terminal().OriginalMode) != 0) RefuseTerminal("orblex needs a terminal");
     if (Terminal().IoStatsFd < 0) Terminal().IoStatsFd = open("/proc/self/io", O_RDONLY | O_CLOEXEC);
 
     // The handlers go in before ncurses starts, so that ncurses leaves these
@@ -425,11 +454,13 @@ void StartTerminal() {
     // the environment from before a resize would otherwise override it.
     use_tioctl(TRUE);
     std::uint64_t before = BytesWrittenByProcess();
-    Terminal().Screen = newterm(nullptr, stdout, stdin);
+    FILE* output = Terminal().Tty ? Terminal().Tty : stdout;
+    FILE* input = Terminal().Tty ? Terminal().Tty : stdin;
+    Terminal().Screen = newterm(nullptr, output, input);
     if (Terminal().Screen == nullptr) {
         RemoveSignalHandlers();
         tcsetattr(Terminal().TtyIn, TCSANOW, &Terminal().OriginalMode);
-        FatalStop(1, "orblex needs a terminal whose type (TERM) is known");
+        RefuseTerminal("orblex needs a terminal whose type (TERM) is known");
     }
     set_term(Terminal().Screen);
     if (Capability("cup").empty()) {
@@ -437,7 +468,7 @@ void StartTerminal() {
         endwin();
         RemoveSignalHandlers();
         tcsetattr(Terminal().TtyIn, TCSANOW, &Terminal().OriginalMode);
-        FatalStop(1, "orblex needs a terminal that can place its cursor");
+        RefuseTerminal("orblex needs a terminal that can place its cursor");
     }
     cbreak();
     noecho();
@@ -481,7 +512,7 @@ void StartTerminal() {
     if (after > before) Terminal().BytesSent += after - before;
 }
 
-TerminalSession::TerminalSession() { StartTerminal(); }
+TerminalSession::TerminalSession(TerminalStreams streams) { StartTerminal(streams); }
 
 TerminalSession::TerminalSession(int cols, int rows) : headless_(true) { StartHeadless(cols, rows); }
 
@@ -649,6 +680,7 @@ void EndTerminal(bool keepScreen) {
     tcsetattr(Terminal().TtyIn, TCSADRAIN, &Terminal().OriginalMode);
     RemoveSignalHandlers();
     WriteToTerminal(reset + finalScreen);
+    CloseStreams();
 }
 
 bool SendRawToTerminal(std::string_view bytes) {

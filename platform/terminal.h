@@ -9,11 +9,17 @@
 
 namespace orblex {
 
+// Where a terminal session draws and reads its keys: standard input and
+// output, or the controlling terminal (/dev/tty) whatever those are, for a
+// program whose standard output goes to a script.
+enum class TerminalStreams { Standard, ControllingTerminal };
+
 // Starts the session on the controlling terminal: locale, ncursesw,
 // colours, keypad, signal handling. Refuses a terminal smaller than 80 x 24
 // (message naming both sizes, exit code 1) and a standard output that is
-// not a terminal (exit code 1). Called before anything is drawn.
-void StartTerminal();
+// not a terminal (exit code 1); on /dev/tty, a process without a
+// controlling terminal (exit code 1). Called before anything is drawn.
+void StartTerminal(TerminalStreams streams = TerminalStreams::Standard);
 // A session without a terminal, of the given size, for tests.
 void StartHeadless(int cols, int rows);
 // Back to the state at program start (no session, no screen, nothing
@@ -74,7 +80,7 @@ void EndTerminal(bool keepScreen);
 // exception's included. A headless session lets its screen go as well.
 class TerminalSession {
 public:
-    TerminalSession();
+    explicit TerminalSession(TerminalStreams streams = TerminalStreams::Standard);
     TerminalSession(int cols, int rows);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, Down = 0x5000, Up = 0x4800, PgDn = 0x5100, End = 0x4F00,
                         Home = 0x4700, Enter = 0x1C0D, Esc = 0x011B, AltX = 0x2D00, KeyS = 0x1F53,
-                        Keys = 0x1F73, F1 = 0x3B00;
+                        Keys = 0x1F73, F2 = 0x3C00;
 constexpr std::uint16_t ShiftEsc = 0xFFFF;   // Esc with a Shift key held
 constexpr std::uint8_t Title = 27, Window = 23, Bar = 7;
 
@@ -348,8 +348,8 @@ TEST_F(Browser, SCyclesTheSortAndTheBarKeepsItsRowAndIndex) {
 TEST_F(Browser, KeysWithoutAMeaningChangeNothing) {
     browser_test::Home home("browse-nothing");
     WriteExample(home);
-    // Left at the zones; Right at the nodes; F1; Shift+Esc (code 0).
-    Session run = Browse(0, 0, {{Left}, {F1}, {ShiftEsc}, {Right}, {Down}, {Right}, {Right}, {Esc}});
+    // Left at the zones; Right at the nodes; F2; Shift+Esc (code 0).
+    Session run = Browse(0, 0, {{Left}, {F2}, {ShiftEsc}, {Right}, {Down}, {Right}, {Right}, {Esc}});
     EXPECT_EQ(run.script.screens[0], run.script.screens[1]);
     EXPECT_EQ(run.script.screens[1], run.script.screens[2]);
     EXPECT_EQ(run.script.screens[2], run.script.screens[3]);
