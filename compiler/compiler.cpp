@@ -547,6 +547,19 @@ void CheckNodelistCrc(CompileSink& sink, TextFile& nodelist, const NodelistReadi
     sink.Flush();
 }
 
+// A mapped nodelist that another program made shorter while it was read:
+// its lines up to the new end are indexed, the rest read as zeros (no
+// entries). Reported like a damaged list; its new time stamp makes the
+// next start compile it again.
+void ReportShortened(CompileSink& sink, const std::string& name, CompileOutcome& outcome) {
+    outcome.Damaged.push_back({name, "it got shorter while it was read"});
+    sink.PutText(LineEnd);
+    sink.PutText(Bullet);
+    sink.PutName(name);
+    sink.PutText(" got shorter while it was read");
+    sink.Flush();
+}
+
 // One configured nodelist, resolved, opened, announced and indexed.
 void CompileOneNodelist(CompileSink& sink, std::uint8_t position, HeapBlock& textBuffer, IndexTemporaries& files,
                         EntryTotals& totals, CompileOutcome& outcome) {
@@ -568,7 +581,11 @@ void CompileOneNodelist(CompileSink& sink, std::uint8_t position, HeapBlock& tex
 
     PutIncludeRecord(files.Inc, position, nodelist);
     IndexEntries(sink, nodelist, name, position, files.Idx, totals, outcome);
-    CheckNodelistCrc(sink, nodelist, reading, name, outcome);
+    if (reading.Mapped.Shortened()) {
+        ReportShortened(sink, name, outcome);
+    } else {
+        CheckNodelistCrc(sink, nodelist, reading, name, outcome);
+    }
     sink.PutText(LineEnd);
     sink.Flush();
     CloseText(nodelist, "close nodelist");

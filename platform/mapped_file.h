@@ -35,6 +35,9 @@ struct MappedFile {
     std::string_view Bytes() const { return {data_, size_}; }
     // Whether the bytes are a mapping (false: read into memory).
     bool Mapped() const { return mapped_; }
+    // Whether the file got shorter while it was mapped: the bytes past its
+    // new end (whole pages) read as zeros instead of ending the program.
+    bool Shortened() const;
 
 private:
     const char* data_ = nullptr;
@@ -42,6 +45,9 @@ private:
     bool mapped_ = false;
     std::size_t released_ = 0;   // the pages before it are given back
     std::string read_;   // the bytes of a file that could not be mapped
+    int guard_ = -1;     // the mapping's slot of the bus-error guard
+
+    bool MapWhole(int fd, std::size_t size);
 };
 
 }  // namespace orblex

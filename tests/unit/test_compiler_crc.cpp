@@ -19,6 +19,7 @@
 #include "driver/startup.h"
 #include "nodelist/config.h"
 #include "nodelist/header.h"
+#include "nodelist/index_files.h"
 #include "platform/clock.h"
 #include "platform/mapped_file.h"
 #include "platform/terminal.h"
@@ -477,6 +478,53 @@ TEST_F(CompileCheck, TheProgressRowIsDrawnOncePerRow) {
     ASSERT_EQ(sink.progress.size(), 2u) << sink.written;
     EXPECT_EQ(sink.progress[0], "\r Zone:   2   Region:    0   Net:    119");
     EXPECT_EQ(sink.progress[1], "\r Zone:   3   Region:   31   Net:    119");
+}
+
+// ---------------------------------------------------------------------------
+// A mapped list that another program cuts short while it is compiled: the
+// pages past its new end read as zeros, the compile goes on to its end,
+// and the list is reported (exit code 3 on the command line).
+struct CuttingSink final : CompileSink {
+    std::string path;
+    std::size_t keep = 0;
+    bool compiling = false;
+    std::string written;
+    void PutText(std::string_view text) override {
+        compiling = text == "Compiling: ";
+        written += text;
+    }
+    void PutName(std::string_view name) override {
+        // The list is open and mapped when its name is announced.
+        if (compiling && truncate(path.c_str(), static_cast<off_t>(keep)) != 0) ADD_FAILURE() << "truncate";
+        compiling = false;
+        written += name;
+    }
+    void Flush() override {}
+    void ShowBeforeWaiting() override {}
+    void StartClock() override {}
+    std::int32_t ElapsedSeconds() override { return 1; }
+};
+
+TEST_F(CompileCheck, AListCutShortWhileItIsCompiledIsReportedNotACrash) {
+    std::string list = ";A list -- Day number 1 : 12345\r\n" + NetList(Crlf, 3000);
+    ASSERT_GT(list.size(), 200000u);
+    WriteFileBytes(dir + "C.001", list);
+    ConfigureOne("C.001");
+    CuttingSink sink;
+    sink.path = dir + "C.001";
+    sink.keep = list.find("Host,1500,");
+    FileLock lock;
+    CompileOutcome outcome = CompileHoldingLock(sink, lock, false);
+    EXPECT_EQ(outcome.Compiled, 1);
+    ASSERT_EQ(outcome.Damaged.size(), 1u) << sink.written;
+    EXPECT_EQ(outcome.Damaged[0].Reason, "it got shorter while it was read");
+    EXPECT_NE(sink.written.find("C.001 got shorter while it was read"), std::string::npos) << sink.written;
+    // No CRC line besides: the contents are not the list's.
+    EXPECT_EQ(sink.written.find("CRC mismatch"), std::string::npos);
+    // The nets before the cut are in the index; none after it.
+    std::string index = ReadFileBytes(dir + "orblex.idx");
+    EXPECT_GE(index.size(), 1400u * IndexRecordSize);
+    EXPECT_LE(index.size(), 1510u * IndexRecordSize);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -45,6 +46,43 @@ TEST(MappedFile, ReadsAPipeWhole) {
     EXPECT_EQ(file.Bytes(), bytes);
     MappedFile moved = std::move(file);
     EXPECT_EQ(moved.Bytes(), bytes);
+}
+
+TEST(MappedFile, AFileCutShortWhileMappedReadsAsZerosPastItsNewEnd) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::string bytes(3 * page + 100, 'x');
+    WriteFileBytes(Private("shrinking"), bytes);
+    struct sigaction before {};
+    sigaction(SIGBUS, nullptr, &before);
+    {
+        MappedFile file;
+        std::string problem;
+        ASSERT_TRUE(file.Open(Private("shrinking"), problem)) << problem;
+        ASSERT_TRUE(file.Mapped());
+        EXPECT_FALSE(file.Shortened());
+        // Another program cuts the file to 10 bytes.
+        ASSERT_EQ(truncate(Private("shrinking").c_str(), 10), 0);
+        std::string_view view = file.Bytes();
+        ASSERT_EQ(view.size(), bytes.size());
+        std::size_t zeros = 0;
+        for (char c : view) zeros += c == '\0';
+        EXPECT_EQ(view.substr(0, 10), std::string(10, 'x'));
+        // The first page keeps what the file still holds, the rest of it
+        // is zeros as the system gives them; the pages past it are zeros.
+        EXPECT_EQ(zeros, view.size() - 10);
+        EXPECT_TRUE(file.Shortened());
+        MappedFile moved = std::move(file);
+        EXPECT_TRUE(moved.Shortened());
+    }
+    // The handler that was there before is back.
+    struct sigaction after {};
+    sigaction(SIGBUS, nullptr, &after);
+    EXPECT_EQ(after.sa_flags & SA_SIGINFO, before.sa_flags & SA_SIGINFO);
+    if (before.sa_flags & SA_SIGINFO) {
+        EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
+    } else {
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
 }
 
 TEST(MappedFile, EmptyAndMissingFiles) {
