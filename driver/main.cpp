@@ -106,8 +106,13 @@ int RunProgram(const std::string& startAddress, bool pick) {
     return 0;
 }
 
+// Where Ctrl-C's "^C" goes: standard output, or for --pick, whose standard
+// output is the answer, standard error.
+int BreakMessageFd = 1;
+
 int RunCommand(int argc, char** argv) {
     CommandLine line = ParseCommandLine(argc, argv);
+    if (line.command == Command::Pick) BreakMessageFd = 2;
     if (!line.problem.empty()) {
         std::fprintf(stderr, "orblex: %s\n", line.problem.c_str());
         return 2;
@@ -139,6 +144,6 @@ int main(int argc, char** argv) {
     try {
         return RunCommand(argc, argv);
     } catch (const ProgramStop& stop) {
-        return FinishStop(stop);
+        return FinishStop(stop, BreakMessageFd);
     }
 }

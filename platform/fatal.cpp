@@ -66,11 +66,11 @@ void ProgramExit(int exitCode) {
     throw NormalEndStop(exitCode);
 }
 
-int FinishStop(const ProgramStop& stop) {
+int FinishStop(const ProgramStop& stop, int breakMessageFd) {
     bool normalEnd = dynamic_cast<const NormalEndStop*>(&stop) != nullptr;
     if (!normalEnd) RunCleanupSteps(false);   // ProgramExit ran them already
     if (dynamic_cast<const ErrorStop*>(&stop)) WriteLine(STDERR_FILENO, stop.message);
-    if (dynamic_cast<const BreakKeyStop*>(&stop)) WriteLine(STDOUT_FILENO, stop.message);
+    if (dynamic_cast<const BreakKeyStop*>(&stop)) WriteLine(breakMessageFd, stop.message);
     if (auto* signal = dynamic_cast<const SignalStop*>(&stop); signal && !SignalEndsWithExitCode(signal->signalNumber)) {
         std::fflush(nullptr);
         EndBySignal(signal->signalNumber);

@@ -86,7 +86,8 @@ struct NormalEndStop : ProgramStop {
 // not ended by a session object), writes the message on the stop's stream
 // and returns the exit code. For a SignalStop whose signal has no exit code
 // of its own, the signal's default action ends the process here instead
-// (the signal path).
-int FinishStop(const ProgramStop& stop);
+// (the signal path). Ctrl-C's "^C" goes to standard output, or to the
+// descriptor given (a program whose standard output is its answer).
+int FinishStop(const ProgramStop& stop, int breakMessageFd = 1);
 
 }  // namespace orblex

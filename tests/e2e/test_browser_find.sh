@@ -167,6 +167,15 @@ until [ -s "$E2E_DIR/picked" ]; do
 done
 expect "$(cat "$E2E_DIR/picked")" "1|" "Esc in --pick"
 
+# Ctrl-C: exit 255, and the "^C" goes to the terminal, not into the answer.
+e2e_keys C-l
+e2e_run "$orblex --pick > '$E2E_DIR/out'"
+e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "--pick did not open for Ctrl-C"
+wait_address "1:1/0" "--pick before Ctrl-C"
+e2e_keys C-c
+expect "$(e2e_exit_status 10)" 255 "exit status of --pick after Ctrl-C"
+[ -s "$E2E_DIR/out" ] && e2e_fail "--pick wrote '$(cat "$E2E_DIR/out")' to its answer after Ctrl-C"
+
 # Into a file, after a walk down from the zones.
 e2e_keys C-l
 e2e_run "$orblex --pick > '$E2E_DIR/out'"

@@ -208,6 +208,18 @@ TEST(CleanupSteps, EveryWayOutThrowsItsStopAndMainEndsItAsBefore) {
     EXPECT_TRUE(Steps.empty());
 }
 
+TEST(CleanupSteps, TheBreakMessageGoesWhereItIsSent) {
+    try {
+        BreakStop();
+    } catch (const ProgramStop& stop) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(FinishStop(stop, 2), 255);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "^C\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+}
+
 TEST(CleanupSteps, ARuntimeErrorCarriesItsNumberAndPlace) {
     try {
         RuntimeError(103, "CloseIndexScan");
