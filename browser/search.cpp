@@ -554,14 +554,25 @@ bool AddressOfLine(std::int32_t offset, std::string_view line, const std::vector
 std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset) {
     offset = std::min(offset, bytes.size());
     std::size_t ends = CountLineFeeds(bytes.data(), bytes.data() + offset);
-    // A CR not followed by a line feed ends a line of its own.
-    const char* at = bytes.data();
-    const char* stop = bytes.data() + offset;
-    while ((at = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(stop - at)))) != nullptr) {
-        std::size_t next = static_cast<std::size_t>(at - bytes.data()) + 1;
-        if (next >= bytes.size() || bytes[next] != '\n') ++ends;
-        if (++at >= stop) break;
+    // A CR not followed by a line feed ends a line of its own; most lists
+    // have none, told by one search.
+    if (offset == 0 || std::memchr(bytes.data(), '\r', offset) == nullptr) return static_cast<std::uint32_t>(ends + 1);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t lone = 0;
+    std::size_t i = 0;
+#ifdef ORBLEX_SEARCH_X86
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 17 <= offset; i += 16) {
+        __m128i here = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), cr);
+        __m128i next = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), lf);
+        lone += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(next, here)))));
     }
+#endif
+    for (; i + 1 < offset; ++i) lone += (p[i] == '\r') & (p[i + 1] != '\n');
+    std::size_t last = offset - 1;
+    if (p[last] == '\r' && (offset >= bytes.size() || p[offset] != '\n')) ++lone;
+    ends += lone;
     return static_cast<std::uint32_t>(ends + 1);
 }
 

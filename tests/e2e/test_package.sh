@@ -26,6 +26,7 @@ version="$(sed -n 's/^project(orblex VERSION \([0-9.]*\).*/\1/p' "$ORBLEX_SRC/CM
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || e2e_fail "package version $(dpkg-deb -f "$deb" Version)"
 [ "$(dpkg-deb -f "$deb" Package)" = orblex ] || e2e_fail "package name"
 dpkg-deb -f "$deb" Depends | grep -q "libncursesw6" || e2e_fail "Depends lacks ncursesw: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q "libarchive13" || e2e_fail "Depends lacks libarchive (loaded by --apply): $(dpkg-deb -f "$deb" Depends)"
 [ -n "$(dpkg-deb -f "$deb" Section)" ] && [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || e2e_fail "no section or maintainer"
 
 dpkg-deb -c "$deb" | awk '{print $1, $2, $NF}' > "$E2E_DIR/contents"

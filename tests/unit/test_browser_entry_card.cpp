@@ -3,6 +3,8 @@
 // and the clipboard as the browser's Tab and C give them.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -140,6 +142,22 @@ TEST(CardRows, LongValuesWrapInsideTheWidthUnderTheirLabel) {
     // Copied as UTF-8: code page 437 letters converted, line feeds kept.
     EXPECT_EQ(LinesToUtf8("M\x81nchen\n\x9A\n"), "M\xC3\xBCnchen\n\xC3\x9C\n");
     EXPECT_EQ(LinesToUtf8("a\nb"), "a\nb");
+}
+
+TEST(LineNumberAt, AgreesWithAPlainCountOnLongRandomLineEnds) {
+    std::mt19937 random(2026);
+    const char pieces[] = {'a', 'b', '\r', '\n', ','};
+    for (int round = 0; round < 20; ++round) {
+        std::string bytes(200 + random() % 300, 'a');
+        for (char& c : bytes) c = pieces[random() % 5];
+        for (std::size_t offset = 0; offset <= bytes.size(); offset += 7) {
+            std::uint32_t plain = 1;
+            for (std::size_t i = 0; i < offset; ++i) {
+                if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++plain;
+            }
+            ASSERT_EQ(LineNumberAt(bytes, offset), plain) << round << " " << offset;
+        }
+    }
 }
 
 TEST(LineNumberAt, CountsEveryKindOfLineEnd) {
