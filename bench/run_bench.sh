@@ -136,3 +136,6 @@ table="$build/bench-table.md"
 } >> "$table"
 
 cat "$table"
+
+# The figures of --find and --lookup (their own table, query-table.md).
+bash "$src/bench/query_figures.sh" "$build" "$runs"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,9 @@ CompileOutcome CompileHoldingLock(CompileSink& sink, FileLock& lock, bool onlyWh
 // reason); 1 when none could be compiled, an index file could not be
 // created or standard output could not be written.
 int CompileNodelistsPlain();
+// The same with the lines on `out` (standard error, for a command whose
+// standard output carries its own answer).
+int CompileNodelistsPlainTo(std::FILE* out);
 
 // The next entry line (comments and empty lines skipped; empty at the end)
 // and the offset of its first character.

@@ -40,6 +40,7 @@ struct PlainSink final : CompileSink {
     std::string Pending;         // finished rows not yet handed to stdout
     bool OutputFailed = false;   // standard output took a write error
     int OutputError = 0;         // and its errno
+    std::FILE* Out = stdout;     // where the rows go
 
     void MakeRowWide() {
         if (Wide) return;
@@ -99,13 +100,13 @@ struct PlainSink final : CompileSink {
     void Flush() override {
         if (!Pending.empty() && !OutputFailed) {
             errno = 0;
-            if (std::fwrite(Pending.data(), 1, Pending.size(), stdout) != Pending.size()) {
+            if (std::fwrite(Pending.data(), 1, Pending.size(), Out) != Pending.size()) {
                 OutputFailed = true;
                 OutputError = errno;
             }
         }
         Pending.clear();
-        if (!OutputFailed && std::fflush(stdout) != 0) {
+        if (!OutputFailed && std::fflush(Out) != 0) {
             OutputFailed = true;
             OutputError = errno;
         }
@@ -131,7 +132,9 @@ std::string NameText(std::string_view name) {
 }
 }  // namespace
 
-int CompileNodelistsPlain() {
+int CompileNodelistsPlain() { return CompileNodelistsPlainTo(stdout); }
+
+int CompileNodelistsPlainTo(std::FILE* out) {
     if (!CompilerHasMemory()) {
         std::fputs("orblex: not enough memory to compile\n", stderr);
         return 1;
@@ -144,6 +147,7 @@ int CompileNodelistsPlain() {
     // not end the compile half-way: the index is what the run is for.
     std::signal(SIGPIPE, SIG_IGN);
     PlainSink sink;
+    sink.Out = out;
     FileLock lock;
     CompileOutcome outcome = CompileHoldingLock(sink, lock, false);
     sink.End();
@@ -152,7 +156,7 @@ int CompileNodelistsPlain() {
         std::fputs(text.c_str(), stderr);
     }
     if (sink.OutputFailed) {
-        std::string text = "orblex: cannot write standard output: " + std::string(std::strerror(sink.OutputError)) + "\n";
+        std::string text = std::string("orblex: cannot write ") + (out == stdout ? "standard output" : "the compile's lines") + ": " + std::string(std::strerror(sink.OutputError)) + "\n";
         std::fputs(text.c_str(), stderr);
     }
     if (outcome.CreateFailed || outcome.Compiled == 0 || sink.OutputFailed) return 1;

@@ -15,6 +15,18 @@ const char* const HelpText =
     "\n"
     "  --compile   compile the index now, without the terminal, and print the\n"
     "              progress and totals as plain text (for update scripts)\n"
+    "  --lookup ADDRESS...\n"
+    "              print each entry with that address (zone:net/node.point,\n"
+    "              zone:net/node, zone:net or zone:) as a labelled block:\n"
+    "              address, kind, system, location and country, sysop,\n"
+    "              telephone, speed, flags, nodelist file and line number\n"
+    "  --find TEXT print one row (address, kind, sysop, system, location) for\n"
+    "              every entry whose system, location, sysop, telephone or\n"
+    "              flags hold the text; letter case is ignored and \"_\" in a\n"
+    "              nodelist counts as a blank\n"
+    "  --json      with --lookup or --find: one JSON object per entry and line\n"
+    "              (address, kind, number, system, location, country, sysop,\n"
+    "              phone, speed, flags, nodelist, line)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -25,6 +37,11 @@ const char* const HelpText =
     "     skipped; each one is named on standard error with the reason\n"
     "  1  no nodelist could be opened, an index file could not be created\n"
     "     or the configuration could not be read\n"
+    "--lookup ends with 0 when every address was found, 1 when one was not\n"
+    "(named on standard error), 2 when an address does not parse; --find\n"
+    "with 0 when an entry was found, 1 when none was, 2 for an empty text.\n"
+    "Both compile the index first when it is not current; the compile's\n"
+    "lines then go to standard error.\n"
     "\n"
     "The configuration is <name>.cfg beside the executable (orblex.cfg for\n"
     "orblex), with lines such as\n"
@@ -53,18 +70,24 @@ enum OptionValue : int {
     HelpOption = 'h',
     VersionOption = 256,
     CompileOption,
+    LookupOption,
+    FindOption,
+    JsonOption,
 };
 
 const option LongOptions[] = {
     {"help", no_argument, nullptr, HelpOption},
     {"version", no_argument, nullptr, VersionOption},
     {"compile", no_argument, nullptr, CompileOption},
+    {"lookup", no_argument, nullptr, LookupOption},
+    {"find", required_argument, nullptr, FindOption},
+    {"json", no_argument, nullptr, JsonOption},
     {nullptr, 0, nullptr, 0},
 };
 
 bool SetCommand(CommandLine& line, Command command) {
     if (line.command != Command::Browse && line.command != command) {
-        line.problem = "only one of --help, --version and --compile may be given";
+        line.problem = "only one of --help, --version, --compile, --lookup and --find may be given";
         return false;
     }
     line.command = command;
@@ -87,6 +110,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             case HelpOption: SetCommand(line, Command::Help); break;
             case VersionOption: SetCommand(line, Command::Version); break;
             case CompileOption: SetCommand(line, Command::Compile); break;
+            case LookupOption: SetCommand(line, Command::Lookup); break;
+            case FindOption:
+                if (SetCommand(line, Command::Find)) line.findText = optarg;
+                if (line.problem.empty() && line.findText.empty()) line.problem = "--find needs a text to look for";
+                break;
+            case JsonOption: line.json = true; break;
             case ':':
                 line.problem = "option '" + PrintableText(argv[optind - 1]) + "' needs an argument";
                 break;
@@ -110,8 +139,13 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
     if (line.problem.empty()) {
         for (int i = optind; i < argc; ++i) line.operands.emplace_back(argv[i]);
-        if (!line.operands.empty()) {
+        if (line.command == Command::Lookup) {
+            if (line.operands.empty()) line.problem = "--lookup needs at least one address";
+        } else if (!line.operands.empty()) {
             line.problem = "unexpected argument '" + PrintableText(line.operands.front()) + "'";
+        }
+        if (line.problem.empty() && line.json && line.command != Command::Lookup && line.command != Command::Find) {
+            line.problem = "--json goes with --lookup or --find";
         }
     }
     if (!line.problem.empty()) line.problem += " (try 'orblex --help')";

@@ -9,12 +9,15 @@
 
 namespace orblex {
 
-enum class Command { Browse, Help, Version, Compile };
+enum class Command { Browse, Help, Version, Compile, Lookup, Find };
 
 struct CommandLine {
     Command command = Command::Browse;
-    // The operands after the options, in order.
+    // The operands after the options, in order (the addresses of --lookup).
     std::vector<std::string> operands;
+    // The text of --find, and --json: answers as JSON objects.
+    std::string findText;
+    bool json = false;
     // Set when the line cannot be used: the message for standard error
     // (exit 2), without the program's name.
     std::string problem;

@@ -3,6 +3,7 @@
 //
 //   orblex             the interactive program
 //   orblex --compile   compile without the terminal, for update scripts
+//   orblex --lookup ADDRESS..., orblex --find TEXT [--json]   answers for scripts
 //   orblex --help, orblex --version
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include "compiler/compiler.h"
 #include "driver/command_line.h"
 #include "driver/exit_screen.h"
+#include "driver/query_commands.h"
 #include "driver/startup.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
@@ -87,6 +89,8 @@ int RunCommand(int argc, char** argv) {
         case Command::Help: return WriteStandardOutput(HelpText);
         case Command::Version: return WriteStandardOutput("orblex " + std::string(Version) + "\n");
         case Command::Compile: return RunCompileCommand();
+        case Command::Lookup: return RunLookupCommand(line.operands, line.json);
+        case Command::Find: return RunFindCommand(line.findText, line.json);
         case Command::Browse: break;
     }
     return RunProgram();

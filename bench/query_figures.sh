@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The figures of --find and --lookup, whole process (bench/run_timed):
+#
+#   bench/query_figures.sh BUILD_DIR [RUNS]
+#
+# --find TEXT on the generated 300 MB nodelist against grep -c -i TEXT on
+# the same file, for a few texts from rare to common; both write their
+# answer to a file (grep stops at its first match when its output is
+# /dev/null, so /dev/null would flatter it). grep runs in the C.UTF-8
+# locale (the table also gives its time in the C locale). Then --lookup of
+# an address and --find of a name on the 1996 list. Each pair takes turns
+# RUNS times (default 7) after one warm-up run each, files in the page
+# cache; the table gives medians. The index is compiled before the runs,
+# so no run compiles. Writes BUILD_DIR/query-table.md.
+set -euo pipefail
+
+build=$(cd "${1:?usage: query_figures.sh BUILD_DIR [RUNS]}" && pwd)
+runs=${2:-7}
+src=$(cd "$(dirname "$0")/.." && pwd)
+shared=${ORBLEX_SHARED:-$src/../shared}
+real="$shared/nodelists/fidonet-1996/NODELIST.362"
+data="$build/data"
+tools="$build/bench"
+orblex="$build/orblex"
+for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed"; do
+  [ -x "$t" ] || { echo "query_figures.sh: $t is missing; build first (make bench)" >&2; exit 1; }
+done
+mkdir -p "$data"
+big="$data/gen-300mb.nl"
+if [ ! -s "$big" ] || [ "$tools/gen_nodelist" -nt "$big" ]; then
+  echo "generating $big" >&2
+  "$tools/gen_nodelist" "$big.tmp" 300 && mv "$big.tmp" "$big"
+fi
+
+home_of() {   # name nodelist: a home whose configuration names the nodelist
+  local h="$data/home-query-$1"
+  mkdir -p "$h"
+  printf '%% benchmark home\r\nNODELIST %s\r\n' "$2" > "$h/orblex.cfg"
+  ORBLEX_HOME="$h/" "$orblex" --compile > /dev/null
+  echo "$h"
+}
+
+median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+timed() {   # out-file command...: prints the seconds; a run that fails stops the bench
+  local out=$1 secs kb code
+  shift
+  read -r secs kb code < <("$tools/run_timed" --out "$out" "$@")
+  case $code in
+    0|1) echo "$secs" ;;   # 1: nothing found, an answer like any other
+    *) echo "query_figures.sh: '$*' ended with exit code $code" >&2; exit 1 ;;
+  esac
+}
+
+raw="$build/query-raw.txt"
+: > "$raw"
+table="$build/query-table.md"
+out="$data/query.out"
+
+home=$(home_of big "$big")
+# From a sysop's surname to a flag on one line in eight.
+texts=("Whitlock" "falcon" "V34+" "INA:bbs")
+{
+  echo "| --find on the generated 300 MB list | matches | orblex --find s | grep -c -i s (C.UTF-8) | x grep | grep -c -i s (C) | target <= 1.5 x grep |"
+  echo "|---|---:|---:|---:|---:|---:|---|"
+} > "$table"
+for text in "${texts[@]}"; do
+  timed "$out" --env "ORBLEX_HOME=$home/" -- "$orblex" --find "$text" > /dev/null
+  timed "$out.grep" --env LC_ALL=C.UTF-8 -- grep -c -i -- "$text" "$big" > /dev/null
+  timed "$out.grep" --env LC_ALL=C -- grep -c -i -- "$text" "$big" > /dev/null
+  for r in $(seq "$runs"); do
+    echo "find $text $(timed "$out" --env "ORBLEX_HOME=$home/" -- "$orblex" --find "$text")" >> "$raw"
+    echo "grep $text $(timed "$out.grep" --env LC_ALL=C.UTF-8 -- grep -c -i -- "$text" "$big")" >> "$raw"
+    echo "grepc $text $(timed "$out.grep" --env LC_ALL=C -- grep -c -i -- "$text" "$big")" >> "$raw"
+  done
+  matches=$(($(wc -l < "$out") - 1))
+  f=$(awk -v t="$text" '$1 == "find" && $2 == t {print $3}' "$raw" | median)
+  g=$(awk -v t="$text" '$1 == "grep" && $2 == t {print $3}' "$raw" | median)
+  c=$(awk -v t="$text" '$1 == "grepc" && $2 == t {print $3}' "$raw" | median)
+  awk -v t="$text" -v m="$matches" -v f="$f" -v g="$g" -v c="$c" 'BEGIN {
+    printf "| %s | %d | %.4f | %.4f | %.2f | %.4f | %s |\n", t, m, f, g, f / g, c, (f <= 1.5 * g ? "met" : "missed") }' >> "$table"
+done
+
+if [ -r "$real" ]; then
+  real=$(readlink -f "$real")
+  home=$(home_of 1996 "$real")
+  {
+    echo
+    echo "| On the 1996 list (NODELIST.362) | orblex s | target |"
+    echo "|---|---:|---|"
+  } >> "$table"
+  for args in "--version" "--lookup 2:5020/443" "--lookup 1:2320/38 2:2449/442 3:711/401" "--find kracht" "--find Moscow"; do
+    # shellcheck disable=SC2086
+    timed "$out" --env "ORBLEX_HOME=$home/" -- "$orblex" $args > /dev/null
+    for r in $(seq "$runs"); do
+      # shellcheck disable=SC2086
+      echo "real $(echo "$args" | tr ' ' '_') $(timed "$out" --env "ORBLEX_HOME=$home/" -- "$orblex" $args)" >> "$raw"
+    done
+    t=$(awk -v a="$(echo "$args" | tr ' ' '_')" '$1 == "real" && $2 == a {print $3}' "$raw" | median)
+    case $args in
+      --lookup*) awk -v a="$args" -v t="$t" 'BEGIN {printf "| orblex %s | %.4f | < 0.005 s start to exit: %s |\n", a, t, (t < 0.005 ? "met" : "missed")}' >> "$table" ;;
+      --version) awk -v t="$t" 'BEGIN {printf "| orblex --version (the program starting and ending alone) | %.4f |  |\n", t}' >> "$table" ;;
+      *) awk -v a="$args" -v t="$t" 'BEGIN {printf "| orblex %s | %.4f |  |\n", a, t}' >> "$table" ;;
+    esac
+  done
+else
+  echo "note: $real is not present; the 1996 rows are left out" >&2
+fi
+{
+  echo
+  echo "Median of $runs alternating runs after one warm-up each; whole process from creating it to"
+  echo "reaping it (bench/run_timed), answer written to a file, index current. Command:"
+  echo "\`bash bench/query_figures.sh $(basename "$build") $runs\`."
+} >> "$table"
+cat "$table"

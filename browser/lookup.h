@@ -1,0 +1,47 @@
+// Addresses typed by people, and the entries the index holds for one.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "browser/search.h"
+#include "nodelist/address.h"
+
+namespace orblex {
+
+// An address as it was typed, with the parts that were given. The full
+// forms give the zone ("zone:", "zone:net", "zone:net/node",
+// "zone:net/node.point"); the short forms "net/node", "net/node.point",
+// "node" and "node.point" leave the zone (and for "node" the net) to be
+// taken from where the browser stands: HasZone (HasNet) is then false and
+// those numbers are 0.
+struct TypedAddress {
+    NodeAddress Address;
+    bool HasZone = false;
+    bool HasNet = false;
+    bool HasNode = false;
+    bool HasPoint = false;
+};
+
+// Strict parse: decimal numbers of 0 to 65535 only, blanks around the
+// whole text allowed, nothing else. False (typed left cleared) for an
+// empty text, letters or other characters, a missing part ("2:/5",
+// "2:5020/", "5020/443."), a number out of range, or a domain.
+bool ParseTypedAddress(std::string_view text, TypedAddress& typed);
+// The same for a full form only (the zone given): what the command line
+// takes.
+bool ParseFullAddress(std::string_view text, TypedAddress& typed);
+
+// The short forms completed from the zone and net where the browser stands.
+TypedAddress CompleteAddress(const TypedAddress& typed, std::uint16_t zone, std::uint16_t net);
+
+// Every entry with that address, in index order (a zone may exist in two
+// nodelists: all of them). The index (orblex.idx) leads to the net; only
+// that net's lines are read. "zone:" gives the zone lines; "zone:net" and
+// "zone:net/0" the net's own line (the zone line for the zone's own net, a
+// region line for a region); a node its line in the net; a point its line
+// in the net whose host carries the boss flag of that node (point 0 is the
+// node itself). The typed address must give the zone (complete it first).
+std::vector<FoundEntry> LookupAddress(const TypedAddress& typed);
+
+}  // namespace orblex

@@ -1,0 +1,659 @@
+#include "browser/search.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ORBLEX_SEARCH_X86 1
+#endif
+
+#include "browser/index_scan.h"
+#include "nodelist/config.h"
+#include "nodelist/index_files.h"
+#include "nodelist/node_line.h"
+#include "platform/mapped_file.h"
+#include "text/case_map.h"
+#include "text/strings.h"
+
+namespace orblex {
+
+namespace {
+constexpr char CtrlZ = '\x1A';
+
+// The byte every byte is compared as: upper case under the case map, a
+// "_" as a blank.
+struct FoldTable {
+    std::array<unsigned char, 256> Of{};
+    FoldTable() {
+        for (int c = 0; c < 256; ++c) {
+            Of[static_cast<std::size_t>(c)] = c == '_' ? ' ' : UpcaseChar(static_cast<std::uint8_t>(c));
+        }
+    }
+    unsigned char operator()(char c) const { return Of[static_cast<unsigned char>(c)]; }
+};
+
+std::string FoldText(std::string_view text, const FoldTable& fold) {
+    std::string out(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(fold(text[i]));
+    return out;
+}
+
+// Whether the folded pattern stands in the field.
+bool FieldHolds(std::string_view field, std::string_view pattern, const FoldTable& fold) {
+    if (pattern.size() > field.size()) return false;
+    std::size_t last = field.size() - pattern.size();
+    unsigned char first = static_cast<unsigned char>(pattern[0]);
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (fold(field[i]) != first) continue;
+        std::size_t k = 1;
+        while (k < pattern.size() && fold(field[i + k]) == static_cast<unsigned char>(pattern[k])) ++k;
+        if (k == pattern.size()) return true;
+    }
+    return false;
+}
+
+// The fields of an entry line (no line end) as SplitNodeLine takes them,
+// without making the list of flags: the flags stay one text.
+struct LineFields {
+    bool Entry = false;
+    std::string_view Keyword, Number, System, Location, Sysop, Phone, Speed, Flags;
+};
+
+LineFields FieldsOfLine(std::string_view line) {
+    LineFields f;
+    if (line.empty() || line.front() == ';') return f;
+    std::string_view* named[] = {&f.Keyword, &f.Number, &f.System, &f.Location, &f.Sysop, &f.Phone, &f.Speed};
+    std::size_t at = 0;
+    bool more = true;
+    for (std::string_view* field : named) {
+        std::size_t comma = line.find(',', at);
+        if (comma == std::string_view::npos) {
+            *field = line.substr(at);
+            more = false;
+            break;
+        }
+        *field = line.substr(at, comma - at);
+        at = comma + 1;
+    }
+    if (more) f.Flags = line.substr(at);
+    if (f.Keyword.size() > 6) return LineFields{};
+    f.Entry = true;
+    return f;
+}
+
+bool FieldsHold(const LineFields& f, std::string_view pattern, const FoldTable& fold) {
+    return f.Entry && (FieldHolds(f.System, pattern, fold) || FieldHolds(f.Location, pattern, fold) ||
+                       FieldHolds(f.Sysop, pattern, fold) || FieldHolds(f.Phone, pattern, fold) ||
+                       FieldHolds(f.Flags, pattern, fold));
+}
+
+// The first field of a line upper-cased; a field longer than any keyword
+// (6 characters) is none of them and gives "*".
+struct Keyword {
+    char Bytes[7] = {};
+    std::size_t Length = 0;
+    bool operator==(std::string_view k) const { return std::string_view(Bytes, Length) == k; }
+};
+
+Keyword KeywordOfField(std::string_view field) {
+    Keyword k;
+    if (field.size() > 6) {
+        k.Bytes[0] = '*';
+        k.Length = 1;
+        return k;
+    }
+    for (char c : field) k.Bytes[k.Length++] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(c)));
+    return k;
+}
+
+Keyword KeywordOf(std::string_view line) { return KeywordOfField(line.substr(0, line.find(','))); }
+
+EntryKind NodeKindOf(const Keyword& keyword) {
+    if (keyword == "HUB") return EntryKind::Hub;
+    if (keyword == "PVT") return EntryKind::Pvt;
+    if (keyword == "HOLD") return EntryKind::Hold;
+    if (keyword == "DOWN") return EntryKind::Down;
+    return EntryKind::Node;
+}
+
+
+// --- the scan -------------------------------------------------------------
+
+// Rough share of each byte in nodelist text, for choosing the bytes of the
+// text whose places the fast scan looks for: the rarer, the fewer lines to
+// check.
+double ByteWeight(unsigned char c) {
+    static const double letters[26] = {8.2, 1.5, 2.8, 4.3, 12.7, 2.2, 2.0, 6.1, 7.0, 0.2, 0.8, 4.0, 2.4,
+                                       6.7, 7.5, 1.9, 0.1, 6.0, 6.3, 9.1, 2.8, 1.0, 2.4, 0.2, 2.0, 0.1};
+    if (c >= 'a' && c <= 'z') return letters[c - 'a'];
+    if (c >= 'A' && c <= 'Z') return letters[c - 'A'] * 0.7;
+    if (c >= '0' && c <= '9') return 12.0;
+    switch (c) {
+        case ',': return 40.0;
+        case '_': return 8.0;
+        case '-': return 8.0;
+        case ' ': return 2.0;
+        case ':': return 3.0;
+        case '\r': case '\n': return 4.0;
+        default: return c >= 0x80 ? 0.05 : 0.5;
+    }
+}
+
+constexpr std::size_t MaxSetBytes = 8;
+
+// The bytes that fold to one byte of the text.
+struct ByteSet {
+    unsigned char Bytes[MaxSetBytes] = {};
+    std::size_t Count = 0;
+    bool TooMany = false;
+    double Weight = 0;
+};
+
+ByteSet PreimagesOf(unsigned char target, const FoldTable& fold) {
+    ByteSet set;
+    for (int c = 0; c < 256; ++c) {
+        if (fold.Of[static_cast<std::size_t>(c)] != target) continue;
+        set.Weight += ByteWeight(static_cast<unsigned char>(c));
+        if (set.Count == MaxSetBytes) {
+            set.TooMany = true;
+            continue;
+        }
+        set.Bytes[set.Count++] = static_cast<unsigned char>(c);
+    }
+    return set;
+}
+
+struct Scanner {
+    std::string_view Bytes;
+    std::string Pattern;   // folded
+    const FoldTable* Fold;
+    std::size_t Pos1 = 0, Pos2 = 0;   // places of the two rare bytes in the pattern
+    ByteSet Set1, Set2;
+    bool Fast = false;
+};
+
+// Chooses the two rarest places of the pattern (one when it has one byte).
+void PlanScan(Scanner& s) {
+    const std::size_t n = s.Pattern.size();
+    std::vector<ByteSet> sets(n);
+    for (std::size_t i = 0; i < n; ++i) sets[i] = PreimagesOf(static_cast<unsigned char>(s.Pattern[i]), *s.Fold);
+    std::size_t best = n, second = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (sets[i].TooMany || sets[i].Count == 0) continue;
+        if (best == n || sets[i].Weight < sets[best].Weight) {
+            second = best;
+            best = i;
+        } else if ((second == n || sets[i].Weight < sets[second].Weight) &&
+                   s.Pattern[i] != s.Pattern[best]) {
+            second = i;
+        }
+    }
+    if (best == n) return;
+    if (second == n) second = best;
+    s.Pos1 = std::min(best, second);
+    s.Pos2 = std::max(best, second);
+    s.Set1 = sets[s.Pos1];
+    s.Set2 = sets[s.Pos2];
+    s.Fast = true;
+}
+
+bool MatchesAt(const Scanner& s, std::size_t at) {
+    if (at + s.Pattern.size() > s.Bytes.size()) return false;
+    const char* p = s.Bytes.data() + at;
+    for (std::size_t k = 0; k < s.Pattern.size(); ++k) {
+        if ((*s.Fold)(p[k]) != static_cast<unsigned char>(s.Pattern[k])) return false;
+    }
+    return true;
+}
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == CtrlZ; }
+
+// What the scan does with a place where the pattern may begin: the end of
+// the bytes (a Ctrl-Z), or the place to go on from.
+struct Visit {
+    bool End = false;
+    std::size_t Next = 0;   // 0: go on with the next place
+};
+
+// `lines` is the number of line feeds before the place; the line that
+// holds it begins after the last of them (or after a carriage return).
+template <typename OnLine>
+Visit VisitPlace(const Scanner& s, std::size_t at, std::size_t lines, OnLine& onLine) {
+    const char* data = s.Bytes.data();
+    if (data[at] == CtrlZ) return {true, 0};
+    if (!MatchesAt(s, at)) return {};
+    const void* feed = memrchr(data, '\n', at);
+    std::size_t start = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1 : 0;
+    if (const void* cr = memrchr(data + start, '\r', at - start))
+        start = static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
+    const char* stop = static_cast<const char*>(std::memchr(data + at, '\n', s.Bytes.size() - at));
+    std::size_t end = stop ? static_cast<std::size_t>(stop - data) : s.Bytes.size();
+    // A carriage return or a Ctrl-Z ends the line as well.
+    for (std::size_t k = at; k < end; ++k) {
+        if (data[k] == '\r' || data[k] == CtrlZ) {
+            end = k;
+            break;
+        }
+    }
+    onLine(start, end, lines);
+    return {false, end};
+}
+
+#ifdef ORBLEX_SEARCH_X86
+[[gnu::target("avx2")]] inline unsigned SetMask32(const char* p, const ByteSet& set) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i m = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(set.Bytes[0])));
+    for (std::size_t j = 1; j < set.Count; ++j)
+        m = _mm256_or_si256(m, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(set.Bytes[j]))));
+    return static_cast<unsigned>(_mm256_movemask_epi8(m));
+}
+
+[[gnu::target("avx2")]] inline unsigned CtrlZMask32(const char* p) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(CtrlZ))));
+}
+
+// The places in blocks of 64 from `at` while whole blocks last; returns
+// where the blocks ended (or the end of the bytes at a Ctrl-Z).
+[[gnu::target("avx2")]] inline unsigned ByteMask32(const char* p, char c) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c))));
+}
+
+// `lines` counts the line feeds before `at` on the way.
+template <typename OnLine>
+[[gnu::target("avx2,popcnt")]] std::size_t ScanBlocksAvx2(const Scanner& s, std::size_t at, std::size_t& lines,
+                                                          OnLine& onLine, bool& ended) {
+    const char* data = s.Bytes.data();
+    const std::size_t size = s.Bytes.size();
+    while (at + s.Pos2 + 64 <= size) {
+        const char* p = data + at;
+        std::uint64_t feeds = ByteMask32(p, '\n') | std::uint64_t{ByteMask32(p + 32, '\n')} << 32;
+        std::uint64_t first = SetMask32(p + s.Pos1, s.Set1) | std::uint64_t{SetMask32(p + s.Pos1 + 32, s.Set1)} << 32;
+        std::uint64_t mask = first;
+        if (s.Pos2 != s.Pos1)
+            mask &= SetMask32(p + s.Pos2, s.Set2) | std::uint64_t{SetMask32(p + s.Pos2 + 32, s.Set2)} << 32;
+        mask |= CtrlZMask32(p) | std::uint64_t{CtrlZMask32(p + 32)} << 32;
+        std::size_t next = at + 64;
+        std::size_t after = lines + static_cast<std::size_t>(_mm_popcnt_u64(feeds));
+        while (mask != 0) {
+            unsigned bit = static_cast<unsigned>(__builtin_ctzll(mask));
+            std::size_t before = lines + static_cast<std::size_t>(_mm_popcnt_u64(feeds & ((std::uint64_t{1} << bit) - 1)));
+            Visit v = VisitPlace(s, at + bit, before, onLine);
+            if (v.End) {
+                ended = true;
+                return size;
+            }
+            if (v.Next != 0) {
+                // No line feed stands between the place and its line's end.
+                next = v.Next;
+                after = before;
+                break;
+            }
+            mask &= mask - 1;
+        }
+        at = next;
+        lines = after;
+    }
+    return at;
+}
+
+// Line feeds in whole blocks of 64 from `from`; `from` moves past them.
+[[gnu::target("avx2,popcnt")]] std::size_t CountLineFeedsAvx2(const char*& from, const char* to) {
+    std::size_t count = 0;
+    const __m256i lf = _mm256_set1_epi8('\n');
+    while (to - from >= 64) {
+        __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), lf);
+        __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32)), lf);
+        std::uint64_t bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(a)) |
+                             std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(b))} << 32;
+        count += static_cast<std::size_t>(_mm_popcnt_u64(bits));
+        from += 64;
+    }
+    return count;
+}
+#endif
+
+std::size_t CountLineFeeds(const char* from, const char* to);
+
+inline unsigned SetMask16(const char* p, const ByteSet& set) {
+#ifdef ORBLEX_SEARCH_X86
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(set.Bytes[0])));
+    for (std::size_t j = 1; j < set.Count; ++j)
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(set.Bytes[j]))));
+    return static_cast<unsigned>(_mm_movemask_epi8(m));
+#else
+    unsigned m = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        for (std::size_t j = 0; j < set.Count; ++j)
+            if (static_cast<unsigned char>(p[i]) == set.Bytes[j]) m |= 1u << i;
+    return m;
+#endif
+}
+
+inline unsigned CtrlZMask16(const char* p) {
+#ifdef ORBLEX_SEARCH_X86
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(CtrlZ))));
+#else
+    unsigned m = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        if (p[i] == CtrlZ) m |= 1u << i;
+    return m;
+#endif
+}
+
+template <typename OnLine>
+std::size_t ScanBlocks16(const Scanner& s, std::size_t at, std::size_t& lines, OnLine& onLine, bool& ended) {
+    const char* data = s.Bytes.data();
+    const std::size_t size = s.Bytes.size();
+    while (at + s.Pos2 + 16 <= size) {
+        unsigned mask = SetMask16(data + at + s.Pos1, s.Set1);
+        if (s.Pos2 != s.Pos1) mask &= SetMask16(data + at + s.Pos2, s.Set2);
+        mask |= CtrlZMask16(data + at);
+        std::size_t next = at + 16;
+        while (mask != 0) {
+            std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(mask));
+            Visit v = VisitPlace(s, place, lines + CountLineFeeds(data + at, data + place), onLine);
+            if (v.End) {
+                ended = true;
+                return size;
+            }
+            if (v.Next != 0) {
+                next = v.Next;
+                break;
+            }
+            mask &= mask - 1;
+        }
+        lines += CountLineFeeds(data + at, data + next);
+        at = next;
+    }
+    return at;
+}
+
+// Calls onLine(start, end, line feeds before start) for each line where
+// the pattern stands (once a line, at its first place), up to the end of
+// the bytes or a Ctrl-Z. The line feeds are counted in the same pass.
+template <typename OnLine>
+void ScanPattern(const Scanner& s, OnLine onLine) {
+    std::size_t at = 0;
+    std::size_t lines = 0;
+    bool ended = false;
+    if (s.Fast) {
+#ifdef ORBLEX_SEARCH_X86
+        static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+        if (hasAvx2) at = ScanBlocksAvx2(s, at, lines, onLine, ended);
+#endif
+        if (!ended) at = ScanBlocks16(s, at, lines, onLine, ended);
+    }
+    while (!ended && at < s.Bytes.size()) {
+        Visit v = VisitPlace(s, at, lines, onLine);
+        if (v.End) break;
+        if (v.Next != 0) {
+            at = v.Next;
+        } else {
+            if (s.Bytes[at] == '\n') ++lines;
+            ++at;
+        }
+    }
+}
+
+// Line feeds in [from, to).
+std::size_t CountLineFeeds(const char* from, const char* to) {
+    std::size_t count = 0;
+#ifdef ORBLEX_SEARCH_X86
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (hasAvx2) count += CountLineFeedsAvx2(from, to);
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (to - from >= 64) {
+        __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), lf);
+        __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16)), lf);
+        __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32)), lf);
+        __m128i d = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48)), lf);
+        std::uint64_t bits = static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(a))) |
+                             static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(b))) << 16 |
+                             static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c))) << 32 |
+                             static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(d))) << 48;
+        count += static_cast<std::size_t>(__builtin_popcountll(bits));
+        from += 64;
+    }
+#endif
+    count += static_cast<std::size_t>(std::count(from, to, '\n'));
+    return count;
+}
+}  // namespace
+
+// --- records and addresses ---------------------------------------------------
+
+std::vector<IndexRecord> ReadIndexRecords() {
+    std::vector<IndexRecord> records;
+    MappedFile file;
+    std::string problem;
+    if (!file.Open(IndexFileName(), problem)) return records;
+    std::string_view bytes = file.Bytes();
+    std::size_t count = bytes.size() / IndexRecordSize;
+    records.reserve(count);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    for (std::size_t i = 0; i < count; ++i) records.push_back(DecodeIndexRecord(p + i * IndexRecordSize));
+    return records;
+}
+
+std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& records, std::uint8_t fileNumber) {
+    std::vector<ContextRecord> out;
+    std::uint16_t zone = 0, net = 0;
+    for (const IndexRecord& r : records) {
+        if (r.file != fileNumber || r.kind > IndexKind::Net) continue;
+        if (r.kind == IndexKind::Zone) {
+            zone = r.number;
+            net = r.number;
+        } else {
+            net = r.number;
+        }
+        ContextRecord c;
+        c.Record = r;
+        c.Zone = zone;
+        c.Net = net;
+        out.push_back(c);
+    }
+    // The compiler writes a nodelist's records in file order; a foreign
+    // index is put in that order so that a line finds the record before it.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ContextRecord& a, const ContextRecord& b) { return a.Record.offset < b.Record.offset; });
+    return out;
+}
+
+std::string_view LineAt(std::string_view bytes, std::int32_t offset) {
+    if (offset < 0 || static_cast<std::size_t>(offset) >= bytes.size()) return {};
+    std::string_view rest = bytes.substr(static_cast<std::size_t>(offset));
+    const void* feed = std::memchr(rest.data(), '\n', rest.size());
+    std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - rest.data()) : rest.size();
+    // A carriage return or a Ctrl-Z ends the line as well.
+    for (std::size_t k = 0; k < end; ++k) {
+        if (rest[k] == '\r' || rest[k] == CtrlZ) return rest.substr(0, k);
+    }
+    return rest.substr(0, end);
+}
+
+void ReadBossFlag(std::string_view bytes, ContextRecord& c) {
+    c.BossRead = true;
+    c.Boss = false;
+    if (c.Record.kind != IndexKind::Net) return;
+    std::string_view line = LineAt(bytes, c.Record.offset);
+    if (!(KeywordOf(line) == "HOST")) return;
+    BrowserEntry head;
+    ApplyBossFlag(head, line);
+    if (head.Kind == EntryKind::Boss) {
+        c.Boss = true;
+        c.BossNet = head.BossNet;
+        c.BossNode = head.BossNode;
+    }
+}
+
+void ReadBossFlags(std::string_view bytes, std::vector<ContextRecord>& records) {
+    for (ContextRecord& c : records) ReadBossFlag(bytes, c);
+}
+
+namespace {
+// The record at or before the offset, or none.
+std::ptrdiff_t HeadIndex(std::int32_t offset, const std::vector<ContextRecord>& records) {
+    auto after = std::upper_bound(records.begin(), records.end(), offset,
+                                  [](std::int32_t o, const ContextRecord& c) { return o < c.Record.offset; });
+    return (after - records.begin()) - 1;
+}
+
+bool AddressFrom(const ContextRecord* head, std::int32_t offset, const LineFields& fields, NodeAddress& address,
+                 EntryKind& kind) {
+    address = NodeAddress{};
+    kind = EntryKind::Node;
+    if (!fields.Entry) return false;
+    Keyword keyword = KeywordOfField(fields.Keyword);
+    if (keyword == "BOSS") return false;
+    std::uint16_t zone = head ? head->Zone : 0;
+    std::uint16_t net = head ? head->Net : 0;
+    auto number = static_cast<std::uint16_t>(StrToNum(fields.Number));
+    if (keyword == "ZONE") {
+        kind = EntryKind::Zone;
+        address.zone = number;
+        address.net = number;
+        return true;
+    }
+    address.zone = zone;
+    if (keyword == "REGION" || keyword == "HOST") {
+        kind = keyword == "REGION" ? EntryKind::Region : EntryKind::Net;
+        address.net = number;
+        if (head && head->Record.offset == offset && head->Boss) {
+            kind = EntryKind::Boss;
+            address.net = head->BossNet;
+            address.node = head->BossNode;
+        }
+        return true;
+    }
+    kind = NodeKindOf(keyword);
+    if (head && head->Boss) {
+        address.net = head->BossNet;
+        address.node = head->BossNode;
+        address.point = number;
+    } else {
+        address.net = net;
+        address.node = number;
+    }
+    return true;
+}
+}  // namespace
+
+bool AddressOfLine(std::int32_t offset, std::string_view line, const std::vector<ContextRecord>& records,
+                   NodeAddress& address, EntryKind& kind) {
+    std::ptrdiff_t k = HeadIndex(offset, records);
+    return AddressFrom(k < 0 ? nullptr : &records[static_cast<std::size_t>(k)], offset, FieldsOfLine(line), address,
+                       kind);
+}
+
+std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset) {
+    offset = std::min(offset, bytes.size());
+    return static_cast<std::uint32_t>(CountLineFeeds(bytes.data(), bytes.data() + offset) + 1);
+}
+
+bool LineContainsText(std::string_view line, std::string_view text) {
+    if (text.empty()) return false;
+    FoldTable fold;
+    while (!line.empty() && IsLineEnd(line.back())) line.remove_suffix(1);
+    return FieldsHold(FieldsOfLine(line), FoldText(text, fold), fold);
+}
+
+void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
+                    std::vector<ContextRecord>& records, const FoundCallback& found) {
+    if (text.empty()) return;
+    const FoldTable fold;   // under the case map of now
+    Scanner s;
+    s.Bytes = bytes;
+    s.Pattern = FoldText(text, fold);
+    s.Fold = &fold;
+    // A text with a line end or a comma can stand in no field but the
+    // flags; one with a line end in none.
+    for (char c : s.Pattern) {
+        if (IsLineEnd(c)) return;
+    }
+    PlanScan(s);
+    FoundEntry e;
+    ScanPattern(s, [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
+        std::string_view line = bytes.substr(start, end - start);
+        LineFields fields = FieldsOfLine(line);
+        if (!FieldsHold(fields, s.Pattern, fold)) return;
+        e.LineOffset = static_cast<std::int32_t>(start);
+        std::ptrdiff_t k = HeadIndex(e.LineOffset, records);
+        ContextRecord* head = k < 0 ? nullptr : &records[static_cast<std::size_t>(k)];
+        // Only the nets with entries found have their host line read.
+        if (head && !head->BossRead) ReadBossFlag(bytes, *head);
+        if (!AddressFrom(head, e.LineOffset, fields, e.Address, e.Kind)) return;
+        e.FileNumber = fileNumber;
+        e.LineNumber = static_cast<std::uint32_t>(linesBefore + 1);
+        e.Line.assign(line);
+        found(e);
+    });
+}
+
+void FindEntriesEach(std::string_view text, const FoundCallback& found, const NodelistCallback& nodelist) {
+    if (text.empty()) return;
+    std::vector<IndexRecord> index = ReadIndexRecords();
+    const std::uint8_t count = Config().NodelistConfig.NodelistCount;
+    for (std::uint8_t f = 1; f <= count && f <= MaxFileNumber; ++f) {
+        std::string name = SessionNodelistName(f);
+        MappedFile file;
+        std::string problem;
+        if (!file.Open(name, problem)) continue;
+        if (nodelist) nodelist(f, name);
+        std::vector<ContextRecord> records = RecordsOfNodelist(index, f);
+        FindInNodelist(file.Bytes(), text, f, records, found);
+    }
+}
+
+std::vector<FoundEntry> FindEntries(std::string_view text) {
+    std::vector<FoundEntry> found;
+    FindEntriesEach(text, [&](const FoundEntry& e) { found.push_back(e); });
+    return found;
+}
+
+std::string_view EntryKindName(const FoundEntry& entry) {
+    if (entry.Address.point != 0) return "Point";
+    switch (entry.Kind) {
+        case EntryKind::Zone: return "Zone";
+        case EntryKind::Region: return "Region";
+        case EntryKind::Net: return "Net";
+        case EntryKind::Hub: return "Hub";
+        case EntryKind::Pvt: return "Pvt";
+        case EntryKind::Hold: return "Hold";
+        case EntryKind::Down: return "Down";
+        case EntryKind::Boss: return "Boss";
+        case EntryKind::Node: break;
+    }
+    return "Node";
+}
+
+std::string FormatAddress(const NodeAddress& a) {
+    std::string text;
+    text.reserve(24);
+    auto put = [&text](std::uint16_t v) {
+        char digits[5];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + v % 10);
+            v = static_cast<std::uint16_t>(v / 10);
+        } while (v != 0 && n < 5);
+        while (n > 0) text += digits[--n];
+    };
+    put(a.zone);
+    text += ':';
+    put(a.net);
+    text += '/';
+    put(a.node);
+    if (a.point != 0) {
+        text += '.';
+        put(a.point);
+    }
+    return text;
+}
+
+}  // namespace orblex

@@ -1,0 +1,99 @@
+// Finding entries of the configured nodelists: every entry whose names,
+// telephone or flags hold a text, and the address of an entry from the
+// index records around it. No terminal is needed; the browser and the
+// command line use the same functions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browser/loaders.h"
+#include "nodelist/address.h"
+
+namespace orblex {
+
+struct FoundEntry {
+    NodeAddress Address;          // zone, net, node and point of the entry
+    EntryKind Kind = EntryKind::Node;   // the kind the browser gives the line
+    std::uint8_t FileNumber = 0;  // 1..8, the configured nodelist
+    std::int32_t LineOffset = 0;  // byte offset of the line's first character
+    std::uint32_t LineNumber = 0; // 1-based line number in that file
+    std::string Line;             // the whole line, without its line end
+};
+
+// The index records of orblex.idx, read whole in one pass; empty when the
+// index cannot be read.
+std::vector<IndexRecord> ReadIndexRecords();
+
+// A zone, region or net record of one nodelist with the zone and net its
+// line begins (the scan context after the record: the nodelist's records
+// before its first zone record are those of zone 0).
+struct ContextRecord {
+    IndexRecord Record;
+    std::uint16_t Zone = 0;
+    std::uint16_t Net = 0;
+    // Filled by ReadBossFlags: the record's line is a host line with a
+    // boss flag, so the net's entries are the points of that boss.
+    bool BossRead = false;
+    bool Boss = false;
+    std::uint16_t BossNet = 0;
+    std::uint16_t BossNode = 0;
+};
+// The zone, region and net records of the nodelist, in file order, each
+// with its context; records of other kinds are left out.
+std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& records, std::uint8_t fileNumber);
+// Reads the boss flag of a net record's line (of each record's) from the
+// nodelist's bytes.
+void ReadBossFlag(std::string_view bytes, ContextRecord& record);
+void ReadBossFlags(std::string_view bytes, std::vector<ContextRecord>& records);
+// The line that begins at the offset, without its line end (empty past
+// the end of the bytes or at a Ctrl-Z).
+std::string_view LineAt(std::string_view bytes, std::int32_t offset);
+
+// Every entry of all configured nodelists whose system name, location,
+// sysop, telephone or flags contain the text (bytes of the code page, as
+// the nodelists are written). Letter case is ignored under
+// the country case mapping (UpcaseChar), a "_" of the line counts as a
+// blank, and a blank of the text matches "_" or " ". In file order,
+// nodelist by nodelist. An empty text finds nothing. The address of each
+// entry comes from the index records of its nodelist (the last zone and
+// net record at or before the line).
+std::vector<FoundEntry> FindEntries(std::string_view text);
+// The same, handing each entry to `found` as it is found (nothing is kept);
+// `nodelist` is called before the entries of each nodelist with its number
+// and the file it resolved to.
+using FoundCallback = std::function<void(const FoundEntry&)>;
+using NodelistCallback = std::function<void(std::uint8_t, const std::string&)>;
+void FindEntriesEach(std::string_view text, const FoundCallback& found, const NodelistCallback& nodelist = {});
+
+// The same search over the bytes of one nodelist (configured as
+// fileNumber), with the index records given; FindEntries calls it for each
+// nodelist. The records are RecordsOfNodelist of that file; the boss flags
+// of the nets with entries found are read into them on the way.
+void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
+                    std::vector<ContextRecord>& records, const FoundCallback& found);
+
+// Whether a line of a nodelist holds the text in a searched field, under
+// the rules of FindEntries.
+bool LineContainsText(std::string_view line, std::string_view text);
+
+// The name of a kind as the command line prints it ("Node", "Hub",
+// "Zone", ...); "Point" for an entry whose address has a point.
+std::string_view EntryKindName(const FoundEntry& entry);
+// The address and kind of the line at the offset, from the records of its
+// nodelist (the last one at or before the line) and the line itself: a
+// zone line is zone:zone/0, a region or net line zone:number/0, a node
+// zone:net/number; the nets whose host line carries a boss flag hold the
+// points of that boss (the records' boss flags read). False when the line
+// is no entry (a comment, an empty line, a Boss line).
+bool AddressOfLine(std::int32_t offset, std::string_view line,
+                   const std::vector<ContextRecord>& records, NodeAddress& address, EntryKind& kind);
+// The 1-based number of the line at the offset (line feeds before it + 1).
+std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset);
+// zone:net/node, with ".point" when the point is not 0.
+std::string FormatAddress(const NodeAddress& address);
+
+}  // namespace orblex

@@ -1,0 +1,337 @@
+#include "driver/query_commands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "browser/countries.h"
+#include "browser/details.h"
+#include "browser/lookup.h"
+#include "compiler/compiler.h"
+#include "driver/command_line.h"
+#include "input/timer.h"
+#include "nodelist/config.h"
+#include "nodelist/node_line.h"
+#include "platform/cp437.h"
+#include "text/case_map.h"
+#include "text/strings.h"
+
+namespace orblex {
+
+namespace {
+// A name of the line as the screen shows it: code page 437 glyphs in
+// UTF-8, "_" as a blank.
+void AppendName(std::string& out, std::string_view bytes) {
+    // Most names are plain ASCII: copied whole, the "_" made blanks after.
+    bool plain = true;
+    for (char c : bytes) {
+        unsigned char b = static_cast<unsigned char>(c);
+        plain = plain && b >= 0x20 && b < 0x7F;
+    }
+    if (plain) {
+        std::size_t from = out.size();
+        out += bytes;
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '_', ' ');
+        return;
+    }
+    for (char c : bytes) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (c == '_') {
+            out += ' ';
+        } else if (b >= 0x20 && b < 0x7F) {
+            out += c;
+        } else {
+            AppendUtf8(out, Cp437Glyph(b));
+        }
+    }
+}
+
+std::string NameText(std::string_view bytes) {
+    std::string out;
+    AppendName(out, bytes);
+    return out;
+}
+
+// Fields 1 to n of a line (the rest empty), without a copy.
+struct FirstFields {
+    std::string_view Field[8];
+};
+FirstFields FieldsOf(std::string_view line, unsigned n) {
+    FirstFields f;
+    std::size_t at = 0;
+    for (unsigned k = 1; k <= n && k < 8; ++k) {
+        std::size_t comma = line.find(',', at);
+        f.Field[k] = line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+        if (comma == std::string_view::npos) break;
+        at = comma + 1;
+    }
+    return f;
+}
+
+// A file name as UTF-8 text of the glyphs it shows as.
+std::string FileText(std::string_view name) {
+    std::string out;
+    for (char32_t g : NameGlyphs(name)) AppendUtf8(out, g);
+    return out;
+}
+
+std::string CountryOf(std::string_view phone) {
+    BoundedText<40> country = TelephoneCountry(phone);
+    std::string_view v = country.view();
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    return Cp437ToUtf8(v);
+}
+
+// Characters shown, for padding a column (UTF-8 continuation bytes do not
+// count).
+std::size_t Width(std::string_view utf8) {
+    std::size_t n = 0;
+    for (char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
+void AddColumn(std::string& row, std::string_view text, std::size_t width) {
+    row += text;
+    std::size_t w = Width(text);
+    row.append(w < width ? width - w : 1, ' ');
+}
+
+// A name as a column of the row: padded with blanks to the width, at
+// least one blank after it.
+void AddNameColumn(std::string& row, std::string_view bytes, std::size_t width) {
+    std::size_t from = row.size();
+    AppendName(row, bytes);
+    std::size_t w = Width(std::string_view(row).substr(from));
+    row.append(w < width ? width - w : 1, ' ');
+}
+
+// Standard output through one buffer, written out in large pieces.
+struct Output {
+    std::string Pending;
+    bool Failed = false;
+    int Error = 0;
+    void Put(std::string_view text) {
+        Pending += text;
+        if (Pending.size() >= (1u << 16)) Flush();
+    }
+    void Flush() {
+        if (!Failed && !Pending.empty()) {
+            errno = 0;
+            if (std::fwrite(Pending.data(), 1, Pending.size(), stdout) != Pending.size()) {
+                Failed = true;
+                Error = errno;
+            }
+        }
+        Pending.clear();
+    }
+    // True when everything reached standard output; says why not otherwise.
+    bool End() {
+        Flush();
+        if (!Failed && std::fflush(stdout) != 0) {
+            Failed = true;
+            Error = errno;
+        }
+        if (Failed) std::fprintf(stderr, "orblex: cannot write to standard output: %s\n", std::strerror(Error));
+        return !Failed;
+    }
+};
+
+// The configuration read and the index current; false (with the reason on
+// standard error) when neither can be had.
+bool PrepareIndex() {
+    InitCaseMap();
+    InitTimers();
+    std::string problem;
+    if (!ReadConfiguration(problem)) {
+        std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
+        return false;
+    }
+    if (IndexIsCurrent()) return true;
+    // The compile's own lines go to standard error; a reader of standard
+    // output that goes away ends the answer as it would end any filter.
+    void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
+    int code = CompileNodelistsPlainTo(stderr);
+    std::signal(SIGPIPE, previous == SIG_ERR ? SIG_DFL : previous);
+    if (code == 1) {
+        std::fputs("orblex: the index could not be built\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+std::string NodelistFileName(std::uint8_t f) { return SessionNodelistName(f); }
+}  // namespace
+
+bool ArgumentToCodePage(std::string_view utf8, std::string& bytes) {
+    bytes.clear();
+    for (char32_t c : NameGlyphs(utf8)) {
+        int b = Cp437FromUnicode(c);
+        if (b < 0) return false;
+        bytes += static_cast<char>(b);
+    }
+    return true;
+}
+
+std::string JsonString(std::string_view utf8) {
+    std::string out = "\"";
+    for (char c : utf8) {
+        unsigned char b = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (b < 0x20 || b == 0x7F) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\u%04x", b);
+                    out += hex;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string EntryJson(const FoundEntry& e, std::string_view nodelistFile) {
+    NodeLineFields f;
+    SplitNodeLine(e.Line, f);
+    std::string j = "{\"address\":" + JsonString(FormatAddress(e.Address));
+    j += ",\"kind\":" + JsonString(EntryKindName(e));
+    j += ",\"number\":" + std::to_string(static_cast<std::uint16_t>(StrToNum(f.Number)));
+    j += ",\"system\":" + JsonString(NameText(f.System));
+    j += ",\"location\":" + JsonString(NameText(f.Location));
+    j += ",\"country\":" + JsonString(CountryOf(f.Phone));
+    j += ",\"sysop\":" + JsonString(NameText(f.Sysop));
+    j += ",\"phone\":" + JsonString(Cp437ToUtf8(f.Phone));
+    j += ",\"speed\":" + JsonString(Cp437ToUtf8(f.Speed));
+    j += ",\"flags\":[";
+    for (std::size_t i = 0; i < f.Flags.size(); ++i) {
+        if (i != 0) j += ',';
+        j += JsonString(Cp437ToUtf8(f.Flags[i]));
+    }
+    j += "],\"nodelist\":" + JsonString(FileText(nodelistFile));
+    j += ",\"line\":" + std::to_string(e.LineNumber) + "}";
+    return j;
+}
+
+std::string EntryBlock(const FoundEntry& e, std::string_view nodelistFile) {
+    NodeLineFields f;
+    SplitNodeLine(e.Line, f);
+    std::string location = NameText(f.Location);
+    std::string country = CountryOf(f.Phone);
+    if (!country.empty()) location += ", " + country;
+    std::string b;
+    b += "Address:   " + FormatAddress(e.Address) + "\n";
+    b += "Kind:      " + std::string(EntryKindName(e)) + "\n";
+    b += "System:    " + NameText(f.System) + "\n";
+    b += "Location:  " + location + "\n";
+    b += "Sysop:     " + NameText(f.Sysop) + "\n";
+    b += "Telephone: " + Cp437ToUtf8(f.Phone) + "\n";
+    b += "Speed:     " + Cp437ToUtf8(f.Speed) + "\n";
+    b += "Flags:     " + Cp437ToUtf8(FlagsText(e.Line)) + "\n";
+    b += "Nodelist:  " + FileText(nodelistFile) + ", line " + std::to_string(e.LineNumber) + "\n";
+    return b;
+}
+
+std::string FindHeader() {
+    std::string row;
+    AddColumn(row, "Address", 20);
+    AddColumn(row, "Kind", 7);
+    AddColumn(row, "Sysop", 26);
+    AddColumn(row, "System", 30);
+    row += "Location\n";
+    return row;
+}
+
+void AppendFindRow(std::string& row, const FoundEntry& e) {
+    FirstFields f = FieldsOf(e.Line, 5);
+    AddColumn(row, FormatAddress(e.Address), 20);
+    AddColumn(row, EntryKindName(e), 7);
+    AddNameColumn(row, f.Field[5], 26);
+    AddNameColumn(row, f.Field[3], 30);
+    AppendName(row, f.Field[4]);
+    row += '\n';
+}
+
+std::string FindRow(const FoundEntry& e) {
+    std::string row;
+    AppendFindRow(row, e);
+    return row;
+}
+
+int RunLookupCommand(const std::vector<std::string>& addresses, bool json) {
+    std::vector<TypedAddress> typed(addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (!ParseFullAddress(addresses[i], typed[i])) {
+            std::fprintf(stderr, "orblex: '%s' is not an address (zone:net/node.point, zone:net or zone:)\n",
+                         PrintableText(addresses[i]).c_str());
+            return 2;
+        }
+    }
+    if (!PrepareIndex()) return 1;
+    Output out;
+    bool allFound = true;
+    bool firstBlock = true;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        std::vector<FoundEntry> found = LookupAddress(typed[i]);
+        if (found.empty()) {
+            out.Flush();
+            std::fflush(stdout);
+            std::fprintf(stderr, "orblex: %s: not in the index\n", PrintableText(addresses[i]).c_str());
+            allFound = false;
+            continue;
+        }
+        for (const FoundEntry& e : found) {
+            std::string file = NodelistFileName(e.FileNumber);
+            if (json) {
+                out.Put(EntryJson(e, file) + "\n");
+            } else {
+                if (!firstBlock) out.Put("\n");
+                out.Put(EntryBlock(e, file));
+            }
+            firstBlock = false;
+        }
+    }
+    if (!out.End()) return 1;
+    return allFound ? 0 : 1;
+}
+
+int RunFindCommand(std::string_view text, bool json) {
+    if (text.empty()) {
+        std::fputs("orblex: --find needs a text to look for (try 'orblex --help')\n", stderr);
+        return 2;
+    }
+    std::string bytes;
+    bool mappable = ArgumentToCodePage(text, bytes);
+    if (!PrepareIndex()) return 1;
+    Output out;
+    std::size_t count = 0;
+    if (!json) out.Put(FindHeader());
+    if (mappable) {
+        std::string file;
+        FindEntriesEach(
+            bytes,
+            [&](const FoundEntry& e) {
+                ++count;
+                if (json) {
+                    out.Put(EntryJson(e, file) + "\n");
+                } else {
+                    AppendFindRow(out.Pending, e);
+                    out.Put({});
+                }
+            },
+            [&](std::uint8_t, const std::string& name) { file = name; });
+    }
+    if (!out.End()) return 1;
+    return count > 0 ? 0 : 1;
+}
+
+}  // namespace orblex

@@ -1,0 +1,40 @@
+// The answers for scripts: --lookup ADDRESS... and --find TEXT, as
+// labelled blocks, rows under a header, or one JSON object per line. Both
+// read the configuration and bring the index up to date first (the
+// compile's lines then go to standard error, so standard output holds only
+// the answer).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browser/search.h"
+
+namespace orblex {
+
+// Exit 0 when every address was found; 1 when one was not (each named on
+// standard error), or the configuration or the index cannot be used; 2
+// when an address does not parse (nothing is looked up then).
+int RunLookupCommand(const std::vector<std::string>& addresses, bool json);
+// Exit 0 with at least one entry found, 1 without (or when the
+// configuration or the index cannot be used), 2 for an empty text.
+int RunFindCommand(std::string_view text, bool json);
+
+// The text of a command-line argument (UTF-8) in the bytes of the code
+// page the nodelists are written in; false when a character has no byte
+// there (such a text matches nothing).
+bool ArgumentToCodePage(std::string_view utf8, std::string& bytes);
+// One JSON object (no line end) for a found entry of the nodelist file.
+std::string EntryJson(const FoundEntry& entry, std::string_view nodelistFile);
+// The labelled block of --lookup (its lines, each ended).
+std::string EntryBlock(const FoundEntry& entry, std::string_view nodelistFile);
+// The header line of --find, and the row of one entry (each ended).
+std::string FindHeader();
+std::string FindRow(const FoundEntry& entry);
+void AppendFindRow(std::string& row, const FoundEntry& entry);
+// Text between quotes in JSON: quotes, backslashes and control characters
+// escaped; the text itself must be UTF-8.
+std::string JsonString(std::string_view utf8);
+
+}  // namespace orblex

@@ -1,0 +1,234 @@
+// Finding entries by a text over every configured nodelist: the fields
+// searched, letter case under the case map, "_" as a blank, the order, the
+// addresses from the index, and the fast scan against a plain reference.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "browser/search.h"
+#include "nodelist/node_line.h"
+#include "platform/mapped_file.h"
+#include "tests/unit/test_browser_fixture.h"
+
+using namespace orblex;
+using namespace browser_test;
+
+namespace {
+
+const std::string LongLocation(310, 'Q');
+
+// The first nodelist: a comment, a zone, two nets and a net of points.
+std::vector<std::string> FirstLines() {
+    return {
+        ";A comment that names Kracht and Big_City",
+        "Zone,2,Europe_Zone,Somewhere,Zone_Coordinator,49-30-000000,9600,CM",
+        "Host,280,Net_280_Host,Big_City,Host_Sysop,49-40-111111,9600,CM,XA",
+        ",1,First_Node,Big_City,Node_One,49-40-222222,2400,",
+        "Hub,100,The_Hub,K\x94ln,Hub_Sysop,49-40-333333,14400,CM",
+        "Pvt,5,Private_Box,Big_City,J\x94rg_Kracht,-Unpublished-,9600,IBN:kracht.net",
+        "Host,281,Net_281_Host,Small_Town,Other_Host,49-50-444444,9600,",
+        ",7,Speedy,Small_Town,Nobody,49-50-1,33600,V34",
+        ",8,Far_Away," + LongLocation + ",Long_Sysop,49-50-2,9600,",
+        "Host,30001,Points_of_280_1,Big_City,Boss_Sysop,49-40-5,9600,UBOSS:280/1",
+        ",3,Point_Three,Big_City,Point_Sysop,49-40-6,9600,",
+    };
+}
+
+// The second nodelist holds zone 2 as well.
+std::vector<std::string> SecondLines() {
+    return {
+        "Zone,2,Second_Europe,Elsewhere,Other_Coordinator,49-1-1,9600,",
+        "Host,280,Second_280,Elsewhere,Second_Host,49-1-2,9600,",
+        ",1,Another_Node,Elsewhere,Another_Sysop,49-1-3,9600,",
+    };
+}
+
+struct SearchHome : ::testing::Test {
+    Home home{"search"};
+    void SetUp() override {
+        StartScreen(80, 25);
+        home.AddNodelist(Lines(FirstLines()));
+        home.AddNodelist(Lines(SecondLines()));
+        home.WriteIndex();
+    }
+    void TearDown() override { StopScreen(); }
+};
+
+std::vector<std::string> AddressesOf(const std::vector<FoundEntry>& found) {
+    std::vector<std::string> out;
+    for (const FoundEntry& e : found) out.push_back(std::to_string(e.FileNumber) + " " + FormatAddress(e.Address));
+    return out;
+}
+
+struct FindCase {
+    std::string text;
+    std::vector<std::string> expected;   // "file address", in order
+};
+
+TEST_F(SearchHome, FindsTheEntriesOfATextTable) {
+    const std::vector<FindCase> cases = {
+        {"", {}},
+        {std::string(300, 'x'), {}},
+        {std::string(300, 'q'), {"1 2:281/8"}},           // a text of 300 characters, case ignored
+        {"kracht", {"1 2:280/5"}},                       // sysop and flags: once; the comment not
+        {"KRACHT", {"1 2:280/5"}},
+        {"j\x99rg", {"1 2:280/5"}},                      // o-umlaut found by its upper case
+        {"K\x99LN", {"1 2:280/100"}},
+        {"big city", {"1 2:280/0", "1 2:280/1", "1 2:280/5", "1 2:280/1", "1 2:280/1.3"}},
+        {"big_city", {"1 2:280/0", "1 2:280/1", "1 2:280/5", "1 2:280/1", "1 2:280/1.3"}},
+        {"ibn:kracht", {"1 2:280/5"}},                   // text in the flags
+        {"XA", {"1 2:280/0"}},
+        {"33600", {}},                                   // the speed is not searched
+        {"30001", {}},                                   // nor the number
+        {"HOST,", {}},                                   // nor the keyword
+        {"point_three", {"1 2:280/1.3"}},
+        {"coordinator", {"1 2:2/0", "2 2:2/0"}},         // a zone in two nodelists
+        {"elsewhere", {"2 2:2/0", "2 2:280/0", "2 2:280/1"}},
+        {"49-40-1", {"1 2:280/0"}},                      // the telephone
+        {"cm,xa", {"1 2:280/0"}},                        // flags as written
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE("text \"" + c.text.substr(0, 40) + "\"");
+        EXPECT_EQ(AddressesOf(FindEntries(c.text)), c.expected);
+    }
+}
+
+TEST_F(SearchHome, GivesKindOffsetLineNumberAndTheWholeLine) {
+    std::vector<FoundEntry> found = FindEntries("private");
+    ASSERT_EQ(found.size(), 1u);
+    const std::vector<std::string> lines = FirstLines();
+    std::int32_t offset = 0;
+    for (int i = 0; i < 5; ++i) offset += static_cast<std::int32_t>(lines[static_cast<std::size_t>(i)].size() + 2);
+    EXPECT_EQ(found[0].Kind, EntryKind::Pvt);
+    EXPECT_EQ(found[0].FileNumber, 1);
+    EXPECT_EQ(found[0].LineOffset, offset);
+    EXPECT_EQ(found[0].LineNumber, 6u);
+    EXPECT_EQ(found[0].Line, lines[5]);
+
+    std::vector<FoundEntry> far = FindEntries("far_away");
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_EQ(far[0].Line, lines[8]);   // the line whole, however long
+    EXPECT_EQ(far[0].LineNumber, 9u);
+
+    std::vector<FoundEntry> points = FindEntries("points_of");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].Kind, EntryKind::Boss);
+    EXPECT_EQ(EntryKindName(points[0]), "Boss");
+    std::vector<FoundEntry> point = FindEntries("point_three");
+    ASSERT_EQ(point.size(), 1u);
+    EXPECT_EQ(EntryKindName(point[0]), "Point");
+    std::vector<FoundEntry> zone = FindEntries("europe_zone");
+    ASSERT_EQ(zone.size(), 1u);
+    EXPECT_EQ(zone[0].Kind, EntryKind::Zone);
+    EXPECT_EQ(zone[0].LineNumber, 2u);
+}
+
+TEST_F(SearchHome, FollowsTheCaseMapOfTheCountry) {
+    // A case map in which o-umlaut upper-cases to a plain O: "JORG" then
+    // finds the sysop, as the name compares of the browser would.
+    EXPECT_TRUE(FindEntries("JORG").empty());
+    CaseMapping().UpcaseTable[0x94 - 0x80] = 'O';
+    EXPECT_EQ(AddressesOf(FindEntries("JORG")), std::vector<std::string>{"1 2:280/5"});
+}
+
+TEST(Search, StopsAtCtrlZAndCountsLinesBeforeTheFirstZoneAsZoneZero) {
+    StartScreen(80, 25);
+    {
+        Home home("search-ctrlz");
+        home.AddNodelist(Lines({
+                             "Host,100,Early_Net,Old_Town,Early_Sysop,1-1-1,300,",
+                             ",2,Early_Node,Old_Town,Early_Two,1-1-2,300,",
+                         }) +
+                         "\x1A" + Lines({",3,Hidden_Node,Old_Town,After_The_End,1-1-3,300,"}));
+        home.WriteIndex();
+        EXPECT_EQ(AddressesOf(FindEntries("old_town")), (std::vector<std::string>{"1 0:100/0", "1 0:100/2"}));
+        EXPECT_TRUE(FindEntries("after_the_end").empty());
+    }
+    StopScreen();
+}
+
+// --- the fast scan against a plain reference ---------------------------------
+
+// Offsets of the lines that hold the text, line by line and byte by byte.
+std::vector<std::int32_t> ReferenceOffsets(std::string_view bytes, std::string_view text) {
+    std::vector<std::int32_t> out;
+    auto fold = [](char c) {
+        return c == '_' ? static_cast<unsigned char>(' ') : UpcaseChar(static_cast<std::uint8_t>(c));
+    };
+    auto holds = [&](std::string_view field) {
+        if (text.size() > field.size()) return false;
+        for (std::size_t i = 0; i + text.size() <= field.size(); ++i) {
+            bool all = true;
+            for (std::size_t k = 0; k < text.size() && all; ++k) all = fold(field[i + k]) == fold(text[k]);
+            if (all) return true;
+        }
+        return false;
+    };
+    std::size_t end = bytes.find('\x1A');
+    if (end != std::string_view::npos) bytes = bytes.substr(0, end);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t stop = bytes.find_first_of("\r\n", at);
+        if (stop == std::string_view::npos) stop = bytes.size();
+        std::string_view line = bytes.substr(at, stop - at);
+        NodeLineFields f;
+        if (SplitNodeLine(line, f) && UpcaseString(f.Keyword).view() != "BOSS" &&
+            (holds(f.System) || holds(f.Location) || holds(f.Sysop) || holds(f.Phone) || holds(FlagsText(line)))) {
+            out.push_back(static_cast<std::int32_t>(at));
+        }
+        at = stop + 1;
+    }
+    return out;
+}
+
+std::vector<std::int32_t> ScanOffsets(std::string_view bytes, std::string_view text) {
+    std::vector<std::int32_t> out;
+    std::vector<ContextRecord> none;
+    FindInNodelist(bytes, text, 1, none, [&](const FoundEntry& e) {
+        out.push_back(e.LineOffset);
+        EXPECT_EQ(e.LineNumber, static_cast<std::uint32_t>(std::count(bytes.begin(), bytes.begin() + e.LineOffset, '\n') + 1));
+    });
+    return out;
+}
+
+TEST(Search, FastScanFindsWhatAPlainScanFinds) {
+    // Lines of random lengths over a small alphabet, so that the text
+    // stands at every place of the scan's blocks, at line starts and ends,
+    // across field ends and in the last bytes of the file.
+    std::mt19937 random(12345);
+    const std::string alphabet = "abAB_ ,\x84\x8E";
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes;
+        int lines = 1 + static_cast<int>(random() % 60);
+        for (int l = 0; l < lines; ++l) {
+            bytes += ",1,";
+            int length = static_cast<int>(random() % 90);
+            for (int i = 0; i < length; ++i) bytes += alphabet[random() % alphabet.size()];
+            bytes += random() % 2 ? "\r\n" : "\n";
+        }
+        if (random() % 2) bytes.resize(bytes.size() - 1 - random() % 3);
+        for (std::string text : {"a", "ab", "B A", "aBa", "\x8E", "a\x84", "ab_ba", "abababab", "_", "a,b"}) {
+            SCOPED_TRACE("round " + std::to_string(round) + " text " + text);
+            EXPECT_EQ(ScanOffsets(bytes, text), ReferenceOffsets(bytes, text));
+        }
+    }
+}
+
+TEST(Search, FastScanOnRealNodelists) {
+    StartScreen(80, 25);
+    for (const std::string& path : ProjectNodelists()) {
+        MappedFile file;
+        std::string problem;
+        ASSERT_TRUE(file.Open(path, problem)) << path << ": " << problem;
+        for (std::string text : {"kracht", "e", "BBS", "_bbs", "9600", "v34", "-Unpublished-", "\x81"}) {
+            SCOPED_TRACE(path + " text " + text);
+            EXPECT_EQ(ScanOffsets(file.Bytes(), text), ReferenceOffsets(file.Bytes(), text));
+        }
+    }
+    StopScreen();
+}
+
+}  // namespace
