@@ -1,7 +1,8 @@
 // Pointlists in the browser: compiled by the compiler itself, reached
 // through the zone 0 entry of their list, each Boss line a boss entry whose
 // points have the address zone:net/node.point of the Boss line, on the
-// headless screen with keys from a script. Every list here is invented.
+// headless screen with keys from a script; and the points looked up by
+// their address and found by their names. Every list here is invented.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "browser/browser.h"
 #include "browser/details.h"
+#include "browser/lookup.h"
+#include "browser/search.h"
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
 #include "tests/unit/test_browser_fixture.h"
@@ -377,6 +380,64 @@ TEST_F(Pointlists, DamagedBossLinesLeaveTheOtherBossesAndTheirPointsAlone) {
     EXPECT_EQ(run.Address(2), "2:5020/0");
     EXPECT_EQ(run.Address(3), "2:5020/0.0");
     EXPECT_EQ(run.Address(4), "2:5020/0.0");
+}
+
+// The entries an address typed in full leads to, as "address kind line".
+std::vector<std::string> LookedUp(const std::string& typed) {
+    TypedAddress t;
+    EXPECT_TRUE(ParseFullAddress(typed, t)) << typed;
+    std::vector<std::string> out;
+    for (const FoundEntry& e : LookupAddress(t))
+        out.push_back(FormatAddress(e.Address) + " " + std::string(EntryKindName(e)) + " " + std::to_string(e.FileNumber) +
+                      " " + e.Line);
+    return out;
+}
+
+TEST_F(Pointlists, LookupReachesEveryPointByTheAddressOfItsBoss) {
+    Home home("points-lookup");
+    home.AddNodelist(Lines(Nodelist));
+    home.AddNodelist(Lines(Pointlist));
+    Compile();
+    using V = std::vector<std::string>;
+    EXPECT_EQ(LookedUp("2:5020/1042.1"), V{"2:5020/1042.1 Point 2 " + Pointlist[2]});
+    EXPECT_EQ(LookedUp("2:5020/1042.2"), V{"2:5020/1042.2 Point 2 " + Pointlist[3]});
+    EXPECT_EQ(LookedUp("2:5020/1043.7"), V{"2:5020/1043.7 Point 2 " + Pointlist[5]});
+    EXPECT_EQ(LookedUp("2:463/68.1"), V{"2:463/68.1 Point 2 " + Pointlist[7]});
+    // The node itself: its line in the nodelist, and its Boss line.
+    EXPECT_EQ(LookedUp("2:5020/1042"), (V{"2:5020/1042 Node 1 " + Nodelist[3], "2:5020/1042 Boss 2 " + Pointlist[1]}));
+    // A point of another boss, another zone, the zone 0 the list stands in.
+    EXPECT_EQ(LookedUp("2:5020/1042.7"), V{});
+    EXPECT_EQ(LookedUp("2:5020/1043.1"), V{});
+    EXPECT_EQ(LookedUp("3:5020/1042.1"), V{});
+    EXPECT_EQ(LookedUp("0:5020/1042.1"), V{});
+    // The nodelist's own entries are found as before.
+    EXPECT_EQ(LookedUp("2:5020/1043"), (V{"2:5020/1043 Node 1 " + Nodelist[4], "2:5020/1043 Boss 2 " + Pointlist[4]}));
+    EXPECT_EQ(LookedUp("2:5020"), V{"2:5020/0 Net 1 " + Nodelist[2]});
+}
+
+TEST_F(Pointlists, FindGivesPointsTheAddressOfTheirBoss) {
+    Home home("points-find");
+    home.AddNodelist(Lines(Nodelist));
+    home.AddNodelist(Lines(Pointlist));
+    Compile();
+    struct Case {
+        const char* text;
+        std::vector<std::string> addresses;
+    };
+    const Case cases[] = {
+        {"lantern", {"2:5020/1042.1"}},
+        {"Olga Meadow", {"2:5020/1042.2"}},
+        {"Tula", {"2:5020/1043.7"}},
+        {"Kyiv", {"2:463/68.1"}},
+        {"_Point", {"2:5020/1042.1", "2:5020/1042.2", "2:5020/1043.7", "2:463/68.1"}},
+        {"Boss", {"2:5020/1042"}},   // the nodelist's node; a Boss line names nobody
+        {"Moscow", {"2:5020/0", "2:5020/1042", "2:5020/1043", "2:5020/1042.1", "2:5020/1042.2"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const FoundEntry& e : FindEntries(c.text)) got.push_back(FormatAddress(e.Address));
+        EXPECT_EQ(got, c.addresses) << c.text;
+    }
 }
 
 }  // namespace
