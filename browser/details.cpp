@@ -37,7 +37,7 @@ BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint
             address += "/0";
             break;
         case 2:
-            address = IntToStr(zone);
+            address = IntToStr(e.Kind == EntryKind::Boss && e.BossZone != 0 ? e.BossZone : zone);
             address += ":";
             if (e.Kind == EntryKind::Boss) {
                 address += IntToStr(e.BossNet);
@@ -49,7 +49,7 @@ BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint
             }
             break;
         default:
-            address = IntToStr(zone);
+            address = IntToStr(f.Kind == EntryKind::Boss && f.BossZone != 0 ? f.BossZone : zone);
             address += ":";
             if (f.Kind == EntryKind::Boss) {
                 address += IntToStr(f.BossNet);

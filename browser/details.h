@@ -10,7 +10,9 @@ namespace orblex {
 
 // The address of entry currentIndex of the level: zone:net/node at the
 // zone and net levels, zone:net/node.point at the node level (the points of
-// the boss when the list's first entry carries a boss address).
+// the boss when the list's first entry carries a boss address). A boss
+// whose address gives its zone (a pointlist's Boss line) is shown in that
+// zone, whatever zone it was reached through.
 BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint16_t net, EntryList& list,
                                std::int32_t currentIndex);
 // Reads the entry's line again and writes location (with the country of

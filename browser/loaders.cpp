@@ -278,7 +278,14 @@ bool LineMatchesRecord(std::string_view line, const IndexRecord& record) {
     switch (record.kind) {
         case IndexKind::Zone: kindMatches = keyword.view() == "ZONE"; break;
         case IndexKind::Region: kindMatches = keyword.view() == "REGION"; break;
-        case IndexKind::Net: kindMatches = keyword.view() == "HOST" || keyword.view() == "ZONE"; break;
+        case IndexKind::Net:
+            if (keyword.view() == "BOSS") {
+                NodeAddress boss;
+                ParseNodeAddress(FieldOf(line, 2), boss);
+                return boss.net != 0 && boss.net == record.number;
+            }
+            kindMatches = keyword.view() == "HOST" || keyword.view() == "ZONE";
+            break;
         default: break;
     }
     return kindMatches && static_cast<std::uint16_t>(StrToNum(FieldOf(line, 2))) == record.number;
@@ -290,6 +297,18 @@ void FillEntryNames(BrowserEntry& entry, std::string_view line) {
 }
 
 void ApplyBossFlag(BrowserEntry& entry, std::string_view line) {
+    if (KeywordOfField(FieldOf(line, 1)).view() == "BOSS") {
+        std::string_view field = FieldOf(line, 2);
+        NodeAddress address;
+        ParseNodeAddress(field, address);
+        if (address.net == 0) return;   // no address: the entry stays as it was
+        entry.Kind = EntryKind::Boss;
+        entry.BossZone = address.zone;
+        entry.BossNet = address.net;
+        entry.BossNode = address.node;
+        if (entry.SystemName.empty() && entry.SysopName.empty()) AssignName(entry.SystemName, field);
+        return;
+    }
     constexpr std::string_view Flag = ",UBOSS:";
     std::size_t at = line.find(Flag);
     if (at == std::string_view::npos) return;
@@ -453,8 +472,8 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
         head.LineMismatch = true;
         positioned = false;
     } else {
-        ApplyBossFlag(head, line);
         FillEntryNames(head, line);
+        ApplyBossFlag(head, line);
     }
 
     while (positioned && !TextEof(*file)) {

@@ -6,8 +6,8 @@
 //
 // The scan context starts at zone 0 with each nodelist: regions and nets
 // that a nodelist lists before its first zone (FidoNet before 1987, a
-// regional segment) are the nets of zone 0, reached through one zone 0
-// entry per such nodelist at the zone level.
+// regional segment, a pointlist's Boss lines) are the nets of zone 0,
+// reached through one zone 0 entry per such nodelist at the zone level.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,11 @@ struct BrowserEntry {
     EntryKind Kind = EntryKind::Node;
     std::uint16_t BossNet = 0;
     std::uint16_t BossNode = 0;
+    // The zone of the boss address, 0 when the address leaves it out (the
+    // zone of the level then holds). A pointlist has no zone lines: its
+    // Boss lines are the nets of a zone 0, and only their own zone gives
+    // the points their addresses.
+    std::uint16_t BossZone = 0;
     // The line at the offset is not the one the index record names: the
     // names stay blank and the details are not shown from it.
     bool LineMismatch = false;
@@ -106,8 +111,9 @@ bool ReadNodelistLine(std::uint8_t fileNumber, std::int32_t offset, Text& line);
 constexpr std::size_t WholeLineLimit = 1 << 20;
 bool ReadWholeNodelistLine(std::uint8_t fileNumber, std::int32_t offset, std::string& line, bool* whole = nullptr);
 // Whether a line is the one an index record names: its keyword (Zone for
-// a zone record, Region for a region record, Host or Zone for a net
-// record) and the low 16 bits of its number.
+// a zone record, Region for a region record, Host, Zone or Boss for a net
+// record) and the low 16 bits of its number; for a Boss line, the net of
+// its address (which must have one).
 bool LineMatchesRecord(std::string_view line, const IndexRecord& record);
 
 // A browser session: from Begin to End each configured nodelist is
@@ -122,6 +128,9 @@ void EndNodelistSession();
 std::string SessionNodelistName(std::uint8_t fileNumber);
 
 void FillEntryNames(BrowserEntry& entry, std::string_view line);
+// Marks a boss: a line with the flag ",UBOSS:" and a boss address, or the
+// Boss line of a pointlist (Boss,zone:net/node), whose points follow it.
+// A Boss line names no system: its address stands in the system name.
 void ApplyBossFlag(BrowserEntry& entry, std::string_view line);
 // Opens a centred box with the text and leaves it open; the caller closes
 // it with CloseWindow.

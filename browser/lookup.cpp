@@ -198,12 +198,15 @@ std::vector<FoundEntry> LookupAddress(const TypedAddress& typed) {
         for (std::size_t k = 0; k < n->Records.size(); ++k) {
             ContextRecord& c = n->Records[k];
             const IndexRecord& r = c.Record;
-            if (c.Zone != zone) continue;
+            // A list without zone lines stands in zone 0: the Boss lines of
+            // a pointlist give the zone of their points themselves.
+            if (c.Zone != zone && c.Zone != 0) continue;
             // A host line is read for its boss flag only where it counts:
             // a net of the number asked for, or any net of the zone when
             // a node or point is asked for (the points' net of that boss).
             if (!c.BossRead && (c.Net == want.net || (!zoneOnly && !netOnly))) ReadBossFlag(bytes, c);
             if (!c.BossRead && !zoneOnly) continue;
+            if (EntryZone(c) != zone) continue;
             std::string_view head = LineAt(bytes, r.offset);
             if (!LineMatchesRecord(head, r)) continue;   // an index out of date
             std::string key = KeywordOfLine(head);

@@ -482,13 +482,14 @@ void ReadBossFlag(std::string_view bytes, ContextRecord& c) {
     c.Boss = false;
     if (c.Record.kind != IndexKind::Net) return;
     std::string_view line = LineAt(bytes, c.Record.offset);
-    if (!(KeywordOf(line) == "HOST")) return;
+    if (!(KeywordOf(line) == "HOST") && !(KeywordOf(line) == "BOSS")) return;
     BrowserEntry head;
     ApplyBossFlag(head, line);
     if (head.Kind == EntryKind::Boss) {
         c.Boss = true;
         c.BossNet = head.BossNet;
         c.BossNode = head.BossNode;
+        c.BossZone = head.BossZone;
     }
 }
 
@@ -511,7 +512,7 @@ bool AddressFrom(const ContextRecord* head, std::int32_t offset, const LineField
     if (!fields.Entry) return false;
     Keyword keyword = KeywordOfField(fields.Keyword);
     if (keyword == "BOSS") return false;
-    std::uint16_t zone = head ? head->Zone : 0;
+    std::uint16_t zone = head ? EntryZone(*head) : 0;
     std::uint16_t net = head ? head->Net : 0;
     auto number = static_cast<std::uint16_t>(StrToNum(fields.Number));
     if (keyword == "ZONE") {

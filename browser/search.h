@@ -41,12 +41,19 @@ struct ContextRecord {
     bool Boss = false;
     std::uint16_t BossNet = 0;
     std::uint16_t BossNode = 0;
+    // The zone of a pointlist's Boss line (0 when its address leaves it out):
+    // the zone of its points, whatever zone the record stands in.
+    std::uint16_t BossZone = 0;
 };
+// The zone of the record's entries: a Boss line's own zone when it gives
+// one (the boss flags read), else the zone the record stands in.
+inline std::uint16_t EntryZone(const ContextRecord& c) { return c.Boss && c.BossZone != 0 ? c.BossZone : c.Zone; }
 // The zone, region and net records of the nodelist, in file order, each
 // with its context; records of other kinds are left out.
 std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& records, std::uint8_t fileNumber);
 // Reads the boss flag of a net record's line (of each record's) from the
-// nodelist's bytes.
+// nodelist's bytes: a host line's ",UBOSS:" flag, or a pointlist's Boss
+// line.
 void ReadBossFlag(std::string_view bytes, ContextRecord& record);
 void ReadBossFlags(std::string_view bytes, std::vector<ContextRecord>& records);
 // The line that begins at the offset, without its line end (empty past

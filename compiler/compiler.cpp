@@ -8,6 +8,7 @@
 #include <string>
 
 #include "compiler/nodelist_crc.h"
+#include "nodelist/address.h"
 #include "nodelist/config.h"
 #include "nodelist/header.h"
 #include "nodelist/index_files.h"
@@ -220,6 +221,46 @@ std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view 
     return number;
 }
 
+// The net of a Boss line's address (zone:net/node, the zone may be left
+// out), which numbers its record as a host's number does; the line itself
+// gives zone, net and node again when it is read. An address without a
+// net (none at all, letters, no "/") or with a number above 65535 names no
+// node whose points could be addressed: reported with the file and the
+// line, and false, so that the points go unindexed rather than under a
+// wrong boss.
+bool BossNet(CompileSink& sink, const Text& line, const std::string& name, std::int32_t offset, std::uint16_t& net) {
+    Text field = CommaField(line, 2);
+    // The numbers as the address parser reads them: a domain after "@"
+    // goes, characters that cannot belong to an address are left out, and
+    // ":", "/" and "." part the numbers.
+    std::string_view text = field.view().substr(0, field.view().find('@'));
+    bool above = false;
+    std::uint32_t run = 0;
+    for (char c : text) {
+        if (c == ':' || c == '/' || c == '.') {
+            run = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (run <= 65535) run = run * 10 + static_cast<std::uint32_t>(c - '0');
+            if (run > 65535) above = true;
+        }
+    }
+    NodeAddress address;
+    ParseNodeAddress(field.view(), address);
+    if (!above && address.net != 0) {
+        net = address.net;
+        return true;
+    }
+    sink.PutText(LineEnd);
+    sink.PutText(Bullet);
+    sink.PutName(name);
+    sink.PutText(" line " + std::to_string(LineNumberAt(name, offset)) + ": Boss " +
+                 (above ? "address with a number above 65535" : "line without a net/node address") +
+                 ", its points are not indexed");
+    sink.PutText(LineEnd);
+    sink.Flush();
+    return false;
+}
+
 void WriteProgress(CompileSink& sink, std::uint16_t zone, std::uint16_t region, std::uint16_t net) {
     char text[64];   // at most 39 characters
     char* end = PutText(text, "\r Zone: ");
@@ -233,19 +274,21 @@ void WriteProgress(CompileSink& sink, std::uint16_t zone, std::uint16_t region, 
 
 // The keyword of an entry line: its first comma-separated field, upper-cased
 // country-aware, compared whole ("Zone" matches, "Zone " does not). Only
-// fields of the length of a keyword are upper-cased at all.
-enum class LineKeyword { Other, Zone, Region, Host, Unknown };
+// fields of the length of a keyword are upper-cased at all. A Boss line
+// heads the points of one node in a pointlist.
+enum class LineKeyword { Other, Zone, Region, Host, Boss, Unknown };
 
 LineKeyword KeywordOfField(std::string_view field) {
     std::size_t length = field.size();
     if (length != 4 && length != 6) return LineKeyword::Other;
     std::uint8_t lead = UpcaseChar(static_cast<std::uint8_t>(field[0]));
-    if (lead != 'Z' && lead != 'H' && lead != 'R') return LineKeyword::Other;   // spares the rest
+    if (lead != 'Z' && lead != 'H' && lead != 'R' && lead != 'B') return LineKeyword::Other;   // spares the rest
     char upper[6];
     for (std::size_t i = 0; i < length; ++i) upper[i] = static_cast<char>(UpcaseChar(static_cast<std::uint8_t>(field[i])));
     std::string_view key(upper, length);
     if (key == "ZONE") return LineKeyword::Zone;
     if (key == "HOST") return LineKeyword::Host;
+    if (key == "BOSS") return LineKeyword::Boss;
     if (key == "REGION") return LineKeyword::Region;
     return LineKeyword::Other;
 }
@@ -289,7 +332,9 @@ bool IsNoKeywordLine(std::string_view ahead) {
         if ((bytes & EightBytes("\x80\x80\x80\x80\x80\x80\0\0")) == 0) {
             std::uint64_t upper = bytes & EightBytes("\xDF\xDF\xDF\xDF\xDF\xDF\0\0");
             std::uint64_t four = upper & EightBytes("\xFF\xFF\xFF\xFF\0\0\0\0");
-            bool keyword = ((four == EightBytes("ZONE\0\0\0\0") || four == EightBytes("HOST\0\0\0\0")) && EndsField(s[4])) ||
+            bool keyword = ((four == EightBytes("ZONE\0\0\0\0") || four == EightBytes("HOST\0\0\0\0") ||
+                             four == EightBytes("BOSS\0\0\0\0")) &&
+                            EndsField(s[4])) ||
                            (upper == EightBytes("REGION\0\0") && EndsField(s[6]));
             return !keyword;
         }
@@ -480,6 +525,12 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
             net = EntryNumber(sink, line, "Host", name, offset);
             PutIndexRecord(idx, IndexKind::Net, net, position, offset);
             ++totals.Nets;
+            progress = true;
+        } else if (keyword == LineKeyword::Boss) {
+            if (BossNet(sink, line, name, offset, net)) {
+                PutIndexRecord(idx, IndexKind::Net, net, position, offset);
+                ++totals.Nets;
+            }
             progress = true;
         }
         if (progress) {

@@ -28,7 +28,7 @@ std::vector<std::string> Nodelists(const std::string& sourceDir) {
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n.rfind("SAMPLE.", 0) == 0) names.push_back(n);
+            if (n.rfind("SAMPLE.", 0) == 0 || n.rfind("POINTS.", 0) == 0) names.push_back(n);
         }
         closedir(d);
     }
@@ -57,6 +57,11 @@ std::vector<std::string> Nodelists(const std::string& sourceDir) {
     // Escape sequences and control bytes in the names.
     lists.push_back(std::string("Zone,5,\x1B]2;pwned\x07,Here,\x1B[2J\x1B[?1049l,1-555,9600\r\nHost,500,\x1B[31mRed\x1B[0m,x,\x07\x08\x7F,1,2\r\n") +
                     B(",1,\x00\x01\x02\x1A after the Ctrl-Z\r\n"));
+    // A pointlist: Boss lines with and without a zone, a domain, damaged
+    // addresses (none, letters, no node, a number above 65535), point
+    // lines with and without a keyword.
+    lists.push_back("Boss,2:5020/1042\r\n,1,P,Town,Ann_P,-Unpublished-,300\r\nPoint,2,Q,Town,Bo_P,-Unpublished-,300\r\n"
+                    "Boss\r\n,1,Lost\r\nBoss,abc\r\nBOSS,5020/7@fido\r\n,abc,R\r\nBoss,2:70000/1\r\nboss,2:5020/\r\n,\r\n");
     // CR alone, LF CR, a Ctrl-Z in the middle.
     lists.push_back("Zone,6,A\rHost,600,B\n\rHost,601,C\r\r\n,1,D\x1AZone,7,Hidden\r\n");
     lists.push_back("");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "nodelist/address.h"
 #include "nodelist/index_files.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
@@ -133,6 +135,21 @@ std::string FuzzModelIndex(std::string_view nodelist, std::uint8_t file) {
             put(IndexKind::Region, number, offset);
         } else if (keyword == "HOST") {
             put(IndexKind::Net, number, offset);
+        } else if (keyword == "BOSS") {
+            // The net of the boss address; none for an address without a
+            // usable net.
+            Text field = CommaField(l, 2);
+            std::string_view text = field.view().substr(0, field.view().find('@'));
+            bool above = false;
+            std::uint32_t run = 0;
+            for (char c : text) {
+                if (c == ':' || c == '/' || c == '.') run = 0;
+                if (c >= '0' && c <= '9') run = std::min<std::uint32_t>(run * 10 + static_cast<std::uint32_t>(c - '0'), 70000);
+                if (run > 65535) above = true;
+            }
+            NodeAddress boss;
+            ParseNodeAddress(field.view(), boss);
+            if (!above && boss.net != 0) put(IndexKind::Net, boss.net, offset);
         }
     }
     return out;

@@ -56,10 +56,12 @@ mapfile -t zone_lines < <(plain | grep -i '^zone,')
 [ "${#zone_lines[@]}" -eq 6 ] || e2e_fail "expected six zones in the nodelist, found ${#zone_lines[@]}"
 
 # The nets of zone 2 as the browser lists them by number: the zone's own
-# net, then every region and host up to the next zone.
+# net, then every region, host and boss (numbered by the net of its
+# address) up to the next zone.
 mapfile -t zone2_nets < <(plain | awk -F, '
     toupper($1) == "ZONE" { zone = $2 + 0; if (zone == 2) print 2; next }
-    zone == 2 && (toupper($1) == "REGION" || toupper($1) == "HOST") { print $2 + 0 }' | sort -n)
+    zone == 2 && (toupper($1) == "REGION" || toupper($1) == "HOST") { print $2 + 0 }
+    zone == 2 && toupper($1) == "BOSS" && index($2, "/") { a = $2; if (index(a, ":")) a = substr(a, index(a, ":") + 1); print substr(a, 1, index(a, "/") - 1) + 0 }' | sort -n)
 net_index=-1
 for i in "${!zone2_nets[@]}"; do
     if [ "${zone2_nets[$i]}" = 5020 ]; then net_index=$i; break; fi

@@ -6,6 +6,7 @@
 // SSE2 form of the scan are run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -351,6 +352,32 @@ std::string DigitsAbove16Bits(std::string_view field) {
     return digits;
 }
 
+// The net of a Boss line's address, read as the address parser reads it
+// (a domain after "@" goes, characters that cannot belong to an address
+// are left out; the net stands between the first ":", when there is one,
+// and the next "/"): 0 when there is none. Above is set when a number of
+// the address is above 65535.
+std::uint16_t ModelBossNet(std::string_view field, bool& above) {
+    field = field.substr(0, field.find('@'));
+    std::string kept;
+    for (char c : field)
+        if ((c >= '0' && c <= '9') || c == ':' || c == '/' || c == '.') kept += c;
+    above = false;
+    std::uint64_t run = 0;
+    for (char c : kept) {
+        run = c >= '0' && c <= '9' ? std::min<std::uint64_t>(run * 10 + static_cast<std::uint64_t>(c - '0'), 100000) : 0;
+        if (run > 65535) above = true;
+    }
+    std::size_t colon = kept.find(':');
+    std::size_t from = colon == std::string::npos ? 0 : colon + 1;
+    std::size_t slash = kept.find('/', from);
+    if (slash == std::string::npos) return 0;
+    std::uint32_t net = 0;
+    for (std::size_t i = from; i < slash && kept[i] >= '0' && kept[i] <= '9'; ++i)
+        net = std::min<std::uint32_t>(net * 10 + static_cast<std::uint32_t>(kept[i] - '0'), 100000);
+    return above ? 0 : static_cast<std::uint16_t>(net);
+}
+
 Expected CompileByRules(const std::string& path) {
     Expected e;
     std::string bytes = ReadFileBytes(path);
@@ -405,6 +432,19 @@ Expected CompileByRules(const std::string& path) {
             Record(e.idx, IndexKind::Net, net, offset);
             ++nets;
             progress = true;
+        } else if (key == "BOSS") {
+            bool bossAbove = false;
+            std::uint16_t bossNet = ModelBossNet(CommaField(line, 2).view(), bossAbove);
+            if (bossNet != 0) {
+                net = bossNet;
+                Record(e.idx, IndexKind::Net, net, offset);
+                ++nets;
+            } else {
+                rows.Put("\r\n \xfe " + path + " line " + std::to_string(LineAt(bytes, offset)) + ": Boss " +
+                         (bossAbove ? "address with a number above 65535" : "line without a net/node address") +
+                         ", its points are not indexed\r\n");
+            }
+            progress = true;
         }
         if (progress) {
             rows.Hold("\r Zone: " + Padded(zone, 3) + "   Region: " + Padded(region, 4) + "   Net: " + Padded(net, 6));
@@ -426,10 +466,11 @@ Expected CompileByRules(const std::string& path) {
 std::string RandomNodelist(std::mt19937& rng, std::size_t size) {
     const char* const keys[] = {",",      ",",    ",",      ",",     ",",    ",",      ",",     ",",
                                 "Zone",   "zone", "ZONE",   "Z\x93NE", "Region", "REGION", "region", "Host",
-                                "HOST",   "hOsT", "H\x95ST", "Hub",   "Pvt",  "Down",   "Hold",  "Boss",
+                                "HOST",   "hOsT", "H\x95ST", "Hub",   "Pvt",  "Down",   "Hold",  "Boss",   "bOsS",   "B\x93SS",
                                 "Zone ",  " ,",   "Zon",    "Zones", "Regio", "Hosts",  ";S",    ";A",
                                 "%note",  "",     "\xff",   "Z",     "Region\x8e"};
-    const char* const numbers[] = {"1", "2", "24", "2401", "70000", "abc", "", "65535", "007", "4294967297"};
+    const char* const numbers[] = {"1", "2", "24", "2401", "70000", "abc", "", "65535", "007", "4294967297",
+                                   "2:5020/1042", "5020/7", "1:70000/1", "2:50x20/3@net", "2:5020"};
     const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r"};
     const char tail[] = {'a', 'b', ',', '_', '1', ' ', '\0', '\xff', '\x80', '\x1b', '\t'};
     std::string out;
