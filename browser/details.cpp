@@ -27,7 +27,18 @@ BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint
     const BrowserEntry& e = currentIndex >= 1 && static_cast<std::uint32_t>(currentIndex) <= list.Count
                                 ? list[static_cast<std::uint32_t>(currentIndex)]
                                 : blank;
-    const BrowserEntry& f = list[1];
+    // The points of a boss take its address from the boss's own line, which
+    // a sort by name may have moved away from the top.
+    const BrowserEntry* head = &list[1];
+    if (level == 3 && head->Kind != EntryKind::Boss) {
+        for (std::uint32_t n = 2; n <= list.Count; ++n) {
+            if (list[n].Kind == EntryKind::Boss) {
+                head = &list[n];
+                break;
+            }
+        }
+    }
+    const BrowserEntry& f = *head;
     BoundedText<50> address;
     switch (level) {
         case 1:

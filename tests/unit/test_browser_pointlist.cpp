@@ -288,6 +288,30 @@ TEST_F(Pointlists, RightListsThePointsWithTheirAddressesAndEnterPicksOne) {
     EXPECT_EQ(run.address.str(), "2:5020/1042.1");
 }
 
+TEST_F(Pointlists, PointsKeepTheirBossesAddressWhenASortMovesTheBossDown) {
+    // Sorted by system name, "1st_Point" comes before the boss's own line
+    // (its system name is its address, "2:5020/1042").
+    const std::vector<std::string> list = {
+        ";A Pointlist of an invented region",
+        "Boss,2:5020/1042",
+        ",1,Bright_Point,Moscow,Ivan_Lantern,-Unpublished-,300,XA",
+        ",2,1st_Point,Moscow,Olga_Meadow,-Unpublished-,300",
+    };
+    Home home("points-sorted");
+    home.AddNodelist(Lines(list));
+    Compile();
+    constexpr std::uint16_t S = 0x1F73;
+    Session run = Browse({{Right}, {Right}, {S, S}, {Down}, {Down}, {Enter}});
+    // A screen before each key: the last three are sorted by system name.
+    ASSERT_EQ(run.script.screens.size(), 7u);
+    EXPECT_EQ(run.System(4, 1), "1st Point");
+    EXPECT_EQ(run.Address(4), "2:5020/1042.2");
+    EXPECT_EQ(run.Tag(5, 2), "(Boss)");
+    EXPECT_EQ(run.Address(5), "2:5020/1042.0");
+    EXPECT_EQ(run.Address(6), "2:5020/1042.1");
+    EXPECT_EQ(run.address.str(), "2:5020/1042.1");
+}
+
 TEST_F(Pointlists, TwoBossesOfOneNetEachShowTheirOwnPoints) {
     Home home("points-two");
     home.AddNodelist(Lines(Pointlist));
