@@ -300,9 +300,11 @@ TEST_F(Details, AddressesOfEveryLevel) {
     EXPECT_EQ(Address(3, 2, 280, 1), "2:280/1027.0");
     EXPECT_EQ(Address(3, 2, 280, 2), "2:280/1027.5");
 
-    // A boss entry that a sort moved away from the first place does not count.
+    // A boss entry that a sort by name moved away from the first place
+    // still gives its points their address.
     std::swap(store.list[1], store.list[2]);
-    EXPECT_EQ(Address(3, 2, 280, 1), "2:280/5.0");
+    EXPECT_EQ(Address(3, 2, 280, 1), "2:280/1027.5");
+    EXPECT_EQ(Address(3, 2, 280, 2), "2:280/1027.0");
 
     // An empty list reads as the all-zero entry.
     ClearEntryList(store.list);

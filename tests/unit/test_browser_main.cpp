@@ -331,8 +331,9 @@ TEST_F(Browser, SCyclesTheSortAndTheBarKeepsItsRowAndIndex) {
     EXPECT_EQ(run.Sysop(3, 3), "Karl Host");
     EXPECT_EQ(run.BarRow(3), 3);
     EXPECT_EQ(run.BarNumber(3), 0);
-    // The boss address still comes from entry 1 only, now the hub's line.
-    EXPECT_EQ(run.Address(3), "2:280/0.0");
+    // The bar is on the net's own line, which carries the boss address: it
+    // shows as the boss, as it does unsorted, wherever the sort put it.
+    EXPECT_EQ(run.Address(3), "2:280/1027.0");
     // 4: by system name: Alster, Gone, Hamburg Net, Hub Hamburg, Secret.
     EXPECT_EQ(run.Cells(4, 42, 52, 7), "Alster BBS ");
     EXPECT_EQ(run.Cells(4, 42, 52, 9), "Hamburg Net");
