@@ -564,10 +564,18 @@ std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset) {
 #ifdef ORBLEX_SEARCH_X86
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 17 <= offset; i += 16) {
-        __m128i here = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), cr);
-        __m128i next = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), lf);
-        lone += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(next, here)))));
+    // Each lane counts its lone CRs in a byte, added up before it can
+    // overflow (255 blocks).
+    while (i + 17 <= offset) {
+        __m128i counts = _mm_setzero_si128();
+        for (int block = 0; block < 255 && i + 17 <= offset; ++block, i += 16) {
+            __m128i here = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), cr);
+            __m128i next = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), lf);
+            counts = _mm_sub_epi8(counts, _mm_andnot_si128(next, here));
+        }
+        __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        lone += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     }
 #endif
     for (; i + 1 < offset; ++i) lone += (p[i] == '\r') & (p[i + 1] != '\n');

@@ -148,9 +148,10 @@ TEST(LineNumberAt, AgreesWithAPlainCountOnLongRandomLineEnds) {
     std::mt19937 random(2026);
     const char pieces[] = {'a', 'b', '\r', '\n', ','};
     for (int round = 0; round < 20; ++round) {
-        std::string bytes(200 + random() % 300, 'a');
+        // Some longer than 255 blocks of 16 bytes, where the counts are added up.
+        std::string bytes(round % 4 == 0 ? 9000 + random() % 300 : 200 + random() % 300, 'a');
         for (char& c : bytes) c = pieces[random() % 5];
-        for (std::size_t offset = 0; offset <= bytes.size(); offset += 7) {
+        for (std::size_t offset = 0; offset <= bytes.size(); offset += (bytes.size() > 1000 ? 997 : 7)) {
             std::uint32_t plain = 1;
             for (std::size_t i = 0; i < offset; ++i) {
                 if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++plain;
