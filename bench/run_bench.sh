@@ -52,7 +52,7 @@ files+=("$lf"); labels+=("generated 300 MB, LF only")
 if [ -r "$real" ]; then
   files+=("$real"); labels+=("NODELIST.362 (1996)")
   rep="$data/nodelist-1996-x35.nl"
-  if [ ! -s "$rep" ]; then
+  if [ ! -s "$rep" ] || [ "$tools/gen_nodelist" -nt "$rep" ]; then
     echo "building $rep (the 1996 list 35 times)" >&2
     # The first line then ends with the CRC of the 35 copies after it.
     for _ in $(seq 35); do cat "$real"; done > "$rep.tmp" && "$tools/gen_nodelist" --crc "$rep.tmp" && mv "$rep.tmp" "$rep"
