@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, running and testing ORBLEX
 # need and that this machine lacks: the compiler and CMake, ncursesw,
 # GoogleTest and Google Benchmark, tmux and a UTF-8 locale for the
-# end-to-end tests, groff for the manual page's check, clang with its
+# end-to-end tests, groff for the manual page's check, dpkg-dev and lintian
+# for the Debian package, libarchive's headers, clang with its
 # sanitizer and libFuzzer runtime for the fuzz targets. Quiet and quick
 # when everything is there.
 #
@@ -22,6 +23,9 @@ have_command tmux || need+=(tmux)
 have_command pgrep || need+=(procps)
 # The installed manual page is checked with groff (groff-base on Debian).
 have_command groff || need+=(groff-base)
+# The Debian package is built (dpkg-shlibdeps) and checked (lintian).
+have_command dpkg-shlibdeps || need+=(dpkg-dev)
+have_command lintian || need+=(lintian)
 have_command clang++ || need+=(clang)
 # libFuzzer and the sanitizer runtimes of clang (libclang-rt-14-dev on
 # Debian 12, through the version-independent libclang-rt-dev).
