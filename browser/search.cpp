@@ -54,39 +54,12 @@ bool FieldHolds(std::string_view field, std::string_view pattern, const FoldTabl
     return false;
 }
 
-// The fields of an entry line (no line end) as SplitNodeLine takes them,
-// without making the list of flags: the flags stay one text.
-struct LineFields {
-    bool Entry = false;
-    std::string_view Keyword, Number, System, Location, Sysop, Phone, Speed, Flags;
-};
-
-LineFields FieldsOfLine(std::string_view line) {
-    LineFields f;
-    if (line.empty() || line.front() == ';') return f;
-    std::string_view* named[] = {&f.Keyword, &f.Number, &f.System, &f.Location, &f.Sysop, &f.Phone, &f.Speed};
-    std::size_t at = 0;
-    bool more = true;
-    for (std::string_view* field : named) {
-        std::size_t comma = line.find(',', at);
-        if (comma == std::string_view::npos) {
-            *field = line.substr(at);
-            more = false;
-            break;
-        }
-        *field = line.substr(at, comma - at);
-        at = comma + 1;
-    }
-    if (more) f.Flags = line.substr(at);
-    if (f.Keyword.size() > 6) return LineFields{};
-    f.Entry = true;
-    return f;
-}
-
-bool FieldsHold(const LineFields& f, std::string_view pattern, const FoldTable& fold) {
-    return f.Entry && (FieldHolds(f.System, pattern, fold) || FieldHolds(f.Location, pattern, fold) ||
-                       FieldHolds(f.Sysop, pattern, fold) || FieldHolds(f.Phone, pattern, fold) ||
-                       FieldHolds(f.Flags, pattern, fold));
+// Whether the fields the search looks at (system, location, sysop,
+// telephone, flags) of an entry line hold the pattern.
+bool FieldsHold(const NodeLineHead& f, std::string_view pattern, const FoldTable& fold) {
+    return FieldHolds(f.System, pattern, fold) || FieldHolds(f.Location, pattern, fold) ||
+           FieldHolds(f.Sysop, pattern, fold) || FieldHolds(f.Phone, pattern, fold) ||
+           FieldHolds(f.Flags, pattern, fold);
 }
 
 // The first field of a line upper-cased; a field longer than any keyword
@@ -505,11 +478,13 @@ std::ptrdiff_t HeadIndex(std::int32_t offset, const std::vector<ContextRecord>& 
     return (after - records.begin()) - 1;
 }
 
-bool AddressFrom(const ContextRecord* head, std::int32_t offset, const LineFields& fields, NodeAddress& address,
+// `entry` null: the line is no entry.
+bool AddressFrom(const ContextRecord* head, std::int32_t offset, const NodeLineHead* entry, NodeAddress& address,
                  EntryKind& kind) {
     address = NodeAddress{};
     kind = EntryKind::Node;
-    if (!fields.Entry) return false;
+    if (entry == nullptr) return false;
+    const NodeLineHead& fields = *entry;
     Keyword keyword = KeywordOfField(fields.Keyword);
     if (keyword == "BOSS") return false;
     std::uint16_t zone = head ? EntryZone(*head) : 0;
@@ -548,8 +523,10 @@ bool AddressFrom(const ContextRecord* head, std::int32_t offset, const LineField
 bool AddressOfLine(std::int32_t offset, std::string_view line, const std::vector<ContextRecord>& records,
                    NodeAddress& address, EntryKind& kind) {
     std::ptrdiff_t k = HeadIndex(offset, records);
-    return AddressFrom(k < 0 ? nullptr : &records[static_cast<std::size_t>(k)], offset, FieldsOfLine(line), address,
-                       kind);
+    NodeLineHead fields;
+    bool entry = SplitNodeLineHead(line, fields);
+    return AddressFrom(k < 0 ? nullptr : &records[static_cast<std::size_t>(k)], offset, entry ? &fields : nullptr,
+                       address, kind);
 }
 
 std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset) {
@@ -589,7 +566,8 @@ bool LineContainsText(std::string_view line, std::string_view text) {
     if (text.empty()) return false;
     FoldTable fold;
     while (!line.empty() && IsLineEnd(line.back())) line.remove_suffix(1);
-    return FieldsHold(FieldsOfLine(line), FoldText(text, fold), fold);
+    NodeLineHead fields;
+    return SplitNodeLineHead(line, fields) && FieldsHold(fields, FoldText(text, fold), fold);
 }
 
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
@@ -609,14 +587,14 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
     FoundEntry e;
     ScanPattern(s, [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
         std::string_view line = bytes.substr(start, end - start);
-        LineFields fields = FieldsOfLine(line);
-        if (!FieldsHold(fields, s.Pattern, fold)) return;
+        NodeLineHead fields;
+        if (!SplitNodeLineHead(line, fields) || !FieldsHold(fields, s.Pattern, fold)) return;
         e.LineOffset = static_cast<std::int32_t>(start);
         std::ptrdiff_t k = HeadIndex(e.LineOffset, records);
         ContextRecord* head = k < 0 ? nullptr : &records[static_cast<std::size_t>(k)];
         // Only the nets with entries found have their host line read.
         if (head && !head->BossRead) ReadBossFlag(bytes, *head);
-        if (!AddressFrom(head, e.LineOffset, fields, e.Address, e.Kind)) return;
+        if (!AddressFrom(head, e.LineOffset, &fields, e.Address, e.Kind)) return;
         e.FileNumber = fileNumber;
         e.LineNumber = static_cast<std::uint32_t>(linesBefore + 1);
         e.Line.assign(line);

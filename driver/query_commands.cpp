@@ -55,22 +55,6 @@ std::string NameText(std::string_view bytes) {
     return out;
 }
 
-// Fields 1 to n of a line (the rest empty), without a copy.
-struct FirstFields {
-    std::string_view Field[8];
-};
-FirstFields FieldsOf(std::string_view line, unsigned n) {
-    FirstFields f;
-    std::size_t at = 0;
-    for (unsigned k = 1; k <= n && k < 8; ++k) {
-        std::size_t comma = line.find(',', at);
-        f.Field[k] = line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
-        if (comma == std::string_view::npos) break;
-        at = comma + 1;
-    }
-    return f;
-}
-
 // A file name as UTF-8 text of the glyphs it shows as.
 std::string FileText(std::string_view name) {
     std::string out;
@@ -253,12 +237,13 @@ std::string FindHeader() {
 }
 
 void AppendFindRow(std::string& row, const FoundEntry& e) {
-    FirstFields f = FieldsOf(e.Line, 5);
+    NodeLineHead f;
+    SplitNodeLineHead(e.Line, f);
     AddColumn(row, FormatAddress(e.Address), 20);
     AddColumn(row, EntryKindName(e), 7);
-    AddNameColumn(row, f.Field[5], 26);
-    AddNameColumn(row, f.Field[3], 30);
-    AppendName(row, f.Field[4]);
+    AddNameColumn(row, f.Sysop, 26);
+    AddNameColumn(row, f.System, 30);
+    AppendName(row, f.Location);
     row += '\n';
 }
 

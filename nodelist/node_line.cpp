@@ -27,22 +27,40 @@ std::string_view NextField(std::string_view& rest, bool& more) {
 constexpr std::size_t KeywordLimit = 6;
 }  // namespace
 
-bool SplitNodeLine(std::string_view line, NodeLineFields& fields) {
-    fields = NodeLineFields{};
+bool SplitNodeLineHead(std::string_view line, NodeLineHead& head) {
+    head = NodeLineHead{};
     line = WithoutLineEnd(line);
     if (line.empty() || line.front() == ';') return false;
     std::string_view rest = line;
     bool more = true;
-    std::string_view* named[] = {&fields.Keyword, &fields.Number, &fields.System, &fields.Location,
-                                 &fields.Sysop,   &fields.Phone,  &fields.Speed};
+    std::string_view* named[] = {&head.Keyword, &head.Number, &head.System, &head.Location,
+                                 &head.Sysop,   &head.Phone,  &head.Speed};
     for (std::string_view* field : named) {
         if (!more) break;
         *field = NextField(rest, more);
     }
-    if (fields.Keyword.size() > KeywordLimit) {
-        fields = NodeLineFields{};
+    if (head.Keyword.size() > KeywordLimit) {
+        head = NodeLineHead{};
         return false;
     }
+    head.HasFlags = more;
+    head.Flags = rest;
+    return true;
+}
+
+bool SplitNodeLine(std::string_view line, NodeLineFields& fields) {
+    fields = NodeLineFields{};
+    NodeLineHead head;
+    if (!SplitNodeLineHead(line, head)) return false;
+    fields.Keyword = head.Keyword;
+    fields.Number = head.Number;
+    fields.System = head.System;
+    fields.Location = head.Location;
+    fields.Sysop = head.Sysop;
+    fields.Phone = head.Phone;
+    fields.Speed = head.Speed;
+    std::string_view rest = head.Flags;
+    bool more = head.HasFlags;
     while (more) fields.Flags.push_back(NextField(rest, more));
     return true;
 }

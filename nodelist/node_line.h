@@ -19,12 +19,21 @@ struct NodeLineFields {
     std::vector<std::string_view> Flags;   // the fields after the speed, empty ones kept
 };
 
+// The same fields with the flags left as one text ("CM,XA,V34"), nothing
+// allocated: for a pass over many lines.
+struct NodeLineHead {
+    std::string_view Keyword, Number, System, Location, Sysop, Phone, Speed;
+    std::string_view Flags;
+    bool HasFlags = false;   // a comma follows the speed (the flags may still be empty)
+};
+
 // Splits a line at its commas. A line end (CR, LF) and an end-of-file mark
 // (Ctrl-Z) at the end are not part of the last field. False, with the
 // fields cleared, for a comment (";" first), an empty line, and a line
 // whose first field is longer than any keyword (6 characters): such a line
 // is no entry.
 bool SplitNodeLine(std::string_view line, NodeLineFields& fields);
+bool SplitNodeLineHead(std::string_view line, NodeLineHead& head);
 
 // The flags as one text, as they follow the speed in the line ("CM,XA,V34").
 std::string_view FlagsText(std::string_view line);

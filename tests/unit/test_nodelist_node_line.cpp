@@ -39,12 +39,27 @@ TEST(SplitNodeLine, Table) {
         SCOPED_TRACE(c.what);
         NodeLineFields f;
         f.Keyword = "stale";
+        NodeLineHead head;
+        head.Keyword = "stale";
         ASSERT_EQ(SplitNodeLine(c.line, f), c.entry);
+        ASSERT_EQ(SplitNodeLineHead(c.line, head), c.entry);
         if (!c.entry) {
             EXPECT_TRUE(f.Keyword.empty());
             EXPECT_TRUE(f.Flags.empty());
+            EXPECT_TRUE(head.Keyword.empty());
+            EXPECT_TRUE(head.Flags.empty());
             continue;
         }
+        // The head has the same fields, the flags as the one text they are.
+        std::vector<std::string> headNamed = {std::string(head.Keyword), std::string(head.Number),
+                                              std::string(head.System), std::string(head.Location),
+                                              std::string(head.Sysop), std::string(head.Phone),
+                                              std::string(head.Speed)};
+        EXPECT_EQ(headNamed, c.named);
+        std::string joined;
+        for (std::size_t i = 0; i < c.flags.size(); ++i) joined += (i ? "," : "") + c.flags[i];
+        EXPECT_EQ(std::string(head.Flags), joined);
+        EXPECT_EQ(head.HasFlags, !c.flags.empty());
         std::vector<std::string> named = {std::string(f.Keyword), std::string(f.Number), std::string(f.System),
                                           std::string(f.Location), std::string(f.Sysop), std::string(f.Phone),
                                           std::string(f.Speed)};
