@@ -37,27 +37,8 @@ constexpr std::int32_t DetailPause = 40;   // hundredths of a second at rest bef
 constexpr std::uint8_t SeparatorRow = 5;   // window row of the separator (screen row 6)
 constexpr std::uint8_t SearchLevel = 4;    // the results of a search
 
-// Where the browser stood when a search began, its list kept: what Left
-// from the results goes back to.
-struct SavedPlace {
-    std::uint8_t Level = 1;
-    std::uint16_t CurrentZone = 0;
-    std::uint8_t ZoneFile = 0;
-    std::uint8_t LeftZoneFile = 0;
-    std::int32_t LeftZoneOffset = 0;
-    bool LeftZoneKnown = false;
-    std::uint8_t NetFile = 0;
-    std::int32_t LeftNetOffset = 0;
-    bool LeftNetKnown = false;
-    bool NetOffsetKnown = false;
-    std::uint16_t BrowsedNet = 0;
-    std::int32_t CurrentIndex = 1;
-    std::int32_t CursorRow = 1;
-    std::uint8_t SortMode = 1;
-    EntryList List;
-};
-
-struct Browser {
+// Where the browser stands in the hierarchy.
+struct BrowserWhere {
     std::uint8_t Level = 1;
     std::uint16_t CurrentZone = 0;
     // The nodelist the nets of the zone come from (0 = any), and the zone
@@ -73,6 +54,20 @@ struct Browser {
     // The net's line is known (going down from the net level): its nodes
     // are those after that line, of a net number listed twice as well.
     bool NetOffsetKnown = false;
+};
+
+// Where the browser stood when a search began, its list kept: what Left
+// from the results goes back to.
+struct SavedPlace {
+    BrowserWhere Where;
+    std::uint16_t BrowsedNet = 0;
+    std::int32_t CurrentIndex = 1;
+    std::int32_t CursorRow = 1;
+    std::uint8_t SortMode = 1;
+    EntryList List;
+};
+
+struct Browser : BrowserWhere {
     // The index was found out of date and could not be made current: said
     // once, and not tried again in this session.
     bool IndexGivenUp = false;
@@ -297,11 +292,9 @@ void SearchEntries(Browser& b) {
     }
     if (b.Level != SearchLevel) {
         DropSearch(b);
-        auto o = std::make_unique<SavedPlace>();
-        *o = SavedPlace{b.Level,         b.CurrentZone,     b.ZoneFile,         b.LeftZoneFile, b.LeftZoneOffset,
-                        b.LeftZoneKnown, b.NetFile,         b.LeftNetOffset,    b.LeftNetKnown, b.NetOffsetKnown,
-                        b.View.BrowsedNet, b.View.CurrentIndex, b.View.CursorRow, b.View.SortMode, std::move(b.List)};
-        b.SearchOrigin = std::move(o);
+        // The browser's place (its BrowserWhere part), its view and its list.
+        b.SearchOrigin = std::make_unique<SavedPlace>(SavedPlace{b, b.View.BrowsedNet, b.View.CurrentIndex,
+                                                                 b.View.CursorRow, b.View.SortMode, std::move(b.List)});
     }
     b.Search = std::make_unique<SearchResults>(MakeSearchResults(*text, std::move(found), b.List));
     if (b.View.SortMode != 1) SortResults(*b.Search, b.List, b.View.SortMode);
@@ -343,16 +336,7 @@ void BackToResults(Browser& b) {
 void LeaveResults(Browser& b) {
     if (!b.SearchOrigin) return;
     SavedPlace& o = *b.SearchOrigin;
-    b.Level = o.Level;
-    b.CurrentZone = o.CurrentZone;
-    b.ZoneFile = o.ZoneFile;
-    b.LeftZoneFile = o.LeftZoneFile;
-    b.LeftZoneOffset = o.LeftZoneOffset;
-    b.LeftZoneKnown = o.LeftZoneKnown;
-    b.NetFile = o.NetFile;
-    b.LeftNetOffset = o.LeftNetOffset;
-    b.LeftNetKnown = o.LeftNetKnown;
-    b.NetOffsetKnown = o.NetOffsetKnown;
+    static_cast<BrowserWhere&>(b) = o.Where;
     b.View.BrowsedNet = o.BrowsedNet;
     b.View.CurrentIndex = o.CurrentIndex;
     b.View.CursorRow = o.CursorRow;
