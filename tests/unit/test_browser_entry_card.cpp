@@ -16,6 +16,7 @@
 #include "compile_window/compile_window.h"
 #include "platform/headless_display.h"
 #include "tests/unit/test_browser_fixture.h"
+#include "tests/unit/test_browser_session.h"
 
 using namespace orblex;
 using namespace browser_test;
@@ -269,19 +270,11 @@ TEST_F(EntryCard, AWholeLineIsReadPastAnyTextsCapacityAndCutOnlyPastTheLimit) {
 
 constexpr std::uint16_t Tab = 0x0F09, Esc = 0x011B, Down = 0x5000, PgDn = 0x5100, End = 0x4F00, KeyC = 0x2E63;
 
-struct Script {
-    std::vector<std::vector<std::uint16_t>> batches;
-    std::size_t next = 0;
-    std::vector<std::string> screens;
-};
-Script* Running = nullptr;
-
-void TakeScreen() { Running->screens.push_back(ScreenBytes()); }
-void PushNextBatch() {
-    if (Running->next >= Running->batches.size()) return;
-    for (std::uint16_t key : Running->batches[Running->next]) PushTestKey(key);
-    ++Running->next;
-}
+// The keys in batches and the screens taken before each key, as the
+// browser session tests run them.
+using browser_session::PushNextBatch;
+using browser_session::Script;
+using browser_session::TakeScreen;
 
 std::string Row(const std::string& screen, int y) {
     std::string row;
@@ -305,19 +298,19 @@ protected:
         home.WriteIndex();
     }
     void TearDown() override {
-        Running = nullptr;
+        browser_session::Running() = nullptr;
         Browsing().BrowserCompile = &CompileNodelists;
         StopScreen();
     }
     Script Browse(std::vector<std::vector<std::uint16_t>> batches) {
         Script script;
         script.batches = std::move(batches);
-        Running = &script;
+        browser_session::Running() = &script;
         std::string before = ScreenBytes();
         BoundedText<50> name;
         BoundedText<30> address;
         BrowseNodelist(2, 280, name, address);
-        Running = nullptr;
+        browser_session::Running() = nullptr;
         EXPECT_EQ(OpenWindows().WindowDepth, 0);
         EXPECT_EQ(ScreenBytes(), before);
         EXPECT_EQ(script.next, script.batches.size()) << "keys left unread";

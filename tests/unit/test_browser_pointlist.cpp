@@ -15,6 +15,7 @@
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
 #include "tests/unit/test_browser_fixture.h"
+#include "tests/unit/test_browser_session.h"
 
 using namespace orblex;
 using namespace browser_test;
@@ -42,21 +43,11 @@ const std::vector<std::string> Nodelist = {
     ",1043,Other_BBS,Moscow,Olaf_Other,7-095-5550002,9600,CM",
 };
 
-// The keys come in batches, each pushed when the browser waits for a key
-// with none left; the screen is taken before every key is read.
-struct Script {
-    std::vector<std::vector<std::uint16_t>> batches;
-    std::size_t next = 0;
-    std::vector<std::string> screens;
-};
-Script* Running = nullptr;
-
-void TakeScreen() { Running->screens.push_back(ScreenBytes()); }
-void PushNextBatch() {
-    if (Running->next >= Running->batches.size()) return;
-    for (std::uint16_t key : Running->batches[Running->next]) PushTestKey(key);
-    ++Running->next;
-}
+// The keys in batches and the screens taken before each key, as the
+// browser session tests run them.
+using browser_session::PushNextBatch;
+using browser_session::Script;
+using browser_session::TakeScreen;
 
 struct Session {
     Script script;
@@ -87,7 +78,7 @@ protected:
         KeyHooks().KeyIdleHook = &PushNextBatch;
     }
     void TearDown() override {
-        Running = nullptr;
+        browser_session::Running() = nullptr;
         Browsing().BrowserCompile = &CompileNodelists;
         StopScreen();
     }
@@ -105,9 +96,9 @@ protected:
     Session Browse(std::vector<std::vector<std::uint16_t>> batches) {
         Session run;
         run.script.batches = std::move(batches);
-        Running = &run.script;
+        browser_session::Running() = &run.script;
         BrowseNodelist(0, 0, run.name, run.address);
-        Running = nullptr;
+        browser_session::Running() = nullptr;
         EXPECT_EQ(run.script.next, run.script.batches.size()) << "keys left unread";
         return run;
     }
