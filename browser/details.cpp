@@ -1,5 +1,7 @@
 #include "browser/details.h"
 
+#include <algorithm>
+
 #include "browser/countries.h"
 #include "nodelist/config.h"
 #include "screen/primitives.h"
@@ -21,6 +23,14 @@ void WriteDetailRow(std::uint8_t row, std::string_view text) {
 }
 }  // namespace
 
+const BrowserEntry* LevelBoss(const EntryList& list) {
+    std::size_t count = std::min<std::size_t>(list.Count, list.Entries.size());
+    for (std::size_t n = 0; n < count; ++n) {
+        if (list.Entries[n].Kind == EntryKind::Boss) return &list.Entries[n];
+    }
+    return nullptr;
+}
+
 BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint16_t net, EntryList& list,
                                std::int32_t currentIndex) {
     static const BrowserEntry blank{};
@@ -29,16 +39,8 @@ BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint
                                 : blank;
     // The points of a boss take its address from the boss's own line, which
     // a sort by name may have moved away from the top.
-    const BrowserEntry* head = &list[1];
-    if (level == 3 && head->Kind != EntryKind::Boss) {
-        for (std::uint32_t n = 2; n <= list.Count; ++n) {
-            if (list[n].Kind == EntryKind::Boss) {
-                head = &list[n];
-                break;
-            }
-        }
-    }
-    const BrowserEntry& f = *head;
+    const BrowserEntry* boss = level == 3 ? LevelBoss(list) : nullptr;
+    const BrowserEntry& f = boss != nullptr ? *boss : list[1];
     BoundedText<50> address;
     switch (level) {
         case 1:

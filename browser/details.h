@@ -13,6 +13,10 @@ namespace orblex {
 // the boss when the list's first entry carries a boss address). A boss
 // whose address gives its zone (a pointlist's Boss line) is shown in that
 // zone, whatever zone it was reached through.
+// The boss entry of a node level, the net's own line when it carries a
+// boss address, wherever a sort has put it: null when the level has none.
+const BrowserEntry* LevelBoss(const EntryList& list);
+
 BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint16_t net, EntryList& list,
                                std::int32_t currentIndex);
 // Reads the entry's line again and writes location (with the country of

@@ -252,8 +252,8 @@ bool BuildEntryCard(const CardSource& source, std::vector<CardLine>& lines, std:
     CardFacts facts;
     facts.Address = source.Address;
     facts.Boss = entry->Kind == EntryKind::Boss;
-    facts.UnderBoss = source.NodeLevel && source.List->Count >= 1 && source.List->Entries[0].Kind == EntryKind::Boss &&
-                      source.Index != 1;
+    const BrowserEntry* boss = source.NodeLevel ? LevelBoss(*source.List) : nullptr;
+    facts.UnderBoss = boss != nullptr && boss != entry;
     facts.LineCut = !whole;
     facts.FileName = SessionNodelistName(entry->FileNumber);
     if (source.NodeLevel) {

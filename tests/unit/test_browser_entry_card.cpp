@@ -201,6 +201,33 @@ TEST_F(EntryCard, TheHubOfANodeIsTheLastHubLineBeforeIt) {
     EXPECT_EQ(HubOf(s.list, 99), 0u);
 }
 
+TEST_F(EntryCard, APointIsAPointWhereverASortPutsItsBoss) {
+    Home home("card-boss");
+    home.AddNodelist(browser_test::Lines({
+        ";A Nodelist for Friday",
+        "Zone,2,Euro_Zone,Amsterdam,Erik_Euro,31-20-5550000,9600,CM",
+        "Host,280,Hamburg_Net,Hamburg,Karl_Host,49-40-5550000,9600,CM,UBOSS:2:280/1027",
+        ",5,Alster_BBS,Hamburg,Anna_Alster,49-40-5550001,9600,CM",
+    }));
+    home.WriteIndex();
+    ListStore s;
+    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    ASSERT_EQ(s.list.Count, 2u);
+    auto kind = [&](std::uint32_t index) {
+        CardSource source{&s.list, index, "", 2, 280, true};
+        std::vector<CardLine> lines;
+        std::string problem;
+        EXPECT_TRUE(BuildEntryCard(source, lines, problem)) << problem;
+        return lines.size() > 1 ? lines[1].Value : std::string("(none)");
+    };
+    EXPECT_EQ(kind(1), "boss");
+    EXPECT_EQ(kind(2), "point");
+    // Sorted by sysop name, the point comes first.
+    std::swap(s.list[1], s.list[2]);
+    EXPECT_EQ(kind(1), "point");
+    EXPECT_EQ(kind(2), "boss");
+}
+
 TEST_F(EntryCard, ReadsTheWholeLineNowInTheFileWithItsFileDateAndLineNumber) {
     Home home("card-build");
     home.AddNodelist(browser_test::Lines(Nodelist()));
