@@ -37,6 +37,7 @@
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
+#include "tests/unit/test_compiler_models.h"
 
 using namespace orblex;
 
@@ -778,31 +779,7 @@ void PutRecord(std::string& out, int kind, std::uint16_t number, int file, std::
     for (int i = 0; i < 4; ++i) out += static_cast<char>((offset >> (8 * i)) & 0xFF);
 }
 
-// The net of a Boss line's address, read as the address parser reads it
-// (a domain after "@" goes, characters that cannot belong to an address
-// are left out; the net stands between the first ":", when there is one,
-// and the next "/"): 0 when there is none. Above is set when a number of
-// the address is above 65535.
-std::uint16_t ModelBossNet(std::string_view field, bool& above) {
-    field = field.substr(0, field.find('@'));
-    std::string kept;
-    for (char c : field)
-        if ((c >= '0' && c <= '9') || c == ':' || c == '/' || c == '.') kept += c;
-    above = false;
-    std::uint64_t run = 0;
-    for (char c : kept) {
-        run = c >= '0' && c <= '9' ? std::min<std::uint64_t>(run * 10 + static_cast<std::uint64_t>(c - '0'), 100000) : 0;
-        if (run > 65535) above = true;
-    }
-    std::size_t colon = kept.find(':');
-    std::size_t from = colon == std::string::npos ? 0 : colon + 1;
-    std::size_t slash = kept.find('/', from);
-    if (slash == std::string::npos) return 0;
-    std::uint32_t net = 0;
-    for (std::size_t i = from; i < slash && kept[i] >= '0' && kept[i] <= '9'; ++i)
-        net = std::min<std::uint32_t>(net * 10 + static_cast<std::uint32_t>(kept[i] - '0'), 100000);
-    return above ? 0 : static_cast<std::uint16_t>(net);
-}
+using compiler_models::ModelBossNet;
 
 Reference ReferenceIndex(const std::string& bytes, int file) {
     Reference r;

@@ -36,6 +36,7 @@
 #include "text/case_map.h"
 #include "text/strings.h"
 #include "text/text_file.h"
+#include "tests/unit/test_compiler_models.h"
 
 using namespace orblex;
 
@@ -352,31 +353,7 @@ std::string DigitsAbove16Bits(std::string_view field) {
     return digits;
 }
 
-// The net of a Boss line's address, read as the address parser reads it
-// (a domain after "@" goes, characters that cannot belong to an address
-// are left out; the net stands between the first ":", when there is one,
-// and the next "/"): 0 when there is none. Above is set when a number of
-// the address is above 65535.
-std::uint16_t ModelBossNet(std::string_view field, bool& above) {
-    field = field.substr(0, field.find('@'));
-    std::string kept;
-    for (char c : field)
-        if ((c >= '0' && c <= '9') || c == ':' || c == '/' || c == '.') kept += c;
-    above = false;
-    std::uint64_t run = 0;
-    for (char c : kept) {
-        run = c >= '0' && c <= '9' ? std::min<std::uint64_t>(run * 10 + static_cast<std::uint64_t>(c - '0'), 100000) : 0;
-        if (run > 65535) above = true;
-    }
-    std::size_t colon = kept.find(':');
-    std::size_t from = colon == std::string::npos ? 0 : colon + 1;
-    std::size_t slash = kept.find('/', from);
-    if (slash == std::string::npos) return 0;
-    std::uint32_t net = 0;
-    for (std::size_t i = from; i < slash && kept[i] >= '0' && kept[i] <= '9'; ++i)
-        net = std::min<std::uint32_t>(net * 10 + static_cast<std::uint32_t>(kept[i] - '0'), 100000);
-    return above ? 0 : static_cast<std::uint16_t>(net);
-}
+using compiler_models::ModelBossNet;
 
 Expected CompileByRules(const std::string& path) {
     Expected e;
