@@ -37,7 +37,7 @@
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
-#include "tests/unit/test_compiler_models.h"
+#include "tests/unit/test_compiler_support.h"
 
 using namespace orblex;
 
@@ -127,18 +127,8 @@ void Configure(const std::vector<std::string>& specs) {
     for (std::size_t i = 0; i < specs.size(); ++i) Config().NodelistConfig.NodelistSpecs[i + 1] = specs[i];
 }
 
-struct PlainRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-PlainRun RunPlain() {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int code = CompileNodelistsPlain();
-    std::string out = testing::internal::GetCapturedStdout();
-    return {code, out, testing::internal::GetCapturedStderr()};
-}
+using compiler_support::PlainRun;
+using compiler_support::RunPlain;
 
 // Files of the folder that look like index files but are none: temporary
 // files of a compile, left behind.
@@ -779,7 +769,7 @@ void PutRecord(std::string& out, int kind, std::uint16_t number, int file, std::
     for (int i = 0; i < 4; ++i) out += static_cast<char>((offset >> (8 * i)) & 0xFF);
 }
 
-using compiler_models::ModelBossNet;
+using compiler_support::ModelBossNet;
 
 Reference ReferenceIndex(const std::string& bytes, int file) {
     Reference r;

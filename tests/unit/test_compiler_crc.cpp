@@ -31,6 +31,7 @@
 #include "tests/support/test_support.h"
 #include "text/crc16.h"
 #include "text/text_file.h"
+#include "tests/unit/test_compiler_support.h"
 
 using namespace orblex;
 
@@ -312,18 +313,8 @@ TEST_F(MappedRead, OnlyRegularFilesAreMappedAndReleasedPagesReadAgain) {
 // The compile.
 const std::string Bullet = "\xE2\x96\xA0";   // the glyph of byte FEh in UTF-8
 
-struct PlainRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-PlainRun RunPlain() {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int code = CompileNodelistsPlain();
-    std::string out = testing::internal::GetCapturedStdout();
-    return {code, out, testing::internal::GetCapturedStderr()};
-}
+using compiler_support::PlainRun;
+using compiler_support::RunPlain;
 
 std::string TrimEnd(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();

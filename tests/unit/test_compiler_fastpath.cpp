@@ -36,7 +36,7 @@
 #include "text/case_map.h"
 #include "text/strings.h"
 #include "text/text_file.h"
-#include "tests/unit/test_compiler_models.h"
+#include "tests/unit/test_compiler_support.h"
 
 using namespace orblex;
 
@@ -353,7 +353,7 @@ std::string DigitsAbove16Bits(std::string_view field) {
     return digits;
 }
 
-using compiler_models::ModelBossNet;
+using compiler_support::ModelBossNet;
 
 Expected CompileByRules(const std::string& path) {
     Expected e;

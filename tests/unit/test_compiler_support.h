@@ -1,13 +1,31 @@
-// Pieces of the plain models that the compiler's tests check its index
-// against, shared by those tests.
+// What the compiler's tests share: the plain compile run with its output
+// captured, and pieces of the models they check the index against.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace compiler_models {
+#include "compiler/compiler.h"
+
+namespace compiler_support {
+
+// CompileNodelistsPlain with its exit code, standard output and error.
+struct PlainRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+inline PlainRun RunPlain() {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = orblex::CompileNodelistsPlain();
+    std::string out = testing::internal::GetCapturedStdout();
+    return {code, out, testing::internal::GetCapturedStderr()};
+}
 
 // The net of a Boss line's address, read as the address parser reads it
 // (a domain after "@" goes, characters that cannot belong to an address
@@ -35,4 +53,4 @@ inline std::uint16_t ModelBossNet(std::string_view field, bool& above) {
     return above ? 0 : static_cast<std::uint16_t>(net);
 }
 
-}  // namespace compiler_models
+}  // namespace compiler_support
