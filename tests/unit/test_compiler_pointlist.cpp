@@ -17,6 +17,7 @@
 #include "tests/support/index_records.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
+#include "tests/unit/test_compiler_support.h"
 
 using namespace orblex;
 
@@ -35,11 +36,7 @@ std::int32_t OffsetOfLine(const std::vector<std::string>& lines, std::size_t n) 
     return static_cast<std::int32_t>(at);
 }
 
-struct PlainRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using compiler_support::PlainRun;
 
 const std::vector<std::string> Pointlist = {
     ";A Pointlist of an invented region -- Day number 100",
@@ -71,15 +68,7 @@ protected:
         for (std::size_t i = 0; i < paths.size(); ++i) Config().NodelistConfig.NodelistSpecs[i + 1] = paths[i];
     }
 
-    PlainRun Compile() {
-        PlainRun run;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        run.code = CompileNodelistsPlain();
-        run.out = testing::internal::GetCapturedStdout();
-        run.err = testing::internal::GetCapturedStderr();
-        return run;
-    }
+    PlainRun Compile() { return compiler_support::RunPlain(); }
 
     std::string Index() { return ReadFileBytes(home.dir + "orblex.idx"); }
 };
