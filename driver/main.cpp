@@ -27,7 +27,6 @@
 #include "driver/setup_command.h"
 #include "driver/startup.h"
 #include "input/multitasker.h"
-#include "input/timer.h"
 #include "nodelist/config.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
@@ -35,7 +34,6 @@
 #include "platform/terminal.h"
 #include "screen/primitives.h"
 #include "screen/video.h"
-#include "text/case_map.h"
 
 namespace orblex {
 
@@ -55,16 +53,7 @@ int WriteStandardOutput(std::string_view text) {
 }
 
 // The command-line compile: no terminal at all.
-int RunCompileCommand() {
-    InitCaseMap();
-    InitTimers();
-    std::string problem;
-    if (!PrepareConfiguration(problem)) {
-        std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
-        return 1;
-    }
-    return CompileNodelistsPlain();
-}
+int RunCompileCommand() { return PrepareCommand() ? CompileNodelistsPlain() : 1; }
 
 // A set-up command's texts: the error line on standard error, the output
 // on standard output.

@@ -12,11 +12,9 @@
 #include "compiler/compiler.h"
 #include "driver/command_line.h"
 #include "driver/startup.h"
-#include "input/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/node_line.h"
 #include "platform/cp437.h"
-#include "text/case_map.h"
 #include "text/strings.h"
 
 namespace orblex {
@@ -128,13 +126,7 @@ struct Output {
 // The configuration read and the index current; false (with the reason on
 // standard error) when neither can be had.
 bool PrepareIndex() {
-    InitCaseMap();
-    InitTimers();
-    std::string problem;
-    if (!PrepareConfiguration(problem)) {
-        std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
-        return false;
-    }
+    if (!PrepareCommand()) return false;
     if (IndexIsCurrent()) return true;
     // The compile's own lines go to standard error; a reader of standard
     // output that goes away ends the answer as it would end any filter.

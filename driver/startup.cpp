@@ -1,9 +1,10 @@
 #include "driver/startup.h"
 
+#include <cstdio>
 #include <string>
 
 #include "compile_window/compile_window.h"
-
+#include "driver/command_line.h"
 #include "input/keys.h"
 #include "input/mark_mode.h"
 #include "input/mouse.h"
@@ -31,6 +32,15 @@ void RunStartupSteps() {
 
 bool PrepareConfiguration(std::string& problem) {
     return ReadConfiguration(problem) && MakeIndexDirectory(problem);
+}
+
+bool PrepareCommand() {
+    InitCaseMap();
+    InitTimers();
+    std::string problem;
+    if (PrepareConfiguration(problem)) return true;
+    std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
+    return false;
 }
 
 void ReadConfigurationAndCompile() {
