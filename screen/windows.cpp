@@ -124,6 +124,42 @@ void DrawShadowCell(std::uint8_t x, std::uint8_t y, std::uint8_t shadow) {
     else
         WriteCellAttr(x, y, ReadCellAttr(x, y) & 0x87);
 }
+
+// The drawing state that a window sets up for its contents: kept in the
+// record of the window above it, or current for the top window.
+struct DrawingState {
+    std::uint16_t TopLeft, BottomRight;
+    std::uint8_t OriginX, OriginY, Attribute;
+    bool Relative;
+};
+
+DrawingState CurrentDrawingState() {
+    return {TextConsole().WindowTopLeft, TextConsole().WindowBottomRight, WindowOrigin().OriginX,
+            WindowOrigin().OriginY,       TextConsole().TextAttribute,    WindowOrigin().WindowRelative};
+}
+
+void SetDrawingState(const DrawingState& d) {
+    TextConsole().WindowTopLeft = d.TopLeft;
+    TextConsole().WindowBottomRight = d.BottomRight;
+    WindowOrigin().OriginX = d.OriginX;
+    WindowOrigin().OriginY = d.OriginY;
+    TextConsole().TextAttribute = d.Attribute;
+    WindowOrigin().WindowRelative = d.Relative;
+}
+
+DrawingState SavedDrawingState(const SavedWindow& w) {
+    return {w.SavedTopLeft, w.SavedBottomRight, w.SavedOriginX, w.SavedOriginY, w.SavedAttribute, w.SavedRelative};
+}
+
+void StoreSavedDrawingState(SavedWindow& w, const DrawingState& d) {
+    w.SavedTopLeft = d.TopLeft;
+    w.SavedBottomRight = d.BottomRight;
+    w.SavedOriginX = d.OriginX;
+    w.SavedOriginY = d.OriginY;
+    w.SavedAttribute = d.Attribute;
+    w.SavedRelative = d.Relative;
+}
+
 }  // namespace
 
 void InitWindowStack() {
@@ -202,17 +238,12 @@ void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
     SavedWindow& w = OpenWindows().WindowStack[OpenWindows().WindowDepth];
     w.CursorX = ConsoleCursorColumn();
     w.CursorY = ConsoleCursorRow();
-    w.SavedAttribute = TextConsole().TextAttribute;
+    StoreSavedDrawingState(w, CurrentDrawingState());
     w.Left = x1;
     w.Top = y1;
     w.Right = x2;
     WindowOrigin().TopWindowRight = x2;
     w.Bottom = y2;
-    w.SavedOriginX = WindowOrigin().OriginX;
-    w.SavedOriginY = WindowOrigin().OriginY;
-    w.SavedTopLeft = TextConsole().WindowTopLeft;
-    w.SavedBottomRight = TextConsole().WindowBottomRight;
-    w.SavedRelative = WindowOrigin().WindowRelative;
     WindowOrigin().WindowRelative = false;
     GetCursorShape(w.CursorStart, w.CursorEnd);
     w.FrameAttr = frameAttr;
@@ -281,12 +312,7 @@ void CloseWindow() {
     w.Cells.reset();
     w.Redraw = nullptr;
     w.RedrawContext = nullptr;
-    TextConsole().TextAttribute = w.SavedAttribute;
-    WindowOrigin().OriginX = w.SavedOriginX;
-    WindowOrigin().OriginY = w.SavedOriginY;
-    TextConsole().WindowTopLeft = w.SavedTopLeft;
-    TextConsole().WindowBottomRight = w.SavedBottomRight;
-    WindowOrigin().WindowRelative = w.SavedRelative;
+    SetDrawingState(SavedDrawingState(w));
     MoveCursor(w.CursorX, w.CursorY);
     SetCursorShape(w.CursorStart, w.CursorEnd);
     if (OpenWindows().Pointer.restore) OpenWindows().Pointer.restore(w.SavedMouseShown);
@@ -306,41 +332,6 @@ void SetWindowRedraw(void (*redraw)(void* context), void* context) {
 }
 
 namespace {
-// The drawing state that a window sets up for its contents: kept in the
-// record of the window above it, or current for the top window.
-struct DrawingState {
-    std::uint16_t TopLeft, BottomRight;
-    std::uint8_t OriginX, OriginY, Attribute;
-    bool Relative;
-};
-
-DrawingState CurrentDrawingState() {
-    return {TextConsole().WindowTopLeft, TextConsole().WindowBottomRight, WindowOrigin().OriginX,
-            WindowOrigin().OriginY,       TextConsole().TextAttribute,    WindowOrigin().WindowRelative};
-}
-
-void SetDrawingState(const DrawingState& d) {
-    TextConsole().WindowTopLeft = d.TopLeft;
-    TextConsole().WindowBottomRight = d.BottomRight;
-    WindowOrigin().OriginX = d.OriginX;
-    WindowOrigin().OriginY = d.OriginY;
-    TextConsole().TextAttribute = d.Attribute;
-    WindowOrigin().WindowRelative = d.Relative;
-}
-
-DrawingState SavedDrawingState(const SavedWindow& w) {
-    return {w.SavedTopLeft, w.SavedBottomRight, w.SavedOriginX, w.SavedOriginY, w.SavedAttribute, w.SavedRelative};
-}
-
-void StoreSavedDrawingState(SavedWindow& w, const DrawingState& d) {
-    w.SavedTopLeft = d.TopLeft;
-    w.SavedBottomRight = d.BottomRight;
-    w.SavedOriginX = d.OriginX;
-    w.SavedOriginY = d.OriginY;
-    w.SavedAttribute = d.Attribute;
-    w.SavedRelative = d.Relative;
-}
-
 std::uint16_t MovedCorner(std::uint16_t corner, int dx, int dy) {
     int col = (corner & 0xFF) + dx, row = (corner >> 8) + dy;
     col = std::clamp(col, 0, 254);
