@@ -12,6 +12,7 @@
 
 #include "browser/loaders.h"
 #include "nodelist/address.h"
+#include "text/line_numbers.h"
 
 namespace orblex {
 
@@ -98,9 +99,6 @@ std::string_view EntryKindName(const FoundEntry& entry);
 // is no entry (a comment, an empty line, a Boss line).
 bool AddressOfLine(std::int32_t offset, std::string_view line,
                    const std::vector<ContextRecord>& records, NodeAddress& address, EntryKind& kind);
-// The 1-based number of the line that starts at the offset: the line ends
-// before it (CR LF, LF or CR alone) plus one.
-std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset);
 // zone:net/node, with ".point" when the point is not 0.
 std::string FormatAddress(const NodeAddress& address);
 

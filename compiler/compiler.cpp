@@ -19,6 +19,7 @@
 #include "platform/memory.h"
 #include "platform/temporary_files.h"
 #include "text/case_map.h"
+#include "text/line_numbers.h"
 #include "text/strings.h"
 
 namespace orblex {
@@ -169,28 +170,13 @@ void ReportCannotCreate(CompileSink& sink, const std::string& name) {
 // Offsets in the index are 32-bit numbers: a nodelist must stay below 2 GiB.
 constexpr std::int64_t LargestNodelist = 2147483647;
 
-// The 1-based number of the line that begins at the offset: the line ends
-// before it counted (CR LF, a lone CR and a lone LF each end a line), read
-// anew from the file. Only needed for a report, so not kept while compiling.
-std::uint64_t LineNumberAt(const std::string& name, std::int64_t offset) {
-    int fd = PlatformOpenRead(name);
-    if (fd < 0) return 0;
-    std::uint64_t ends = 0;
-    bool afterCr = false;
-    char buffer[65536];
-    std::int64_t left = offset;
-    while (left > 0) {
-        long n = PlatformRead(fd, buffer, static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer)));
-        if (n <= 0) break;
-        for (long i = 0; i < n; ++i) {
-            char c = buffer[i];
-            if (c == '\r' || (c == '\n' && !afterCr)) ++ends;
-            afterCr = c == '\r';
-        }
-        left -= n;
-    }
-    (void)PlatformClose(fd);
-    return ends + 1;
+// The 1-based number of the line that begins at the offset (text/line_numbers),
+// the file mapped anew: only needed for a report, so not kept while compiling.
+std::uint64_t LineNumberInFile(const std::string& name, std::int64_t offset) {
+    MappedFile file;
+    std::string problem;
+    if (offset < 0 || !file.Open(name, problem)) return 0;
+    return LineNumberAt(file.Bytes(), static_cast<std::size_t>(offset));
 }
 
 // The keyword's number (second field): stored in 16 bits as the index has
@@ -211,7 +197,7 @@ std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view 
         sink.PutText(LineEnd);
         sink.PutText(Bullet);
         sink.PutName(name);
-        sink.PutText(" line " + std::to_string(LineNumberAt(name, offset)) + ": " + std::string(keyword) + " " +
+        sink.PutText(" line " + std::to_string(LineNumberInFile(name, offset)) + ": " + std::string(keyword) + " " +
                            std::string(field.view().substr(0, digits)) + " above 65535, stored as " +
                            std::to_string(number));
         // A zone line goes on to a row of its own anyway.
@@ -253,7 +239,7 @@ bool BossNet(CompileSink& sink, const Text& line, const std::string& name, std::
     sink.PutText(LineEnd);
     sink.PutText(Bullet);
     sink.PutName(name);
-    sink.PutText(" line " + std::to_string(LineNumberAt(name, offset)) + ": Boss " +
+    sink.PutText(" line " + std::to_string(LineNumberInFile(name, offset)) + ": Boss " +
                  (above ? "address with a number above 65535" : "line without a net/node address") +
                  ", its points are not indexed");
     sink.PutText(LineEnd);
