@@ -7,7 +7,7 @@
 
 #include "compiler/compiler.h"
 #include "input/keys.h"
-#include "input/timer.h"
+#include "platform/timer.h"
 #include "nodelist/config.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"

@@ -16,9 +16,9 @@
 
 #include "bench/bench_support.h"
 #include "browser/browser.h"
-#include "browser/index_scan.h"
+#include "catalog/index_scan.h"
 #include "browser/list_view.h"
-#include "browser/loaders.h"
+#include "catalog/levels.h"
 #include "nodelist/index_files.h"
 #include "platform/keyboard.h"
 #include "text/strings.h"

@@ -13,8 +13,8 @@
 
 #include "bench/bench_support.h"
 #include "browser/browser.h"
-#include "browser/goto.h"
-#include "browser/search.h"
+#include "catalog/goto.h"
+#include "catalog/search.h"
 #include "browser/search_level.h"
 #include "platform/keyboard.h"
 

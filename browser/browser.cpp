@@ -7,14 +7,15 @@
 #include "browser/browser_mouse.h"
 #include "browser/details.h"
 #include "browser/entry_card.h"
-#include "browser/goto.h"
 #include "browser/help_window.h"
-#include "browser/index_scan.h"
 #include "browser/input_box.h"
 #include "browser/list_view.h"
-#include "browser/loaders.h"
-#include "browser/search.h"
+#include "browser/message_box.h"
 #include "browser/search_level.h"
+#include "catalog/goto.h"
+#include "catalog/index_scan.h"
+#include "catalog/levels.h"
+#include "catalog/search.h"
 #include "input/keys.h"
 #include "input/mouse.h"
 #include "input/multitasker.h"
@@ -133,10 +134,17 @@ void SortAndTop(Browser& b) {
     b.View.CurrentIndex = 1;
 }
 
+// A load that reports what it reads does so in a message box, open
+// until the load ends.
+const LoadProgress& MessageBoxProgress() {
+    static const LoadProgress progress{[](std::string_view text) { ShowMessageBox(text); }, [] { CloseWindow(); }};
+    return progress;
+}
+
 void LoadLevel(Browser& b) {
     switch (b.Level) {
         case 1: LoadZones(b.List, b.Scan); break;
-        case 2: LoadNetsOfZone(b.List, b.Scan, b.CurrentZone, b.ZoneFile); break;
+        case 2: LoadNetsOfZone(b.List, b.Scan, b.CurrentZone, b.ZoneFile, MessageBoxProgress()); break;
         default:
             LoadNodesOfNet(b.List, b.Scan, b.CurrentZone, b.View.BrowsedNet, b.NetFile,
                            b.NetOffsetKnown ? std::optional<std::int32_t>(b.LeftNetOffset) : std::nullopt);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "browser/countries.h"
 #include "nodelist/config.h"
 #include "screen/primitives.h"
 #include "screen/video.h"
@@ -11,11 +10,6 @@
 namespace orblex {
 
 namespace {
-const CharSet& Underscore() {
-    static const CharSet set = MakeCharSet("_");
-    return set;
-}
-
 void WriteDetailRow(std::uint8_t row, std::string_view text) {
     std::uint8_t width = static_cast<std::uint8_t>(Video().ScreenCols - 4);
     Text shown = text.substr(0, width);
@@ -23,103 +17,13 @@ void WriteDetailRow(std::uint8_t row, std::string_view text) {
 }
 }  // namespace
 
-const BrowserEntry* LevelBoss(const EntryList& list) {
-    std::size_t count = std::min<std::size_t>(list.Count, list.Entries.size());
-    for (std::size_t n = 0; n < count; ++n) {
-        if (list.Entries[n].Kind == EntryKind::Boss) return &list.Entries[n];
-    }
-    return nullptr;
-}
-
-BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint16_t net, EntryList& list,
-                               std::int32_t currentIndex) {
-    static const BrowserEntry blank{};
-    const BrowserEntry& e = currentIndex >= 1 && static_cast<std::uint32_t>(currentIndex) <= list.Count
-                                ? list[static_cast<std::uint32_t>(currentIndex)]
-                                : blank;
-    // The points of a boss take its address from the boss's own line, which
-    // a sort by name may have moved away from the top.
-    const BrowserEntry* boss = level == 3 ? LevelBoss(list) : nullptr;
-    const BrowserEntry& f = boss != nullptr ? *boss : list[1];
-    BoundedText<50> address;
-    switch (level) {
-        case 1:
-            address = IntToStr(e.Number);
-            address += ":";
-            address += IntToStr(e.Number);
-            address += "/0";
-            break;
-        case 2:
-            address = IntToStr(e.Kind == EntryKind::Boss && e.BossZone != 0 ? e.BossZone : zone);
-            address += ":";
-            if (e.Kind == EntryKind::Boss) {
-                address += IntToStr(e.BossNet);
-                address += "/";
-                address += IntToStr(e.BossNode);
-            } else {
-                address += IntToStr(e.Number);
-                address += "/0";
-            }
-            break;
-        default:
-            address = IntToStr(f.Kind == EntryKind::Boss && f.BossZone != 0 ? f.BossZone : zone);
-            address += ":";
-            if (f.Kind == EntryKind::Boss) {
-                address += IntToStr(f.BossNet);
-                address += "/";
-                address += IntToStr(f.BossNode);
-                address += ".";
-                address += IntToStr(e.Number);
-            } else {
-                address += IntToStr(net);
-                address += "/";
-                address += IntToStr(e.Number);
-                address += ".0";
-            }
-            break;
-    }
-    return address;
-}
-
-BoundedText<40> TelephoneCountry(std::string_view telephone) {
-    std::string_view prefix = telephone.substr(0, 4);
-    std::size_t dash = prefix.find('-');
-    if (dash == std::string_view::npos) return {};
-    // A field such as "-Unpublished-" names no number, so no country either.
-    std::string_view digits = prefix.substr(0, dash);
-    if (digits.empty() || digits.front() < '0' || digits.front() > '9') return {};
-    std::uint16_t code = static_cast<std::uint16_t>(StrToNum(digits));
-    BoundedText<40> country = CountryName(code);
-    std::size_t slash = country.view().find('/');
-    if (slash != std::string_view::npos) country.cut(slash);
-    return country;
-}
-
 void ShowDetails(const BrowserEntry& entry) {
-    Text line;
-    if (!ReadNodelistLine(entry.FileNumber, entry.LineOffset, line)) return;
-    BoundedText<45> place = CommaField(line, 4);
-    BoundedText<80> location = ReplaceChars(place, Underscore(), ' ');
-    Text telephone = CommaField(line, 6);
-    BoundedText<40> country = TelephoneCountry(telephone);
-    if (!country.empty()) {
-        location += ", ";
-        location += country;
-    }
-    WriteDetailRow(1, location);
-    WriteDetailRow(2, telephone.view().substr(0, 45));
-    WriteDetailRow(3, CommaField(line, 7).view().substr(0, 45));
-    // The flags fill the row: a long one (an INA host name) is cut only at
-    // the window's edge.
-    std::size_t width = static_cast<std::size_t>(Video().ScreenCols - 4);
-    Text flags;
-    for (std::uint8_t i = 8; i != 0; ++i) {
-        Text field = CommaField(line, i);
-        if (field.empty() || flags.size() >= width) break;
-        flags += field;
-        flags += " ";
-    }
-    WriteDetailRow(4, flags);
+    EntryDetails details;
+    if (!ReadEntryDetails(entry, static_cast<std::size_t>(Video().ScreenCols - 4), details)) return;
+    WriteDetailRow(1, details.Location);
+    WriteDetailRow(2, details.Telephone);
+    WriteDetailRow(3, details.Speed);
+    WriteDetailRow(4, details.Flags);
 }
 
 }  // namespace orblex

@@ -1,8 +1,5 @@
-// The entry card: a window over the browser with everything the nodelist
-// says about one entry, one labelled line each (address, kind, names,
-// telephone, speed, every flag with its meaning, the ways in over the
-// internet, the hub, and the nodelist file, date and line it comes from).
-// The text comes from the entry's line as it is now in the file, whole.
+// The entry card as a window over the browser: the card's lines
+// (catalog/card) in a scrolling frame, and the copy to the clipboard.
 #pragma once
 
 #include <cstdint>
@@ -10,59 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/loaders.h"
+#include "catalog/card.h"
 
 namespace orblex {
-
-// One line of the card. A line without a value heads a section.
-struct CardLine {
-    std::string Label;
-    std::string Value;
-};
-
-// What the card shows beside the line itself.
-struct CardFacts {
-    std::string Address;          // "2:292/854"
-    bool Boss = false;            // the entry is a boss of points
-    bool UnderBoss = false;       // the entry is one of a boss's points
-    std::string Hub;              // "2:292/800 Some System"; empty: under no hub
-    std::string FileName;         // the nodelist's file
-    std::string FirstLine;        // the nodelist's first line
-    std::uint32_t LineNumber = 0; // 1-based; 0: not known
-    bool LineCut = false;         // the line was longer than a line is read
-};
-
-// The card's lines for a nodelist line (its bytes as in the file).
-std::vector<CardLine> ComposeCardLines(std::string_view line, const CardFacts& facts);
-// The kind of an entry as the card names it, from the line's keyword.
-std::string_view EntryKindName(std::string_view keyword, bool boss, bool underBoss);
-// The card's lines as rows of the given width: the labels in a column as
-// wide as the longest, each value wrapped at blanks (a word longer than
-// the room at the room's edge), a heading on a row of its own.
-std::vector<std::string> CardRows(const std::vector<CardLine>& lines, std::size_t width);
-// The card as plain text: "Label  value" lines, each ended with a line
-// feed, headings as they stand.
-std::string CardText(const std::vector<CardLine>& lines);
-
-// Where the card's entry is in the browser.
-struct CardSource {
-    const EntryList* List = nullptr;
-    std::uint32_t Index = 0;      // the entry's number in the list
-    std::string Address;          // as the browser composes it
-    std::uint16_t Zone = 0;
-    std::uint16_t Net = 0;        // of a node level: the net browsed
-    bool NodeLevel = false;       // the list is the nodes of one net
-};
-
-// The hub an entry of a node level belongs to: the Hub entry of the same
-// nodelist with the greatest offset before the entry's; 0 when there is
-// none or the entry is a hub or the net's own line.
-std::uint32_t HubOf(const EntryList& list, std::uint32_t index);
-
-// Reads the entry's line and all that the card shows. False, with the
-// reason in problem, when the nodelist cannot be read or the line is not
-// the entry's (the index no longer describes the file).
-bool BuildEntryCard(const CardSource& source, std::vector<CardLine>& lines, std::string& problem);
 
 // Opens the card of the entry over the screen and runs it until Esc or
 // Tab: the cursor keys, PgUp, PgDn, Home and End scroll a card taller than
@@ -70,11 +17,6 @@ bool BuildEntryCard(const CardSource& source, std::vector<CardLine>& lines, std:
 // cannot be built, a message box says why until a key is pressed.
 void ShowEntryCard(const CardSource& source);
 
-// Text of code page 437 as UTF-8, its line feeds kept as line ends (not
-// turned into the code page's picture of the byte).
-std::string LinesToUtf8(std::string_view text);
-// An address as it is written for a node: without a ".0" point number.
-std::string PlainAddress(std::string_view address);
 // Copies the text (code page 437) to the clipboard and says so on the
 // browser's separator row: "Copied <what>".
 void CopyWithMessage(std::string_view text, std::string_view what);

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "browser/loaders.h"
+#include "catalog/levels.h"
+#include "catalog/sort.h"
 #include "text/bounded_text.h"
 
 namespace orblex {
@@ -27,12 +28,6 @@ struct ListView {
 Text EntryRowText(const ListView& view, const BrowserEntry& entry);
 // The tag of the entry's kind, e.g. "(NC280)", "(Hub)"; empty for a node.
 BoundedText<10> EntryTag(const ListView& view, const BrowserEntry& entry);
-// Sorts entries first..last on the key of the mode: 1 number, 2 sysop
-// name, 3 system name (names upper-cased, compared byte by byte, a prefix
-// before the longer name). The sort is stable: entries with equal keys
-// keep the order they had, which after a load is the order of the
-// nodelists.
-void SortList(EntryList& list, std::uint8_t mode, std::uint32_t first, std::uint32_t last);
 void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumber);
 void DrawBar(ListView& view);
 void DrawPage(ListView& view);

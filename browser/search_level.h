@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/loaders.h"
-#include "browser/search.h"
+#include "catalog/levels.h"
+#include "catalog/search.h"
 #include "text/bounded_text.h"
 
 namespace orblex {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "input/timer.h"
+#include "platform/timer.h"
 #include "nodelist/resolve.h"
 #include "platform/cp437.h"
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "browser/lookup.h"
+#include "catalog/lookup.h"
 #include "platform/cp437.h"
 
 namespace orblex {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "browser/countries.h"
+#include "catalog/countries.h"
 #include "browser/details.h"
-#include "browser/lookup.h"
+#include "catalog/lookup.h"
 #include "compiler/compiler.h"
 #include "driver/command_line.h"
 #include "driver/startup.h"

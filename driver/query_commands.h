@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/search.h"
+#include "catalog/search.h"
 
 namespace orblex {
 

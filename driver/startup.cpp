@@ -8,7 +8,7 @@
 #include "input/keys.h"
 #include "input/mark_mode.h"
 #include "input/mouse.h"
-#include "input/timer.h"
+#include "platform/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "platform/fatal.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "browser/index_scan.h"
-#include "browser/loaders.h"
+#include "catalog/index_scan.h"
+#include "catalog/levels.h"
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
 #include "fuzz/fuzz_support.h"

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "browser/index_scan.h"
-#include "browser/loaders.h"
+#include "catalog/index_scan.h"
+#include "catalog/levels.h"
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
 #include "driver/startup.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "browser/countries.h"
+#include "catalog/countries.h"
 #include "browser/details.h"
 #include "tests/unit/test_browser_fixture.h"
 

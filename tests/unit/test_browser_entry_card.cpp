@@ -8,7 +8,7 @@
 
 #include "browser/browser.h"
 #include "browser/entry_card.h"
-#include "browser/search.h"
+#include "catalog/search.h"
 #include "browser/list_view.h"
 #include "platform/clipboard.h"
 #include "compile_window/compile_window.h"

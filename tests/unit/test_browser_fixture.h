@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "browser/index_scan.h"
-#include "browser/loaders.h"
+#include "catalog/index_scan.h"
+#include "catalog/levels.h"
 #include "driver/startup.h"
 #include "input/keys.h"
 #include "input/timer.h"

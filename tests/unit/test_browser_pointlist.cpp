@@ -10,8 +10,8 @@
 
 #include "browser/browser.h"
 #include "browser/details.h"
-#include "browser/lookup.h"
-#include "browser/search.h"
+#include "catalog/lookup.h"
+#include "catalog/search.h"
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
 #include "tests/unit/test_browser_fixture.h"

@@ -9,6 +9,7 @@
 #include "browser/browser.h"
 #include "browser/browser_layout.h"
 #include "browser/browser_mouse.h"
+#include "browser/message_box.h"
 #include "compile_window/compile_window.h"
 #include "input/mouse.h"
 #include "platform/headless_display.h"

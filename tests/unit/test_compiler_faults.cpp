@@ -16,7 +16,7 @@
 #include "compiler/compiler.h"
 #include "driver/startup.h"
 #include "input/keys.h"
-#include "input/timer.h"
+#include "platform/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "platform/clock.h"

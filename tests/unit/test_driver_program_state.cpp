@@ -8,7 +8,7 @@
 #include <string>
 
 #include "browser/browser.h"
-#include "browser/loaders.h"
+#include "catalog/levels.h"
 #include "compile_window/compile_window.h"
 #include "driver/reset_state.h"
 #include "driver/startup.h"

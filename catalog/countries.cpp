@@ -1,4 +1,4 @@
-#include "browser/countries.h"
+#include "catalog/countries.h"
 
 #include <iterator>
 #include <string>

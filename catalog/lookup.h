@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/search.h"
+#include "catalog/search.h"
 #include "nodelist/address.h"
 
 namespace orblex {

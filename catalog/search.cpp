@@ -1,4 +1,4 @@
-#include "browser/search.h"
+#include "catalog/search.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #define ORBLEX_SEARCH_X86 1
 #endif
 
-#include "browser/index_scan.h"
+#include "catalog/index_scan.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "nodelist/node_line.h"

@@ -1,6 +1,6 @@
-#include "browser/goto.h"
+#include "catalog/goto.h"
 
-#include "browser/lookup.h"
+#include "catalog/lookup.h"
 
 namespace orblex {
 

@@ -1,4 +1,4 @@
-#include "browser/lookup.h"
+#include "catalog/lookup.h"
 
 #include "nodelist/config.h"
 #include "platform/mapped_file.h"

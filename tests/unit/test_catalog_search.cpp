@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/search.h"
+#include "catalog/search.h"
 #include "nodelist/node_line.h"
 #include "platform/mapped_file.h"
 #include "tests/unit/test_browser_fixture.h"

@@ -11,12 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "browser/index_scan.h"
+#include "catalog/index_scan.h"
 #include "text/bounded_text.h"
 
 namespace orblex {
@@ -94,8 +95,16 @@ inline LoaderState& Loader() { return TheLoader; }
 // nodelist's file name, no line of its own: offset -1) where a nodelist's
 // first region or net comes before its first zone.
 void LoadZones(EntryList& list, IndexScan& scan);
+// What a long load tells its caller: Begin with a line that says what is
+// read, once the first record is in, and End when the load is over (only
+// after a Begin). Either may be left unset.
+struct LoadProgress {
+    std::function<void(std::string_view)> Begin;
+    std::function<void()> End;
+};
 // The regions and nets of the zone; file number 0 = of any nodelist.
-void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint8_t fileNumber);
+void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint8_t fileNumber,
+                    const LoadProgress& progress = {});
 // The net's own line and its nodes. With a file number, only that
 // nodelist's records count; with a line offset, the net whose record has
 // that offset (a nodelist may list one net number twice).
@@ -132,9 +141,6 @@ void FillEntryNames(BrowserEntry& entry, std::string_view line);
 // Boss line of a pointlist (Boss,zone:net/node), whose points follow it.
 // A Boss line names no system: its address stands in the system name.
 void ApplyBossFlag(BrowserEntry& entry, std::string_view line);
-// Opens a centred box with the text and leaves it open; the caller closes
-// it with CloseWindow.
-void ShowMessageBox(std::string_view text);
 // Count := 0, no entries held (the storage given back) and no mismatch.
 void ClearEntryList(EntryList& list);
 

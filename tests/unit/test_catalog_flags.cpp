@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/flags.h"
+#include "catalog/flags.h"
 
 using namespace orblex;
 

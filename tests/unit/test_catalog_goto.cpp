@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/goto.h"
+#include "catalog/goto.h"
 #include "browser/help_window.h"
 #include "tests/unit/test_browser_session.h"
 

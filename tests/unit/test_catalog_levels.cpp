@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/loaders.h"
+#include "catalog/levels.h"
 #include "compiler/compiler.h"
 #include "platform/files.h"
 #include "tests/unit/test_browser_fixture.h"
@@ -445,67 +445,30 @@ TEST_F(Loaders, EntriesOfAMissingNodelistKeepTheirNumberAndKindWithBlankNames) {
     EXPECT_EQ(s.list.Count, 0);
 }
 
-TEST_F(Loaders, TheNetLoaderShowsItsBoxFromTheFirstRecordAndClosesIt) {
+TEST_F(Loaders, TheNetLoaderReportsItsProgressFromTheFirstRecordToItsEnd) {
     Home home("load-box");
     home.AddNodelist(Lines(ExampleLines));
     home.WriteIndex();
     ListStore s;
+    std::vector<std::string> told;
+    LoadProgress progress{[&](std::string_view text) { told.emplace_back(text); }, [&] { told.emplace_back("end"); }};
+    LoadNetsOfZone(s.list, s.scan, 2, 0, progress);
+    EXPECT_EQ(told, (std::vector<std::string>{"Reading networks", "end"}));
+    EXPECT_GT(s.list.Count, 0u);
+    // Without a caller to tell, the load is the same and nothing is drawn.
     std::string before = ScreenBytes();
+    std::uint32_t count = s.list.Count;
     LoadNetsOfZone(s.list, s.scan, 2, 0);
+    EXPECT_EQ(s.list.Count, count);
     EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before);
 
-    // With too little memory for the box's save buffer the window stack
-    // stops the program: the box is opened while the index is being read.
-    SetMemoryBudget(1000);
-    try {
-        LoadNetsOfZone(s.list, s.scan, 2, 0);
-        FAIL() << "the message box was not opened";
-    } catch (const ProgramExited& e) {
-        EXPECT_EQ(e.code, 255);
-    }
-    ResetMemoryBudget();
-    // The pass was cut short by the stop; its file is still open.
-    if (s.scan.handle >= 0) PlatformClose(s.scan.handle);
-    s.scan.handle = -1;
-
-    // An empty index delivers no record, so no box opens.
+    // An empty index delivers no record, so nothing is reported.
+    told.clear();
     home.WriteIndexBytes("");
-    SetMemoryBudget(1000);
-    LoadNetsOfZone(s.list, s.scan, 2, 0);
-    ResetMemoryBudget();
+    LoadNetsOfZone(s.list, s.scan, 2, 0, progress);
+    EXPECT_TRUE(told.empty());
     EXPECT_EQ(s.list.Count, 0);
-}
-
-TEST_F(Loaders, TheMessageBoxIsCentredWithTheTextInItsThirdColumn) {
-    std::string before = ScreenBytes();
-    ShowMessageBox("Reading networks");
-    EXPECT_EQ(CharAt(29, 9), 0xC9);    // double frame
-    EXPECT_EQ(CharAt(50, 9), 0xBB);
-    EXPECT_EQ(CharAt(29, 13), 0xC8);
-    EXPECT_EQ(CharAt(50, 13), 0xBC);
-    EXPECT_EQ(AttrAt(51, 10), 0x08);   // shadow
-    EXPECT_EQ(AttrAt(30, 14), 0x08);
-    EXPECT_EQ(CellsText(32, 47, 11), "Reading networks");
-    EXPECT_EQ(AttrAt(32, 11), Config().NodelistConfig.WindowColour);
-    EXPECT_EQ(AttrAt(29, 9), Config().NodelistConfig.WindowColour);
-    CloseWindow();
-    EXPECT_EQ(ScreenBytes(), before);
-}
-
-TEST_F(Loaders, LongMessagesRunOnInRowsOfSeventy) {
-    std::string seventy(70, 'a');
-    ShowMessageBox(seventy);
-    // W 70, H 37: columns 2 to 77, rows 9 to 14; text from column 5.
-    EXPECT_EQ(CharAt(2, 9), 0xC9);
-    EXPECT_EQ(CharAt(77, 14), 0xBC);
-    EXPECT_EQ(CellsText(5, 74, 11), seventy);
-    EXPECT_EQ(CellsText(3, 76, 12), std::string(74, ' '));
-    CloseWindow();
-    ShowMessageBox(seventy + "b");
-    EXPECT_EQ(CellsText(5, 74, 11), seventy);
-    EXPECT_EQ(CellsText(5, 6, 12), "b ");
-    CloseWindow();
 }
 
 // A damaged or foreign index: file numbers outside the configuration,

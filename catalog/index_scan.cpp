@@ -1,4 +1,4 @@
-#include "browser/index_scan.h"
+#include "catalog/index_scan.h"
 
 #include "platform/fatal.h"
 #include "platform/files.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/index_scan.h"
+#include "catalog/index_scan.h"
 #include "platform/files.h"
 #include "tests/unit/test_browser_fixture.h"
 

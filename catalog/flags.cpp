@@ -1,4 +1,4 @@
-#include "browser/flags.h"
+#include "catalog/flags.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/loaders.h"
+#include "catalog/levels.h"
 #include "nodelist/address.h"
 #include "text/line_numbers.h"
 

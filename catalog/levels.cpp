@@ -1,17 +1,12 @@
-#include "browser/loaders.h"
+#include "catalog/levels.h"
 
 #include <algorithm>
 
-#include "input/timer.h"
 #include "nodelist/address.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "nodelist/resolve.h"
 #include "platform/files.h"
-#include "screen/console.h"
-#include "screen/primitives.h"
-#include "screen/video.h"
-#include "screen/windows.h"
 #include "text/case_map.h"
 #include "text/strings.h"
 #include "text/text_file.h"
@@ -21,7 +16,6 @@ namespace orblex {
 LoaderState TheLoader;
 
 namespace {
-constexpr std::uint8_t NetLoaderSlot = 6;
 // The buffers of the nodelists a load reads. The zones of a nodelist lie
 // far apart, the regions and nets of a zone a few kilobytes from each
 // other, the nodes of a net line after line; one line needs little.
@@ -323,24 +317,6 @@ void ApplyBossFlag(BrowserEntry& entry, std::string_view line) {
     if (entry.BossNet == 0) entry.Kind = EntryKind::Net;
 }
 
-void ShowMessageBox(std::string_view text) {
-    if (text.size() > Text::Capacity) text = text.substr(0, Text::Capacity);
-    unsigned length = static_cast<unsigned>(text.size());
-    unsigned lines = length / 70;
-    unsigned width = length < 70 ? length : 70;
-    unsigned half = width / 2 + 2;
-    unsigned middle = Video().HalfScreenCols;
-    OpenWindow(static_cast<std::uint8_t>(middle - half - 1), 9,
-               static_cast<std::uint8_t>(middle + half + width % 2), static_cast<std::uint8_t>(13 + lines),
-               Config().NodelistConfig.WindowColour, Config().NodelistConfig.WindowColour, 2, 1, 0, "");
-    HideCursor();
-    for (unsigned i = 0; i <= lines; ++i) {
-        std::size_t from = 70 * i;
-        if (from < text.size()) WriteAt(3, static_cast<std::uint8_t>(i + 2), text.substr(from, 70));
-    }
-    MoveCursor(3, 2);
-}
-
 void LoadZones(EntryList& list, IndexScan& scan) {
     if (!OpenIndexScan(scan)) return;
     ClearEntryList(list);
@@ -379,19 +355,20 @@ void LoadZones(EntryList& list, IndexScan& scan) {
     CloseIndexScan(scan);
 }
 
-void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint8_t fileNumber) {
+void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint8_t fileNumber,
+                    const LoadProgress& progress) {
     if (!OpenIndexScan(scan)) return;
     ScanContext context;
     StartContext(context);
     bool messageShown = false;
-    StartTimer(NetLoaderSlot);
     ClearEntryList(list);
     NodelistReaders readers(NetBufferSize);
     Text line;
     while (!scan.endFlag) {
         if (!NextIndexRecord(scan)) break;
-        if (!messageShown && ElapsedSeconds(NetLoaderSlot) < 1) {
-            ShowMessageBox("Reading networks");
+        // The first record read says that the reading has begun.
+        if (!messageShown && progress.Begin) {
+            progress.Begin("Reading networks");
             messageShown = true;
         }
         const IndexRecord& record = scan.current;
@@ -407,7 +384,7 @@ void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
                        line);
     }
     readers.CloseAll("LoadNetsOfZone");
-    if (messageShown) CloseWindow();
+    if (messageShown && progress.End) progress.End();
     CloseIndexScan(scan);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/lookup.h"
+#include "catalog/lookup.h"
 #include "tests/unit/test_browser_fixture.h"
 
 using namespace orblex;

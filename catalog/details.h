@@ -1,0 +1,43 @@
+// What the catalog tells of one entry beside its names: its address at the
+// level it is shown on, and the detail rows read from its line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "catalog/levels.h"
+#include "text/bounded_text.h"
+
+namespace orblex {
+
+// The address of entry currentIndex of the level: zone:net/node at the
+// zone and net levels, zone:net/node.point at the node level (the points of
+// the boss when the list's first entry carries a boss address). A boss
+// whose address gives its zone (a pointlist's Boss line) is shown in that
+// zone, whatever zone it was reached through.
+// The boss entry of a node level, the net's own line when it carries a
+// boss address, wherever a sort has put it: null when the level has none.
+const BrowserEntry* LevelBoss(const EntryList& list);
+
+BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint16_t net, EntryList& list,
+                               std::int32_t currentIndex);
+// The text added to a location for a telephone field ("Germany " for
+// 49-30-...), or empty when the field's first four characters hold no "-"
+// or no digit stands before it ("-Unpublished-").
+BoundedText<40> TelephoneCountry(std::string_view telephone);
+
+// The four detail rows of an entry: the location (with the country of
+// the telephone prefix), the telephone, the speed and the flags, each
+// flag followed by a blank, as many as begin within `width` characters.
+struct EntryDetails {
+    Text Location;
+    Text Telephone;
+    Text Speed;
+    Text Flags;
+};
+// Reads the entry's line again into `details`. False when the nodelist
+// cannot be opened (the rows are then empty).
+bool ReadEntryDetails(const BrowserEntry& entry, std::size_t width, EntryDetails& details);
+
+}  // namespace orblex
