@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "catalog/countries.h"
-#include "browser/details.h"
+#include "catalog/details.h"
 #include "catalog/lookup.h"
 #include "compiler/compiler.h"
 #include "driver/command_line.h"
