@@ -19,6 +19,7 @@
 #include "catalog/index_scan.h"
 #include "browser/list_view.h"
 #include "catalog/levels.h"
+#include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "platform/keyboard.h"
 #include "text/strings.h"

@@ -15,6 +15,7 @@
 #include "browser/browser.h"
 #include "catalog/goto.h"
 #include "catalog/search.h"
+#include "nodelist/config.h"
 #include "browser/search_level.h"
 #include "platform/keyboard.h"
 
