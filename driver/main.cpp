@@ -106,8 +106,8 @@ int RunCommand(int argc, char** argv) {
         std::fprintf(stderr, "orblex: %s\n", line.problem.c_str());
         return 2;
     }
-    // The program's configuration: each command reads it and hands it on.
-    // (The screens take their colours from it where it lives.)
+    // The configuration each command reads and hands on to what it runs:
+    // the program's one, where the screens also find their colours.
     ConfigState& config = Config();
     switch (line.command) {
         case Command::Help: return WriteStandardOutput(HelpText);
@@ -122,7 +122,8 @@ int RunCommand(int argc, char** argv) {
         case Command::Browse: break;
         case Command::Pick: break;
     }
-    return RunProgram(config, line.operands.empty() ? std::string() : line.operands.front(), line.command == Command::Pick);
+    return RunProgram(config, line.operands.empty() ? std::string() : line.operands.front(),
+                      line.command == Command::Pick);
 }
 }  // namespace
 
