@@ -35,7 +35,7 @@ bool PrepareHomeIn(const std::string& home, const std::vector<std::string>& node
     std::filesystem::remove_all(home, ec);
     std::filesystem::create_directories(home, ec);
     UseHome(home, nodelists);
-    return CompileNodelistsPlain() == 0;
+    return CompileNodelistsPlain(Config()) == 0;
 }
 
 void UseHome(const std::string& home, const std::vector<std::string>& nodelists) {

@@ -19,6 +19,7 @@
 #include "catalog/index_scan.h"
 #include "browser/list_view.h"
 #include "catalog/levels.h"
+#include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "platform/keyboard.h"
 #include "text/strings.h"
@@ -44,7 +45,7 @@ struct Level {
     EntryList list;
     IndexScan scan;
     Level() {
-        scan.fileName = IndexFileName();
+        scan.fileName = IndexFileName(Config());
         scan.blockBuffer = block.data();
     }
 };
@@ -102,7 +103,7 @@ void BM_LoadZones(benchmark::State& state) {
     Use1996();
     Level level;
     for (auto _ : state) {
-        LoadZones(level.list, level.scan);
+        LoadZones(Config(), level.list, level.scan);
         benchmark::DoNotOptimize(level.list.Count);
     }
     state.counters["entries"] = level.list.Count;
@@ -118,7 +119,7 @@ void BM_LoadNetsOfZone(benchmark::State& state) {
     Level level;
     auto zone = static_cast<std::uint16_t>(state.range(0));
     for (auto _ : state) {
-        LoadNetsOfZone(level.list, level.scan, zone, 0);
+        LoadNetsOfZone(Config(), level.list, level.scan, zone, 0);
         benchmark::DoNotOptimize(level.list.Count);
     }
     state.counters["entries"] = level.list.Count;
@@ -135,7 +136,7 @@ void BM_LoadNodesOfNet(benchmark::State& state) {
     auto zone = static_cast<std::uint16_t>(state.range(0));
     auto net = static_cast<std::uint16_t>(state.range(1));
     for (auto _ : state) {
-        LoadNodesOfNet(level.list, level.scan, zone, net, 0);
+        LoadNodesOfNet(Config(), level.list, level.scan, zone, net, 0);
         benchmark::DoNotOptimize(level.list.Count);
     }
     state.counters["entries"] = level.list.Count;
@@ -157,7 +158,7 @@ void Session(benchmark::State& state, std::uint16_t zone, std::uint16_t net, std
     for (auto _ : state) {
         ClearTestKeys();
         for (std::uint16_t k : keys) PushTestKey(k);
-        BrowseNodelist(zone, net, name, address);
+        BrowseNodelist(Config(), zone, net, name, address);
         benchmark::DoNotOptimize(address.len);
     }
 }
@@ -229,7 +230,7 @@ void BM_Large_LoadNetsOfZone(benchmark::State& state) {
     }
     Level level;
     for (auto _ : state) {
-        LoadNetsOfZone(level.list, level.scan, 1, 0);
+        LoadNetsOfZone(Config(), level.list, level.scan, 1, 0);
         benchmark::DoNotOptimize(level.list.Count);
     }
     state.counters["entries"] = level.list.Count;
@@ -243,7 +244,7 @@ void BM_Large_LoadNodesOfNet(benchmark::State& state) {
     }
     Level level;
     for (auto _ : state) {
-        LoadNodesOfNet(level.list, level.scan, 2, 100, 0);
+        LoadNodesOfNet(Config(), level.list, level.scan, 2, 100, 0);
         benchmark::DoNotOptimize(level.list.Count);
     }
     state.counters["entries"] = level.list.Count;
@@ -256,7 +257,7 @@ void BM_Large_SortList(benchmark::State& state) {
         return;
     }
     Level level;
-    LoadNodesOfNet(level.list, level.scan, 2, 100, 0);
+    LoadNodesOfNet(Config(), level.list, level.scan, 2, 100, 0);
     std::vector<BrowserEntry> input = level.list.Entries;
     // Numbers in no order: the node lines come in order of their numbers.
     for (std::size_t i = 0; i < input.size(); ++i) input[i].Number = static_cast<std::uint16_t>((i * 7919) % 65536);
@@ -284,7 +285,7 @@ void LargeSession(benchmark::State& state, std::uint16_t zone, std::uint16_t net
     for (auto _ : state) {
         ClearTestKeys();
         for (std::uint16_t k : keys) PushTestKey(k);
-        BrowseNodelist(zone, net, name, address);
+        BrowseNodelist(Config(), zone, net, name, address);
         benchmark::DoNotOptimize(address.len);
     }
 }

@@ -15,6 +15,7 @@
 #include "browser/browser.h"
 #include "catalog/goto.h"
 #include "catalog/search.h"
+#include "nodelist/config.h"
 #include "browser/search_level.h"
 #include "platform/keyboard.h"
 
@@ -37,14 +38,14 @@ const char* const Texts[] = {"kracht", "moscow", "e"};
 void BM_FindEntries(benchmark::State& state) {
     if (!Ready()) return state.SkipWithError("the 1996 nodelist is not present or did not compile");
     std::size_t found = 0;
-    for (auto _ : state) found = FindEntries(Texts[state.range(0)]).size();
+    for (auto _ : state) found = FindEntries(Config(), Texts[state.range(0)]).size();
     state.counters["found"] = static_cast<double>(found);
 }
 BENCHMARK(BM_FindEntries)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_ResultsLevel(benchmark::State& state) {
     if (!Ready()) return state.SkipWithError("the 1996 nodelist is not present or did not compile");
-    const std::vector<FoundEntry> found = FindEntries(Texts[state.range(0)]);
+    const std::vector<FoundEntry> found = FindEntries(Config(), Texts[state.range(0)]);
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<FoundEntry> copy = found;
@@ -59,7 +60,7 @@ BENCHMARK(BM_ResultsLevel)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_ResolveGoto(benchmark::State& state) {
     if (!Ready()) return state.SkipWithError("the 1996 nodelist is not present or did not compile");
-    for (auto _ : state) benchmark::DoNotOptimize(ResolveGoto("2:5020/443", GotoContext{}).Found);
+    for (auto _ : state) benchmark::DoNotOptimize(ResolveGoto(Config(), "2:5020/443", GotoContext{}).Found);
 }
 BENCHMARK(BM_ResolveGoto)->Unit(benchmark::kMicrosecond);
 
@@ -73,7 +74,7 @@ void Session(benchmark::State& state, std::vector<std::uint16_t> keys) {
     for (auto _ : state) {
         ClearTestKeys();
         for (std::uint16_t k : keys) PushTestKey(k);
-        BrowseNodelist(0, 0, name, address);
+        BrowseNodelist(Config(), 0, 0, name, address);
         benchmark::DoNotOptimize(address.len);
     }
 }

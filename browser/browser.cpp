@@ -69,6 +69,10 @@ struct SavedPlace {
 };
 
 struct Browser : BrowserWhere {
+    explicit Browser(const ConfigState& config) : Config(config) {}
+    // The configuration the browser was opened with: its index and its
+    // nodelists.
+    const ConfigState& Config;
     // The index was found out of date and could not be made current: said
     // once, and not tried again in this session.
     bool IndexGivenUp = false;
@@ -143,10 +147,10 @@ const LoadProgress& MessageBoxProgress() {
 
 void LoadLevel(Browser& b) {
     switch (b.Level) {
-        case 1: LoadZones(b.List, b.Scan); break;
-        case 2: LoadNetsOfZone(b.List, b.Scan, b.CurrentZone, b.ZoneFile, MessageBoxProgress()); break;
+        case 1: LoadZones(b.Config, b.List, b.Scan); break;
+        case 2: LoadNetsOfZone(b.Config, b.List, b.Scan, b.CurrentZone, b.ZoneFile, MessageBoxProgress()); break;
         default:
-            LoadNodesOfNet(b.List, b.Scan, b.CurrentZone, b.View.BrowsedNet, b.NetFile,
+            LoadNodesOfNet(b.Config, b.List, b.Scan, b.CurrentZone, b.View.BrowsedNet, b.NetFile,
                            b.NetOffsetKnown ? std::optional<std::int32_t>(b.LeftNetOffset) : std::nullopt);
             break;
     }
@@ -162,12 +166,12 @@ void LoadLevel(Browser& b) {
 void RepairIndex(Browser& b) {
     if (!b.List.IndexMismatch || b.IndexGivenUp) return;
     const char* why = nullptr;
-    if (!PlatformDirectoryWritable(Config().ProgramDir)) {
+    if (!PlatformDirectoryWritable(b.Config.ProgramDir)) {
         why = "its folder cannot be written to, so it cannot be compiled again.";
     } else {
-        std::string indexName = IndexFileName();
+        std::string indexName = IndexFileName(b.Config);
         FileIdentity before = PlatformFileIdentity(indexName);
-        if (Browsing().BrowserCompile) Browsing().BrowserCompile(true);
+        if (Browsing().BrowserCompile) Browsing().BrowserCompile(b.Config, true);
         // The compile resolved the nodelists anew; the session follows it.
         // Offsets of the old index name no line now: the net is found by
         // its number again.
@@ -273,7 +277,7 @@ void Resort(Browser& b, std::uint8_t sortedIn) {
 
 void GoToTypedAddress(Browser& b, std::string_view text) {
     if (text.find_first_not_of(" \t") == std::string_view::npos) return;
-    GotoAnswer answer = ResolveGoto(text, GotoContext{b.Level, b.CurrentZone, b.View.BrowsedNet});
+    GotoAnswer answer = ResolveGoto(b.Config, text, GotoContext{b.Level, b.CurrentZone, b.View.BrowsedNet});
     if (!answer.Found) {
         Say(answer.Message);
         return;
@@ -293,7 +297,7 @@ void AskAddress(Browser& b) {
 void SearchEntries(Browser& b) {
     std::optional<std::string> text = RunInputBox(" Search every nodelist ", "Text: ", b.SearchBox);
     if (!text || text->empty()) return;
-    std::vector<FoundEntry> found = FindEntries(*text);
+    std::vector<FoundEntry> found = FindEntries(b.Config, *text);
     if (found.empty()) {
         Say("No entry holds \"" + ShownText(*text) + "\".");
         return;
@@ -316,7 +320,7 @@ void SearchEntries(Browser& b) {
 void OpenResult(Browser& b) {
     const FoundEntry* f = ResultOf(*b.Search, Highlighted(b));
     BrowserPlace place;
-    if (f == nullptr || !PlaceOfFoundEntry(*f, f->Kind == EntryKind::Zone || f->Kind == EntryKind::Region, place))
+    if (f == nullptr || !PlaceOfFoundEntry(b.Config, *f, f->Kind == EntryKind::Zone || f->Kind == EntryKind::Region, place))
         return;
     SearchResults& r = *b.Search;
     r.CurrentIndex = b.View.CurrentIndex;
@@ -455,7 +459,7 @@ void ShowDetailsOrBlank(Browser& b) {
     if (Highlighted(b).LineMismatch) {
         BlankDetails();
     } else {
-        ShowDetails(Highlighted(b));
+        ShowDetails(b.Config, Highlighted(b));
     }
 }
 
@@ -487,7 +491,7 @@ void OpenCard(Browser& b) {
     if (b.List.Count == 0) return;
     CardSource source{&b.List, static_cast<std::uint32_t>(b.View.CurrentIndex), PlainAddress(b.AddressText.view()),
                       b.CurrentZone, b.View.BrowsedNet, b.Level == 3};
-    ShowEntryCard(source);
+    ShowEntryCard(b.Config, source);
 }
 
 void CopyAddress(Browser& b) {
@@ -547,7 +551,7 @@ struct SessionGuard {
 };
 
 namespace {
-void Browse(std::uint16_t StartZone, std::uint16_t StartNet, std::string_view StartAddress,
+void Browse(const ConfigState& config, std::uint16_t StartZone, std::uint16_t StartNet, std::string_view StartAddress,
             BoundedText<50>& PickedName, BoundedText<30>& PickedAddress) {
     if (LargestFreeBlock() < BrowserMemoryNeeded) return;
     // The list block and the index buffer, released in reverse order. The
@@ -560,9 +564,9 @@ void Browse(std::uint16_t StartZone, std::uint16_t StartNet, std::string_view St
     PickedAddress.clear();
 
     SessionGuard session;
-    Browser b;
+    Browser b(config);
     b.View.List = &b.List;
-    b.Scan.fileName = IndexFileName();
+    b.Scan.fileName = IndexFileName(config);
     b.Scan.blockBuffer = indexBlock.data();
     ClearEntryList(b.List);
 
@@ -598,13 +602,14 @@ void Browse(std::uint16_t StartZone, std::uint16_t StartNet, std::string_view St
 }
 }  // namespace
 
-void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText<50>& PickedName,
-                    BoundedText<30>& PickedAddress) {
-    Browse(StartZone, StartNet, {}, PickedName, PickedAddress);
+void BrowseNodelist(const ConfigState& config, std::uint16_t StartZone, std::uint16_t StartNet,
+                    BoundedText<50>& PickedName, BoundedText<30>& PickedAddress) {
+    Browse(config, StartZone, StartNet, {}, PickedName, PickedAddress);
 }
 
-void BrowseNodelistAt(std::string_view StartAddress, BoundedText<50>& PickedName, BoundedText<30>& PickedAddress) {
-    Browse(0, 0, StartAddress, PickedName, PickedAddress);
+void BrowseNodelistAt(const ConfigState& config, std::string_view StartAddress, BoundedText<50>& PickedName,
+                      BoundedText<30>& PickedAddress) {
+    Browse(config, 0, 0, StartAddress, PickedName, PickedAddress);
 }
 
 }  // namespace orblex

@@ -12,6 +12,8 @@
 
 namespace orblex {
 
+struct ConfigState;
+
 // The free block the browser needs: its list and index buffer and 4,096
 // bytes to spare.
 constexpr std::size_t BrowserMemoryNeeded = 74336;
@@ -21,17 +23,21 @@ struct BrowserState {
     // The compile the browser runs when a line it reads is not the one the
     // index names. The browser knows no compiler: the program sets it to the
     // compile window's CompileNodelists before browsing; tests put their own
-    // in its place. Unset, the index is not compiled again.
-    void (*BrowserCompile)(bool Force) = nullptr;
+    // in its place. Unset, the index is not compiled again. It is given the
+    // configuration the browser was opened with.
+    void (*BrowserCompile)(const ConfigState& config, bool Force) = nullptr;
 };
 extern BrowserState TheBrowser;
 inline BrowserState& Browsing() { return TheBrowser; }
 
-void BrowseNodelist(std::uint16_t StartZone, std::uint16_t StartNet, BoundedText<50>& PickedName,
-                    BoundedText<30>& PickedAddress);
+// The browser reads the index and the nodelists of the configuration it
+// is given (the screen's colours still come from the program's one).
+void BrowseNodelist(const ConfigState& config, std::uint16_t StartZone, std::uint16_t StartNet,
+                    BoundedText<50>& PickedName, BoundedText<30>& PickedAddress);
 // The browser opened at a typed address (zone:net/node.point, zone:net or
 // zone:) as G goes there; at an address the index does not hold it stays
 // at the zone list and says so in a message box.
-void BrowseNodelistAt(std::string_view StartAddress, BoundedText<50>& PickedName, BoundedText<30>& PickedAddress);
+void BrowseNodelistAt(const ConfigState& config, std::string_view StartAddress, BoundedText<50>& PickedName,
+                      BoundedText<30>& PickedAddress);
 
 }  // namespace orblex

@@ -17,9 +17,9 @@ void WriteDetailRow(std::uint8_t row, std::string_view text) {
 }
 }  // namespace
 
-void ShowDetails(const BrowserEntry& entry) {
+void ShowDetails(const ConfigState& config, const BrowserEntry& entry) {
     EntryDetails details;
-    if (!ReadEntryDetails(entry, static_cast<std::size_t>(Video().ScreenCols - 4), details)) return;
+    if (!ReadEntryDetails(config, entry, static_cast<std::size_t>(Video().ScreenCols - 4), details)) return;
     WriteDetailRow(1, details.Location);
     WriteDetailRow(2, details.Telephone);
     WriteDetailRow(3, details.Speed);

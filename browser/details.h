@@ -13,6 +13,6 @@ namespace orblex {
 // the telephone prefix), telephone, speed and flags on window rows 1 to 4,
 // each as wide as the window's inside (ScreenCols - 4).
 // Nothing changes when the nodelist cannot be opened.
-void ShowDetails(const BrowserEntry& entry);
+void ShowDetails(const ConfigState& config, const BrowserEntry& entry);
 
 }  // namespace orblex

@@ -45,10 +45,10 @@ constexpr std::string_view CardHelp = "Esc Close   C Copy   \x18\x19 Scroll";
 
 }  // namespace
 
-void ShowEntryCard(const CardSource& source) {
+void ShowEntryCard(const ConfigState& config, const CardSource& source) {
     std::vector<CardLine> lines;
     std::string problem;
-    if (!BuildEntryCard(source, lines, problem)) {
+    if (!BuildEntryCard(config, source, lines, problem)) {
         ShowMessageBox(problem);
         (void)ReadKeyCode();
         CloseWindow();

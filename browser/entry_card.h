@@ -15,7 +15,7 @@ namespace orblex {
 // Tab: the cursor keys, PgUp, PgDn, Home and End scroll a card taller than
 // the window, C copies its whole text to the clipboard. When the card
 // cannot be built, a message box says why until a key is pressed.
-void ShowEntryCard(const CardSource& source);
+void ShowEntryCard(const ConfigState& config, const CardSource& source);
 
 // Copies the text (code page 437) to the clipboard and says so on the
 // browser's separator row: "Copied <what>".

@@ -218,7 +218,8 @@ std::uint32_t HubOf(const EntryList& list, std::uint32_t index) {
     return hub;
 }
 
-bool BuildEntryCard(const CardSource& source, std::vector<CardLine>& lines, std::string& problem) {
+bool BuildEntryCard(const ConfigState& config, const CardSource& source, std::vector<CardLine>& lines,
+                    std::string& problem) {
     lines.clear();
     const BrowserEntry* entry = source.List ? EntryAt(*source.List, source.Index) : nullptr;
     if (!entry) {
@@ -235,7 +236,7 @@ bool BuildEntryCard(const CardSource& source, std::vector<CardLine>& lines, std:
     }
     std::string line;
     bool whole = true;
-    if (!ReadWholeNodelistLine(entry->FileNumber, entry->LineOffset, line, &whole)) {
+    if (!ReadWholeNodelistLine(config, entry->FileNumber, entry->LineOffset, line, &whole)) {
         problem = "The nodelist of this entry cannot be read.";
         return false;
     }
@@ -249,7 +250,7 @@ bool BuildEntryCard(const CardSource& source, std::vector<CardLine>& lines, std:
     const BrowserEntry* boss = source.NodeLevel ? LevelBoss(*source.List) : nullptr;
     facts.UnderBoss = boss != nullptr && boss != entry;
     facts.LineCut = !whole;
-    facts.FileName = SessionNodelistName(entry->FileNumber);
+    facts.FileName = SessionNodelistName(config, entry->FileNumber);
     if (source.NodeLevel) {
         if (std::uint32_t hub = HubOf(*source.List, source.Index); hub != 0) {
             const BrowserEntry& h = source.List->Entries[hub - 1];

@@ -62,7 +62,8 @@ std::uint32_t HubOf(const EntryList& list, std::uint32_t index);
 // Reads the entry's line and all that the card shows. False, with the
 // reason in problem, when the nodelist cannot be read or the line is not
 // the entry's (the index no longer describes the file).
-bool BuildEntryCard(const CardSource& source, std::vector<CardLine>& lines, std::string& problem);
+bool BuildEntryCard(const ConfigState& config, const CardSource& source, std::vector<CardLine>& lines,
+                    std::string& problem);
 
 // Text of code page 437 as UTF-8, its line feeds kept as line ends (not
 // turned into the code page's picture of the byte).

@@ -86,10 +86,10 @@ BoundedText<40> TelephoneCountry(std::string_view telephone) {
     return country;
 }
 
-bool ReadEntryDetails(const BrowserEntry& entry, std::size_t width, EntryDetails& details) {
+bool ReadEntryDetails(const ConfigState& config, const BrowserEntry& entry, std::size_t width, EntryDetails& details) {
     details = EntryDetails{};
     Text line;
-    if (!ReadNodelistLine(entry.FileNumber, entry.LineOffset, line)) return false;
+    if (!ReadNodelistLine(config, entry.FileNumber, entry.LineOffset, line)) return false;
     BoundedText<45> place = CommaField(line, 4);
     BoundedText<80> location = ReplaceChars(place, Underscore(), ' ');
     Text telephone = CommaField(line, 6);

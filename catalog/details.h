@@ -38,6 +38,6 @@ struct EntryDetails {
 };
 // Reads the entry's line again into `details`. False when the nodelist
 // cannot be opened (the rows are then empty).
-bool ReadEntryDetails(const BrowserEntry& entry, std::size_t width, EntryDetails& details);
+bool ReadEntryDetails(const ConfigState& config, const BrowserEntry& entry, std::size_t width, EntryDetails& details);
 
 }  // namespace orblex

@@ -52,11 +52,11 @@ bool PlaceOfEntry(const FoundEntry& entry, bool zoneLevel, const std::vector<Con
     return true;
 }
 
-bool PlaceOfFoundEntry(const FoundEntry& entry, bool zoneLevel, BrowserPlace& place) {
-    return PlaceOfEntry(entry, zoneLevel, RecordsOfNodelist(ReadIndexRecords(), entry.FileNumber), place);
+bool PlaceOfFoundEntry(const ConfigState& config, const FoundEntry& entry, bool zoneLevel, BrowserPlace& place) {
+    return PlaceOfEntry(entry, zoneLevel, RecordsOfNodelist(ReadIndexRecords(config), entry.FileNumber), place);
 }
 
-GotoAnswer ResolveGoto(std::string_view text, const GotoContext& context) {
+GotoAnswer ResolveGoto(const ConfigState& config, std::string_view text, const GotoContext& context) {
     GotoAnswer answer;
     TypedAddress typed;
     if (!ParseTypedAddress(text, typed)) {
@@ -75,9 +75,9 @@ GotoAnswer ResolveGoto(std::string_view text, const GotoContext& context) {
         return answer;
     }
     TypedAddress full = CompleteAddress(typed, context.Zone, context.Net);
-    std::vector<FoundEntry> found = LookupAddress(full);
+    std::vector<FoundEntry> found = LookupAddress(config, full);
     for (const FoundEntry& entry : found) {
-        if (PlaceOfFoundEntry(entry, !full.HasNet, answer.Place)) {
+        if (PlaceOfFoundEntry(config, entry, !full.HasNet, answer.Place)) {
             answer.Found = true;
             return answer;
         }

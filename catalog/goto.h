@@ -30,7 +30,7 @@ struct BrowserPlace {
 bool PlaceOfEntry(const FoundEntry& entry, bool zoneLevel, const std::vector<ContextRecord>& records,
                   BrowserPlace& place);
 // The same, reading the records from the index.
-bool PlaceOfFoundEntry(const FoundEntry& entry, bool zoneLevel, BrowserPlace& place);
+bool PlaceOfFoundEntry(const ConfigState& config, const FoundEntry& entry, bool zoneLevel, BrowserPlace& place);
 
 // Where the browser stands when G is pressed: the level (1 the zones, 2 the
 // nets of Zone, 3 the nodes of Zone:Net; any other level gives no zone or
@@ -52,7 +52,7 @@ struct GotoAnswer {
     BrowserPlace Place;
     std::string Message;
 };
-GotoAnswer ResolveGoto(std::string_view text, const GotoContext& context);
+GotoAnswer ResolveGoto(const ConfigState& config, std::string_view text, const GotoContext& context);
 
 // A typed text for a message: at most 40 characters, longer ones cut with
 // "..." after the first 37.

@@ -27,13 +27,13 @@ constexpr std::uint32_t NodeBufferSize = 65536;
 // A file number the configuration knows; any other (0, or one above the
 // configured count, as a damaged or foreign index may hold) names a
 // nodelist that cannot be opened.
-bool KnownNodelist(std::uint8_t fileNumber) {
-    return fileNumber >= 1 && fileNumber <= Config().NodelistConfig.NodelistCount && fileNumber <= MaxFileNumber;
+bool KnownNodelist(const ConfigState& config, std::uint8_t fileNumber) {
+    return fileNumber >= 1 && fileNumber <= config.NodelistConfig.NodelistCount && fileNumber <= MaxFileNumber;
 }
 
-std::string ResolveCounted(std::uint8_t fileNumber) {
+std::string ResolveCounted(const ConfigState& config, std::uint8_t fileNumber) {
     ++Loader().NodelistResolutions;
-    return ResolveNodelist(fileNumber);
+    return ResolveNodelist(config, fileNumber);
 }
 
 // The nodelists one load reads, each opened once, when its first line is
@@ -46,20 +46,21 @@ struct NodelistReaders {
         std::vector<unsigned char> Buffer;
         TextFile File;
     };
+    const ConfigState& Config;
     Reader Files[MaxFileNumber + 1];
     std::uint32_t BufferSize;
 
-    explicit NodelistReaders(std::uint32_t bufferSize) : BufferSize(bufferSize) {}
+    NodelistReaders(const ConfigState& config, std::uint32_t bufferSize) : Config(config), BufferSize(bufferSize) {}
     NodelistReaders(const NodelistReaders&) = delete;
     NodelistReaders& operator=(const NodelistReaders&) = delete;
 
     // The nodelist open for reading, or nullptr when it cannot be opened.
     TextFile* Get(std::uint8_t fileNumber) {
-        if (!KnownNodelist(fileNumber)) return nullptr;
+        if (!KnownNodelist(Config, fileNumber)) return nullptr;
         Reader& r = Files[fileNumber];
         if (!r.Tried) {
             r.Tried = true;
-            AssignText(r.File, SessionNodelistName(fileNumber));
+            AssignText(r.File, SessionNodelistName(Config, fileNumber));
             r.Buffer.resize(BufferSize);
             SetTextBuffer(r.File, r.Buffer.data(), BufferSize);
             r.Open = ResetText(r.File);
@@ -235,10 +236,10 @@ void BeginNodelistSession() {
 
 void EndNodelistSession() { Loader().Session = NodelistSession{}; }
 
-std::string SessionNodelistName(std::uint8_t fileNumber) {
-    if (!Loader().Session.Active || !KnownNodelist(fileNumber)) return ResolveCounted(fileNumber);
+std::string SessionNodelistName(const ConfigState& config, std::uint8_t fileNumber) {
+    if (!Loader().Session.Active || !KnownNodelist(config, fileNumber)) return ResolveCounted(config, fileNumber);
     if (!Loader().Session.Resolved[fileNumber]) {
-        Loader().Session.Names[fileNumber] = ResolveCounted(fileNumber);
+        Loader().Session.Names[fileNumber] = ResolveCounted(config, fileNumber);
         Loader().Session.Resolved[fileNumber] = true;
     }
     return Loader().Session.Names[fileNumber];
@@ -250,15 +251,16 @@ void ClearEntryList(EntryList& list) {
     std::vector<BrowserEntry>().swap(list.Entries);
 }
 
-bool ReadNodelistLine(std::uint8_t fileNumber, std::int32_t offset, Text& line) {
-    NodelistReaders readers(LineBufferSize);
+bool ReadNodelistLine(const ConfigState& config, std::uint8_t fileNumber, std::int32_t offset, Text& line) {
+    NodelistReaders readers(config, LineBufferSize);
     bool read = readers.ReadAt(fileNumber, offset, line);
     readers.CloseAll("ReadNodelistLine");
     return read;
 }
 
-bool ReadWholeNodelistLine(std::uint8_t fileNumber, std::int32_t offset, std::string& line, bool* whole) {
-    NodelistReaders readers(LineBufferSize);
+bool ReadWholeNodelistLine(const ConfigState& config, std::uint8_t fileNumber, std::int32_t offset, std::string& line,
+                           bool* whole) {
+    NodelistReaders readers(config, LineBufferSize);
     bool complete = true;
     bool read = readers.ReadWholeAt(fileNumber, offset, line, WholeLineLimit, complete);
     readers.CloseAll("ReadWholeNodelistLine");
@@ -317,12 +319,12 @@ void ApplyBossFlag(BrowserEntry& entry, std::string_view line) {
     if (entry.BossNet == 0) entry.Kind = EntryKind::Net;
 }
 
-void LoadZones(EntryList& list, IndexScan& scan) {
+void LoadZones(const ConfigState& config, EntryList& list, IndexScan& scan) {
     if (!OpenIndexScan(scan)) return;
     ClearEntryList(list);
     ScanContext context;
     StartContext(context);
-    NodelistReaders readers(ZoneBufferSize);
+    NodelistReaders readers(config, ZoneBufferSize);
     // The nodelists whose regions or nets stand before their first zone:
     // those are reached through one zone 0 entry each, named after the
     // nodelist's file.
@@ -341,8 +343,8 @@ void LoadZones(EntryList& list, IndexScan& scan) {
             entry.LineOffset = -1;   // no line of its own
             entry.FileNumber = record.file;
             entry.Number = 0;
-            if (KnownNodelist(record.file)) {
-                BoundedText<28> name = FileNamePart(SessionNodelistName(record.file));
+            if (KnownNodelist(config, record.file)) {
+                BoundedText<28> name = FileNamePart(SessionNodelistName(config, record.file));
                 entry.SystemName = name;
             }
             continue;
@@ -355,14 +357,14 @@ void LoadZones(EntryList& list, IndexScan& scan) {
     CloseIndexScan(scan);
 }
 
-void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint8_t fileNumber,
-                    const LoadProgress& progress) {
+void LoadNetsOfZone(const ConfigState& config, EntryList& list, IndexScan& scan, std::uint16_t zone,
+                    std::uint8_t fileNumber, const LoadProgress& progress) {
     if (!OpenIndexScan(scan)) return;
     ScanContext context;
     StartContext(context);
     bool messageShown = false;
     ClearEntryList(list);
-    NodelistReaders readers(NetBufferSize);
+    NodelistReaders readers(config, NetBufferSize);
     Text line;
     while (!scan.endFlag) {
         if (!NextIndexRecord(scan)) break;
@@ -388,8 +390,8 @@ void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
     CloseIndexScan(scan);
 }
 
-void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint16_t net, std::uint8_t fileNumber,
-                    std::optional<std::int32_t> lineOffset) {
+void LoadNodesOfNet(const ConfigState& config, EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint16_t net,
+                    std::uint8_t fileNumber, std::optional<std::int32_t> lineOffset) {
     if (!OpenIndexScan(scan)) return;
     ClearEntryList(list);
     ScanContext context;
@@ -420,7 +422,7 @@ void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
     CloseIndexScan(scan);
     if (!found) return;
 
-    NodelistReaders readers(NodeBufferSize);
+    NodelistReaders readers(config, NodeBufferSize);
     TextFile* file = readers.Get(start.file);
     if (!file) return;
     Text line;

@@ -22,6 +22,8 @@
 
 namespace orblex {
 
+struct ConfigState;
+
 enum class EntryKind : std::uint8_t {
     Node = 0, Zone = 1, Region = 2, Net = 3, Hub = 4,
     Pvt = 5, Hold = 6, Down = 7, Boss = 8,
@@ -94,7 +96,8 @@ inline LoaderState& Loader() { return TheLoader; }
 // Every zone, in index order, and a zone 0 entry (its system name the
 // nodelist's file name, no line of its own: offset -1) where a nodelist's
 // first region or net comes before its first zone.
-void LoadZones(EntryList& list, IndexScan& scan);
+// Every loader reads the nodelists of the configuration it is given.
+void LoadZones(const ConfigState& config, EntryList& list, IndexScan& scan);
 // What a long load tells its caller: Begin with a line that says what is
 // read, once the first record is in, and End when the load is over (only
 // after a Begin). Either may be left unset.
@@ -103,22 +106,23 @@ struct LoadProgress {
     std::function<void()> End;
 };
 // The regions and nets of the zone; file number 0 = of any nodelist.
-void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint8_t fileNumber,
-                    const LoadProgress& progress = {});
+void LoadNetsOfZone(const ConfigState& config, EntryList& list, IndexScan& scan, std::uint16_t zone,
+                    std::uint8_t fileNumber, const LoadProgress& progress = {});
 // The net's own line and its nodes. With a file number, only that
 // nodelist's records count; with a line offset, the net whose record has
 // that offset (a nodelist may list one net number twice).
-void LoadNodesOfNet(EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint16_t net, std::uint8_t fileNumber,
-                    std::optional<std::int32_t> lineOffset = std::nullopt);
+void LoadNodesOfNet(const ConfigState& config, EntryList& list, IndexScan& scan, std::uint16_t zone, std::uint16_t net,
+                    std::uint8_t fileNumber, std::optional<std::int32_t> lineOffset = std::nullopt);
 // The line at the offset of a configured nodelist (1 to NodelistCount).
 // False when the nodelist cannot be opened; an offset before the start or
 // past the end of the file reads as an empty line.
-bool ReadNodelistLine(std::uint8_t fileNumber, std::int32_t offset, Text& line);
+bool ReadNodelistLine(const ConfigState& config, std::uint8_t fileNumber, std::int32_t offset, Text& line);
 // The same line whole, whatever its length up to WholeLineLimit
 // characters (a longer one, which no nodelist holds, is cut there and
 // *whole, when given, says so).
 constexpr std::size_t WholeLineLimit = 1 << 20;
-bool ReadWholeNodelistLine(std::uint8_t fileNumber, std::int32_t offset, std::string& line, bool* whole = nullptr);
+bool ReadWholeNodelistLine(const ConfigState& config, std::uint8_t fileNumber, std::int32_t offset, std::string& line,
+                           bool* whole = nullptr);
 // Whether a line is the one an index record names: its keyword (Zone for
 // a zone record, Region for a region record, Host, Zone or Boss for a net
 // record) and the low 16 bits of its number; for a Boss line, the net of
@@ -134,7 +138,7 @@ bool LineMatchesRecord(std::string_view line, const IndexRecord& record);
 void BeginNodelistSession();
 void EndNodelistSession();
 // The file a configured nodelist resolves to, in the session when one runs.
-std::string SessionNodelistName(std::uint8_t fileNumber);
+std::string SessionNodelistName(const ConfigState& config, std::uint8_t fileNumber);
 
 void FillEntryNames(BrowserEntry& entry, std::string_view line);
 // Marks a boss: a line with the flag ",UBOSS:" and a boss address, or the

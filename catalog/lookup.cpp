@@ -54,16 +54,17 @@ struct OpenedNodelist {
 };
 
 struct Lookup {
+    const ConfigState& Config;
     std::vector<IndexRecord> Index;
     OpenedNodelist Lists[MaxFileNumber + 1];
 
     OpenedNodelist* Get(std::uint8_t f) {
-        if (f < 1 || f > MaxFileNumber || f > Config().NodelistConfig.NodelistCount) return nullptr;
+        if (f < 1 || f > MaxFileNumber || f > Config.NodelistConfig.NodelistCount) return nullptr;
         OpenedNodelist& n = Lists[f];
         if (!n.Tried) {
             n.Tried = true;
             std::string problem;
-            n.Open = n.File.Open(SessionNodelistName(f), problem);
+            n.Open = n.File.Open(SessionNodelistName(Config, f), problem);
             if (n.Open) n.Records = RecordsOfNodelist(Index, f);
         }
         return n.Open ? &n : nullptr;
@@ -173,16 +174,15 @@ TypedAddress CompleteAddress(const TypedAddress& typed, std::uint16_t zone, std:
     return t;
 }
 
-std::vector<FoundEntry> LookupAddress(const TypedAddress& typed) {
+std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed) {
     std::vector<FoundEntry> found;
     if (!typed.HasZone) return found;
-    Lookup lookup;
-    lookup.Index = ReadIndexRecords();
+    Lookup lookup{config, ReadIndexRecords(config), {}};
     const NodeAddress& want = typed.Address;
     const std::uint16_t zone = want.zone;
     const bool zoneOnly = !typed.HasNet;
     const bool netOnly = typed.HasNet && (!typed.HasNode || want.node == 0) && want.point == 0;
-    for (std::uint8_t f = 1; f <= Config().NodelistConfig.NodelistCount && f <= MaxFileNumber; ++f) {
+    for (std::uint8_t f = 1; f <= config.NodelistConfig.NodelistCount && f <= MaxFileNumber; ++f) {
         // Only a nodelist the index names is opened.
         bool named = false;
         for (const IndexRecord& r : lookup.Index) {

@@ -42,6 +42,6 @@ TypedAddress CompleteAddress(const TypedAddress& typed, std::uint16_t zone, std:
 // region line for a region); a node its line in the net; a point its line
 // in the net whose host carries the boss flag of that node (point 0 is the
 // node itself). The typed address must give the zone (complete it first).
-std::vector<FoundEntry> LookupAddress(const TypedAddress& typed);
+std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed);
 
 }  // namespace orblex

@@ -364,11 +364,11 @@ void ScanPattern(const Scanner& s, OnLine onLine) {
 
 // --- records and addresses ---------------------------------------------------
 
-std::vector<IndexRecord> ReadIndexRecords() {
+std::vector<IndexRecord> ReadIndexRecords(const ConfigState& config) {
     std::vector<IndexRecord> records;
     MappedFile file;
     std::string problem;
-    if (!file.Open(IndexFileName(), problem)) return records;
+    if (!file.Open(IndexFileName(config), problem)) return records;
     std::string_view bytes = file.Bytes();
     std::size_t count = bytes.size() / IndexRecordSize;
     records.reserve(count);
@@ -533,12 +533,13 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
     });
 }
 
-void FindEntriesEach(std::string_view text, const FoundCallback& found, const NodelistCallback& nodelist) {
+void FindEntriesEach(const ConfigState& config, std::string_view text, const FoundCallback& found,
+                     const NodelistCallback& nodelist) {
     if (text.empty()) return;
-    std::vector<IndexRecord> index = ReadIndexRecords();
-    const std::uint8_t count = Config().NodelistConfig.NodelistCount;
+    std::vector<IndexRecord> index = ReadIndexRecords(config);
+    const std::uint8_t count = config.NodelistConfig.NodelistCount;
     for (std::uint8_t f = 1; f <= count && f <= MaxFileNumber; ++f) {
-        std::string name = SessionNodelistName(f);
+        std::string name = SessionNodelistName(config, f);
         MappedFile file;
         std::string problem;
         if (!file.Open(name, problem)) continue;
@@ -548,9 +549,9 @@ void FindEntriesEach(std::string_view text, const FoundCallback& found, const No
     }
 }
 
-std::vector<FoundEntry> FindEntries(std::string_view text) {
+std::vector<FoundEntry> FindEntries(const ConfigState& config, std::string_view text) {
     std::vector<FoundEntry> found;
-    FindEntriesEach(text, [&](const FoundEntry& e) { found.push_back(e); });
+    FindEntriesEach(config, text, [&](const FoundEntry& e) { found.push_back(e); });
     return found;
 }
 

@@ -27,7 +27,7 @@ struct FoundEntry {
 
 // The index records of orblex.idx, read whole in one pass; empty when the
 // index cannot be read.
-std::vector<IndexRecord> ReadIndexRecords();
+std::vector<IndexRecord> ReadIndexRecords(const ConfigState& config);
 
 // A zone, region or net record of one nodelist with the zone and net its
 // line begins (the scan context after the record: the nodelist's records
@@ -69,13 +69,14 @@ std::string_view LineAt(std::string_view bytes, std::int32_t offset);
 // nodelist by nodelist. An empty text finds nothing. The address of each
 // entry comes from the index records of its nodelist (the last zone and
 // net record at or before the line).
-std::vector<FoundEntry> FindEntries(std::string_view text);
+std::vector<FoundEntry> FindEntries(const ConfigState& config, std::string_view text);
 // The same, handing each entry to `found` as it is found (nothing is kept);
 // `nodelist` is called before the entries of each nodelist with its number
 // and the file it resolved to.
 using FoundCallback = std::function<void(const FoundEntry&)>;
 using NodelistCallback = std::function<void(std::uint8_t, const std::string&)>;
-void FindEntriesEach(std::string_view text, const FoundCallback& found, const NodelistCallback& nodelist = {});
+void FindEntriesEach(const ConfigState& config, std::string_view text, const FoundCallback& found,
+                     const NodelistCallback& nodelist = {});
 
 // The same search over the bytes of one nodelist (configured as
 // fileNumber), with the index records given; FindEntries calls it for each

@@ -60,15 +60,15 @@ struct CompileWindow {
 
 CompileWindowState TheCompileWindow;
 
-void CompileNodelists(bool Force) {
+void CompileNodelists(const ConfigState& config, bool Force) {
     if (!CompilerHasMemory()) return;
-    if (ResolveNodelist(1).empty()) return;
-    if (!Force && IndexIsCurrent()) return;
+    if (ResolveNodelist(config, 1).empty()) return;
+    if (!Force && IndexIsCurrent(config)) return;
 
     CompileWindow window;
     WindowSink sink;
     FileLock lock;
-    (void)CompileHoldingLock(sink, lock, !Force);
+    (void)CompileHoldingLock(config, sink, lock, !Force);
     if (CompileWindowHooks().CompileWindowShown) CompileWindowHooks().CompileWindowShown();
     // The statistics stay for 5 seconds or until a key is pressed; the key
     // is left for the browser.

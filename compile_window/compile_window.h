@@ -4,10 +4,13 @@
 
 namespace orblex {
 
-// With Force clear, compiles only when the index is stale; shows progress
-// and statistics in a window. Holds the compile lock (see
+struct ConfigState;
+
+// The configuration's nodelists into its index. With Force clear, compiles
+// only when the index is stale; shows progress and statistics in a window
+// (in the program's colours). Holds the compile lock (see
 // CompileHoldingLock) until the pause is over.
-void CompileNodelists(bool Force);
+void CompileNodelists(const ConfigState& config, bool Force);
 
 // The member initialisers are the start state.
 struct CompileWindowState {

@@ -123,13 +123,13 @@ void PutIndexRecord(RecordFile& f, IndexKind kind, std::uint16_t number, std::ui
 // One compile of a home at a time: the lock file beside the index is held
 // from before the first temporary file is made until the new index is in
 // place.
-std::string LockFileName() { return Config().ProgramDir + "orblex.lck"; }
+std::string LockFileName(const ConfigState& config) { return config.ProgramDir + "orblex.lck"; }
 
 // Takes the lock, waiting (and saying so) while another compile holds it.
 // Without a lock file (a home that cannot be written) the compile goes on
 // unlocked and reports the index file it then cannot create.
-void TakeCompileLock(CompileSink& sink, FileLock& lock) {
-    if (!OpenFileLock(lock, LockFileName())) return;
+void TakeCompileLock(const ConfigState& config, CompileSink& sink, FileLock& lock) {
+    if (!OpenFileLock(lock, LockFileName(config))) return;
     if (TryFileLock(lock)) return;
     sink.PutText(LineEnd);
     sink.PutText(Bullet);
@@ -142,10 +142,10 @@ void TakeCompileLock(CompileSink& sink, FileLock& lock) {
 
 // Temporary files that a compile ended by a kill left behind. Called with
 // the lock held: no other compile has any now.
-void RemoveStaleTemporaries() {
-    for (const DirEntry& e : FindFiles(Config().ProgramDir + "orblex.i*.*"))
+void RemoveStaleTemporaries(const ConfigState& config) {
+    for (const DirEntry& e : FindFiles(config.ProgramDir + "orblex.i*.*"))
         if (IsTemporaryNameOf(e.name, "orblex.idx") || IsTemporaryNameOf(e.name, "orblex.inc"))
-            (void)PlatformDelete(Config().ProgramDir + e.name);
+            (void)PlatformDelete(config.ProgramDir + e.name);
 }
 
 // A file too large for the process's file size limit must give a write
@@ -379,8 +379,10 @@ struct ProgressRowSink final : CompileSink {
 // The two index files of the compile, under their temporary names until
 // PutIndexInPlace; however the compile ends before that, they are removed.
 struct IndexTemporaries {
-    std::string IncName = IncludeFileName();
-    std::string IdxName = IndexFileName();
+    explicit IndexTemporaries(const ConfigState& config)
+        : IncName(IncludeFileName(config)), IdxName(IndexFileName(config)) {}
+    std::string IncName;
+    std::string IdxName;
     RecordFile Inc;
     RecordFile Idx;
 };
@@ -395,10 +397,10 @@ struct EntryTotals {
 
 // Prepares the compile: a file too large must not end it by a signal, the
 // stopwatch runs, and what a killed compile left behind goes.
-void BeginCompile(CompileSink& sink) {
+void BeginCompile(const ConfigState& config, CompileSink& sink) {
     IgnoreFileSizeSignal();
     sink.StartClock();
-    RemoveStaleTemporaries();
+    RemoveStaleTemporaries(config);
 }
 
 // Creates both temporary files; false (reported) when one cannot be made.
@@ -446,11 +448,11 @@ bool OpenNodelist(CompileSink& sink, TextFile& nodelist, const std::string& name
     return true;
 }
 
-// The include record of the configured nodelist at `position`: the file
-// name of its spec and the time stamp of the file opened.
-void PutIncludeRecord(RecordFile& inc, std::uint8_t position, const TextFile& nodelist) {
+// The include record of a configured nodelist: the file name of its spec
+// (as configured) and the time stamp of the file opened.
+void PutIncludeRecord(RecordFile& inc, std::string_view spec, const TextFile& nodelist) {
     IncludeRecord include;
-    BoundedText<12> shortName = FileNamePart(Config().NodelistConfig.NodelistSpecs[position]);
+    BoundedText<12> shortName = FileNamePart(spec);
     include.nameLength = static_cast<std::uint8_t>(shortName.size());
     std::memcpy(include.name, shortName.data(), shortName.size());
     std::int32_t stamp = 0;
@@ -598,9 +600,9 @@ void ReportShortened(CompileSink& sink, const std::string& name, CompileOutcome&
 }
 
 // One configured nodelist, resolved, opened, announced and indexed.
-void CompileOneNodelist(CompileSink& sink, std::uint8_t position, HeapBlock& textBuffer, IndexTemporaries& files,
-                        EntryTotals& totals, CompileOutcome& outcome) {
-    std::string name = ResolveNodelist(position);
+void CompileOneNodelist(const ConfigState& config, CompileSink& sink, std::uint8_t position, HeapBlock& textBuffer,
+                        IndexTemporaries& files, EntryTotals& totals, CompileOutcome& outcome) {
+    std::string name = ResolveNodelist(config, position);
     TextFile nodelist;
     AssignText(nodelist, name);
     SetTextBuffer(nodelist, textBuffer.data(), NodelistBufferSize);
@@ -616,7 +618,7 @@ void CompileOneNodelist(CompileSink& sink, std::uint8_t position, HeapBlock& tex
     sink.PutText(LineEnd);
     sink.Flush();
 
-    PutIncludeRecord(files.Inc, position, nodelist);
+    PutIncludeRecord(files.Inc, config.NodelistConfig.NodelistSpecs[position], nodelist);
     IndexEntries(sink, nodelist, name, position, files.Idx, totals, outcome);
     if (reading.Mapped.Shortened()) {
         ReportShortened(sink, name, outcome);
@@ -662,18 +664,18 @@ void WriteStatistics(CompileSink& sink, const EntryTotals& t) {
 
 // From the stopwatch's start to the statistics line; the compile lock is
 // held around it.
-CompileOutcome Compile(CompileSink& sink) {
+CompileOutcome Compile(const ConfigState& config, CompileSink& sink) {
     CompileOutcome outcome;
-    BeginCompile(sink);
-    IndexTemporaries files;
+    BeginCompile(config, sink);
+    IndexTemporaries files(config);
     if (!MakeTemporaries(sink, files)) {
         outcome.CreateFailed = true;
         return outcome;
     }
     HeapBlock textBuffer(NodelistBufferSize);
     EntryTotals totals;
-    for (std::uint8_t p = 1; p <= Config().NodelistConfig.NodelistCount && p <= MaxNodelists; ++p)
-        CompileOneNodelist(sink, p, textBuffer, files, totals, outcome);
+    for (std::uint8_t p = 1; p <= config.NodelistConfig.NodelistCount && p <= MaxNodelists; ++p)
+        CompileOneNodelist(config, sink, p, textBuffer, files, totals, outcome);
     WriteTotals(sink, totals);
     textBuffer.reset();
     if (!PutIndexInPlace(sink, files)) outcome.CreateFailed = true;
@@ -686,17 +688,17 @@ CompileOutcome Compile(CompileSink& sink) {
 // nodelists: one record per nodelist with the time stamp of the file it
 // resolves to now, and an index that is not empty. Costs a few directory
 // searches; no nodelist is read.
-bool IndexIsCurrent() {
+bool IndexIsCurrent(const ConfigState& config) {
     bool stale = false;
-    int fd = PlatformOpenRead(IncludeFileName());
+    int fd = PlatformOpenRead(IncludeFileName(config));
     if (fd < 0) return false;
     std::int64_t size = PlatformSeek(fd, 0, 2);
     if (size < 0 || PlatformSeek(fd, 0, 0) != 0) {
         stale = true;
-    } else if (size / static_cast<std::int64_t>(IncludeRecordSize) != Config().NodelistConfig.NodelistCount) {
+    } else if (size / static_cast<std::int64_t>(IncludeRecordSize) != config.NodelistConfig.NodelistCount) {
         stale = true;
     } else {
-        for (std::uint8_t k = 1; k <= Config().NodelistConfig.NodelistCount && !stale; ++k) {
+        for (std::uint8_t k = 1; k <= config.NodelistConfig.NodelistCount && !stale; ++k) {
             std::uint8_t bytes[IncludeRecordSize];
             std::size_t got = 0;
             while (got < IncludeRecordSize) {
@@ -709,31 +711,31 @@ bool IndexIsCurrent() {
                 break;
             }
             IncludeRecord record = DecodeIncludeRecord(bytes);
-            std::vector<DirEntry> found = FindFiles(ResolveNodelist(k));
+            std::vector<DirEntry> found = FindFiles(ResolveNodelist(config, k));
             if (found.empty() || found.front().packedTime != record.timeStamp) stale = true;
         }
     }
     if (!PlatformClose(fd)) RuntimeError(103, "close orblex.inc");
     if (stale) return false;
-    std::vector<DirEntry> index = FindFiles(IndexFileName());
+    std::vector<DirEntry> index = FindFiles(IndexFileName(config));
     return !index.empty() && index.front().size > 0;
 }
 
 
 bool CompilerHasMemory() { return LargestFreeBlock() >= CompilerMemoryNeed; }
 
-CompileOutcome CompileHoldingLock(CompileSink& out, FileLock& lock, bool onlyWhenStale) {
+CompileOutcome CompileHoldingLock(const ConfigState& config, CompileSink& out, FileLock& lock, bool onlyWhenStale) {
     ProgressRowSink sink(out);
-    TakeCompileLock(sink, lock);
+    TakeCompileLock(config, sink, lock);
     // Another compile may have built the index meanwhile.
-    if (onlyWhenStale && IndexIsCurrent()) {
+    if (onlyWhenStale && IndexIsCurrent(config)) {
         sink.PutText(LineEnd);
         sink.PutText(Bullet);
         sink.PutText("The index is current: another compile has just built it");
         sink.PutText(LineEnd);
         return {};
     }
-    CompileOutcome outcome = Compile(sink);
+    CompileOutcome outcome = Compile(config, sink);
     sink.DrawRow();
     return outcome;
 }

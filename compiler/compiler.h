@@ -16,6 +16,8 @@
 
 namespace orblex {
 
+struct ConfigState;
+
 // Where a compile's lines go. Texts are code page 437 bytes with "\r"
 // (back to the row's first column) and "\n" (on to the next row) as line
 // controls; names are UTF-8 text from the file system.
@@ -56,11 +58,14 @@ struct CompileOutcome {
 
 // Whether a compile can run at all: enough memory in one block.
 bool CompilerHasMemory();
+// Every step below works on the configuration it is given: its nodelists
+// and its index folder.
+//
 // True when orblex.inc and orblex.idx still describe the configured
 // nodelists: one include record per nodelist with the time stamp of the
 // file it resolves to now, and an index that is not empty. Costs a few
 // directory searches; no nodelist is read.
-bool IndexIsCurrent();
+bool IndexIsCurrent(const ConfigState& config);
 
 // Every compile holds the compile lock of the home (orblex.lck beside the
 // index) for the whole compile; a second compile waits for the first and
@@ -69,7 +74,7 @@ bool IndexIsCurrent();
 // written under temporary names and replaces the old one only when
 // complete. With onlyWhenStale set, the compile after the wait runs only
 // when the index is still stale, and says so otherwise.
-CompileOutcome CompileHoldingLock(CompileSink& sink, FileLock& lock, bool onlyWhenStale);
+CompileOutcome CompileHoldingLock(const ConfigState& config, CompileSink& sink, FileLock& lock, bool onlyWhenStale);
 
 // The command-line form: always compiles, writes the compile's lines as
 // plain text on standard output, no pause. Returns the exit code: 0 when
@@ -77,10 +82,10 @@ CompileOutcome CompileHoldingLock(CompileSink& sink, FileLock& lock, bool onlyWh
 // could not be opened, was skipped or failed its CRC check (each named on
 // standard error with the reason); 1 when none could be compiled, an index file could not be
 // created or standard output could not be written.
-int CompileNodelistsPlain();
+int CompileNodelistsPlain(const ConfigState& config);
 // The same with the lines on `out` (standard error, for a command whose
 // standard output carries its own answer).
-int CompileNodelistsPlainTo(std::FILE* out);
+int CompileNodelistsPlainTo(const ConfigState& config, std::FILE* out);
 
 // The next entry line (comments and empty lines skipped; empty at the end)
 // and the offset of its first character.

@@ -133,14 +133,14 @@ std::string NameText(std::string_view name) {
 }
 }  // namespace
 
-int CompileNodelistsPlain() { return CompileNodelistsPlainTo(stdout); }
+int CompileNodelistsPlain(const ConfigState& config) { return CompileNodelistsPlainTo(config, stdout); }
 
-int CompileNodelistsPlainTo(std::FILE* out) {
+int CompileNodelistsPlainTo(const ConfigState& config, std::FILE* out) {
     if (!CompilerHasMemory()) {
         std::fputs("orblex: not enough memory to compile\n", stderr);
         return 1;
     }
-    if (ResolveNodelist(1).empty()) {
+    if (ResolveNodelist(config, 1).empty()) {
         std::fputs("orblex: no nodelist is configured\n", stderr);
         return 1;
     }
@@ -150,7 +150,7 @@ int CompileNodelistsPlainTo(std::FILE* out) {
     PlainSink sink;
     sink.Out = out;
     FileLock lock;
-    CompileOutcome outcome = CompileHoldingLock(sink, lock, false);
+    CompileOutcome outcome = CompileHoldingLock(config, sink, lock, false);
     sink.End();
     for (const std::vector<MissingList>* named : {&outcome.Missing, &outcome.Damaged}) {
         for (const MissingList& m : *named) {

@@ -18,7 +18,7 @@ int Fail(const std::string& message) {
 }
 }  // namespace
 
-int RunApplyCommand(const std::string& diffPath, const std::string& basePath) {
+int RunApplyCommand(ConfigState& config, const std::string& diffPath, const std::string& basePath) {
     NodediffFile diff;
     std::string problem;
     if (!ReadNodediffFile(diffPath, diff, problem)) return Fail("cannot read " + diffPath + ": " + problem);
@@ -29,8 +29,8 @@ int RunApplyCommand(const std::string& diffPath, const std::string& basePath) {
     if (base.empty()) {
         // The configuration as the compile reads it.
         InitCaseMap();
-        if (!ReadConfiguration(problem)) return Fail(problem);
-        base = FindNodediffBase(header, PlatformFileIdentity(diffPath));
+        if (!ReadConfiguration(config, problem)) return Fail(problem);
+        base = FindNodediffBase(config, header, PlatformFileIdentity(diffPath));
         if (base.empty())
             return Fail("none of the configured nodelists begins with the first line of " + diff.Shown + " (" +
                         std::string(header) + ")");

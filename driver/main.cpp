@@ -53,7 +53,7 @@ int WriteStandardOutput(std::string_view text) {
 }
 
 // The command-line compile: no terminal at all.
-int RunCompileCommand() { return PrepareCommand() ? CompileNodelistsPlain() : 1; }
+int RunCompileCommand(ConfigState& config) { return PrepareCommand(config) ? CompileNodelistsPlain(config) : 1; }
 
 // A set-up command's texts: the error line on standard error, the output
 // on standard output.
@@ -67,7 +67,7 @@ int FinishSetup(const SetupResult& result) {
 // session object gives the terminal back on every way out; a stop thrown
 // below goes on to main. For --pick the screen is the controlling terminal
 // and the picked entry goes to standard output, without the exit screen.
-int RunProgram(const std::string& startAddress, bool pick) {
+int RunProgram(ConfigState& config, const std::string& startAddress, bool pick) {
     TerminalSession session(pick ? TerminalStreams::ControllingTerminal : TerminalStreams::Standard);
     RunStartupSteps();
 
@@ -75,15 +75,15 @@ int RunProgram(const std::string& startAddress, bool pick) {
     InitVideo();
     HideCursor();
     DetectMultitasker();
-    ReadConfigurationAndCompile();
+    ReadConfigurationAndCompile(config);
     // The browser compiles again (a damaged index) through its hook.
     Browsing().BrowserCompile = &CompileNodelists;
     BoundedText<50> pickedName;
     BoundedText<30> pickedAddress;
     if (startAddress.empty()) {
-        BrowseNodelist(0, 0, pickedName, pickedAddress);
+        BrowseNodelist(config, 0, 0, pickedName, pickedAddress);
     } else {
-        BrowseNodelistAt(startAddress, pickedName, pickedAddress);
+        BrowseNodelistAt(config, startAddress, pickedName, pickedAddress);
     }
     if (pick) {
         session.End(false);
@@ -106,19 +106,24 @@ int RunCommand(int argc, char** argv) {
         std::fprintf(stderr, "orblex: %s\n", line.problem.c_str());
         return 2;
     }
+    // The configuration each command reads and hands on to what it runs:
+    // the program's one, where the screens also find their colours.
+    ConfigState& config = Config();
     switch (line.command) {
         case Command::Help: return WriteStandardOutput(HelpText);
         case Command::Version: return WriteStandardOutput("orblex " + std::string(Version) + "\n");
-        case Command::Compile: return RunCompileCommand();
-        case Command::Apply: return RunApplyCommand(line.argument, line.operands.empty() ? "" : line.operands[0]);
-        case Command::Lookup: return RunLookupCommand(line.operands, line.json);
-        case Command::Find: return RunFindCommand(line.argument, line.json);
+        case Command::Compile: return RunCompileCommand(config);
+        case Command::Apply:
+            return RunApplyCommand(config, line.argument, line.operands.empty() ? "" : line.operands[0]);
+        case Command::Lookup: return RunLookupCommand(config, line.operands, line.json);
+        case Command::Find: return RunFindCommand(config, line.argument, line.json);
         case Command::Where: return FinishSetup(WhereCommand());
         case Command::Init: return FinishSetup(InitCommand());
         case Command::Browse: break;
         case Command::Pick: break;
     }
-    return RunProgram(line.operands.empty() ? std::string() : line.operands.front(), line.command == Command::Pick);
+    return RunProgram(config, line.operands.empty() ? std::string() : line.operands.front(),
+                      line.command == Command::Pick);
 }
 }  // namespace
 

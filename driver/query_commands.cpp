@@ -125,13 +125,13 @@ struct Output {
 
 // The configuration read and the index current; false (with the reason on
 // standard error) when neither can be had.
-bool PrepareIndex() {
-    if (!PrepareCommand()) return false;
-    if (IndexIsCurrent()) return true;
+bool PrepareIndex(ConfigState& config) {
+    if (!PrepareCommand(config)) return false;
+    if (IndexIsCurrent(config)) return true;
     // The compile's own lines go to standard error; a reader of standard
     // output that goes away ends the answer as it would end any filter.
     void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
-    int code = CompileNodelistsPlainTo(stderr);
+    int code = CompileNodelistsPlainTo(config, stderr);
     std::signal(SIGPIPE, previous == SIG_ERR ? SIG_DFL : previous);
     if (code == 1) {
         std::fputs("orblex: the index could not be built\n", stderr);
@@ -140,7 +140,6 @@ bool PrepareIndex() {
     return true;
 }
 
-std::string NodelistFileName(std::uint8_t f) { return SessionNodelistName(f); }
 }  // namespace
 
 bool ArgumentToCodePage(std::string_view utf8, std::string& bytes) {
@@ -245,7 +244,7 @@ std::string FindRow(const FoundEntry& e) {
     return row;
 }
 
-int RunLookupCommand(const std::vector<std::string>& addresses, bool json) {
+int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addresses, bool json) {
     std::vector<TypedAddress> typed(addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         if (!ParseFullAddress(addresses[i], typed[i])) {
@@ -254,12 +253,12 @@ int RunLookupCommand(const std::vector<std::string>& addresses, bool json) {
             return 2;
         }
     }
-    if (!PrepareIndex()) return 1;
+    if (!PrepareIndex(config)) return 1;
     Output out;
     bool allFound = true;
     bool firstBlock = true;
     for (std::size_t i = 0; i < typed.size(); ++i) {
-        std::vector<FoundEntry> found = LookupAddress(typed[i]);
+        std::vector<FoundEntry> found = LookupAddress(config, typed[i]);
         if (found.empty()) {
             out.Flush();
             std::fflush(stdout);
@@ -268,7 +267,7 @@ int RunLookupCommand(const std::vector<std::string>& addresses, bool json) {
             continue;
         }
         for (const FoundEntry& e : found) {
-            std::string file = NodelistFileName(e.FileNumber);
+            std::string file = SessionNodelistName(config, e.FileNumber);
             if (json) {
                 out.Put(EntryJson(e, file) + "\n");
             } else {
@@ -282,21 +281,21 @@ int RunLookupCommand(const std::vector<std::string>& addresses, bool json) {
     return allFound ? 0 : 1;
 }
 
-int RunFindCommand(std::string_view text, bool json) {
+int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
     if (text.empty()) {
         std::fputs("orblex: --find needs a text to look for (try 'orblex --help')\n", stderr);
         return 2;
     }
     std::string bytes;
     bool mappable = ArgumentToCodePage(text, bytes);
-    if (!PrepareIndex()) return 1;
+    if (!PrepareIndex(config)) return 1;
     Output out;
     std::size_t count = 0;
     if (!json) out.Put(FindHeader());
     if (mappable) {
         std::string file;
         FindEntriesEach(
-            bytes,
+            config, bytes,
             [&](const FoundEntry& e) {
                 ++count;
                 if (json) {

@@ -2,7 +2,7 @@
 // labelled blocks, rows under a header, or one JSON object per line. Both
 // read the configuration and bring the index up to date first (the
 // compile's lines then go to standard error, so standard output holds only
-// the answer).
+// the answer). The configuration is read into `config`.
 #pragma once
 
 #include <string>
@@ -16,10 +16,10 @@ namespace orblex {
 // Exit 0 when every address was found; 1 when one was not (each named on
 // standard error), or the configuration or the index cannot be used; 2
 // when an address does not parse (nothing is looked up then).
-int RunLookupCommand(const std::vector<std::string>& addresses, bool json);
+int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addresses, bool json);
 // Exit 0 with at least one entry found, 1 without (or when the
 // configuration or the index cannot be used), 2 for an empty text.
-int RunFindCommand(std::string_view text, bool json);
+int RunFindCommand(ConfigState& config, std::string_view text, bool json);
 
 // The text of a command-line argument (UTF-8) in the bytes of the code
 // page the nodelists are written in; false when a character has no byte

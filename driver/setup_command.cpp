@@ -34,16 +34,18 @@ std::string WithoutSlash(std::string dir) {
 }  // namespace
 
 SetupResult WhereCommand() {
-    SetProgramDir();
+    ConfigState places;
+    SetProgramDir(places);
     SetupResult result;
-    result.output = ConfigFileName() + "\n" + WithoutSlash(Config().ProgramDir) + "\n";
+    result.output = ConfigFileName(places) + "\n" + WithoutSlash(places.ProgramDir) + "\n";
     return result;
 }
 
 SetupResult InitCommand() {
-    SetProgramDir();
+    ConfigState places;
+    SetProgramDir(places);
     SetupResult result;
-    const std::string file = ConfigFileName();
+    const std::string file = ConfigFileName(places);
     if (PlatformFileIdentity(file).Exists) {
         result.code = 1;
         result.error = "a configuration exists already at " + file + "; it is left as it is";

@@ -30,27 +30,27 @@ void RunStartupSteps() {
     InitWindowStack();
 }
 
-bool PrepareConfiguration(std::string& problem) {
-    return ReadConfiguration(problem) && MakeIndexDirectory(problem);
+bool PrepareConfiguration(ConfigState& config, std::string& problem) {
+    return ReadConfiguration(config, problem) && MakeIndexDirectory(config, problem);
 }
 
-bool PrepareCommand() {
+bool PrepareCommand(ConfigState& config) {
     InitCaseMap();
     InitTimers();
     std::string problem;
-    if (PrepareConfiguration(problem)) return true;
+    if (PrepareConfiguration(config, problem)) return true;
     std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
     return false;
 }
 
-void ReadConfigurationAndCompile() {
+void ReadConfigurationAndCompile(ConfigState& config) {
     std::string problem;
-    if (!PrepareConfiguration(problem)) {
+    if (!PrepareConfiguration(config, problem)) {
         ConsoleOutput(problem);
         ConsoleOutput("\r\n");
         ProgramExit(1);
     }
-    CompileNodelists(false);
+    CompileNodelists(config, false);
 }
 
 }  // namespace orblex

@@ -6,6 +6,8 @@
 
 namespace orblex {
 
+struct ConfigState;
+
 // Runs each subsystem's start-up step once, in this fixed order:
 //   InitCaseMap       the upper-case table, which name compares use from then on
 //   InitConsole       the console window and attribute, over the screen that
@@ -22,20 +24,20 @@ namespace orblex {
 // and the rest of the main sequence come after it.
 void RunStartupSteps();
 
-// Reads the configuration (ReadConfiguration) and makes the index
-// directory when it is missing (MakeIndexDirectory); false with the
+// Reads the configuration into `config` (ReadConfiguration) and makes its
+// index directory when it is missing (MakeIndexDirectory); false with the
 // problem line when either cannot be done.
-bool PrepareConfiguration(std::string& problem);
+bool PrepareConfiguration(ConfigState& config, std::string& problem);
 
 // The start of a command that runs without the terminal (--compile,
 // --lookup, --find): the case map and the timers, then
 // PrepareConfiguration; false with its problem line on standard error.
-bool PrepareCommand();
+bool PrepareCommand(ConfigState& config);
 
 // Reads the configuration (PrepareConfiguration); when it cannot be used,
 // writes its problem line and a line end on the console and ends the
 // program with exit code 1; otherwise brings the index up to date
-// (CompileNodelists(false)).
-void ReadConfigurationAndCompile();
+// (CompileNodelists(config, false)).
+void ReadConfigurationAndCompile(ConfigState& config);
 
 }  // namespace orblex

@@ -163,11 +163,11 @@ void BrowseWalk(std::uint16_t zone, std::uint16_t net) {
     // A line that is not its record's would compile the index again; here
     // the compile does nothing, so the browser finds it still out of date
     // and says so once, in a box that the next walk key closes.
-    Browsing().BrowserCompile = [](bool) {};
+    Browsing().BrowserCompile = [](const ConfigState&, bool) {};
     std::string before(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize());
     BoundedText<50> name;
     BoundedText<30> address;
-    BrowseNodelist(zone, net, name, address);
+    BrowseNodelist(Config(), zone, net, name, address);
     KeyHooks().KeyIdleHook = nullptr;
     Browsing().BrowserCompile = &CompileNodelists;
     FuzzCheck(OpenWindows().WindowDepth == 0);
@@ -201,12 +201,12 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> block(IndexBlockRecords * IndexRecordSize);
     EntryList list;
     IndexScan scan;
-    scan.fileName = IndexFileName();
+    scan.fileName = IndexFileName(Config());
     scan.blockBuffer = block.data();
 
     try {
         bool mismatch = false;
-        LoadZones(list, scan);
+        LoadZones(Config(), list, scan);
         std::vector<BrowserEntry> want = model.Zones(mismatch);
         CheckList(list, want, mismatch);
         FuzzCheck(OpenWindows().WindowDepth == 0);
@@ -214,20 +214,20 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
         for (std::size_t z = 0; z < zones.size() && z < 6; ++z) {
             const BrowserEntry zone = zones[z];
             mismatch = false;
-            LoadNetsOfZone(list, scan, zone.Number, 0);
+            LoadNetsOfZone(Config(), list, scan, zone.Number, 0);
             want = model.NetsOfZone(zone.Number, 0, mismatch);
             CheckList(list, want, mismatch);
             FuzzCheck(OpenWindows().WindowDepth == 0);
             mismatch = false;
-            LoadNetsOfZone(list, scan, zone.Number, zone.FileNumber);
+            LoadNetsOfZone(Config(), list, scan, zone.Number, zone.FileNumber);
             want = model.NetsOfZone(zone.Number, zone.FileNumber, mismatch);
             CheckList(list, want, mismatch);
             FuzzCheck(OpenWindows().WindowDepth == 0);
             std::vector<BrowserEntry> nets(list.Entries.begin(), list.Entries.begin() + list.Count);
             for (std::size_t n = 0; n < nets.size() && n < 6; ++n) {
-                LoadNodesOfNet(list, scan, zone.Number, nets[n].Number, nets[n].FileNumber);
+                LoadNodesOfNet(Config(), list, scan, zone.Number, nets[n].Number, nets[n].FileNumber);
                 CheckNodes(list);
-                LoadNodesOfNet(list, scan, zone.Number, nets[n].Number, 0);
+                LoadNodesOfNet(Config(), list, scan, zone.Number, nets[n].Number, 0);
                 CheckNodes(list);
             }
         }
@@ -236,7 +236,7 @@ int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size) {
         // A missing index leaves the list as it was.
         FuzzRemoveFile(home + "orblex.idx");
         std::uint32_t before = list.Count;
-        LoadZones(list, scan);
+        LoadZones(Config(), list, scan);
         FuzzCheck(list.Count == before);
     } catch (const FuzzExit&) {
         KeyHooks().KeyIdleHook = nullptr;

@@ -50,15 +50,15 @@ int FuzzCompiler(const std::uint8_t* data, std::size_t size) {
     int code = -1;
     try {
         SilenceStdout quiet;
-        code = CompileNodelistsPlain();
+        code = CompileNodelistsPlain(Config());
     } catch (const FuzzExit& e) {
         code = 1000 + e.code;
     }
     FuzzCheck(code == 3);
 
-    std::string idx = FuzzReadFile(IndexFileName());
+    std::string idx = FuzzReadFile(IndexFileName(Config()));
     FuzzCheck(idx == FuzzModelIndex(bytes, 1));
-    std::string inc = FuzzReadFile(IncludeFileName());
+    std::string inc = FuzzReadFile(IncludeFileName(Config()));
     FuzzCheck(inc.size() == IncludeRecordSize);
     IncludeRecord r = DecodeIncludeRecord(reinterpret_cast<const std::uint8_t*>(inc.data()));
     FuzzCheck(std::string_view(r.name, r.nameLength) == "NODELIST.*");

@@ -93,7 +93,7 @@ int FuzzConfig(const std::uint8_t* data, std::size_t size) {
     std::string problem;
     bool read = false;
     try {
-        read = ReadConfigurationFrom(path, problem);
+        read = ReadConfigurationFrom(Config(), path, problem);
     } catch (const FuzzExit&) {
         FuzzCheck(false);   // a readable configuration never stops the program
     }

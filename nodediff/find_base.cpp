@@ -19,14 +19,14 @@ bool LeftOverTemporary(std::string_view name) {
 }
 }  // namespace
 
-std::vector<std::string> ConfiguredNodelistFiles() {
+std::vector<std::string> ConfiguredNodelistFiles(const ConfigState& config) {
     std::vector<std::string> files;
     auto add = [&files](std::string path) {
         if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(std::move(path));
     };
-    const NodelistConfigRecord& config = Config().NodelistConfig;
-    for (std::uint8_t p = 1; p <= config.NodelistCount && p <= 8; ++p) {
-        const std::string& path = config.NodelistSpecs[p];
+    const NodelistConfigRecord& lists = config.NodelistConfig;
+    for (std::uint8_t p = 1; p <= lists.NodelistCount && p <= 8; ++p) {
+        const std::string& path = lists.NodelistSpecs[p];
         if (path.find_first_of("?*") == std::string::npos) {
             add(path);
             continue;
@@ -58,8 +58,8 @@ bool FileBeginsWith(const std::string& path, std::string_view firstLine) {
            rest == "\r";
 }
 
-std::string FindNodediffBase(std::string_view firstLine, const FileIdentity& diff) {
-    for (const std::string& path : ConfiguredNodelistFiles()) {
+std::string FindNodediffBase(const ConfigState& config, std::string_view firstLine, const FileIdentity& diff) {
+    for (const std::string& path : ConfiguredNodelistFiles(config)) {
         if (diff.Exists) {
             FileIdentity identity = PlatformFileIdentity(path);
             if (identity.Device == diff.Device && identity.Inode == diff.Inode) continue;

@@ -119,44 +119,44 @@ std::string ExpandConfiguredPath(std::string_view path, std::string_view configD
     return out;
 }
 
-void SetProgramDir() {
+void SetProgramDir(ConfigState& config) {
     Locations where = FindLocations(CurrentLocationEnvironment());
-    Config().ProgramDir = where.programDir;
-    Config().ProgramBase = where.programBase;
-    Config().Home = where.kind;
-    Config().ConfigPlaces = where.looked;
+    config.ProgramDir = where.programDir;
+    config.ProgramBase = where.programBase;
+    config.Home = where.kind;
+    config.ConfigPlaces = where.looked;
 }
 
-std::string ConfigFileName() { return Config().ProgramBase + "cfg"; }
+std::string ConfigFileName(const ConfigState& config) { return config.ProgramBase + "cfg"; }
 
 namespace {
 // Applies one configuration line (as read, before tab expansion): the
 // keyword NODELIST in any letter case as the first word, its value the
 // second word, whole and in the letter case of the file. A NODELIST line
 // without a value names nothing and takes no place.
-void ApplyConfigurationLine(std::string_view raw, std::string_view configDir, std::string_view home) {
+void ApplyConfigurationLine(NodelistConfigRecord& lists, std::string_view raw, std::string_view configDir,
+                            std::string_view home) {
     std::string line = ExpandTabs(raw);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     if (line.empty() || line[0] == '%') return;
     if (UpcaseString(WordView(line, 1)).view() != "NODELIST") return;
     std::string_view value = WordView(line, 2);
     if (value.empty()) return;
-    if (Config().NodelistConfig.NodelistCount >= 8) return;
-    ++Config().NodelistConfig.NodelistCount;
-    Config().NodelistConfig.NodelistSpecs[Config().NodelistConfig.NodelistCount] =
-        ExpandConfiguredPath(value, configDir, home);
+    if (lists.NodelistCount >= 8) return;
+    ++lists.NodelistCount;
+    lists.NodelistSpecs[lists.NodelistCount] = ExpandConfiguredPath(value, configDir, home);
 }
 
-void ClearConfiguration() {
-    Config().NodelistConfig = NodelistConfigRecord{};
-    Config().NodelistConfig.WindowColour = 23;
-    Config().NodelistConfig.TitleColour = 27;
-    Config().NodelistConfig.BarColour = 7;
+void ClearConfiguration(NodelistConfigRecord& lists) {
+    lists = NodelistConfigRecord{};
+    lists.WindowColour = 23;
+    lists.TitleColour = 27;
+    lists.BarColour = 7;
 }
 }  // namespace
 
-bool ReadConfigurationFrom(const std::string& fileName, std::string& problem) {
-    ClearConfiguration();
+bool ReadConfigurationFrom(ConfigState& config, const std::string& fileName, std::string& problem) {
+    ClearConfiguration(config.NodelistConfig);
     problem.clear();
     TextFile file;
     AssignText(file, fileName);
@@ -172,23 +172,23 @@ bool ReadConfigurationFrom(const std::string& fileName, std::string& problem) {
         ++number;
         if (!ReadLine(file, line, ConfigLineLimit)) {
             // Half a line would give a cut path: nothing of this file is used.
-            ClearConfiguration();
+            ClearConfiguration(config.NodelistConfig);
             problem = "Line " + std::to_string(number) + " of " + fileName + " is longer than " +
                       std::to_string(ConfigLineLimit) + " characters";
             break;
         }
-        ApplyConfigurationLine(line, configDir, home);
+        ApplyConfigurationLine(config.NodelistConfig, line, configDir, home);
     }
     CloseText(file, "ReadConfiguration");
     return problem.empty();
 }
 
-bool ReadConfiguration(std::string& problem) {
-    SetProgramDir();
-    if (Config().Home == HomeKind::Xdg && !PlatformFileIdentity(ConfigFileName()).Exists) {
-        ClearConfiguration();
+bool ReadConfiguration(ConfigState& config, std::string& problem) {
+    SetProgramDir(config);
+    if (config.Home == HomeKind::Xdg && !PlatformFileIdentity(ConfigFileName(config)).Exists) {
+        ClearConfiguration(config.NodelistConfig);
         problem = "No configuration: looked for ";
-        const std::vector<std::string>& places = Config().ConfigPlaces;
+        const std::vector<std::string>& places = config.ConfigPlaces;
         for (std::size_t i = 0; i < places.size(); ++i) {
             if (i > 0) problem += i + 1 == places.size() ? " and " : ", ";
             problem += places[i];
@@ -196,7 +196,7 @@ bool ReadConfiguration(std::string& problem) {
         problem += ". Run 'orblex --init' to write one.";
         return false;
     }
-    return ReadConfigurationFrom(ConfigFileName(), problem);
+    return ReadConfigurationFrom(config, ConfigFileName(config), problem);
 }
 
 }  // namespace orblex

@@ -73,7 +73,11 @@ std::string UserHomeDirectory();
 // empty one leaves the path as it is), an absolute path stays as it is.
 std::string ExpandConfiguredPath(std::string_view path, std::string_view configDir, std::string_view home);
 
-// The member initialisers are the start state.
+// The program's configuration: where its files are and what the
+// configuration file says. The driver reads it (ReadConfiguration) and
+// hands it to the compiler, the catalog and the browser as a parameter;
+// nothing below the driver reads the global one for the nodelists or the
+// index folder. The member initialisers are the start state.
 struct ConfigState {
     // The directory of the index files (orblex.idx, orblex.inc, orblex.lck)
     // with its trailing "/", at its whole length: the directory ORBLEX_HOME
@@ -88,14 +92,16 @@ struct ConfigState {
     std::vector<std::string> ConfigPlaces;
     NodelistConfigRecord NodelistConfig;
 };
+// The program's one configuration, which the driver reads into and passes
+// down. The screens still take their colours from it.
 extern ConfigState TheConfig;
 inline ConfigState& Config() { return TheConfig; }
 
 // ProgramBase + "cfg".
-std::string ConfigFileName();
+std::string ConfigFileName(const ConfigState& config);
 // Sets ProgramDir, ProgramBase, Home and ConfigPlaces from FindLocations
 // on the current environment.
-void SetProgramDir();
+void SetProgramDir(ConfigState& config);
 // Clears NodelistConfig (colours 23, 27, 7; no nodelists), then reads the
 // configuration lines of the file into it. False when the configuration
 // cannot be used, with `problem` set to the one line that says why:
@@ -107,12 +113,12 @@ void SetProgramDir();
 // for the first such line (NodelistConfig is then left clear: no path is
 // ever cut). A read or close error is fatal. Each NODELIST path is kept as
 // ExpandConfiguredPath makes it, from the file's own directory.
-bool ReadConfigurationFrom(const std::string& fileName, std::string& problem);
+bool ReadConfigurationFrom(ConfigState& config, const std::string& fileName, std::string& problem);
 // Sets the locations (SetProgramDir), then reads the program's
 // configuration (ConfigFileName) as ReadConfigurationFrom does; in the XDG
 // case a missing file gives the "No configuration" line that names every
 // place looked at. Only reads: reporting a problem and compiling are the
 // caller's steps.
-bool ReadConfiguration(std::string& problem);
+bool ReadConfiguration(ConfigState& config, std::string& problem);
 
 }  // namespace orblex

@@ -61,13 +61,13 @@ IncludeRecord DecodeIncludeRecord(const std::uint8_t in[IncludeRecordSize]) {
     return r;
 }
 
-std::string IndexFileName() { return Config().ProgramDir + "orblex.idx"; }
-std::string IncludeFileName() { return Config().ProgramDir + "orblex.inc"; }
+std::string IndexFileName(const ConfigState& config) { return config.ProgramDir + "orblex.idx"; }
+std::string IncludeFileName(const ConfigState& config) { return config.ProgramDir + "orblex.inc"; }
 
-bool MakeIndexDirectory(std::string& problem) {
+bool MakeIndexDirectory(const ConfigState& config, std::string& problem) {
     problem.clear();
-    if (Config().Home != HomeKind::Xdg) return true;
-    std::string dir = Config().ProgramDir;
+    if (config.Home != HomeKind::Xdg) return true;
+    std::string dir = config.ProgramDir;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     if (PlatformMakeDirectories(dir, 0700)) return true;
     problem = "Cannot create the index directory " + dir + ": " + PlatformErrorText();

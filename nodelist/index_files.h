@@ -7,6 +7,8 @@
 
 namespace orblex {
 
+struct ConfigState;
+
 // The kind byte of an index record. A file may hold other bytes (a damaged
 // or foreign index): they decode to a value past Net and encode back as
 // they were.
@@ -35,13 +37,13 @@ void EncodeIncludeRecord(const IncludeRecord& r, std::uint8_t out[IncludeRecordS
 IncludeRecord DecodeIncludeRecord(const std::uint8_t in[IncludeRecordSize]);
 
 // ProgramDir + "orblex.idx" and ProgramDir + "orblex.inc".
-std::string IndexFileName();
-std::string IncludeFileName();
+std::string IndexFileName(const ConfigState& config);
+std::string IncludeFileName(const ConfigState& config);
 
 // The index directory of the XDG case is made on first use, with mode 700
 // (and so are the missing directories above it); the other homes are the
 // user's own and are used as they are. False, with `problem` set to
 // "Cannot create the index directory <dir>: <reason>", when it cannot be made.
-bool MakeIndexDirectory(std::string& problem);
+bool MakeIndexDirectory(const ConfigState& config, std::string& problem);
 
 }  // namespace orblex

@@ -43,9 +43,9 @@ bool NameEndsInNumber(std::string_view name) {
     return true;
 }
 
-std::string ResolveNodelist(std::uint8_t position) {
+std::string ResolveNodelist(const ConfigState& config, std::uint8_t position) {
     if (position < 1 || position > 8) return {};
-    std::string_view spec = Config().NodelistConfig.NodelistSpecs[position];
+    std::string_view spec = config.NodelistConfig.NodelistSpecs[position];
     if (spec.find_first_of("?*") == std::string_view::npos) return std::string(spec);
 
     std::string result(spec);

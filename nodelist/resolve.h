@@ -11,7 +11,11 @@
 
 namespace orblex {
 
-std::string ResolveNodelist(std::uint8_t position);
+struct ConfigState;
+
+// The file of the configuration's nodelist at that position; empty for a
+// position outside 1 to 8.
+std::string ResolveNodelist(const ConfigState& config, std::uint8_t position);
 // The path up to and including its last "/", or empty.
 std::string DirectoryPart(std::string_view path);
 // The rest of the path after that separator, or the whole path.

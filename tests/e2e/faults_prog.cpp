@@ -53,9 +53,9 @@ void StartHeadlessUnits() {
 }
 
 bool ReadHomeConfiguration() {
-    SetProgramDir();
+    SetProgramDir(Config());
     std::string problem;
-    if (!ReadConfigurationFrom(Config().ProgramDir + "orblex.cfg", problem)) {
+    if (!ReadConfigurationFrom(Config(), Config().ProgramDir + "orblex.cfg", problem)) {
         std::printf("no configuration in %s\n", Config().ProgramDir.c_str());
         return false;
     }
@@ -112,7 +112,7 @@ struct Browser {
     EntryList list;
     IndexScan scan;
     Browser() {
-        scan.fileName = IndexFileName();
+        scan.fileName = IndexFileName(Config());
         scan.blockBuffer = block.data();
     }
 };
@@ -132,26 +132,26 @@ int Run(int argc, char** argv) {
 
     if (command == "start") {
         CompileWindowHooks().CompileWindowShown = &MarkCompiled;
-        CompileNodelists(false);
+        CompileNodelists(Config(), false);
         std::printf("%s\n", Compiled ? "compiled" : "current");
         return 0;
     }
     Browser b;
     if (command == "zones") {
-        LoadZones(b.list, b.scan);
+        LoadZones(Config(), b.list, b.scan);
         std::printf("count %u\n", b.list.Count);
         for (std::uint32_t i = 1; i <= b.list.Count; ++i) PrintEntry("zone", b.list[i]);
         return 0;
     }
     if (command == "nets" && argc == 3) {
-        LoadNetsOfZone(b.list, b.scan, static_cast<std::uint16_t>(std::atoi(argv[2])), 0);
+        LoadNetsOfZone(Config(), b.list, b.scan, static_cast<std::uint16_t>(std::atoi(argv[2])), 0);
         std::printf("count %u\n", b.list.Count);
         for (std::uint32_t i = 1; i <= b.list.Count; ++i) PrintEntry("net", b.list[i]);
         std::printf("windows open %u\n", OpenWindows().WindowDepth);
         return 0;
     }
     if (command == "nodes" && argc == 4) {
-        LoadNodesOfNet(b.list, b.scan, static_cast<std::uint16_t>(std::atoi(argv[2])),
+        LoadNodesOfNet(Config(), b.list, b.scan, static_cast<std::uint16_t>(std::atoi(argv[2])),
                        static_cast<std::uint16_t>(std::atoi(argv[3])), 0);
         std::printf("count %u\n", b.list.Count);
         if (b.list.Count > 0) {

@@ -327,7 +327,7 @@ TEST_F(Details, TheDetailRowsShowLocationCountryTelephoneSpeedAndFlags) {
     BrowserEntry& e = Add(5, EntryKind::Node);
     e.FileNumber = 1;
     e.LineOffset = static_cast<std::int32_t>(std::string("Zone,2,Z,,Zs,,,\r\n").size());
-    ShowDetails(e);
+    ShowDetails(Config(), e);
     auto pad = [](std::string s) { return s + std::string(76 - s.size(), ' '); };
     EXPECT_EQ(DetailRow(1), pad("Big Town, Germany "));
     EXPECT_EQ(DetailRow(2), pad("49-30-123456"));
@@ -379,7 +379,7 @@ TEST_F(Details, RowRulesForFieldsThatAreLongMissingOrEmpty) {
         // Stale text that every row must cover.
         for (std::uint8_t r = 1; r <= 4; ++r) WriteAt(2, r, std::string(76, '#'));
         e.LineOffset = offsets[i];
-        ShowDetails(e);
+        ShowDetails(Config(), e);
         for (int r = 0; r < 4; ++r) {
             std::string want = cases[i].rows[r];
             want.resize(76, ' ');
@@ -393,15 +393,15 @@ TEST_F(Details, AnUnreadableNodelistLeavesTheRowsAsTheyWere) {
     home.AddNodelist(Lines({"Zone,2,Z,Place,Zs,1-1,,"}));
     BrowserEntry& e = Add(2, EntryKind::Zone);
     e.FileNumber = 1;
-    ShowDetails(e);
+    ShowDetails(Config(), e);
     std::string shown = DetailRow(1);
     ASSERT_EQ(shown.substr(0, 7), "Place, ");
     std::remove(home.NodelistPath(1).c_str());
     e.FileNumber = 1;
-    ShowDetails(e);
+    ShowDetails(Config(), e);
     EXPECT_EQ(DetailRow(1), shown);
     e.FileNumber = 0;   // not a configured nodelist
-    ShowDetails(e);
+    ShowDetails(Config(), e);
     EXPECT_EQ(DetailRow(1), shown);
 }
 
@@ -414,7 +414,7 @@ TEST_F(Details, WideScreensGetRowsOfTheirWidthAndTheWholeLocation) {
     BrowserEntry e;
     e.FileNumber = 1;
     WriteAt(2, 1, std::string(128, '#'));
-    ShowDetails(e);
+    ShowDetails(Config(), e);
     std::string want = std::string(45, 'p') + ", Russian Fed. etc. (former USSR)";
     EXPECT_EQ(CellsText(3, 130, 2), want + std::string(128 - want.size(), ' '));
 }
@@ -447,7 +447,7 @@ TEST_F(Details, FlagsFillTheRowAtEveryWidth) {
         BrowserEntry e;
         e.FileNumber = 1;
         WriteAt(2, 4, std::string(static_cast<std::size_t>(c.cols - 4), '#'));
-        ShowDetails(e);
+        ShowDetails(Config(), e);
         std::size_t width = static_cast<std::size_t>(c.cols - 4);
         ASSERT_LE(c.shown.size(), width);
         EXPECT_EQ(CellsText(3, c.cols - 2, 5), c.shown + std::string(width - c.shown.size(), ' '))

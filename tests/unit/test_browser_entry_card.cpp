@@ -154,7 +154,7 @@ TEST_F(EntryCard, TheHubOfANodeIsTheLastHubLineBeforeIt) {
     home.AddNodelist(browser_test::Lines(Nodelist()));
     home.WriteIndex();
     ListStore s;
-    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
     ASSERT_EQ(s.list.Count, 5u);   // the net's line, 1, 100, 101, 102
     EXPECT_EQ(HubOf(s.list, 1), 0u);
     EXPECT_EQ(HubOf(s.list, 2), 0u);   // before the hub: under the host
@@ -182,13 +182,13 @@ TEST_F(EntryCard, APointIsAPointWhereverASortPutsItsBoss) {
     }));
     home.WriteIndex();
     ListStore s;
-    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
     ASSERT_EQ(s.list.Count, 2u);
     auto kind = [&](std::uint32_t index) {
         CardSource source{&s.list, index, "", 2, 280, true};
         std::vector<CardLine> lines;
         std::string problem;
-        EXPECT_TRUE(BuildEntryCard(source, lines, problem)) << problem;
+        EXPECT_TRUE(BuildEntryCard(Config(), source, lines, problem)) << problem;
         return lines.size() > 1 ? lines[1].Value : std::string("(none)");
     };
     EXPECT_EQ(kind(1), "boss");
@@ -204,11 +204,11 @@ TEST_F(EntryCard, ReadsTheWholeLineNowInTheFileWithItsFileDateAndLineNumber) {
     home.AddNodelist(browser_test::Lines(Nodelist()));
     home.WriteIndex();
     ListStore s;
-    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
     CardSource source{&s.list, 4, "2:280/101", 2, 280, true};
     std::vector<CardLine> lines;
     std::string problem;
-    ASSERT_TRUE(BuildEntryCard(source, lines, problem)) << problem;
+    ASSERT_TRUE(BuildEntryCard(Config(), source, lines, problem)) << problem;
     Pairs_ pairs = Pairs(lines);
     auto value = [&](const std::string& label) {
         for (const auto& [l, v] : pairs)
@@ -223,7 +223,7 @@ TEST_F(EntryCard, ReadsTheWholeLineNowInTheFileWithItsFileDateAndLineNumber) {
     // The net's own line, read by the net's number.
     source.Index = 1;
     source.Address = "2:280/0";
-    ASSERT_TRUE(BuildEntryCard(source, lines, problem)) << problem;
+    ASSERT_TRUE(BuildEntryCard(Config(), source, lines, problem)) << problem;
     EXPECT_EQ(Pairs(lines)[1], std::make_pair(std::string("Kind"), std::string("net")));
     EXPECT_EQ(Pairs(lines)[2], std::make_pair(std::string("System"), std::string("Hamburg Net")));
 
@@ -233,13 +233,13 @@ TEST_F(EntryCard, ReadsTheWholeLineNowInTheFileWithItsFileDateAndLineNumber) {
     changed[5] = ",103" + changed[5].substr(4);
     WriteFileBytes(home.NodelistPath(1), browser_test::Lines(changed));
     source.Index = 4;
-    EXPECT_FALSE(BuildEntryCard(source, lines, problem));
+    EXPECT_FALSE(BuildEntryCard(Config(), source, lines, problem));
     EXPECT_EQ(problem, "The line of this entry has changed in the nodelist since the index was made.");
     EXPECT_TRUE(lines.empty());
     // An entry the loaders found out of step with the index is not read at all.
     s.list[2].LineMismatch = true;
     source.Index = 2;
-    EXPECT_FALSE(BuildEntryCard(source, lines, problem));
+    EXPECT_FALSE(BuildEntryCard(Config(), source, lines, problem));
     EXPECT_EQ(problem, "The index no longer names this entry's line, so nothing is shown of it.");
 }
 
@@ -249,19 +249,19 @@ TEST_F(EntryCard, AWholeLineIsReadPastAnyTextsCapacityAndCutOnlyPastTheLimit) {
     home.AddNodelist(browser_test::Lines({";A header", ",2,Short,Town,Sysop,1-2-3,9600,CM", longLine, ",3,After,X,Y,1,300,"}));
     std::string line;
     bool whole = false;
-    ASSERT_TRUE(ReadWholeNodelistLine(1, 11, line, &whole));
+    ASSERT_TRUE(ReadWholeNodelistLine(Config(), 1, 11, line, &whole));
     EXPECT_EQ(line, ",2,Short,Town,Sysop,1-2-3,9600,CM");
     EXPECT_TRUE(whole);
-    ASSERT_TRUE(ReadWholeNodelistLine(1, 46, line, &whole));
+    ASSERT_TRUE(ReadWholeNodelistLine(Config(), 1, 46, line, &whole));
     EXPECT_EQ(line.size(), WholeLineLimit);
     EXPECT_EQ(line, longLine.substr(0, WholeLineLimit));
     EXPECT_FALSE(whole);
     // Past the end and before the start: an empty line; no such nodelist: false.
-    ASSERT_TRUE(ReadWholeNodelistLine(1, 1 << 30, line, &whole));
+    ASSERT_TRUE(ReadWholeNodelistLine(Config(), 1, 1 << 30, line, &whole));
     EXPECT_EQ(line, "");
-    ASSERT_TRUE(ReadWholeNodelistLine(1, -1, line));
+    ASSERT_TRUE(ReadWholeNodelistLine(Config(), 1, -1, line));
     EXPECT_EQ(line, "");
-    EXPECT_FALSE(ReadWholeNodelistLine(2, 0, line));
+    EXPECT_FALSE(ReadWholeNodelistLine(Config(), 2, 0, line));
 }
 
 // ---- in the browser ---------------------------------------------------------
@@ -307,7 +307,7 @@ protected:
         std::string before = ScreenBytes();
         BoundedText<50> name;
         BoundedText<30> address;
-        BrowseNodelist(2, 280, name, address);
+        BrowseNodelist(Config(), 2, 280, name, address);
         browser_session::Running() = nullptr;
         EXPECT_EQ(OpenWindows().WindowDepth, 0);
         EXPECT_EQ(ScreenBytes(), before);
@@ -360,9 +360,9 @@ TEST_F(CardInTheBrowser, CCopiesTheAddressAndOnTheCardTheWholeText) {
     std::vector<CardLine> lines;
     std::string problem;
     ListStore s;
-    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
     source = {&s.list, 3, "2:280/100", 2, 280, true};
-    ASSERT_TRUE(BuildEntryCard(source, lines, problem));
+    ASSERT_TRUE(BuildEntryCard(Config(), source, lines, problem));
     EXPECT_EQ(rest, "\x1B]52;c;" + Base64(CardText(lines)) + "\x07");
     EXPECT_NE(ScreenText(run.screens[5]).find("Copied the card of 2:280/100"), std::string::npos);
 }

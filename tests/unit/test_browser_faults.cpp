@@ -103,7 +103,7 @@ protected:
         KeyHooks().KeyIdleHook = &PushNext;
         // The index is never made current here: the walks see a damaged
         // index as a home where it cannot be compiled again would.
-        Browsing().BrowserCompile = [](bool) {};
+        Browsing().BrowserCompile = [](const ConfigState&, bool) {};
     }
     void TearDown() override {
         Current = nullptr;
@@ -121,7 +121,7 @@ protected:
         BoundedText<50> name;
         BoundedText<30> address;
         try {
-            BrowseNodelist(zone, net, name, address);
+            BrowseNodelist(Config(), zone, net, name, address);
         } catch (const ProgramExited& e) {
             ADD_FAILURE() << "the browser stopped the program with exit code " << e.code;
         }
@@ -238,7 +238,7 @@ TEST(BrowserInAHost, AStopComesBackToTheHostWithTheScreenGivenBack) {
     Home home("browser-host-stop");
     home.AddNodelist(Lines(Example));
     home.WriteIndex();
-    Browsing().BrowserCompile = [](bool) {};
+    Browsing().BrowserCompile = [](const ConfigState&, bool) {};
     HostCleanups.clear();
     AddCleanupStep(&RecordHostCleanup);
     Walk walk;
@@ -253,7 +253,7 @@ TEST(BrowserInAHost, AStopComesBackToTheHostWithTheScreenGivenBack) {
         KeyHooks().KeyIdleHook = &PushNextWithLittleMemory;   // the start-up steps set the hooks to their defaults
         BoundedText<50> name;
         BoundedText<30> address;
-        BrowseNodelist(0, 0, name, address);
+        BrowseNodelist(Config(), 0, 0, name, address);
         ADD_FAILURE() << "the browser returned although no window could be opened";
     } catch (const NormalEndStop& stop) {
         caught = true;

@@ -113,7 +113,7 @@ struct Home {
         for (std::size_t i = 0; i < texts.size(); ++i) index += IndexOf(texts[i], static_cast<std::uint8_t>(i + 1));
         WriteIndexBytes(index);
     }
-    void WriteIndexBytes(const std::string& bytes) const { WriteFileBytes(IndexFileName(), bytes); }
+    void WriteIndexBytes(const std::string& bytes) const { WriteFileBytes(IndexFileName(Config()), bytes); }
 };
 
 // An entry list, and an index reader with its buffer.
@@ -122,7 +122,7 @@ struct ListStore {
     EntryList list;
     IndexScan scan;
     ListStore() {
-        scan.fileName = IndexFileName();
+        scan.fileName = IndexFileName(Config());
         scan.blockBuffer = buffer.data();
     }
 };

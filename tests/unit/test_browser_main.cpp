@@ -132,7 +132,7 @@ protected:
         Running = &run.script;
         std::string before = ScreenBytes();
         std::size_t free = LargestFreeBlock();
-        BrowseNodelist(zone, net, run.name, run.address);
+        BrowseNodelist(Config(), zone, net, run.name, run.address);
         Running = nullptr;
         // Leaving closes the window and gives both blocks back.
         EXPECT_EQ(OpenWindows().WindowDepth, 0);
@@ -464,9 +464,9 @@ TEST_F(Browser, ANodelistReplacedUnderTheIndexIsCompiledAgain) {
     SetFileTime(home.NodelistPath(1), "2024-01-01 10:00:00");
     static int compiles = 0;
     compiles = 0;
-    Browsing().BrowserCompile = [](bool force) {
+    Browsing().BrowserCompile = [](const ConfigState& config, bool force) {
         ++compiles;
-        CompileNodelists(force);
+        CompileNodelists(config, force);
     };
     Session run = Browse(0, 0, {{Right}, {Left}, {Esc}});
     EXPECT_EQ(compiles, 1);
@@ -503,7 +503,7 @@ TEST_F(Browser, AnIndexThatCannotBeMadeCurrentIsReportedOnceAndShowsNoWrongLine)
         WriteFileBytes(home.NodelistPath(1), Lines(moved));
         static int compiles = 0;
         compiles = 0;
-        Browsing().BrowserCompile = [](bool) { ++compiles; };
+        Browsing().BrowserCompile = [](const ConfigState&, bool) { ++compiles; };
         if (c.readOnly) chmod(home.dir.c_str(), 0555);
         // The first key closes the box.
         Session run = Browse(0, 0, {{Esc}, {Down}, {Right}, {Down, Down}, {Right}, {Left}, {Left}, {Esc}});
@@ -557,7 +557,7 @@ TEST_F(Browser, ANewIssueArrivingWhileBrowsingIsNotReadThroughTheOldIndex) {
     };
     static int compiles = 0;
     compiles = 0;
-    Browsing().BrowserCompile = [](bool) { ++compiles; };
+    Browsing().BrowserCompile = [](const ConfigState&, bool) { ++compiles; };
     Session run = Browse(0, 0, {{Down}, {Right}, {Down}, {Down}, {Right}, {Esc}});
     EXPECT_EQ(compiles, 0);   // every line read was the index's
     EXPECT_EQ(run.Sysop(2, 1), "Erik Euro");
@@ -579,7 +579,7 @@ TEST_F(Browser, EachNodelistIsResolvedOncePerSession) {
     EXPECT_EQ(run.Sysop(12, 2), "Nat");
     // Outside a session every load resolves anew.
     ListStore s;
-    LoadZones(s.list, s.scan);
+    LoadZones(Config(), s.list, s.scan);
     EXPECT_GT(Loader().NodelistResolutions - before, 2u);
 }
 

@@ -87,17 +87,17 @@ protected:
     // the loaders read.
     void Compile() {
         testing::internal::CaptureStdout();
-        int code = CompileNodelistsPlain();
+        int code = CompileNodelistsPlain(Config());
         std::string out = testing::internal::GetCapturedStdout();
         ASSERT_EQ(code, 0) << out;
-        store.scan.fileName = IndexFileName();
+        store.scan.fileName = IndexFileName(Config());
     }
 
     Session Browse(std::vector<std::vector<std::uint16_t>> batches) {
         Session run;
         run.script.batches = std::move(batches);
         browser_session::Running() = &run.script;
-        BrowseNodelist(0, 0, run.name, run.address);
+        BrowseNodelist(Config(), 0, 0, run.name, run.address);
         browser_session::Running() = nullptr;
         EXPECT_EQ(run.script.next, run.script.batches.size()) << "keys left unread";
         return run;
@@ -204,14 +204,14 @@ TEST_F(Pointlists, ThePointlistIsAZoneZeroEntryWhoseNetsAreItsBosses) {
     home.AddNodelist(Lines(Pointlist));
     Compile();
 
-    LoadZones(store.list, store.scan);
+    LoadZones(Config(), store.list, store.scan);
     ASSERT_EQ(store.list.Count, 1u);
     EXPECT_EQ(store.list[1].Kind, EntryKind::Zone);
     EXPECT_EQ(store.list[1].Number, 0);
     EXPECT_EQ(store.list[1].LineOffset, -1);
     EXPECT_EQ(store.list[1].SystemName.str(), "NL1.TXT");
 
-    LoadNetsOfZone(store.list, store.scan, 0, 1);
+    LoadNetsOfZone(Config(), store.list, store.scan, 0, 1);
     ASSERT_EQ(store.list.Count, 3u);
     EXPECT_FALSE(store.list.IndexMismatch);
     struct Boss {
@@ -233,7 +233,7 @@ TEST_F(Pointlists, ThePointlistIsAZoneZeroEntryWhoseNetsAreItsBosses) {
     }
 
     // The second boss of net 5020, by its line: its own point only.
-    LoadNodesOfNet(store.list, store.scan, 0, 5020, 1, Offset(Pointlist, 4));
+    LoadNodesOfNet(Config(), store.list, store.scan, 0, 5020, 1, Offset(Pointlist, 4));
     ASSERT_EQ(store.list.Count, 2u);
     EXPECT_EQ(store.list[1].Kind, EntryKind::Boss);
     EXPECT_EQ(store.list[1].BossNode, 1043);
@@ -366,7 +366,7 @@ TEST_F(Pointlists, DamagedBossLinesLeaveTheOtherBossesAndTheirPointsAlone) {
     };
     home.AddNodelist(Lines(lines));
     Compile();
-    LoadNetsOfZone(store.list, store.scan, 0, 1);
+    LoadNetsOfZone(Config(), store.list, store.scan, 0, 1);
     ASSERT_EQ(store.list.Count, 3u);
     EXPECT_FALSE(store.list.IndexMismatch);
     EXPECT_EQ(store.list[1].BossNode, 1042);
@@ -376,16 +376,16 @@ TEST_F(Pointlists, DamagedBossLinesLeaveTheOtherBossesAndTheirPointsAlone) {
     EXPECT_EQ(store.list[3].BossNode, 0);
 
     // The points of a Boss line left out are no points of the boss before it.
-    LoadNodesOfNet(store.list, store.scan, 0, 5020, 1, Offset(lines, 1));
+    LoadNodesOfNet(Config(), store.list, store.scan, 0, 5020, 1, Offset(lines, 1));
     ASSERT_EQ(store.list.Count, 2u);
     EXPECT_EQ(store.list[2].SysopName.str(), "Ivan Lantern");
     // A point number of letters reads as 0, as a node's does.
-    LoadNodesOfNet(store.list, store.scan, 0, 5020, 1, Offset(lines, 9));
+    LoadNodesOfNet(Config(), store.list, store.scan, 0, 5020, 1, Offset(lines, 9));
     ASSERT_EQ(store.list.Count, 2u);
     EXPECT_EQ(store.list[2].Number, 0);
     EXPECT_EQ(ComposeAddress(3, 0, 5020, store.list, 2).str(), "2:5020/1043.0");
     // An empty point line at the end of the list.
-    LoadNodesOfNet(store.list, store.scan, 0, 5020, 1, Offset(lines, 11));
+    LoadNodesOfNet(Config(), store.list, store.scan, 0, 5020, 1, Offset(lines, 11));
     ASSERT_EQ(store.list.Count, 2u);
     EXPECT_EQ(ComposeAddress(3, 0, 5020, store.list, 2).str(), "2:5020/0.0");
 
@@ -402,7 +402,7 @@ std::vector<std::string> LookedUp(const std::string& typed) {
     TypedAddress t;
     EXPECT_TRUE(ParseFullAddress(typed, t)) << typed;
     std::vector<std::string> out;
-    for (const FoundEntry& e : LookupAddress(t))
+    for (const FoundEntry& e : LookupAddress(Config(), t))
         out.push_back(FormatAddress(e.Address) + " " + std::string(EntryKindName(e)) + " " + std::to_string(e.FileNumber) +
                       " " + e.Line);
     return out;
@@ -450,7 +450,7 @@ TEST_F(Pointlists, FindGivesPointsTheAddressOfTheirBoss) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> got;
-        for (const FoundEntry& e : FindEntries(c.text)) got.push_back(FormatAddress(e.Address));
+        for (const FoundEntry& e : FindEntries(Config(), c.text)) got.push_back(FormatAddress(e.Address));
         EXPECT_EQ(got, c.addresses) << c.text;
     }
 }

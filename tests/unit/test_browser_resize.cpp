@@ -127,7 +127,7 @@ protected:
         BoundedText<50> name;
         BoundedText<30> address;
         std::size_t free = LargestFreeBlock();
-        BrowseNodelist(0, 0, name, address);
+        BrowseNodelist(Config(), 0, 0, name, address);
         Running = nullptr;
         EXPECT_EQ(OpenWindows().WindowDepth, 0);
         EXPECT_EQ(LargestFreeBlock(), free);

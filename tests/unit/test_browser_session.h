@@ -103,9 +103,9 @@ protected:
         Running() = &run.script;
         std::string before = ScreenBytes();
         if (at.empty()) {
-            BrowseNodelist(0, 0, run.name, run.address);
+            BrowseNodelist(Config(), 0, 0, run.name, run.address);
         } else {
-            BrowseNodelistAt(at, run.name, run.address);
+            BrowseNodelistAt(Config(), at, run.name, run.address);
         }
         Running() = nullptr;
         EXPECT_EQ(OpenWindows().WindowDepth, 0);

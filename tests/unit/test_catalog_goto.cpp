@@ -79,7 +79,7 @@ TEST_F(Goto, WhatATypedTextLeadsTo) {
     };
     for (const GotoCase& c : cases) {
         SCOPED_TRACE(std::string(c.text).substr(0, 20));
-        GotoAnswer a = ResolveGoto(c.text, c.context);
+        GotoAnswer a = ResolveGoto(Config(), c.text, c.context);
         ASSERT_EQ(a.Found, c.found) << a.Message;
         if (!c.found) {
             EXPECT_EQ(a.Message.substr(0, std::string(c.message).size()), c.message);

@@ -81,7 +81,7 @@ TEST_F(Loaders, TheExampleNodelistGivesItsNetsAndNodes) {
     home.WriteIndex();
     ListStore s;
 
-    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
     ExpectList(s.list, {{2, EntryKind::Net, "Zone Coordinator", "Europe Zone"},
                         {280, EntryKind::Net, "Host Sysop", "Net 280 Host"},
                         {281, EntryKind::Net, "Other Host", "Net 281 Host"}});
@@ -90,7 +90,7 @@ TEST_F(Loaders, TheExampleNodelistGivesItsNetsAndNodes) {
     EXPECT_EQ(s.list[3].FileNumber, 1);
     ExpectZeroTail(s.list);
 
-    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
     ExpectList(s.list, {{0, EntryKind::Net, "Host Sysop", "Net 280 Host"},
                         {1, EntryKind::Node, "Node One", "First Node"},
                         {100, EntryKind::Hub, "Hub Sysop", "The Hub"},
@@ -103,10 +103,10 @@ TEST_F(Loaders, TheExampleNodelistGivesItsNetsAndNodes) {
     ExpectZeroTail(s.list);
 
     // The zone's own net ends where the first host begins.
-    LoadNodesOfNet(s.list, s.scan, 2, 2, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 2, 0);
     ExpectList(s.list, {{0, EntryKind::Net, "Zone Coordinator", "Europe Zone"}});
 
-    LoadZones(s.list, s.scan);
+    LoadZones(Config(), s.list, s.scan);
     ExpectList(s.list, {{2, EntryKind::Zone, "Zone Coordinator", "Europe Zone"}});
     EXPECT_EQ(s.list[1].LineOffset, 0);
 }
@@ -118,11 +118,11 @@ TEST_F(Loaders, TheLastNetEndsAtTheEndOfTheFileOrAtACtrlZ) {
                      Lines({",2,Hidden,,Sh,,,"}));
     home.WriteIndex();
     ListStore s;
-    LoadNodesOfNet(s.list, s.scan, 3, 300, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 3, 300, 0);
     ExpectList(s.list, {{0, EntryKind::Net, "Hs", "H"},
                         {1, EntryKind::Node, "Sa", "A"},
                         {2, EntryKind::Node, "Sb", "B"}});
-    LoadNodesOfNet(s.list, s.scan, 4, 400, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 4, 400, 0);
     ExpectList(s.list, {{0, EntryKind::Net, "Hs", "H"}, {1, EntryKind::Node, "Sa", "A"}});
 }
 
@@ -132,11 +132,11 @@ TEST_F(Loaders, ARegionsOwnNodesAreTheNodeLevelOfItsNumber) {
                             "Host,2401,H,,Hs,,,"}));
     home.WriteIndex();
     ListStore s;
-    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
     ExpectList(s.list, {{2, EntryKind::Net, "Zs", "Z"},
                         {24, EntryKind::Region, "Rc", "Germany Region"},
                         {2401, EntryKind::Net, "Hs", "H"}});
-    LoadNodesOfNet(s.list, s.scan, 2, 24, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 24, 0);
     ExpectList(s.list, {{0, EntryKind::Region, "Rc", "Germany Region"},
                         {1, EntryKind::Node, "S1", "N1"},
                         {2, EntryKind::Node, "S2", "N2"}});
@@ -149,7 +149,7 @@ TEST_F(Loaders, KeywordsAreRecognisedInAnyCaseButNotAfterABlank) {
                             "host,11,H2,,Hs2,,,"}));
     home.WriteIndex();
     ListStore s;
-    LoadNodesOfNet(s.list, s.scan, 2, 10, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 10, 0);
     ExpectList(s.list, {{0, EntryKind::Net, "Hs", "H"},
                         {1, EntryKind::Hub, "sa", "a"},
                         {2, EntryKind::Hold, "sb", "b"},
@@ -218,13 +218,13 @@ TEST_F(Loaders, BossLinesAreMarkedAtTheNetAndNodeLevels) {
                             "Host,281,Plain,,Hp,,,UBOSS:2"}));
     home.WriteIndex();
     ListStore s;
-    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
     ASSERT_EQ(s.list.Count, 3);
     EXPECT_EQ(s.list[2].Kind, EntryKind::Boss);
     EXPECT_EQ(s.list[2].BossNet, 280);
     EXPECT_EQ(s.list[2].BossNode, 1027);
     EXPECT_EQ(s.list[3].Kind, EntryKind::Net);
-    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
     ASSERT_EQ(s.list.Count, 2);
     EXPECT_EQ(s.list[1].Kind, EntryKind::Boss);
     EXPECT_EQ(s.list[1].BossNode, 1027);
@@ -236,9 +236,9 @@ TEST_F(Loaders, NetsBeforeTheFirstZoneCountUnderZoneZero) {
     home.AddNodelist(Lines({"Host,100,Early,,He,,,", "Region,10,R,,Rr,,,", "Zone,1,Z,,Zs,,,", "Host,101,H,,Hs,,,"}));
     home.WriteIndex();
     ListStore s;
-    LoadNetsOfZone(s.list, s.scan, 0, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 0, 0);
     ExpectList(s.list, {{100, EntryKind::Net, "He", "Early"}, {10, EntryKind::Region, "Rr", "R"}});
-    LoadNetsOfZone(s.list, s.scan, 1, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 1, 0);
     ExpectList(s.list, {{1, EntryKind::Net, "Zs", "Z"}, {101, EntryKind::Net, "Hs", "H"}});
 }
 
@@ -252,7 +252,7 @@ TEST_F(Loaders, RegionsAndNetsBeforeTheFirstZoneAreReachedThroughZoneZero) {
     home.AddNodelist(Lines({"Host,200,Early,Here,Eve,,,", ",3,C,Here,Sc,,,", "Zone,1,Z,Here,Zed,,,", "Host,101,H,Here,Hs,,,"}));
     home.WriteIndex();
     ListStore s;
-    LoadZones(s.list, s.scan);
+    LoadZones(Config(), s.list, s.scan);
     ExpectList(s.list, {{0, EntryKind::Zone, "", "NL1.TXT"},
                         {0, EntryKind::Zone, "", "NL2.TXT"},
                         {1, EntryKind::Zone, "Zed", "Z"}});
@@ -261,21 +261,21 @@ TEST_F(Loaders, RegionsAndNetsBeforeTheFirstZoneAreReachedThroughZoneZero) {
     EXPECT_EQ(s.list[1].LineOffset, -1);
     EXPECT_FALSE(s.list.IndexMismatch);
 
-    LoadNetsOfZone(s.list, s.scan, 0, 1);
+    LoadNetsOfZone(Config(), s.list, s.scan, 0, 1);
     ExpectList(s.list, {{10, EntryKind::Region, "Rex", "Calif"}, {100, EntryKind::Net, "Hal", "LA"}});
-    LoadNetsOfZone(s.list, s.scan, 0, 2);
+    LoadNetsOfZone(Config(), s.list, s.scan, 0, 2);
     ExpectList(s.list, {{200, EntryKind::Net, "Eve", "Early"}});
     // Any nodelist: each one's early nets, none of them under zone 1.
-    LoadNetsOfZone(s.list, s.scan, 0, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 0, 0);
     ExpectList(s.list, {{10, EntryKind::Region, "Rex", "Calif"},
                         {100, EntryKind::Net, "Hal", "LA"},
                         {200, EntryKind::Net, "Eve", "Early"}});
-    LoadNetsOfZone(s.list, s.scan, 1, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 1, 0);
     ExpectList(s.list, {{1, EntryKind::Net, "Zed", "Z"}, {101, EntryKind::Net, "Hs", "H"}});
 
-    LoadNodesOfNet(s.list, s.scan, 0, 100, 1);
+    LoadNodesOfNet(Config(), s.list, s.scan, 0, 100, 1);
     ExpectList(s.list, {{0, EntryKind::Net, "Hal", "LA"}, {2, EntryKind::Node, "Sb", "B"}});
-    LoadNodesOfNet(s.list, s.scan, 0, 200, 2);
+    LoadNodesOfNet(Config(), s.list, s.scan, 0, 200, 2);
     ExpectList(s.list, {{0, EntryKind::Net, "Eve", "Early"}, {3, EntryKind::Node, "Sc", "C"}});
 }
 
@@ -289,7 +289,7 @@ TEST_F(Loaders, TheList1986IsBrowsableThroughZoneZero) {
     Config().NodelistConfig.NodelistCount = 1;
     Config().NodelistConfig.NodelistSpecs[1] = path;
     testing::internal::CaptureStdout();
-    int code = CompileNodelistsPlain();
+    int code = CompileNodelistsPlain(Config());
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(code, 0);
     // The regions and hosts of the file, counted from its text.
@@ -306,16 +306,16 @@ TEST_F(Loaders, TheList1986IsBrowsableThroughZoneZero) {
     ASSERT_GT(regions + hosts, 0u);
 
     ListStore s;
-    LoadZones(s.list, s.scan);
+    LoadZones(Config(), s.list, s.scan);
     ExpectList(s.list, {{0, EntryKind::Zone, "", "NODELIST.276"}});
-    LoadNetsOfZone(s.list, s.scan, 0, s.list[1].FileNumber);
+    LoadNetsOfZone(Config(), s.list, s.scan, 0, s.list[1].FileNumber);
     EXPECT_EQ(s.list.Count, regions + hosts);
     EXPECT_FALSE(s.list.IndexMismatch);
     std::uint32_t named = 0;
     for (std::uint32_t i = 1; i <= s.list.Count; ++i) named += !s.list[i].SysopName.empty();
     EXPECT_EQ(named, s.list.Count);
     const BrowserEntry net = s.list[2];
-    LoadNodesOfNet(s.list, s.scan, 0, net.Number, net.FileNumber);
+    LoadNodesOfNet(Config(), s.list, s.scan, 0, net.Number, net.FileNumber);
     EXPECT_GT(s.list.Count, 1u);
     EXPECT_EQ(s.list[1].SysopName, net.SysopName);
 }
@@ -326,24 +326,24 @@ TEST_F(Loaders, TheFileNumberChoosesTheNodelistOfAZoneThatTwoHold) {
     home.AddNodelist(Lines({"Zone,2,Second,,F2,,,", "Host,280,H2,,S2,,,", ",7,B,,Nb,,,", "Host,290,H3,,S3,,,"}));
     home.WriteIndex();
     ListStore s;
-    LoadZones(s.list, s.scan);
+    LoadZones(Config(), s.list, s.scan);
     ExpectList(s.list, {{2, EntryKind::Zone, "F1", "First"}, {2, EntryKind::Zone, "F2", "Second"}});
     EXPECT_EQ(s.list[2].FileNumber, 2);
 
-    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
     ExpectList(s.list, {{2, EntryKind::Net, "F1", "First"},
                         {280, EntryKind::Net, "S1", "H1"},
                         {2, EntryKind::Net, "F2", "Second"},
                         {280, EntryKind::Net, "S2", "H2"},
                         {290, EntryKind::Net, "S3", "H3"}});
-    LoadNetsOfZone(s.list, s.scan, 2, 2);
+    LoadNetsOfZone(Config(), s.list, s.scan, 2, 2);
     ExpectList(s.list, {{2, EntryKind::Net, "F2", "Second"},
                         {280, EntryKind::Net, "S2", "H2"},
                         {290, EntryKind::Net, "S3", "H3"}});
 
-    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
     ExpectList(s.list, {{0, EntryKind::Net, "S1", "H1"}, {1, EntryKind::Node, "Na", "A"}});
-    LoadNodesOfNet(s.list, s.scan, 2, 280, 2);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 2);
     ExpectList(s.list, {{0, EntryKind::Net, "S2", "H2"}, {7, EntryKind::Node, "Nb", "B"}});
     EXPECT_EQ(s.list[2].FileNumber, 2);
 }
@@ -363,7 +363,7 @@ TEST_F(Loaders, LevelsHoldEveryEntry) {
     home.WriteIndex();
     ListStore s;
 
-    LoadZones(s.list, s.scan);
+    LoadZones(Config(), s.list, s.scan);
     ASSERT_EQ(s.list.Count, 1200 + 1 + 1);
     for (std::uint32_t i = 1; i <= 1200; ++i) {
         ASSERT_EQ(s.list[i].Number, i);
@@ -372,7 +372,7 @@ TEST_F(Loaders, LevelsHoldEveryEntry) {
     EXPECT_EQ(s.list[1201].Number, 9000);
     EXPECT_FALSE(s.list.IndexMismatch);
 
-    LoadNetsOfZone(s.list, s.scan, 9000, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 9000, 0);
     ASSERT_EQ(s.list.Count, 1201u);
     EXPECT_EQ(s.list[1].Number, 9000);   // the zone's own net
     for (std::uint32_t i = 2; i <= 1201; ++i) {
@@ -381,7 +381,7 @@ TEST_F(Loaders, LevelsHoldEveryEntry) {
     }
     ExpectZeroTail(s.list);
 
-    LoadNodesOfNet(s.list, s.scan, 1, 5, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 1, 5, 0);
     ASSERT_EQ(s.list.Count, 2001u);
     EXPECT_EQ(s.list[1].Number, 0);
     for (std::uint32_t i = 2; i <= 2001; ++i) {
@@ -393,7 +393,7 @@ TEST_F(Loaders, LevelsHoldEveryEntry) {
 
     // A shorter level afterwards leaves nothing of the long one behind,
     // and holds storage for its own entries only.
-    LoadNodesOfNet(s.list, s.scan, 1, 1, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 1, 1, 0);
     ASSERT_EQ(s.list.Count, 1u);
     EXPECT_LT(s.list.Entries.capacity(), 100u);
     ExpectZeroTail(s.list);
@@ -404,13 +404,13 @@ TEST_F(Loaders, WithoutAnIndexEveryLoaderLeavesTheListAsItWas) {
     home.AddNodelist(Lines(ExampleLines));
     home.WriteIndex();
     ListStore s;
-    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
     ASSERT_EQ(s.list.Count, 3);
-    std::remove(IndexFileName().c_str());
+    std::remove(IndexFileName(Config()).c_str());
     std::string before = ScreenBytes();
-    LoadZones(s.list, s.scan);
-    LoadNetsOfZone(s.list, s.scan, 2, 0);
-    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    LoadZones(Config(), s.list, s.scan);
+    LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
     ExpectList(s.list, {{2, EntryKind::Net, "Zone Coordinator", "Europe Zone"},
                         {280, EntryKind::Net, "Host Sysop", "Net 280 Host"},
                         {281, EntryKind::Net, "Other Host", "Net 281 Host"}});
@@ -422,11 +422,11 @@ TEST_F(Loaders, ANetNotInTheIndexGivesAnEmptyList) {
     home.AddNodelist(Lines(ExampleLines));
     home.WriteIndex();
     ListStore s;
-    LoadZones(s.list, s.scan);
-    LoadNodesOfNet(s.list, s.scan, 2, 999, 0);
+    LoadZones(Config(), s.list, s.scan);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 999, 0);
     EXPECT_EQ(s.list.Count, 0);
     ExpectZeroTail(s.list);
-    LoadNodesOfNet(s.list, s.scan, 2, 280, 5);   // no such file among the records
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 5);   // no such file among the records
     EXPECT_EQ(s.list.Count, 0);
 }
 
@@ -436,12 +436,12 @@ TEST_F(Loaders, EntriesOfAMissingNodelistKeepTheirNumberAndKindWithBlankNames) {
     home.WriteIndex();
     std::remove(home.NodelistPath(1).c_str());
     ListStore s;
-    LoadZones(s.list, s.scan);
+    LoadZones(Config(), s.list, s.scan);
     ExpectList(s.list, {{2, EntryKind::Zone, "", ""}});
-    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
     ExpectList(s.list, {{2, EntryKind::Net, "", ""}, {280, EntryKind::Net, "", ""}, {281, EntryKind::Net, "", ""}});
     EXPECT_EQ(s.list[2].LineOffset, OffsetOfLine(ExampleLines, 2));
-    LoadNodesOfNet(s.list, s.scan, 2, 280, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
     EXPECT_EQ(s.list.Count, 0);
 }
 
@@ -452,13 +452,13 @@ TEST_F(Loaders, TheNetLoaderReportsItsProgressFromTheFirstRecordToItsEnd) {
     ListStore s;
     std::vector<std::string> told;
     LoadProgress progress{[&](std::string_view text) { told.emplace_back(text); }, [&] { told.emplace_back("end"); }};
-    LoadNetsOfZone(s.list, s.scan, 2, 0, progress);
+    LoadNetsOfZone(Config(), s.list, s.scan, 2, 0, progress);
     EXPECT_EQ(told, (std::vector<std::string>{"Reading networks", "end"}));
     EXPECT_GT(s.list.Count, 0u);
     // Without a caller to tell, the load is the same and nothing is drawn.
     std::string before = ScreenBytes();
     std::uint32_t count = s.list.Count;
-    LoadNetsOfZone(s.list, s.scan, 2, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
     EXPECT_EQ(s.list.Count, count);
     EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before);
@@ -466,7 +466,7 @@ TEST_F(Loaders, TheNetLoaderReportsItsProgressFromTheFirstRecordToItsEnd) {
     // An empty index delivers no record, so nothing is reported.
     told.clear();
     home.WriteIndexBytes("");
-    LoadNetsOfZone(s.list, s.scan, 2, 0, progress);
+    LoadNetsOfZone(Config(), s.list, s.scan, 2, 0, progress);
     EXPECT_TRUE(told.empty());
     EXPECT_EQ(s.list.Count, 0);
 }
@@ -487,7 +487,7 @@ TEST_F(Loaders, DamagedIndexRecordsNeverReadOutsideTheNodelists) {
                         IdxRecord(IndexKind::Zone, 8, 0, 0) + IdxRecord(9, 8, 1, 0);
     home.WriteIndexBytes(index);
     ListStore s;
-    LoadZones(s.list, s.scan);
+    LoadZones(Config(), s.list, s.scan);
     // A line that is not the record's (another keyword or number, or no
     // line at all) gives no names and marks the list; a nodelist outside
     // the configuration gives none either.
@@ -504,7 +504,7 @@ TEST_F(Loaders, DamagedIndexRecordsNeverReadOutsideTheNodelists) {
     EXPECT_TRUE(s.list[5].LineMismatch);
     EXPECT_TRUE(s.list[6].LineMismatch);
 
-    LoadNetsOfZone(s.list, s.scan, 7, 0);
+    LoadNetsOfZone(Config(), s.list, s.scan, 7, 0);
     // Nets 71 and 72 belong to other nodelists (0 and 200), which have no
     // zone 7: each nodelist's records count under its own zones.
     ExpectList(s.list, {{7, EntryKind::Net, "", ""}, {77, EntryKind::Net, "", ""}, {70, EntryKind::Net, "", ""}});
@@ -512,29 +512,29 @@ TEST_F(Loaders, DamagedIndexRecordsNeverReadOutsideTheNodelists) {
 
     // A net line before the start of the file: the net alone, no nodes
     // read from the top of the file.
-    LoadNodesOfNet(s.list, s.scan, 7, 77, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 7, 77, 0);
     ExpectList(s.list, {{0, EntryKind::Net, "", ""}});
     EXPECT_EQ(s.list[1].LineOffset, -70);
     // Past the end: the net alone.
-    LoadNodesOfNet(s.list, s.scan, 7, 70, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 7, 70, 0);
     ExpectList(s.list, {{0, EntryKind::Net, "", ""}});
     // File numbers outside the configuration: no nodelist to open.
-    LoadNodesOfNet(s.list, s.scan, 7, 71, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 7, 71, 0);
     EXPECT_EQ(s.list.Count, 0);
-    LoadNodesOfNet(s.list, s.scan, 7, 72, 0);
+    LoadNodesOfNet(Config(), s.list, s.scan, 7, 72, 0);
     EXPECT_EQ(s.list.Count, 0);
     // A record of a kind no compiler writes never starts a net.
-    LoadNodesOfNet(s.list, s.scan, 8, 8, 1);
+    LoadNodesOfNet(Config(), s.list, s.scan, 8, 8, 1);
     EXPECT_EQ(s.list.Count, 0);
 
     Text line = "stale";
-    EXPECT_FALSE(ReadNodelistLine(0, 0, line));
-    EXPECT_FALSE(ReadNodelistLine(2, 0, line));
-    EXPECT_TRUE(ReadNodelistLine(1, -1, line));
+    EXPECT_FALSE(ReadNodelistLine(Config(), 0, 0, line));
+    EXPECT_FALSE(ReadNodelistLine(Config(), 2, 0, line));
+    EXPECT_TRUE(ReadNodelistLine(Config(), 1, -1, line));
     EXPECT_TRUE(line.empty());
-    EXPECT_TRUE(ReadNodelistLine(1, static_cast<std::int32_t>(text.size()) + 10, line));
+    EXPECT_TRUE(ReadNodelistLine(Config(), 1, static_cast<std::int32_t>(text.size()) + 10, line));
     EXPECT_TRUE(line.empty());
-    EXPECT_TRUE(ReadNodelistLine(1, OffsetOfLine(ExampleLines, 8), line));
+    EXPECT_TRUE(ReadNodelistLine(Config(), 1, OffsetOfLine(ExampleLines, 8), line));
     EXPECT_EQ(line.str(), ExampleLines[7]);
 }
 
@@ -557,13 +557,13 @@ TEST_F(Loaders, RandomIndexBytesNeverBreakTheLoaders) {
             bytes += static_cast<char>(b);
         }
         home.WriteIndexBytes(bytes);
-        LoadZones(s.list, s.scan);
+        LoadZones(Config(), s.list, s.scan);
         ASSERT_LE(s.list.Count, size / IndexRecordSize);
         ASSERT_EQ(s.list.Entries.size(), s.list.Count);
-        LoadNetsOfZone(s.list, s.scan, static_cast<std::uint16_t>(round % 4), static_cast<std::uint8_t>(round % 3));
+        LoadNetsOfZone(Config(), s.list, s.scan, static_cast<std::uint16_t>(round % 4), static_cast<std::uint8_t>(round % 3));
         ASSERT_LE(s.list.Count, size / IndexRecordSize);
         ASSERT_EQ(s.list.Entries.size(), s.list.Count);
-        LoadNodesOfNet(s.list, s.scan, static_cast<std::uint16_t>(round % 4), static_cast<std::uint16_t>(round % 3), 0);
+        LoadNodesOfNet(Config(), s.list, s.scan, static_cast<std::uint16_t>(round % 4), static_cast<std::uint16_t>(round % 3), 0);
         ASSERT_EQ(s.list.Entries.size(), s.list.Count);
         EXPECT_EQ(OpenWindows().WindowDepth, 0);
     }

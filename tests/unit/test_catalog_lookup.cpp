@@ -153,14 +153,14 @@ TEST_F(LookupHome, FindsEveryEntryOfTheAddress) {
         SCOPED_TRACE(c.text);
         TypedAddress t;
         ASSERT_TRUE(ParseFullAddress(c.text, t));
-        EXPECT_EQ(Described(LookupAddress(t)), c.expected);
+        EXPECT_EQ(Described(LookupAddress(Config(), t)), c.expected);
     }
 }
 
 TEST_F(LookupHome, GivesTheWholeLineAndItsOffset) {
     TypedAddress t;
     ASSERT_TRUE(ParseFullAddress("2:281/7", t));
-    std::vector<FoundEntry> found = LookupAddress(t);
+    std::vector<FoundEntry> found = LookupAddress(Config(), t);
     ASSERT_EQ(found.size(), 1u);
     std::int32_t offset = 0;
     for (int i = 0; i < 8; ++i) offset += static_cast<std::int32_t>(FirstLines[static_cast<std::size_t>(i)].size() + 2);
@@ -172,8 +172,8 @@ TEST_F(LookupHome, GivesTheWholeLineAndItsOffset) {
 TEST_F(LookupHome, AShortFormIsNotLookedUpUntilCompleted) {
     TypedAddress t;
     ASSERT_TRUE(ParseTypedAddress("280/5", t));
-    EXPECT_TRUE(LookupAddress(t).empty());
-    EXPECT_EQ(Described(LookupAddress(CompleteAddress(t, 2, 0))), std::vector<std::string>{"1 7 Pvt 2:280/5"});
+    EXPECT_TRUE(LookupAddress(Config(), t).empty());
+    EXPECT_EQ(Described(LookupAddress(Config(), CompleteAddress(t, 2, 0))), std::vector<std::string>{"1 7 Pvt 2:280/5"});
 }
 
 TEST_F(LookupHome, ARecordWhoseLineIsAnotherIsPassedOver) {
@@ -191,9 +191,9 @@ TEST_F(LookupHome, ARecordWhoseLineIsAnotherIsPassedOver) {
     home.WriteIndexBytes(bad);
     TypedAddress t;
     ASSERT_TRUE(ParseFullAddress("2:281", t));
-    EXPECT_TRUE(LookupAddress(t).empty());
+    EXPECT_TRUE(LookupAddress(Config(), t).empty());
     ASSERT_TRUE(ParseFullAddress("2:280/5", t));
-    EXPECT_EQ(Described(LookupAddress(t)), std::vector<std::string>{"1 7 Pvt 2:280/5"});
+    EXPECT_EQ(Described(LookupAddress(Config(), t)), std::vector<std::string>{"1 7 Pvt 2:280/5"});
 }
 
 }  // namespace
@@ -211,12 +211,12 @@ TEST(LookupOnNodelists, AgreesWithTheBrowsersLevelsAndWithTheSearch) {
         home.AddNodelist(ReadFileBytes(path));
         home.WriteIndex();
         ListStore store;
-        std::vector<ContextRecord> records = RecordsOfNodelist(ReadIndexRecords(), 1);
+        std::vector<ContextRecord> records = RecordsOfNodelist(ReadIndexRecords(Config()), 1);
         std::size_t checked = 0;
         for (std::size_t k = 0; k < records.size(); k += 7) {
             const ContextRecord& c = records[k];
             if (c.Record.kind == IndexKind::Zone) continue;
-            LoadNodesOfNet(store.list, store.scan, c.Zone, c.Net, 1, c.Record.offset);
+            LoadNodesOfNet(Config(), store.list, store.scan, c.Zone, c.Net, 1, c.Record.offset);
             ASSERT_GE(store.list.Count, 1u);
             const BrowserEntry& head = store.list[1];
             for (std::uint32_t i = 2; i <= store.list.Count; i += 5) {
@@ -227,7 +227,7 @@ TEST(LookupOnNodelists, AgreesWithTheBrowsersLevelsAndWithTheSearch) {
                 t.Address = a;
                 t.HasZone = t.HasNet = t.HasNode = true;
                 t.HasPoint = a.point != 0;
-                std::vector<FoundEntry> found = LookupAddress(t);
+                std::vector<FoundEntry> found = LookupAddress(Config(), t);
                 bool same = false;
                 for (const FoundEntry& f : found) same = same || (f.LineOffset == e.LineOffset && f.FileNumber == 1);
                 EXPECT_TRUE(same) << FormatAddress(a) << " at offset " << e.LineOffset;
@@ -235,7 +235,7 @@ TEST(LookupOnNodelists, AgreesWithTheBrowsersLevelsAndWithTheSearch) {
             }
         }
         EXPECT_GT(checked, 0u);
-        std::vector<FoundEntry> hits = FindEntries("an");
+        std::vector<FoundEntry> hits = FindEntries(Config(), "an");
         ASSERT_FALSE(hits.empty());
         for (std::size_t i = 0; i < hits.size(); i += 97) {
             TypedAddress t;
@@ -245,7 +245,7 @@ TEST(LookupOnNodelists, AgreesWithTheBrowsersLevelsAndWithTheSearch) {
                         hits[i].Kind != EntryKind::Net;
             t.HasPoint = t.Address.point != 0;
             bool same = false;
-            for (const FoundEntry& f : LookupAddress(t)) {
+            for (const FoundEntry& f : LookupAddress(Config(), t)) {
                 same = same || (f.LineOffset == hits[i].LineOffset && f.LineNumber == hits[i].LineNumber &&
                                 f.Line == hits[i].Line);
             }

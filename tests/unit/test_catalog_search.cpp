@@ -92,12 +92,12 @@ TEST_F(SearchHome, FindsTheEntriesOfATextTable) {
     };
     for (const FindCase& c : cases) {
         SCOPED_TRACE("text \"" + c.text.substr(0, 40) + "\"");
-        EXPECT_EQ(AddressesOf(FindEntries(c.text)), c.expected);
+        EXPECT_EQ(AddressesOf(FindEntries(Config(), c.text)), c.expected);
     }
 }
 
 TEST_F(SearchHome, GivesKindOffsetLineNumberAndTheWholeLine) {
-    std::vector<FoundEntry> found = FindEntries("private");
+    std::vector<FoundEntry> found = FindEntries(Config(), "private");
     ASSERT_EQ(found.size(), 1u);
     const std::vector<std::string> lines = FirstLines();
     std::int32_t offset = 0;
@@ -108,19 +108,19 @@ TEST_F(SearchHome, GivesKindOffsetLineNumberAndTheWholeLine) {
     EXPECT_EQ(found[0].LineNumber, 6u);
     EXPECT_EQ(found[0].Line, lines[5]);
 
-    std::vector<FoundEntry> far = FindEntries("far_away");
+    std::vector<FoundEntry> far = FindEntries(Config(), "far_away");
     ASSERT_EQ(far.size(), 1u);
     EXPECT_EQ(far[0].Line, lines[8]);   // the line whole, however long
     EXPECT_EQ(far[0].LineNumber, 9u);
 
-    std::vector<FoundEntry> points = FindEntries("points_of");
+    std::vector<FoundEntry> points = FindEntries(Config(), "points_of");
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points[0].Kind, EntryKind::Boss);
     EXPECT_EQ(EntryKindName(points[0]), "Boss");
-    std::vector<FoundEntry> point = FindEntries("point_three");
+    std::vector<FoundEntry> point = FindEntries(Config(), "point_three");
     ASSERT_EQ(point.size(), 1u);
     EXPECT_EQ(EntryKindName(point[0]), "Point");
-    std::vector<FoundEntry> zone = FindEntries("europe_zone");
+    std::vector<FoundEntry> zone = FindEntries(Config(), "europe_zone");
     ASSERT_EQ(zone.size(), 1u);
     EXPECT_EQ(zone[0].Kind, EntryKind::Zone);
     EXPECT_EQ(zone[0].LineNumber, 2u);
@@ -129,9 +129,9 @@ TEST_F(SearchHome, GivesKindOffsetLineNumberAndTheWholeLine) {
 TEST_F(SearchHome, FollowsTheCaseMapOfTheCountry) {
     // A case map in which o-umlaut upper-cases to a plain O: "JORG" then
     // finds the sysop, as the name compares of the browser would.
-    EXPECT_TRUE(FindEntries("JORG").empty());
+    EXPECT_TRUE(FindEntries(Config(), "JORG").empty());
     CaseMapping().UpcaseTable[0x94 - 0x80] = 'O';
-    EXPECT_EQ(AddressesOf(FindEntries("JORG")), std::vector<std::string>{"1 2:280/5"});
+    EXPECT_EQ(AddressesOf(FindEntries(Config(), "JORG")), std::vector<std::string>{"1 2:280/5"});
 }
 
 TEST(Search, StopsAtCtrlZAndCountsLinesBeforeTheFirstZoneAsZoneZero) {
@@ -144,8 +144,8 @@ TEST(Search, StopsAtCtrlZAndCountsLinesBeforeTheFirstZoneAsZoneZero) {
                          }) +
                          "\x1A" + Lines({",3,Hidden_Node,Old_Town,After_The_End,1-1-3,300,"}));
         home.WriteIndex();
-        EXPECT_EQ(AddressesOf(FindEntries("old_town")), (std::vector<std::string>{"1 0:100/0", "1 0:100/2"}));
-        EXPECT_TRUE(FindEntries("after_the_end").empty());
+        EXPECT_EQ(AddressesOf(FindEntries(Config(), "old_town")), (std::vector<std::string>{"1 0:100/0", "1 0:100/2"}));
+        EXPECT_TRUE(FindEntries(Config(), "after_the_end").empty());
     }
     StopScreen();
 }

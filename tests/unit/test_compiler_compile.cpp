@@ -228,7 +228,7 @@ TEST_F(Compiler, WindowShowsTheLinesWithTitleFrameAndPause) {
     Configure({"EX.001"});
     std::string before = ScreenBytes();
     std::int32_t start = PlatformTimeOfDay();
-    CompileNodelists(false);
+    CompileNodelists(Config(), false);
 
     ASSERT_TRUE(Shot.taken);
     EXPECT_NE(Shot.topRow.find(" Compiling nodelists "), std::string::npos) << Shot.topRow;
@@ -263,7 +263,7 @@ TEST_F(Compiler, KeyEndsThePauseAndStaysForTheBrowser) {
     WriteFileBytes(dir + "EX.001", ExampleList);
     Configure({"EX.001"});
     PushKeyAtShow = true;
-    CompileNodelists(false);
+    CompileNodelists(Config(), false);
     ASSERT_TRUE(Shot.taken);
     EXPECT_EQ(PlatformTimeOfDay(), Shot.clockAtShow) << "the pause ends at once";
     ASSERT_EQ(TestKeysPending(), 1u);
@@ -278,7 +278,7 @@ TEST_F(Compiler, WindowIsCentredOnWideScreens) {
     InitVideo();
     WriteFileBytes(dir + "EX.001", ExampleList);
     Configure({"EX.001"});
-    CompileNodelists(true);
+    CompileNodelists(Config(), true);
     ASSERT_TRUE(Shot.taken);
     EXPECT_EQ(Video().HalfScreenCols, 66);
     EXPECT_EQ(Shot.cornerChar, 0xDA);
@@ -415,7 +415,7 @@ TEST_F(Compiler, NodelistThatCannotBeOpenedIsShownAndMakesTheIndexStale) {
     // Every later start compiles again, the window showing the failure.
     for (int start = 0; start < 2; ++start) {
         Shot = WindowShot{};
-        CompileNodelists(false);
+        CompileNodelists(Config(), false);
         ASSERT_TRUE(Shot.taken);
         EXPECT_NE(std::find(Shot.rows.begin(), Shot.rows.end(), " \xFE Cannot open MISSING.001"), Shot.rows.end());
     }
@@ -505,7 +505,7 @@ TEST_F(Compiler, StalenessTable) {
         Shot = WindowShot{};
         std::string screenBefore = ScreenBytes();
         std::int32_t clockBefore = PlatformTimeOfDay();
-        CompileNodelists(false);
+        CompileNodelists(Config(), false);
         EXPECT_EQ(Shot.taken, c.compiles);
         if (c.compiles) {
             EXPECT_NE(IdOf(Idx()).mtime, idxBefore.mtime);
@@ -529,7 +529,7 @@ TEST_F(Compiler, ForceCompilesACurrentIndex) {
     std::string idx = ReadFileBytes(Idx());
     SetFileTime(Idx(), "2001-01-01 00:00:00");
     std::int64_t oldTime = IdOf(Idx()).mtime;
-    CompileNodelists(true);
+    CompileNodelists(Config(), true);
     EXPECT_TRUE(Shot.taken);
     EXPECT_NE(IdOf(Idx()).mtime, oldTime);
     EXPECT_EQ(ReadFileBytes(Idx()), idx);
@@ -540,11 +540,11 @@ TEST_F(Compiler, EntryConditions) {
     // Too little memory: nothing tested, shown or written.
     Configure({"EX.001"});
     SetMemoryBudget(9999);
-    CompileNodelists(true);
+    CompileNodelists(Config(), true);
     EXPECT_FALSE(Shot.taken);
     EXPECT_FALSE(Exists(Idx()));
     SetMemoryBudget(10000);
-    CompileNodelists(false);
+    CompileNodelists(Config(), false);
     EXPECT_TRUE(Shot.taken);
     EXPECT_TRUE(Exists(Idx()));
     ResetMemoryBudget();
@@ -554,14 +554,14 @@ TEST_F(Compiler, EntryConditions) {
     std::filesystem::remove(Inc());
     Shot = WindowShot{};
     Configure({"", "EX.001"});
-    CompileNodelists(true);
+    CompileNodelists(Config(), true);
     EXPECT_FALSE(Shot.taken);
     EXPECT_FALSE(Exists(Idx()));
     Configure({});
-    CompileNodelists(true);
+    CompileNodelists(Config(), true);
     EXPECT_FALSE(Shot.taken);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(CompileNodelistsPlain(), 1);
+    EXPECT_EQ(CompileNodelistsPlain(Config()), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no nodelist"), std::string::npos);
 }
 
@@ -591,7 +591,7 @@ TEST_F(Compiler, NamesShowAsTheirCharactersAndNeverAsControls) {
 
         Shot = WindowShot{};
         std::uint32_t bells = BellsRung();
-        CompileNodelists(true);
+        CompileNodelists(Config(), true);
         ASSERT_TRUE(Shot.taken);
         ASSERT_GE(Shot.rows.size(), 2u);
         EXPECT_EQ(Shot.rows[1], " \xFE Compiling: " + c.cells);
@@ -603,7 +603,7 @@ TEST_F(Compiler, NamesShowAsTheirCharactersAndNeverAsControls) {
 TEST_F(Compiler, ANumberAboveSixteenBitsIsReportedInTheWindow) {
     WriteFileBytes(dir + "W.001", ";A\r\nZone,1\r\nRegion,70000\r\n,1\r\n");
     Configure({"W.001"});
-    CompileNodelists(true);
+    CompileNodelists(Config(), true);
     ASSERT_TRUE(Shot.taken);
     EXPECT_NE(std::find(Shot.rows.begin(), Shot.rows.end(),
                         " \xFE W.001 line 3: Region 70000 above 65535, stored as 4464"),
@@ -627,7 +627,7 @@ TEST_F(Compiler, IncludeFileThatCannotBeCreatedIsReported) {
 
     // In the window the message stays for the pause; then the window closes.
     std::string before = ScreenBytes();
-    CompileNodelists(false);
+    CompileNodelists(Config(), false);
     ASSERT_TRUE(Shot.taken);
     ASSERT_GE(Shot.rows.size(), 2u);
     EXPECT_EQ(Shot.rows[1].substr(0, 17), " \xFE Cannot create ");
@@ -648,7 +648,7 @@ void CompileWithTwoDescriptorsLeft() {
     files.rlim_cur = static_cast<rlim_t>(limit);
     files.rlim_max = static_cast<rlim_t>(limit);
     if (setrlimit(RLIMIT_NOFILE, &files) != 0) std::_Exit(90);
-    std::exit(RunLikeMain(CompileNodelistsPlain));
+    std::exit(RunLikeMain([] { return CompileNodelistsPlain(Config()); }));
 }
 
 TEST_F(Compiler, IndexFileThatCannotBeCreatedIsReportedAndTheOldIndexKept) {
@@ -673,7 +673,7 @@ void CompileUnderFileSizeLimitInto(rlim_t bytes, const std::string& out) {
     limit.rlim_cur = bytes;
     limit.rlim_max = bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::exit(RunLikeMain(CompileNodelistsPlain));
+    std::exit(RunLikeMain([] { return CompileNodelistsPlain(Config()); }));
 }
 
 TEST_F(Compiler, WriteErrorIsFatalAndKeepsThePreviousIndexByteForByte) {
@@ -694,7 +694,7 @@ TEST_F(Compiler, WriteErrorIsFatalAndKeepsThePreviousIndexByteForByte) {
     EXPECT_EQ(ReadFileBytes(Inc()), inc);
     EXPECT_EQ(LeftOver(dir), std::vector<std::string>{});
     // The previous index is stale: the next start compiles it anew.
-    CompileNodelists(false);
+    CompileNodelists(Config(), false);
     EXPECT_TRUE(Shot.taken);
     EXPECT_EQ(ReadIndex(Idx()).size(), 100u);
 }
@@ -712,7 +712,7 @@ TEST_F(Compiler, AFatalStopOnItsWayToMainLeavesNoTemporary) {
     int code = -1;
     testing::internal::CaptureStdout();
     try {
-        CompileNodelistsPlain();
+        CompileNodelistsPlain(Config());
     } catch (const ProgramExited& e) {
         code = e.code;
     }
@@ -730,7 +730,7 @@ void CompileUnderFileSizeLimit(rlim_t bytes) {
     limit.rlim_cur = bytes;
     limit.rlim_max = bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::exit(RunLikeMain(CompileNodelistsPlain));
+    std::exit(RunLikeMain([] { return CompileNodelistsPlain(Config()); }));
 }
 
 TEST_F(Compiler, FileSizeLimitGivesWriteErrorNotASignal) {
@@ -925,7 +925,7 @@ TEST_F(Compiler, SharedNodelistsGiveTheReferenceIndexAndTheReadmeTotals) {
     EXPECT_EQ(ReadInclude(Inc()).size(), specs.size());
     // And the index is then current.
     Shot = WindowShot{};
-    CompileNodelists(false);
+    CompileNodelists(Config(), false);
     EXPECT_FALSE(Shot.taken);
 }
 
@@ -961,7 +961,7 @@ TEST_F(Compiler, CoreWritesEveryLineThroughItsSinkAndNothingOnTheScreen) {
     CompileOutcome outcome;
     {
         FileLock lock;
-        outcome = CompileHoldingLock(sink, lock, false);
+        outcome = CompileHoldingLock(Config(), sink, lock, false);
     }
     EXPECT_EQ(ScreenBytes(), screenBefore);
     EXPECT_EQ(OpenWindows().WindowDepth, 0);
@@ -1006,7 +1006,7 @@ TEST_F(Compiler, CoreAfterTheLockSaysSoWhenTheIndexIsAlreadyCurrent) {
         std::int64_t oldTime = IdOf(Idx()).mtime;
         RecordingSink sink;
         FileLock lock;
-        CompileOutcome outcome = CompileHoldingLock(sink, lock, c.onlyWhenStale);
+        CompileOutcome outcome = CompileHoldingLock(Config(), sink, lock, c.onlyWhenStale);
         EXPECT_EQ(outcome.Compiled, c.compiles ? 1 : 0);
         EXPECT_EQ(IdOf(Idx()).mtime != oldTime, c.compiles);
         bool said = sink.Written() == "\r\n \xFE The index is current: another compile has just built it\r\n";
@@ -1060,7 +1060,7 @@ void CompileIntoPipeUnderTinyLimit(int out) {
     limit.rlim_cur = 16;
     limit.rlim_max = 16;
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::exit(RunLikeMain(CompileNodelistsPlain));
+    std::exit(RunLikeMain([] { return CompileNodelistsPlain(Config()); }));
 }
 
 TEST_F(PlainCompile, LinesWrittenBeforeAFatalWriteErrorReachStandardOutput) {
@@ -1091,7 +1091,7 @@ void CompileIntoClosedPipe() {
     if (pipe(fds) != 0) std::_Exit(90);
     close(fds[0]);
     if (dup2(fds[1], STDOUT_FILENO) < 0) std::_Exit(91);
-    int code = RunLikeMain(CompileNodelistsPlain);
+    int code = RunLikeMain([] { return CompileNodelistsPlain(Config()); });
     std::_Exit(code);
 }
 
@@ -1104,8 +1104,8 @@ TEST_F(PlainCompile, AReaderThatGoesAwayDoesNotEndTheCompile) {
     // The lost output is an error of the run, reported on standard error.
     EXPECT_EXIT(CompileIntoClosedPipe(), ::testing::ExitedWithCode(1), "orblex: cannot write standard output: Broken pipe");
     // The index is complete and in place.
-    EXPECT_EQ(ReadFileBytes(IndexFileName()).size(), (3000 * 3 + 2) * IndexRecordSize);
-    EXPECT_EQ(ReadFileBytes(IncludeFileName()).size(), 2 * IncludeRecordSize);
+    EXPECT_EQ(ReadFileBytes(IndexFileName(Config())).size(), (3000 * 3 + 2) * IndexRecordSize);
+    EXPECT_EQ(ReadFileBytes(IncludeFileName(Config())).size(), 2 * IncludeRecordSize);
 }
 
 }  // namespace

@@ -433,7 +433,7 @@ TEST_F(CompileCheck, GoodDamagedLfOnlyMixedAndNumberlessLists) {
         }
 
         // The compile window shows the same line, on a row of its own.
-        CompileNodelists(true);
+        CompileNodelists(Config(), true);
         std::vector<std::string>::iterator row =
             std::find(WindowRows.begin(), WindowRows.end(), " \xFE CRC mismatch in N.362" + numbers);
         EXPECT_EQ(row != WindowRows.end(), c.mismatch) << ::testing::PrintToString(WindowRows);
@@ -464,7 +464,7 @@ TEST_F(CompileCheck, TheProgressRowIsDrawnOncePerRow) {
     ConfigureOne("R.001");
     CountingSink sink;
     FileLock lock;
-    CompileOutcome outcome = CompileHoldingLock(sink, lock, false);
+    CompileOutcome outcome = CompileHoldingLock(Config(), sink, lock, false);
     EXPECT_EQ(outcome.Compiled, 1);
     ASSERT_EQ(sink.progress.size(), 2u) << sink.written;
     EXPECT_EQ(sink.progress[0], "\r Zone:   2   Region:    0   Net:    119");
@@ -505,7 +505,7 @@ TEST_F(CompileCheck, AListCutShortWhileItIsCompiledIsReportedNotACrash) {
     sink.path = dir + "C.001";
     sink.keep = list.find("Host,1500,");
     FileLock lock;
-    CompileOutcome outcome = CompileHoldingLock(sink, lock, false);
+    CompileOutcome outcome = CompileHoldingLock(Config(), sink, lock, false);
     EXPECT_EQ(outcome.Compiled, 1);
     ASSERT_EQ(outcome.Damaged.size(), 1u) << sink.written;
     EXPECT_EQ(outcome.Damaged[0].Reason, "it got shorter while it was read");

@@ -487,7 +487,7 @@ protected:
             FormGuard guard(form.avx2);
             SCOPED_TRACE(label + ", " + form.name);
             testing::internal::CaptureStdout();
-            int code = CompileNodelistsPlain();
+            int code = CompileNodelistsPlain(Config());
             std::string out = testing::internal::GetCapturedStdout();
             EXPECT_EQ(code, 0);
             ASSERT_GE(out.size(), expected.out.size());

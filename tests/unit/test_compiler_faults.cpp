@@ -78,7 +78,7 @@ protected:
     bool Start() {
         Compiled = false;
         try {
-            CompileNodelists(false);
+            CompileNodelists(Config(), false);
         } catch (const ProgramExited& e) {
             ADD_FAILURE() << "the compiler stopped the program with exit code " << e.code;
         }
@@ -94,8 +94,8 @@ const std::string Nodelist =
 TEST_F(CompilerFaults, ADamagedIncludeFileIsNeverTakenForACurrentIndex) {
     Configure({Nodelist, Nodelist});
     ASSERT_TRUE(Start());
-    const std::string idx = ReadFileBytes(IndexFileName());
-    const std::string inc = ReadFileBytes(IncludeFileName());
+    const std::string idx = ReadFileBytes(IndexFileName(Config()));
+    const std::string inc = ReadFileBytes(IncludeFileName(Config()));
     ASSERT_EQ(inc.size(), 2 * IncludeRecordSize);
     ASSERT_FALSE(Start()) << "a clean compile must be current";
 
@@ -119,10 +119,10 @@ TEST_F(CompilerFaults, ADamagedIncludeFileIsNeverTakenForACurrentIndex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFileBytes(IncludeFileName(), c.bytes);
+        WriteFileBytes(IncludeFileName(Config()), c.bytes);
         EXPECT_TRUE(Start()) << "damage taken for a current index";
-        EXPECT_EQ(ReadFileBytes(IndexFileName()), idx);
-        EXPECT_EQ(ReadFileBytes(IncludeFileName()), inc);
+        EXPECT_EQ(ReadFileBytes(IndexFileName(Config())), idx);
+        EXPECT_EQ(ReadFileBytes(IncludeFileName(Config())), inc);
         EXPECT_FALSE(Start());
     }
 }
@@ -130,19 +130,19 @@ TEST_F(CompilerFaults, ADamagedIncludeFileIsNeverTakenForACurrentIndex) {
 TEST_F(CompilerFaults, ADamagedOrMissingIndexIsCompiledAgain) {
     Configure({Nodelist});
     ASSERT_TRUE(Start());
-    const std::string idx = ReadFileBytes(IndexFileName());
+    const std::string idx = ReadFileBytes(IndexFileName(Config()));
     // Missing or empty: stale. Any other content passes the check (the
     // index has no checksum); the browser copes with it (see its tests).
     for (const std::string& bytes : {std::string("missing"), std::string()}) {
         if (bytes == "missing") {
-            std::remove(IndexFileName().c_str());
+            std::remove(IndexFileName(Config()).c_str());
         } else {
-            WriteFileBytes(IndexFileName(), bytes);
+            WriteFileBytes(IndexFileName(Config()), bytes);
         }
         EXPECT_TRUE(Start());
-        EXPECT_EQ(ReadFileBytes(IndexFileName()), idx);
+        EXPECT_EQ(ReadFileBytes(IndexFileName(Config())), idx);
     }
-    WriteFileBytes(IndexFileName(), RandomBytes(123, 5));
+    WriteFileBytes(IndexFileName(Config()), RandomBytes(123, 5));
     EXPECT_FALSE(Start());
 }
 
@@ -156,7 +156,7 @@ TEST_F(CompilerFaults, EightNodelistsOfWhichSomeAreMissing) {
     }
     Configure(texts);
     EXPECT_TRUE(Start());
-    const std::string idx = ReadFileBytes(IndexFileName());
+    const std::string idx = ReadFileBytes(IndexFileName(Config()));
     std::string want;
     for (int i : {1, 3, 4, 6, 7}) {
         auto f = static_cast<std::uint8_t>(i);
@@ -166,18 +166,18 @@ TEST_F(CompilerFaults, EightNodelistsOfWhichSomeAreMissing) {
                 IdxRecord(IndexKind::Net, static_cast<std::uint16_t>(i * 100), f, host);
     }
     EXPECT_EQ(idx, want);
-    EXPECT_EQ(ReadFileBytes(IncludeFileName()).size(), 5 * IncludeRecordSize);
+    EXPECT_EQ(ReadFileBytes(IncludeFileName(Config())).size(), 5 * IncludeRecordSize);
     // Five records for eight nodelists: every start compiles again, to the
     // same index, until the missing files are there.
     EXPECT_TRUE(Start());
-    EXPECT_EQ(ReadFileBytes(IndexFileName()), idx);
+    EXPECT_EQ(ReadFileBytes(IndexFileName(Config())), idx);
     for (int i : {2, 5, 8}) {
         std::string name = Path("NL" + std::to_string(i) + ".TXT");
         WriteFileBytes(name, "Zone,9" + std::to_string(i) + ",late\r\n");
     }
     EXPECT_TRUE(Start());
-    EXPECT_EQ(ReadFileBytes(IncludeFileName()).size(), 8 * IncludeRecordSize);
-    EXPECT_EQ(ReadFileBytes(IndexFileName()).size(), (5 * 3 + 3 * 2) * IndexRecordSize);
+    EXPECT_EQ(ReadFileBytes(IncludeFileName(Config())).size(), 8 * IncludeRecordSize);
+    EXPECT_EQ(ReadFileBytes(IndexFileName(Config())).size(), (5 * 3 + 3 * 2) * IndexRecordSize);
     EXPECT_FALSE(Start());
 }
 
@@ -212,7 +212,7 @@ TEST_F(CompilerFaults, TheLongestLinesAndWidestFieldsKeepEveryOffsetExact) {
                              IdxRecord(IndexKind::Net, 12, 1, offsets[7]) +
                              IdxRecord(IndexKind::Net, 13, 1, host13) + IdxRecord(IndexKind::Zone, 4, 1, offsets[9]) +
                              IdxRecord(IndexKind::Net, 4, 1, offsets[9]);
-    EXPECT_EQ(ReadFileBytes(IndexFileName()), want);
+    EXPECT_EQ(ReadFileBytes(IndexFileName(Config())), want);
 }
 
 TEST_F(CompilerFaults, ANodelistOfBinaryGarbageCompilesWithoutAStop) {
@@ -221,7 +221,7 @@ TEST_F(CompilerFaults, ANodelistOfBinaryGarbageCompilesWithoutAStop) {
     garbage += "\r\nZONE,5,found after the garbage\r\n";
     Configure({garbage});
     EXPECT_TRUE(Start());
-    const std::string idx = ReadFileBytes(IndexFileName());
+    const std::string idx = ReadFileBytes(IndexFileName(Config()));
     ASSERT_GE(idx.size(), 2 * IndexRecordSize);
     IndexRecord last = DecodeIndexRecord(reinterpret_cast<const std::uint8_t*>(idx.data() + idx.size() - 10));
     EXPECT_EQ(last.number, 5);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "compiler/compiler.h"
+#include "nodelist/config.h"
 
 namespace compiler_support {
 
@@ -22,7 +23,7 @@ struct PlainRun {
 inline PlainRun RunPlain() {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int code = orblex::CompileNodelistsPlain();
+    int code = orblex::CompileNodelistsPlain(orblex::Config());
     std::string out = testing::internal::GetCapturedStdout();
     return {code, out, testing::internal::GetCapturedStderr()};
 }

@@ -64,7 +64,7 @@ protected:
 TEST_F(ReadConfigurationRun, MissingFileEndsWithItsFullNameAndExitCodeOne) {
     int code = -1;
     try {
-        ReadConfigurationAndCompile();
+        ReadConfigurationAndCompile(Config());
     } catch (const ProgramExited& e) {
         code = e.code;
     }
@@ -82,7 +82,7 @@ TEST_F(ReadConfigurationRun, MissingFileEndsWithItsFullNameAndExitCodeOne) {
 TEST_F(ReadConfigurationRun, ReadsTheConfigurationAndCompilesWhenStale) {
     WriteFileBytes(dir + "SAMPLE.100", "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
     WriteFileBytes(dir + "test_driver_startup.cfg", "% test\r\nNODELIST " + dir + "SAMPLE.*\r\n");
-    ReadConfigurationAndCompile();
+    ReadConfigurationAndCompile(Config());
     EXPECT_EQ(Config().ProgramDir, dir);
     EXPECT_EQ(Config().NodelistConfig.NodelistCount, 1);
     EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[1], dir + "SAMPLE.*");
@@ -97,7 +97,7 @@ TEST_F(ReadConfigurationRun, LineOverTheLimitEndsTheStartWithItsNumberAndExitCod
                                                        std::string(ConfigLineLimit, 'x') + "\r\n");
     int code = -1;
     try {
-        ReadConfigurationAndCompile();
+        ReadConfigurationAndCompile(Config());
     } catch (const ProgramExited& e) {
         code = e.code;
     }
@@ -113,7 +113,7 @@ TEST_F(ReadConfigurationRun, LineOverTheLimitEndsTheStartWithItsNumberAndExitCod
 TEST_F(ReadConfigurationRun, NodelistLineWithoutAPathFirstDoesNotTurnCompilingOff) {
     WriteFileBytes(dir + "SAMPLE.100", "Zone,1,x\r\nHost,10,x\r\n,1,x\r\n\x1a");
     WriteFileBytes(dir + "test_driver_startup.cfg", "NODELIST\r\nNODELIST " + dir + "SAMPLE.*\r\n");
-    ReadConfigurationAndCompile();
+    ReadConfigurationAndCompile(Config());
     EXPECT_EQ(Config().NodelistConfig.NodelistCount, 1);
     EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u);
     EXPECT_EQ(ReadFileBytes(dir + "orblex.inc").size(), 17u);
@@ -173,12 +173,12 @@ TEST_F(ReadConfigurationRun, LongPathsCompileTheFileTheyName) {
         }
         WriteFileBytes(dir + "test_driver_startup.cfg", "NODELIST " + spec + "\r\n");
         std::filesystem::remove(dir + "orblex.inc");
-        ReadConfigurationAndCompile();
+        ReadConfigurationAndCompile(Config());
         // A relative path is taken from the configuration's folder (here
         // also the working directory).
         const std::string from = c.absolute ? std::string() : dir;
         EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[1], from + spec);
-        EXPECT_EQ(ResolveNodelist(1), from + named);
+        EXPECT_EQ(ResolveNodelist(Config(), 1), from + named);
         EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u) << "another file was compiled";
     }
 }

@@ -568,7 +568,7 @@ struct CommandRun {
 CommandRun RunApply(const std::string& diff, const std::string& base) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int code = RunApplyCommand(diff, base);
+    int code = RunApplyCommand(Config(), diff, base);
     std::string out = testing::internal::GetCapturedStdout();
     return {code, out, testing::internal::GetCapturedStderr()};
 }
@@ -579,10 +579,10 @@ protected:
     SavedEnvironment saved{"ORBLEX_HOME"};
     void SetUp() override { setenv("ORBLEX_HOME", home.dir.c_str(), 1); }
     void Configure(const std::vector<std::string>& paths) {
-        SetProgramDir();
+        SetProgramDir(Config());
         std::string text = "% invented for the test\r\n";
         for (const std::string& s : paths) text += "NODELIST " + s + "\r\n";
-        WriteFileBytes(ConfigFileName(), text);
+        WriteFileBytes(ConfigFileName(Config()), text);
     }
     // The base, another issue newer than it, and the diff in one folder.
     Fixture Lists() {
@@ -605,8 +605,8 @@ TEST_F(ApplyCommand, WithoutABaseTheConfiguredListItFitsIsFoundThoughNotTheNewes
     EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
     // The compile takes the newest issue the wildcard matches: the new one.
     std::string problem;
-    ASSERT_TRUE(ReadConfiguration(problem)) << problem;
-    EXPECT_EQ(ResolveNodelist(2), f.output);
+    ASSERT_TRUE(ReadConfiguration(Config(), problem)) << problem;
+    EXPECT_EQ(ResolveNodelist(Config(), 2), f.output);
     // Applying it again says so and writes nothing.
     run = RunApply(f.diffPath, "");
     EXPECT_EQ(run.code, 0) << run.err;
@@ -633,8 +633,8 @@ TEST_F(ApplyCommand, TheTemporaryFileOfAKilledApplyIsNoBase) {
     Configure({f.dir + "NODELIST.*"});
     InitCaseMap();
     std::string problem;
-    ASSERT_TRUE(ReadConfiguration(problem)) << problem;
-    EXPECT_EQ(ConfiguredNodelistFiles(), std::vector<std::string>{f.dir + "NODELIST.054"});
+    ASSERT_TRUE(ReadConfiguration(Config(), problem)) << problem;
+    EXPECT_EQ(ConfiguredNodelistFiles(Config()), std::vector<std::string>{f.dir + "NODELIST.054"});
     std::set<std::string> before = Listing(f.dir);
     CommandRun run = RunApply(f.diffPath, "");
     EXPECT_EQ(run.code, 1);

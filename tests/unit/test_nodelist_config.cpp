@@ -88,7 +88,7 @@ TEST(Configuration, LinesTable) {
         Config().NodelistConfig.WindowColour = 1;
         WriteFileBytes(dir + "orblex.cfg", c.file);
         std::string problem = "left over";
-        ASSERT_TRUE(ReadConfigurationFrom(dir + "orblex.cfg", problem));
+        ASSERT_TRUE(ReadConfigurationFrom(Config(), dir + "orblex.cfg", problem));
         EXPECT_EQ(problem, "");
         ASSERT_EQ(Config().NodelistConfig.NodelistCount, c.specs.size());
         for (std::size_t i = 1; i <= 8; ++i) {
@@ -104,11 +104,11 @@ TEST(Configuration, LinesTable) {
 TEST(Configuration, MissingFileIsReportedByResult) {
     std::string dir = MakeTempDir("config-missing");
     std::string problem;
-    EXPECT_FALSE(ReadConfigurationFrom(dir + "orblex.cfg", problem));
+    EXPECT_FALSE(ReadConfigurationFrom(Config(), dir + "orblex.cfg", problem));
     EXPECT_EQ(problem, "Error opening " + dir + "orblex.cfg");
     EXPECT_EQ(Config().NodelistConfig.NodelistCount, 0);
     std::filesystem::create_directories(dir + "orblex.cfg.d");
-    EXPECT_FALSE(ReadConfigurationFrom(dir + "orblex.cfg.d", problem)) << "a directory is no configuration";
+    EXPECT_FALSE(ReadConfigurationFrom(Config(), dir + "orblex.cfg.d", problem)) << "a directory is no configuration";
     EXPECT_EQ(problem, "Error opening " + dir + "orblex.cfg.d");
 }
 
@@ -138,7 +138,7 @@ TEST(Configuration, LineOverTheLimitIsNamedAndNothingIsUsed) {
         SCOPED_TRACE(c.what);
         WriteFileBytes(dir + "orblex.cfg", c.file);
         std::string problem;
-        EXPECT_FALSE(ReadConfigurationFrom(dir + "orblex.cfg", problem));
+        EXPECT_FALSE(ReadConfigurationFrom(Config(), dir + "orblex.cfg", problem));
         EXPECT_EQ(problem, "Line " + std::to_string(c.line) + " of " + dir + "orblex.cfg is longer than " +
                                std::to_string(ConfigLineLimit) + " characters");
         EXPECT_EQ(Config().NodelistConfig.NodelistCount, 0);
@@ -164,17 +164,17 @@ TEST_F(HomeDir, WithoutAConfigurationBesideTheExecutableTheXdgPlacesAreUsed) {
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_CACHE_HOME");
     setenv("HOME", "/home/fido", 1);
-    SetProgramDir();
+    SetProgramDir(Config());
     std::string exe = ExecutablePath();
     std::string exeDir = exe.substr(0, exe.rfind('/') + 1);
     std::string exeName = exe.substr(exe.rfind('/') + 1);
     EXPECT_EQ(exeName, "test_nodelist_config");
     EXPECT_EQ(Config().Home, HomeKind::Xdg);
     EXPECT_EQ(Config().ProgramDir, "/home/fido/.cache/orblex/");
-    EXPECT_EQ(ConfigFileName(), "/home/fido/.config/orblex/orblex.cfg");
-    EXPECT_EQ(Config().ProgramBase + "cfg", ConfigFileName());
-    EXPECT_EQ(IndexFileName(), "/home/fido/.cache/orblex/orblex.idx");
-    EXPECT_EQ(IncludeFileName(), "/home/fido/.cache/orblex/orblex.inc");
+    EXPECT_EQ(ConfigFileName(Config()), "/home/fido/.config/orblex/orblex.cfg");
+    EXPECT_EQ(Config().ProgramBase + "cfg", ConfigFileName(Config()));
+    EXPECT_EQ(IndexFileName(Config()), "/home/fido/.cache/orblex/orblex.idx");
+    EXPECT_EQ(IncludeFileName(Config()), "/home/fido/.cache/orblex/orblex.inc");
     EXPECT_EQ(Config().ConfigPlaces,
               (std::vector<std::string>{exeDir + "test_nodelist_config.cfg", "/home/fido/.config/orblex/orblex.cfg"}));
 }
@@ -191,15 +191,15 @@ TEST_F(HomeDir, OrblexHomeNamesItInstead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.home);
         setenv("ORBLEX_HOME", c.home, 1);
-        SetProgramDir();
+        SetProgramDir(Config());
         EXPECT_EQ(Config().ProgramDir, c.dir);
-        EXPECT_EQ(ConfigFileName(), std::string(c.dir) + "test_nodelist_config.cfg");
-        EXPECT_EQ(IndexFileName(), std::string(c.dir) + "orblex.idx");
+        EXPECT_EQ(ConfigFileName(Config()), std::string(c.dir) + "test_nodelist_config.cfg");
+        EXPECT_EQ(IndexFileName(Config()), std::string(c.dir) + "orblex.idx");
     }
     // An empty value counts as not set.
     setenv("ORBLEX_HOME", "", 1);
     setenv("XDG_CACHE_HOME", "/var/cache/fido", 1);
-    SetProgramDir();
+    SetProgramDir(Config());
     EXPECT_NE(Config().Home, HomeKind::Variable);
     EXPECT_EQ(Config().ProgramDir, "/var/cache/fido/orblex/");
 }
@@ -207,10 +207,10 @@ TEST_F(HomeDir, OrblexHomeNamesItInstead) {
 TEST_F(HomeDir, KeepsItsWholeLength) {
     std::string longHome = "/" + std::string(120, 'h') + "/" + std::string(100, 'i');
     setenv("ORBLEX_HOME", longHome.c_str(), 1);
-    SetProgramDir();
+    SetProgramDir(Config());
     EXPECT_EQ(Config().ProgramDir, longHome + "/");
-    EXPECT_EQ(ConfigFileName(), longHome + "/test_nodelist_config.cfg");
-    EXPECT_EQ(IndexFileName(), longHome + "/orblex.idx");
+    EXPECT_EQ(ConfigFileName(Config()), longHome + "/test_nodelist_config.cfg");
+    EXPECT_EQ(IndexFileName(Config()), longHome + "/orblex.idx");
 }
 
 // Reading the program's configuration only reads: it sets the home and
@@ -239,7 +239,7 @@ TEST_F(HomeDir, ReadingTheConfigurationOnlyReads) {
             WriteFileBytes(dir + "test_nodelist_config.cfg", text);
         }
         std::string problem = "left over";
-        EXPECT_EQ(ReadConfiguration(problem), c.usable);   // returns, never ends the program
+        EXPECT_EQ(ReadConfiguration(Config(), problem), c.usable);   // returns, never ends the program
         EXPECT_EQ(Config().ProgramDir, dir);
         EXPECT_EQ(problem.empty(), c.usable) << problem;
         if (!c.file) {

@@ -156,13 +156,13 @@ TEST_F(Places, RelativeAndHomePathsOfAConfigurationFile) {
     std::filesystem::current_path(dir + "cwd");
 
     std::string problem;
-    ASSERT_TRUE(ReadConfigurationFrom(dir + "etc/orblex.cfg", problem)) << problem;
+    ASSERT_TRUE(ReadConfigurationFrom(Config(), dir + "etc/orblex.cfg", problem)) << problem;
     ASSERT_EQ(Config().NodelistConfig.NodelistCount, 3);
     EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[1], dir + "etc/lists/NODELIST.*");
     EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[2], dir + "home/nodelist/POINTS.107");
     EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[3], dir + "abs.001");
-    EXPECT_EQ(ResolveNodelist(1), dir + "etc/lists/NODELIST.100");
-    EXPECT_EQ(ResolveNodelist(2), dir + "home/nodelist/POINTS.107");
+    EXPECT_EQ(ResolveNodelist(Config(), 1), dir + "etc/lists/NODELIST.100");
+    EXPECT_EQ(ResolveNodelist(Config(), 2), dir + "home/nodelist/POINTS.107");
 }
 
 // The running test program has no configuration beside it: with no file
@@ -172,7 +172,7 @@ TEST_F(Places, NoConfigurationNamesEveryPlaceAndPointsToInit) {
     std::string beside = exe + ".cfg";
     ASSERT_FALSE(std::filesystem::exists(beside));
     std::string problem;
-    EXPECT_FALSE(ReadConfiguration(problem));
+    EXPECT_FALSE(ReadConfiguration(Config(), problem));
     EXPECT_EQ(problem, "No configuration: looked for " + beside + " and " + dir +
                            "home/.config/orblex/orblex.cfg. Run 'orblex --init' to write one.");
     EXPECT_EQ(Config().NodelistConfig.NodelistCount, 0);
@@ -181,7 +181,7 @@ TEST_F(Places, NoConfigurationNamesEveryPlaceAndPointsToInit) {
 
     // With ORBLEX_HOME the one place is named, as always.
     setenv("ORBLEX_HOME", (dir + "fido").c_str(), 1);
-    EXPECT_FALSE(ReadConfiguration(problem));
+    EXPECT_FALSE(ReadConfiguration(Config(), problem));
     EXPECT_EQ(problem, "Error opening " + dir + "fido/" + exe.substr(exe.rfind('/') + 1) + ".cfg");
 }
 
@@ -214,7 +214,7 @@ TEST_F(Places, InitWritesOnceAndNeverOverAConfiguration) {
     EXPECT_EQ(ModeOf(dir + "home/.config/orblex"), 0700u);
 
     std::string problem;
-    ASSERT_TRUE(ReadConfiguration(problem)) << problem;
+    ASSERT_TRUE(ReadConfiguration(Config(), problem)) << problem;
     ASSERT_EQ(Config().NodelistConfig.NodelistCount, 1);
     EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[1], dir + "home/nodelist/NODELIST.*");
 
@@ -253,23 +253,23 @@ TEST_F(Places, InitThatCannotWriteLeavesNothing) {
 // the other homes are used as they are.
 TEST_F(Places, IndexDirectoryIsMadeOnFirstUseInTheXdgCaseOnly) {
     std::string problem;
-    SetProgramDir();
+    SetProgramDir(Config());
     ASSERT_EQ(Config().Home, HomeKind::Xdg);
-    EXPECT_TRUE(MakeIndexDirectory(problem)) << problem;
+    EXPECT_TRUE(MakeIndexDirectory(Config(), problem)) << problem;
     EXPECT_EQ(ModeOf(dir + "home/.cache"), 0700u);
     EXPECT_EQ(ModeOf(dir + "home/.cache/orblex"), 0700u);
-    EXPECT_EQ(IndexFileName(), dir + "home/.cache/orblex/orblex.idx");
-    EXPECT_TRUE(MakeIndexDirectory(problem)) << "an existing directory is fine";
+    EXPECT_EQ(IndexFileName(Config()), dir + "home/.cache/orblex/orblex.idx");
+    EXPECT_TRUE(MakeIndexDirectory(Config(), problem)) << "an existing directory is fine";
 
     setenv("XDG_CACHE_HOME", (dir + "plain-file").c_str(), 1);
     WriteFileBytes(dir + "plain-file", "x");
-    SetProgramDir();
-    EXPECT_FALSE(MakeIndexDirectory(problem));
+    SetProgramDir(Config());
+    EXPECT_FALSE(MakeIndexDirectory(Config(), problem));
     EXPECT_EQ(problem.rfind("Cannot create the index directory " + dir + "plain-file/orblex: ", 0), 0u) << problem;
 
     setenv("ORBLEX_HOME", (dir + "fido").c_str(), 1);
-    SetProgramDir();
-    EXPECT_TRUE(MakeIndexDirectory(problem));
+    SetProgramDir(Config());
+    EXPECT_TRUE(MakeIndexDirectory(Config(), problem));
     EXPECT_FALSE(std::filesystem::exists(dir + "fido")) << "ORBLEX_HOME is the user's own";
 }
 

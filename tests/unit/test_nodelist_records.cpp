@@ -104,8 +104,8 @@ TEST(IncludeRecord, EdgeLengthsAndNegativeStamp) {
 TEST(IndexFiles, NamesBesideTheProgram) {
     std::string saved = Config().ProgramDir;
     Config().ProgramDir = "/opt/orblex/";
-    EXPECT_EQ(IndexFileName(), "/opt/orblex/orblex.idx");
-    EXPECT_EQ(IncludeFileName(), "/opt/orblex/orblex.inc");
+    EXPECT_EQ(IndexFileName(Config()), "/opt/orblex/orblex.idx");
+    EXPECT_EQ(IncludeFileName(Config()), "/opt/orblex/orblex.inc");
     Config().ProgramDir = saved;
 }
 

@@ -72,7 +72,7 @@ protected:
     std::string ResolvePath(const std::string& path) {
         Config().NodelistConfig.NodelistSpecs[1] = path;
         Config().NodelistConfig.NodelistCount = 1;
-        return ResolveNodelist(1);
+        return ResolveNodelist(Config(), 1);
     }
 
     std::string dir;
@@ -188,14 +188,14 @@ TEST_F(Resolve, NewIssueIsPickedUpAtTheNextCall) {
     File("NODELIST.116", "2020-01-05 12:00:00");
     EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.116");
     File("NODELIST.123", "2020-02-05 12:00:00");
-    EXPECT_EQ(ResolveNodelist(1), dir + "NODELIST.123");
+    EXPECT_EQ(ResolveNodelist(Config(), 1), dir + "NODELIST.123");
 }
 
 TEST_F(Resolve, PositionsOutsideOneToEightGiveNothing) {
     for (int p = 1; p <= 8; ++p) Config().NodelistConfig.NodelistSpecs[p] = "list" + std::to_string(p);
     Config().NodelistConfig.NodelistCount = 8;
-    for (int p = 1; p <= 8; ++p) EXPECT_EQ(ResolveNodelist(static_cast<std::uint8_t>(p)), "list" + std::to_string(p));
-    for (int p : {0, 9, 10, 255}) EXPECT_EQ(ResolveNodelist(static_cast<std::uint8_t>(p)), "") << p;
+    for (int p = 1; p <= 8; ++p) EXPECT_EQ(ResolveNodelist(Config(), static_cast<std::uint8_t>(p)), "list" + std::to_string(p));
+    for (int p : {0, 9, 10, 255}) EXPECT_EQ(ResolveNodelist(Config(), static_cast<std::uint8_t>(p)), "") << p;
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST(ScreenResize, TheCompileWindowStaysCentred) {
         after = RowText(2);
         PushTestKey(0x011B);   // ends the pause
     };
-    CompileNodelists(true);
+    CompileNodelists(Config(), true);
     ClearTestKeys();
     // Columns HalfScreenCols - 30 to + 30: 10 to 70, then 36 to 96.
     ASSERT_EQ(before.size(), 80u);
