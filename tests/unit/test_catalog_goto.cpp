@@ -250,7 +250,7 @@ TEST_F(Goto, F1ShowsEveryKeyAndAnyOtherKeyClosesIt) {
     std::string all;
     for (std::string_view l : lines) all += std::string(l) + "\n";
     for (const char* key : {"Up, Down", "PgUp, PgDn", "Home, End", "Right", "Left", "  S ", "  G ", "  / ", "Tab",
-                            "  C ", "Enter", "Esc, Alt-X", "F1", "Alt-K", "Shift+arrows", "Tab, Shift+Tab", "  Z ",
+                            "  C ", "0-9", "Enter", "Esc, Alt-X", "F1", "Alt-K", "Shift+arrows", "Tab, Shift+Tab", "  Z ",
                             "Backspace", "Delete", "typing", "  Up "}) {
         EXPECT_NE(all.find(key), std::string::npos) << key;
     }
