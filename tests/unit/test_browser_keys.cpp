@@ -33,7 +33,7 @@ void PushNextBatchAfterAnyPause() {
     PushNextBatch();
 }
 
-class BrowserKeyTable : public BrowserKeys {
+class KeyTableTest : public BrowserKeys {
 protected:
     void SetUp() override {
         BrowserKeys::SetUp();
@@ -54,8 +54,8 @@ std::string Joined(const std::vector<std::string_view>& lines) {
 
 // ---- the table, F1 and the key row --------------------------------------
 
-TEST_F(BrowserKeyTable, EveryKeyWithHelpIsInF1AndEveryHintOnTheKeyRow) {
-    const auto table = orblex::BrowserKeyTable();
+TEST_F(KeyTableTest, EveryKeyWithHelpIsInF1AndEveryHintOnTheKeyRow) {
+    const auto table = BrowserKeyTable();
     const std::vector<std::string_view>& help = HelpWindowLines();
     // The browser's part of F1 is the table's lines, in the table's order.
     const std::vector<std::string> lines = KeyHelpLines(table);
@@ -89,8 +89,8 @@ TEST_F(BrowserKeyTable, EveryKeyWithHelpIsInF1AndEveryHintOnTheKeyRow) {
     EXPECT_EQ(BrowserKeyRowWidth(), row.size());
 }
 
-TEST_F(BrowserKeyTable, AKeyAddedToTheTableIsInF1AndOnTheKeyRowAndOneTakenOutInNeither) {
-    const auto browser = orblex::BrowserKeyTable();
+TEST_F(KeyTableTest, AKeyAddedToTheTableIsInF1AndOnTheKeyRowAndOneTakenOutInNeither) {
+    const auto browser = BrowserKeyTable();
     std::vector<KeyBinding> table(browser.begin(), browser.end());
     table.push_back(KeyBinding{F2, F2, "F2", "the second help,\nin two lines", "F2 More"});
     const std::vector<std::string> lines = KeyHelpLines(table);
@@ -114,12 +114,12 @@ TEST_F(BrowserKeyTable, AKeyAddedToTheTableIsInF1AndOnTheKeyRowAndOneTakenOutInN
     EXPECT_EQ(FindKeyBinding(noSort, 'S'), nullptr);
 }
 
-TEST_F(BrowserKeyTable, TheBrowserDrawsTheTablesKeyRowAndF1ListsTheDigits) {
+TEST_F(KeyTableTest, TheBrowserDrawsTheTablesKeyRowAndF1ListsTheDigits) {
     browser_test::Home home("keys-row");
     WriteNodelists(home);
     Session run = Browse({{F1}, {Esc}, {Esc}});
     ASSERT_EQ(run.script.screens.size(), 3u);
-    const std::string row(KeyRowText(orblex::BrowserKeyTable(), 1).view());
+    const std::string row(KeyRowText(BrowserKeyTable(), 1).view());
     EXPECT_EQ(run.Cells(0, KeyHelpColumn(), KeyHelpColumn() + static_cast<int>(row.size()) - 1, 25), row);
     // Centred on the 80 columns, the arrows where a click finds them.
     EXPECT_EQ(KeyHelpColumn(), 40 - static_cast<int>(row.size() / 2));
@@ -138,7 +138,7 @@ struct SortCase {
     int rowAfter;     // and by number again
 };
 
-TEST_F(BrowserKeyTable, EachSortKeepsTheBarOnItsEntryAndTheKeyRowSaysTheOrder) {
+TEST_F(KeyTableTest, EachSortKeepsTheBarOnItsEntryAndTheKeyRowSaysTheOrder) {
     browser_test::Home home("keys-sort");
     WriteNodelists(home);
     const SortCase cases[] = {
@@ -196,7 +196,7 @@ struct DigitCase {
 
 std::vector<std::uint16_t> Digits(const std::string& digits) { return Typed(digits, {}); }
 
-TEST_F(BrowserKeyTable, DigitsMoveTheBarToTheEntryOfTheirNumber) {
+TEST_F(KeyTableTest, DigitsMoveTheBarToTheEntryOfTheirNumber) {
     browser_test::Home home("keys-digits");
     WriteNodelists(home);
     const DigitCase cases[] = {
@@ -228,7 +228,7 @@ TEST_F(BrowserKeyTable, DigitsMoveTheBarToTheEntryOfTheirNumber) {
     }
 }
 
-TEST_F(BrowserKeyTable, ADigitNoNumberBeginsWithChangesNothing) {
+TEST_F(KeyTableTest, ADigitNoNumberBeginsWithChangesNothing) {
     browser_test::Home home("keys-nine");
     WriteNodelists(home);
     Session run = Browse({{Down}, Digits("9"), {Esc}});
