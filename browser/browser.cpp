@@ -1,5 +1,7 @@
 #include "browser/browser.h"
 
+#include <algorithm>
+#include <charconv>
 #include <memory>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "browser/entry_card.h"
 #include "browser/help_window.h"
 #include "browser/input_box.h"
+#include "browser/key_table.h"
 #include "browser/list_view.h"
 #include "browser/message_box.h"
 #include "browser/search_level.h"
@@ -68,6 +71,8 @@ struct SavedPlace {
     EntryList List;
 };
 
+}  // namespace
+
 struct Browser : BrowserWhere {
     explicit Browser(const ConfigState& config) : Config(config) {}
     // The configuration the browser was opened with: its index and its
@@ -90,7 +95,12 @@ struct Browser : BrowserWhere {
     std::unique_ptr<SearchResults> Search;
     std::unique_ptr<SavedPlace> SearchOrigin;
     std::uint8_t SearchReturnLevel = 0;
+    // The digits typed one after another so far, and when the last came.
+    std::string TypedNumber;
+    std::int32_t NumberTypedAt = 0;
 };
+
+namespace {
 
 // Closes the browser window however the loop is left.
 struct WindowGuard {
@@ -102,8 +112,15 @@ struct WindowGuard {
 
 std::uint8_t WindowColumn(int screenColumn) { return static_cast<std::uint8_t>(screenColumn - 1); }
 
-// Separator with the address box, and the key help on the bottom frame.
-void DrawFrameParts() {
+// The key row on the bottom frame, made from the key table; it says the
+// order the list is sorted in.
+void DrawKeyRow(const ListView& view) {
+    WriteAtAttr(WindowColumn(KeyHelpColumn()), static_cast<std::uint8_t>(Video().ScreenRows - 1),
+                Config().NodelistConfig.TitleColour, KeyRowText(BrowserKeyTable(), view.SortMode));
+}
+
+// Separator with the address box, and the key row on the bottom frame.
+void DrawFrameParts(const ListView& view) {
     const int c = Video().ScreenCols;
     const std::uint8_t title = Config().NodelistConfig.TitleColour;
     Text separator = "\xC3";
@@ -115,9 +132,7 @@ void DrawFrameParts() {
     box += CharStr(' ', 27);
     box += "\xC3";
     WriteAtAttr(WindowColumn(c - 29), SeparatorRow, title, box);
-
-    Text help = "\xB4 \x1B\x1A Change level   S Sort \xC3";
-    WriteAtAttr(WindowColumn(KeyHelpColumn()), static_cast<std::uint8_t>(Video().ScreenRows - 1), title, help);
+    DrawKeyRow(view);
 }
 
 void WriteAddress(const Browser& b) {
@@ -261,10 +276,10 @@ void GoToPlace(Browser& b, const BrowserPlace& p) {
     DrawPage(b.View);
 }
 
-// The sort of the level is out of date: sorted in the view's mode, the
-// bar kept on its entry.
-void Resort(Browser& b, std::uint8_t sortedIn) {
-    if (sortedIn == b.View.SortMode || b.List.Count == 0) return;
+// The level sorted in the view's mode, the bar's index following its
+// entry (known by its nodelist and line).
+void SortKeepingEntry(Browser& b) {
+    if (b.List.Count == 0) return;
     const BrowserEntry kept = Highlighted(b);
     if (b.Level == SearchLevel) {
         SortResults(*b.Search, b.List, b.View.SortMode);
@@ -272,6 +287,13 @@ void Resort(Browser& b, std::uint8_t sortedIn) {
         SortList(b.List, b.View.SortMode, 1, b.List.Count);
     }
     b.View.CurrentIndex = PositionOfLine(b.List, kept.FileNumber, kept.LineOffset);
+}
+
+// The sort of the level is out of date: sorted in the view's mode, the
+// bar kept on its entry.
+void Resort(Browser& b, std::uint8_t sortedIn) {
+    if (sortedIn == b.View.SortMode || b.List.Count == 0) return;
+    SortKeepingEntry(b);
     b.View.CursorRow = b.View.PageSize >= b.List.Count ? b.View.CurrentIndex : 1;
 }
 
@@ -431,13 +453,15 @@ void LevelUp(Browser& b) {
     DrawPage(b.View);
 }
 
+// S: the next sort order, shown on the key row. The bar stays on its
+// entry, and on its row as far as the page then stays full.
 void NextSortMode(Browser& b) {
     b.View.SortMode = static_cast<std::uint8_t>(b.View.SortMode % 3 + 1);
-    if (b.Level == SearchLevel) {
-        SortResults(*b.Search, b.List, b.View.SortMode);
-    } else {
-        SortList(b.List, b.View.SortMode, 1, b.List.Count);
-    }
+    SortKeepingEntry(b);
+    const std::int64_t index = b.View.CurrentIndex;
+    const std::int64_t fullPage = static_cast<std::int64_t>(b.View.PageSize) - (b.List.Count - index);
+    b.View.CursorRow = static_cast<std::int32_t>(std::min(index, std::max<std::int64_t>(b.View.CursorRow, fullPage)));
+    DrawKeyRow(b.View);
     DrawPage(b.View);
 }
 
@@ -467,7 +491,7 @@ void ShowDetailsOrBlank(Browser& b) {
 // opens at that size; the details wait while a box stands over it.
 void RedrawBrowser(void* context) {
     Browser& b = *static_cast<Browser*>(context);
-    DrawFrameParts();
+    DrawFrameParts(b.View);
     FitPageToScreen(b.View);
     DrawPage(b.View);
     b.AddressText = HighlightedAddress(b);
@@ -501,6 +525,131 @@ void CopyAddress(Browser& b) {
     b.MessageShown = true;
 }
 
+// ---- the key table ------------------------------------------------------
+
+// Digits typed less than this far apart (hundredths) make one number.
+constexpr std::int32_t NumberPause = 100;
+
+// The first entry whose number is the one the digits give; failing that,
+// the first whose number begins with them (leading zeros aside); 0 when
+// there is none.
+std::int32_t EntryOfNumber(EntryList& list, std::string_view digits) {
+    const std::size_t zeros = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+    digits.remove_prefix(zeros);
+    std::int32_t beginsWith = 0;
+    for (std::uint32_t i = 1; i <= list.Count; ++i) {
+        char text[8];
+        const auto written = std::to_chars(text, text + sizeof text, list[i].Number);
+        const std::string_view number(text, static_cast<std::size_t>(written.ptr - text));
+        if (number == digits) return static_cast<std::int32_t>(i);
+        if (beginsWith == 0 && number.starts_with(digits)) beginsWith = static_cast<std::int32_t>(i);
+    }
+    return beginsWith;
+}
+
+// The bar to the entry at the index: within the page when it is there,
+// else with the entry heading the page (as G puts it).
+void MoveBarTo(ListView& view, std::int32_t index) {
+    const std::int32_t top = view.CurrentIndex - view.CursorRow + 1;
+    if (index >= top && index < top + view.PageSize) {
+        DrawEntryLine(view, static_cast<std::uint8_t>(view.CursorRow), static_cast<std::uint32_t>(view.CurrentIndex));
+        view.CursorRow = index - top + 1;
+        view.CurrentIndex = index;
+        DrawBar(view);
+        return;
+    }
+    view.CurrentIndex = index;
+    view.CursorRow = view.PageSize >= view.List->Count ? index : 1;
+    DrawPage(view);
+}
+
+// A digit: the bar to the entry of the number typed so far. A digit that
+// no entry's number continues is not taken; a pause starts a new number.
+KeyOutcome TypeNumberDigit(Browser& b, KeyCode key) {
+    const std::int32_t now = TimeOfDayHundredths();
+    if ((now - b.NumberTypedAt + HundredthsPerDay) % HundredthsPerDay >= NumberPause) b.TypedNumber.clear();
+    b.NumberTypedAt = now;
+    std::string typed = b.TypedNumber + static_cast<char>(key);
+    const std::int32_t index = EntryOfNumber(b.List, typed);
+    if (index != 0) {
+        b.TypedNumber = std::move(typed);
+        MoveBarTo(b.View, index);
+    }
+    return KeyOutcome::NumberGoesOn;
+}
+
+template <void (*Move)(ListView&)>
+KeyOutcome MoveAction(Browser& b, KeyCode) {
+    Move(b.View);
+    return KeyOutcome::Done;
+}
+template <void (*Act)(Browser&)>
+KeyOutcome BrowserAction(Browser& b, KeyCode) {
+    Act(b);
+    return KeyOutcome::Done;
+}
+KeyOutcome PickAction(Browser&, KeyCode) { return KeyOutcome::Pick; }
+KeyOutcome LeaveAction(Browser&, KeyCode) { return KeyOutcome::Leave; }
+KeyOutcome HelpAction(Browser&, KeyCode) {
+    ShowHelpWindow();
+    return KeyOutcome::Done;
+}
+
+constexpr KeyBinding Bind(KeyCode code, std::string_view names, std::string_view help, KeyAction action,
+                          std::string_view hint = {}, HintState state = HintState::None) {
+    return KeyBinding{code, code, names, help, hint, state, action};
+}
+
+// Every key of the browser, in the order F1 lists them; the hints stand on
+// the key row in the same order (the arrows first: a click on them changes
+// the level).
+constexpr KeyBinding Keys[] = {
+    Bind(KeyUp, "Up, Down", "move the bar one row", &MoveAction<LineUp>),
+    Bind(KeyDown, "", "", &MoveAction<LineDown>),
+    Bind(KeyPgUp, "PgUp, PgDn", "move the bar one page", &MoveAction<PageUp>),
+    Bind(KeyPgDn, "", "", &MoveAction<PageDown>),
+    Bind(KeyHome, "Home, End", "the first or the last entry", &MoveAction<GoHome>),
+    Bind(KeyEnd, "", "", &MoveAction<GoEnd>),
+    Bind(KeyRight, "Right",
+         "one level down: the regions and nets of a zone,\n"
+         "the nodes of a net; on a search result its net\n"
+         "(on a zone or region result its zone)",
+         &BrowserAction<LevelDown>, "\x1B\x1A Change level"),
+    Bind(KeyLeft, "Left",
+         "one level up; from a net opened from the search\n"
+         "results back to them, from the results back to\n"
+         "where the search began",
+         &BrowserAction<LevelUp>),
+    Bind('S', "S",
+         "next sort order: number (address in the search\n"
+         "results), sysop name, system name; the key row\n"
+         "shows the order, the bar stays on its entry",
+         &BrowserAction<NextSortMode>, "S Sort", HintState::SortOrder),
+    Bind('G', "G",
+         "go to an address: zone:net/node.point, zone:net\n"
+         "or zone:, and inside a zone or a net the short\n"
+         "forms net/node and node",
+         &BrowserAction<AskAddress>),
+    KeyBinding{'0', '9', "0-9",
+               "the entry of that number: digits typed within a\n"
+               "second of each other make one number (2, 8, 0\n"
+               "for 280); no box opens",
+               "0-9 Go to number", HintState::None, &TypeNumberDigit},
+    Bind('/', "/",
+         "search every nodelist: the entries whose system,\n"
+         "location, sysop, telephone or flags contain the\n"
+         "text (letter case ignored, _ read as a blank)",
+         &BrowserAction<SearchEntries>),
+    Bind(KeyTab, "Tab", "the card of the highlighted entry", &BrowserAction<OpenCard>),
+    Bind('C', "C", "copy the highlighted entry's address", &BrowserAction<CopyAddress>),
+    Bind(KeyEnter, "Enter", "pick the highlighted entry and leave", &PickAction),
+    Bind(KeyEsc, "Esc, Alt-X", "leave", &LeaveAction),
+    Bind(KeyAltX, "", "", &LeaveAction),
+    Bind(KeyF1, "F1", "this help", &HelpAction, "F1 Help"),
+    // The key reader runs the mark mode; the loop sees the key after it.
+    Bind(KeyAltK, "Alt-K", "the mark mode", nullptr),
+};
+
 void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
     for (;;) {
         b.AddressText = HighlightedAddress(b);
@@ -510,35 +659,20 @@ void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
         KeyCode key = UpcaseKeyCode(ReadKeyCode());
         if (key == KeyMouse) key = ApplyMouseAction(MouseActionFor(LastMouseEvent(), b.View, b.Level), b.View);
         if (b.MessageShown) {
-            DrawFrameParts();
+            DrawFrameParts(b.View);
             b.MessageShown = false;
         }
-        switch (key) {
-            case KeyEnter:
-                Pick(b, name, address);
-                return;
-            case KeyEsc:
-            case KeyAltX:
-                return;
-            case 'S': NextSortMode(b); break;
-            case KeyTab: OpenCard(b); break;
-            case 'C': CopyAddress(b); break;
-            case KeyRight: LevelDown(b); break;
-            case KeyLeft: LevelUp(b); break;
-            case KeyUp: LineUp(b.View); break;
-            case KeyDown: LineDown(b.View); break;
-            case KeyPgUp: PageUp(b.View); break;
-            case KeyPgDn: PageDown(b.View); break;
-            case KeyHome: GoHome(b.View); break;
-            case KeyEnd: GoEnd(b.View); break;
-            case KeyF1: ShowHelpWindow(); break;
-            case 'G': AskAddress(b); break;
-            case '/': SearchEntries(b); break;
-            default: break;
-        }
+        const KeyBinding* binding = FindKeyBinding(BrowserKeyTable(), key);
+        const KeyOutcome outcome =
+            binding != nullptr && binding->Action != nullptr ? binding->Action(b, key) : KeyOutcome::Done;
+        if (outcome != KeyOutcome::NumberGoesOn) b.TypedNumber.clear();
+        if (outcome == KeyOutcome::Pick) Pick(b, name, address);
+        if (outcome == KeyOutcome::Pick || outcome == KeyOutcome::Leave) return;
     }
 }
 }  // namespace
+
+std::span<const KeyBinding> BrowserKeyTable() { return Keys; }
 
 BrowserState TheBrowser;
 
@@ -575,7 +709,7 @@ void Browse(const ConfigState& config, std::uint16_t StartZone, std::uint16_t St
     WindowGuard window;
     SetWindowRedraw(&RedrawBrowser, &b);
     ShowMouse();
-    DrawFrameParts();
+    DrawFrameParts(b.View);
     b.View.PageSize = ListPageSize(Video().ScreenRows);
 
     if (StartZone != 0 && StartNet != 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browser/key_table.h"
 #include "screen/video.h"
 
 namespace orblex {
@@ -17,7 +18,9 @@ void FitPageToScreen(ListView& view) {
     view.CursorRow = static_cast<std::int32_t>(std::max<std::int64_t>(row, 1));
 }
 
-int KeyHelpColumn() { return Video().HalfScreenCols - 14; }
+int KeyHelpColumn() {
+    return Video().HalfScreenCols - static_cast<int>(BrowserKeyRowWidth() / 2);
+}
 int KeyHelpLeftArrowColumn() { return KeyHelpColumn() + 2; }
 int KeyHelpRightArrowColumn() { return KeyHelpColumn() + 3; }
 

@@ -19,8 +19,8 @@ std::uint8_t ListPageSize(int screenRows);
 // screen of that size from the start.
 void FitPageToScreen(ListView& view);
 // Screen columns of the key help's left and right arrows (on the bottom
-// row), and of the key help itself (its left junction and a blank come
-// before the arrows).
+// row), and of the key help itself, centred on the row (its left junction
+// and a blank come before the arrows).
 int KeyHelpColumn();
 int KeyHelpLeftArrowColumn();
 int KeyHelpRightArrowColumn();

@@ -1,7 +1,10 @@
 #include "browser/help_window.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
+#include "browser/key_table.h"
 #include "input/keys.h"
 #include "nodelist/config.h"
 #include "screen/primitives.h"
@@ -15,31 +18,9 @@ namespace {
 constexpr std::uint8_t HelpWidth = 72;
 constexpr std::size_t LineWidth = HelpWidth - 4;
 
-const std::vector<std::string_view> Lines = {
-    "The browser",
-    "  Up, Down         move the bar one row",
-    "  PgUp, PgDn       move the bar one page",
-    "  Home, End        the first or the last entry",
-    "  Right            one level down: the regions and nets of a zone,",
-    "                   the nodes of a net; on a search result its net",
-    "                   (on a zone or region result its zone)",
-    "  Left             one level up; from a net opened from the search",
-    "                   results back to them, from the results back to",
-    "                   where the search began",
-    "  S                next sort order: number (address in the search",
-    "                   results), sysop name, system name",
-    "  G                go to an address: zone:net/node.point, zone:net",
-    "                   or zone:, and inside a zone or a net the short",
-    "                   forms net/node and node",
-    "  /                search every nodelist: the entries whose system,",
-    "                   location, sysop, telephone or flags contain the",
-    "                   text (letter case ignored, _ read as a blank)",
-    "  Tab              the card of the highlighted entry",
-    "  C                copy the highlighted entry's address",
-    "  Enter            pick the highlighted entry and leave",
-    "  Esc, Alt-X       leave",
-    "  F1               this help",
-    "  Alt-K            the mark mode",
+// After the browser's own keys (from its key table): the keys of the mark
+// mode and of the input boxes, which read their own.
+constexpr std::string_view OtherKeys[] = {
     "",
     "The mark mode (Alt-K)",
     "  Arrows           move the block",
@@ -63,11 +44,25 @@ const std::vector<std::string_view> Lines = {
     "This help: Up, Down, PgUp, PgDn, Home and End scroll it; any other",
     "key closes it.",
 };
+
+struct HelpText {
+    std::vector<std::string> Text;
+    std::vector<std::string_view> Lines;
+    HelpText() : Text(KeyHelpLines(BrowserKeyTable())) {
+        Lines.push_back("The browser");
+        Lines.insert(Lines.end(), Text.begin(), Text.end());
+        Lines.insert(Lines.end(), std::begin(OtherKeys), std::end(OtherKeys));
+    }
+};
 }  // namespace
 
-const std::vector<std::string_view>& HelpWindowLines() { return Lines; }
+const std::vector<std::string_view>& HelpWindowLines() {
+    static const HelpText help;
+    return help.Lines;
+}
 
 void ShowHelpWindow() {
+    const std::vector<std::string_view>& Lines = HelpWindowLines();
     const std::uint8_t colour = Config().NodelistConfig.WindowColour;
     const std::uint8_t screenRows = Video().ScreenRows;
     // A row free above and below, and the frame: lines shown at once.

@@ -2,7 +2,8 @@
 # The nodelist browser in a real terminal on the FidoNet nodelist of
 # 27 December 1996: the six zones with their coordinators, the way down into
 # zone 2 and net 5020 and back up with the bar on the entry that was left,
-# S cycling the sort, the details of a node after the pause, and Enter and
+# S cycling the sort (the key row naming the order, the bar kept on its
+# zone), the details of a node after the pause, and Enter and
 # Esc ending the browser; then a nodelist replaced under its index by one of
 # the same name and time (compiled again, the new names shown) and the 1986
 # list, whose regions and nets come before any zone (reached through zone
@@ -172,16 +173,26 @@ sorted_by() {
 }
 mapfile -t by_sysop < <(sorted_by 5 33)
 mapfile -t by_system < <(sorted_by 3 28)
+# The row (1 to 6) of zone 2 in the order given.
+zone2_row() {
+    local i=1 z
+    for z in "$@"; do [ "$z" = 2 ] && { echo "$i"; return; }; i=$((i + 1)); done
+    echo 0
+}
 e2e_keys S
-wait_address "${by_sysop[1]}:${by_sysop[1]}/0" "sorted by sysop, the bar on the second row"
+e2e_wait_for "S Sort: by sysop" 10 || e2e_fail "the key row does not say the list is sorted by sysop"
 for i in 1 2 3 4 5 6; do expect "$(row_number "$i")" "${by_sysop[$((i - 1))]}" "by sysop, row $i"; done
-expect "$(bar_row)" 2 "the bar stays on its row"
+expect "$(address)" "2:2/0" "the bar stays on zone 2 sorted by sysop"
+expect "$(bar_row)" "$(zone2_row "${by_sysop[@]}")" "the bar on zone 2's row sorted by sysop"
 e2e_keys s
-wait_address "${by_system[1]}:${by_system[1]}/0" "sorted by system name"
+e2e_wait_for "S Sort: by system" 10 || e2e_fail "the key row does not say the list is sorted by system"
 for i in 1 2 3 4 5 6; do expect "$(row_number "$i")" "${by_system[$((i - 1))]}" "by system, row $i"; done
+expect "$(address)" "2:2/0" "the bar stays on zone 2 sorted by system"
+expect "$(bar_row)" "$(zone2_row "${by_system[@]}")" "the bar on zone 2's row sorted by system"
 e2e_keys S
-wait_address "2:2/0" "sorted by number again"
+e2e_wait_for "S Sort: by number" 10 || e2e_fail "the key row does not say the list is sorted by number"
 for i in 1 2 3 4 5 6; do expect "$(row_number "$i")" "$i" "by number, row $i"; done
+expect "$(bar_row)" 2 "the bar back on zone 2's row"
 
 # ---- Enter picks and ends the browser ------------------------------------------
 

@@ -25,6 +25,8 @@ constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, Down = 0x5000, Up = 0x480
                         Keys = 0x1F73, F2 = 0x3C00;
 constexpr std::uint16_t ShiftEsc = 0xFFFF;   // Esc with a Shift key held
 constexpr std::uint8_t Title = 27, Window = 23, Bar = 7;
+// The key row, sorted by number (68 columns).
+const std::string KeyRow = "\xB4 \x1B\x1A Change level   S Sort: by number   0-9 Go to number   F1 Help \xC3";
 
 // The keys come in batches: a batch is pushed when the browser waits for a
 // key with none left, so the keys of one batch follow each other at once
@@ -170,9 +172,11 @@ TEST_F(Browser, OpensAtTheZoneListWithItsFrameSeparatorAndKeyHelp) {
     EXPECT_EQ(run.Attr(0, 53, 6), Window);
     EXPECT_EQ(run.Attr(0, 76, 6), Window);
     EXPECT_EQ(run.Attr(0, 79, 6), Title);
-    // The key help on the bottom frame, columns 26 to 53.
-    EXPECT_EQ(run.Cells(0, 25, 54, 25), "\xC4\xB4 \x1B\x1A Change level   S Sort \xC3\xC4");
-    EXPECT_EQ(run.Attr(0, 26, 25), Title);
+    // The key row on the bottom frame, centred: columns 6 to 73. It names
+    // F1 and says the order the list is sorted in.
+    EXPECT_EQ(run.Cells(0, 5, 74, 25), std::string("\xC4") + KeyRow + "\xC4");
+    EXPECT_EQ(run.Attr(0, 6, 25), Title);
+    EXPECT_EQ(run.Attr(0, 73, 25), Title);
     // The zones sorted by number, the bar on the first.
     EXPECT_EQ(run.BarRow(0), 1);
     EXPECT_EQ(run.NumberOn(0, 1), 1);
@@ -318,32 +322,40 @@ TEST_F(Browser, GoingUpToALongListPutsTheNetThatWasLeftAtTheTopOfThePage) {
     EXPECT_EQ(run.Cells(1, 2, 79, 17), std::string(78, ' '));
 }
 
-TEST_F(Browser, SCyclesTheSortAndTheBarKeepsItsRowAndIndex) {
+TEST_F(Browser, SCyclesTheSortTheKeyRowSaysWhichAndTheBarKeepsItsEntry) {
     browser_test::Home home("browse-sort");
     WriteExample(home);
     Session run = Browse(2, 280, {{Down, Down}, {KeyS}, {Keys}, {KeyS}, {Esc}});
+    auto order = [&](std::size_t k) { return run.Cells(k, 26, 42, 25); };
     // 2: by number, bar on entry 3 (node 5).
     EXPECT_EQ(run.BarRow(2), 3);
     EXPECT_EQ(run.BarNumber(2), 5);
-    // 3: by sysop name: Anton, Dora, Karl, Moritz, Yvonne.
+    EXPECT_EQ(order(2), "S Sort: by number");
+    // 3: by sysop name: Anton, Dora, Karl, Moritz, Yvonne; the bar on
+    // Moritz's node 5 still.
     EXPECT_EQ(run.Sysop(3, 1), "Anton Hub");
     EXPECT_EQ(run.Sysop(3, 2), "Dora Down");
     EXPECT_EQ(run.Sysop(3, 3), "Karl Host");
-    EXPECT_EQ(run.BarRow(3), 3);
-    EXPECT_EQ(run.BarNumber(3), 0);
-    // The bar is on the net's own line, which carries the boss address: it
-    // shows as the boss, as it does unsorted, wherever the sort put it.
-    EXPECT_EQ(run.Address(3), "2:280/1027.0");
+    EXPECT_EQ(run.BarRow(3), 4);
+    EXPECT_EQ(run.BarNumber(3), 5);
+    EXPECT_EQ(order(3), "S Sort: by sysop ");
+    // The net's own line carries the boss address: its nodes show as the
+    // boss's points wherever the sort put the line.
+    EXPECT_EQ(run.Address(3), "2:280/1027.5");
     // 4: by system name: Alster, Gone, Hamburg Net, Hub Hamburg, Secret.
     EXPECT_EQ(run.Cells(4, 42, 52, 7), "Alster BBS ");
     EXPECT_EQ(run.Cells(4, 42, 52, 9), "Hamburg Net");
-    EXPECT_EQ(run.BarRow(4), 3);
+    EXPECT_EQ(run.BarRow(4), 5);
+    EXPECT_EQ(run.Address(4), "2:280/1027.5");
+    EXPECT_EQ(order(4), "S Sort: by system");
     // 5: by number again.
     EXPECT_EQ(run.NumberOn(5, 1), 0);
     EXPECT_EQ(run.NumberOn(5, 5), 100);
     EXPECT_EQ(run.BarRow(5), 3);
     EXPECT_EQ(run.BarNumber(5), 5);
     EXPECT_EQ(run.Address(5), "2:280/1027.5");
+    EXPECT_EQ(order(5), "S Sort: by number");
+    EXPECT_EQ(run.Cells(5, 5, 74, 25), run.Cells(2, 5, 74, 25));
 }
 
 TEST_F(Browser, KeysWithoutAMeaningChangeNothing) {
@@ -610,7 +622,7 @@ TEST_F(Browser, TheWholeWidthOfAWideScreenIsDrawn) {
     EXPECT_EQ(separator.substr(170, 1), "\xB4");
     EXPECT_EQ(separator.substr(198, 2), "\xC3\xB4");
     EXPECT_EQ(run.Cells(0, 173, 178, 6), "1:1/0 ");
-    EXPECT_EQ(run.Cells(0, 86, 113, 40), "\xB4 \x1B\x1A Change level   S Sort \xC3");
+    EXPECT_EQ(run.Cells(0, 66, 133, 40), KeyRow);
     EXPECT_EQ(run.Attr(0, 199, 7), Bar);
     EXPECT_EQ(run.Cells(0, 2, 199, 30), std::string(198, ' '));
 }

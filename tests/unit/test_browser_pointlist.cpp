@@ -22,7 +22,8 @@ using namespace browser_test;
 
 namespace {
 
-constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, Down = 0x5000, End = 0x4F00, Enter = 0x1C0D, Esc = 0x011B;
+constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, Down = 0x5000, Up = 0x4800, End = 0x4F00, Enter = 0x1C0D,
+                        Esc = 0x011B;
 
 const std::vector<std::string> Pointlist = {
     ";A Pointlist of an invented region",
@@ -292,14 +293,16 @@ TEST_F(Pointlists, PointsKeepTheirBossesAddressWhenASortMovesTheBossDown) {
     home.AddNodelist(Lines(list));
     Compile();
     constexpr std::uint16_t S = 0x1F73;
-    Session run = Browse({{Right}, {Right}, {S, S}, {Down}, {Down}, {Enter}});
-    // A screen before each key: the last three are sorted by system name.
-    ASSERT_EQ(run.script.screens.size(), 7u);
+    Session run = Browse({{Right}, {Right}, {S, S}, {Up}, {Down}, {Down}, {Enter}});
+    // A screen before each key: the last four are sorted by system name,
+    // the sort leaving the bar on the boss's line, now the second.
+    ASSERT_EQ(run.script.screens.size(), 8u);
     EXPECT_EQ(run.System(4, 1), "1st Point");
-    EXPECT_EQ(run.Address(4), "2:5020/1042.2");
-    EXPECT_EQ(run.Tag(5, 2), "(Boss)");
-    EXPECT_EQ(run.Address(5), "2:5020/1042.0");
-    EXPECT_EQ(run.Address(6), "2:5020/1042.1");
+    EXPECT_EQ(run.Tag(4, 2), "(Boss)");
+    EXPECT_EQ(run.Address(4), "2:5020/1042.0");
+    EXPECT_EQ(run.Address(5), "2:5020/1042.2");
+    EXPECT_EQ(run.Address(6), "2:5020/1042.0");
+    EXPECT_EQ(run.Address(7), "2:5020/1042.1");
     EXPECT_EQ(run.address.str(), "2:5020/1042.1");
 }
 

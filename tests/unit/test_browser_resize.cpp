@@ -231,7 +231,7 @@ TEST_F(BrowserResize, EscAndAltXLeaveATerminalTooSmallAndOtherKeysWait) {
 TEST_F(BrowserResize, MouseEventsMoveTheBarAndChangeLevels) {
     using K = MouseEventKind;
     // Rows: page row r on screen row r + 6; the key help's arrows on the
-    // bottom row at columns 28 and 29 of an 80-column screen.
+    // bottom row at columns 8 and 9 of an 80-column screen.
     Script s = Browse({
         Mouse(K::WheelDown, 10, 10),    // zones: 1, 2, 3; three down stops at 3
         Mouse(K::WheelUp, 10, 10),      // back to 1
@@ -239,12 +239,12 @@ TEST_F(BrowserResize, MouseEventsMoveTheBarAndChangeLevels) {
         Mouse(K::DoubleClick, 40, 7),   // down into zone 1
         Mouse(K::WheelDown, 10, 10),    // nets of zone 1: 1, 100
         Mouse(K::RightPress, 10, 10),   // up again: zone 1
-        Mouse(K::LeftPress, 29, 25),    // the right arrow: into zone 1
+        Mouse(K::LeftPress, 9, 25),    // the right arrow: into zone 1
         Mouse(K::LeftPress, 20, 8),     // net 100
-        Mouse(K::LeftPress, 29, 25),    // its nodes
+        Mouse(K::LeftPress, 9, 25),    // its nodes
         Mouse(K::WheelDown, 10, 10),    // three nodes down
         Mouse(K::LeftPress, 40, 24),    // the last row of the page
-        Mouse(K::LeftPress, 28, 25),    // the left arrow: the nets again
+        Mouse(K::LeftPress, 8, 25),    // the left arrow: the nets again
         Mouse(K::LeftPress, 40, 20),    // no entry on that row: nothing
         Mouse(K::LeftPress, 1, 7),      // the frame: nothing
         Keys({Esc}),
@@ -309,10 +309,10 @@ TEST_F(BrowserResize, MouseActionsOfEachEvent) {
         {{K::DoubleClick, 10, 9}, 2, A::Key, 0, 3, KeyRight},
         {{K::DoubleClick, 10, 9}, 3, A::Key, 0, 3, KeyTab},   // a node's card
         {{K::RightPress, 10, 9}, 2, A::Key, 0, 0, KeyLeft},
-        {{K::LeftPress, 28, 25}, 2, A::Key, 0, 0, KeyLeft},
-        {{K::LeftPress, 29, 25}, 2, A::Key, 0, 0, KeyRight},
-        {{K::DoubleClick, 29, 25}, 2, A::Key, 0, 0, KeyRight},
-        {{K::LeftPress, 30, 25}, 2, A::Nothing, 0, 0, 0},
+        {{K::LeftPress, 8, 25}, 2, A::Key, 0, 0, KeyLeft},
+        {{K::LeftPress, 9, 25}, 2, A::Key, 0, 0, KeyRight},
+        {{K::DoubleClick, 9, 25}, 2, A::Key, 0, 0, KeyRight},
+        {{K::LeftPress, 10, 25}, 2, A::Nothing, 0, 0, 0},
         {{K::LeftRelease, 10, 9}, 2, A::Nothing, 0, 0, 0},
         {{K::Other, 10, 9}, 2, A::Nothing, 0, 0, 0},
     };

@@ -40,14 +40,17 @@ TEST_F(SearchLevelTest, ListsEveryEntryHoldingTheTextWithItsFullAddressSortedWit
     EXPECT_EQ(run.BarRow(r), 1);
     EXPECT_EQ(run.Address(r), "1:100/1");
     EXPECT_EQ(run.Cells(r, 3, 19, 2), "Boston MA, United");
-    // S: by sysop, by system, by address again; the bar stays on its row.
+    // S: by sysop, by system, by address again; the bar stays on its entry.
     EXPECT_EQ(run.ListRow(r + 1, 1).substr(0, 22), "2:281/0   Bernd Kracht");
     EXPECT_EQ(run.ListRow(r + 1, 2).substr(0, 18), "2:281/100 Hans Hub");
     EXPECT_EQ(run.ListRow(r + 1, 4).substr(0, 21), "1:100/1   Olga Kracht");
-    EXPECT_EQ(run.Address(r + 1), "2:281/0");
+    EXPECT_EQ(run.Address(r + 1), "1:100/1");
+    EXPECT_EQ(run.BarRow(r + 1), 4);
     EXPECT_EQ(run.ListRow(r + 2, 1).substr(23, 8), "Kiel Net");
     EXPECT_EQ(run.ListRow(r + 2, 2).substr(23, 10), "KRACHT Hub");
     EXPECT_EQ(run.ListRow(r + 2, 3).substr(23, 7), "Net 290");
+    EXPECT_EQ(run.ListRow(r + 2, 4).substr(23, 8), "Node One");
+    EXPECT_EQ(run.BarRow(r + 2), 4);
     EXPECT_TRUE(run.Screen(r + 3) == run.Screen(r));
     // Enter on the third: its sysop and full address.
     EXPECT_EQ(run.Address(r + 5), "2:281/100");

@@ -249,9 +249,9 @@ TEST_F(Goto, F1ShowsEveryKeyAndAnyOtherKeyClosesIt) {
     // Every key of the browser, the mark mode and the boxes is named.
     std::string all;
     for (std::string_view l : lines) all += std::string(l) + "\n";
-    for (const char* key : {"Up, Down", "PgUp, PgDn", "Home, End", "Right", "Left", "  S ", "  G ", "  / ", "Tab",
-                            "  C ", "Enter", "Esc, Alt-X", "F1", "Alt-K", "Shift+arrows", "Tab, Shift+Tab", "  Z ",
-                            "Backspace", "Delete", "typing", "  Up "}) {
+    for (const char* key : {"Up, Down", "PgUp, PgDn", "Home, End", "Right", "Left", "  S ", "  G ", "0-9", "  / ",
+                            "Tab", "  C ", "Enter", "Esc, Alt-X", "F1", "Alt-K", "Shift+arrows", "Tab, Shift+Tab",
+                            "  Z ", "Backspace", "Delete", "typing", "  Up "}) {
         EXPECT_NE(all.find(key), std::string::npos) << key;
     }
     for (std::string_view l : lines) EXPECT_LE(l.size(), 68u) << l;

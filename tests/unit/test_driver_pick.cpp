@@ -22,7 +22,7 @@ TEST(PickedLine, TheHelpNamesTheStartAddressPickAndTheBrowsersKeys) {
     std::string help = HelpText;
     for (const char* text : {"Usage: orblex [OPTION] [ADDRESS]", "  ADDRESS     open the browser at that address",
                              "  --pick [ADDRESS]", "/dev/tty", "--pick ends with 0 after Enter", "G goes to an address",
-                             "/ searches every", "F1 lists every key"}) {
+                             "/ searches every", "move it to the entry of that number", "F1 lists every key"}) {
         EXPECT_NE(help.find(text), std::string::npos) << text;
     }
     // Every line fits a terminal of 80 columns.
