@@ -26,6 +26,10 @@ struct MarkModeState {
     MarkBlockRecord MarkBlock;
     // The attribute painted over the block, chosen each time the mode starts.
     std::uint8_t HighlightAttr = 0x71;
+    // While the mode runs: the attributes the block covers (MarkSaveBytes),
+    // so that a change of the screen's size takes the block off the old
+    // screen and paints it on the new one.
+    std::uint8_t* SavedAttributes = nullptr;
 };
 extern MarkModeState TheMarkMode;
 inline MarkModeState& Marking() { return TheMarkMode; }

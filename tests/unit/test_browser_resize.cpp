@@ -201,7 +201,7 @@ TEST_F(BrowserResize, AfterEachResizeTheScreenIsTheOneAFreshStartAtThatSizeShows
     }
 }
 
-TEST_F(BrowserResize, ATerminalTooSmallShowsOneCentredLineAndKeysWaitUntilItGrows) {
+TEST_F(BrowserResize, ATerminalTooSmallShowsOneCentredLineAndDropsTheKeysPressedMeanwhile) {
     Script s = Browse({Resize(60, 20), Keys({Down, Down}), Resize(80, 25), Keys({Esc})});
     ASSERT_EQ(s.seen.size(), 4u);
     // Too small: the request alone, centred; the cells wait as they were.
@@ -210,19 +210,20 @@ TEST_F(BrowserResize, ATerminalTooSmallShowsOneCentredLineAndKeysWaitUntilItGrow
     for (int x = 0; x < 60; ++x) middle += static_cast<char>(s.seen[1].shown[(9 * 60 + x) * 2]);
     EXPECT_EQ(middle, "         Please make the terminal at least 80 x 24          ");
     EXPECT_EQ(s.seen[1].cells, s.seen[0].cells);
-    // The two Downs waited while it was small ...
-    EXPECT_EQ(s.seen[2].pending, 2u);
+    // The two Downs were dropped while it was small: nothing waits, and
+    // the bar has not moved once it has grown.
+    EXPECT_EQ(s.seen[2].pending, 0u);
     EXPECT_EQ(BarRow(s.seen[2], 25), 1);
-    // ... and moved the bar once it had grown.
-    EXPECT_EQ(BarRow(s.seen[3], 25), 3);
+    EXPECT_EQ(BarRow(s.seen[3], 25), 1);
     EXPECT_EQ(s.seen[3].shown, std::vector<std::uint8_t>(s.seen[3].cells.begin(), s.seen[3].cells.end()));
 }
 
-TEST_F(BrowserResize, EscAndAltXLeaveATerminalTooSmallAndOtherKeysWait) {
+TEST_F(BrowserResize, EscAndAltXLeaveATerminalTooSmallAndOtherKeysAreDropped) {
     for (std::uint16_t leave : {Esc, AltX}) {
         Restart(80, 25);
-        Script s = Browse({Resize(79, 30), Keys({Down, Right, leave})});
-        EXPECT_EQ(TestKeysPending(), 2u);
+        Script s = Browse({Resize(79, 30), Keys({Down, Right, leave, Down})});
+        // Down and Right went, Esc or Alt-X left; the key after it waits.
+        EXPECT_EQ(TestKeysPending(), 1u);
         ClearTestKeys();
         EXPECT_EQ(s.seen.size(), 2u);
     }
