@@ -77,10 +77,13 @@ void UndrawBlock(const std::uint8_t* saved) {
 // The block off the screen before a change of its size, and on the new
 // screen after it: fitted to the new size, its colour chosen again.
 void TakeBlockOff() {
-    if (Marking().SavedAttributes) UndrawBlock(Marking().SavedAttributes);
+    if (!Marking().SavedAttributes) return;
+    UndrawBlock(Marking().SavedAttributes);
+    WindowOrigin().WindowRelative = Marking().RelativeBefore;
 }
 void PutBlockOn() {
     if (!Marking().SavedAttributes) return;
+    WindowOrigin().WindowRelative = false;
     FitMarkBlock(Video().ScreenCols, Video().ScreenRows);
     Marking().HighlightAttr = ChooseHighlight(Video().ScreenRows);
     DrawBlock(Marking().SavedAttributes);
@@ -90,8 +93,9 @@ void PutBlockOn() {
 struct BlockOverlay {
     BlockOverlay(const BlockOverlay&) = delete;
     BlockOverlay& operator=(const BlockOverlay&) = delete;
-    explicit BlockOverlay(std::uint8_t* saved) {
+    BlockOverlay(std::uint8_t* saved, bool relativeBefore) {
         Marking().SavedAttributes = saved;
+        Marking().RelativeBefore = relativeBefore;
         SetScreenOverlay({&TakeBlockOff, &PutBlockOn});
     }
     ~BlockOverlay() {
@@ -100,8 +104,12 @@ struct BlockOverlay {
     }
 };
 
+// Waits as the key reader does, its idle hook included.
 KeyCode WaitForKey() {
-    while (!KeyWaiting()) ReleaseTimeSlice();
+    while (!KeyWaiting()) {
+        if (KeyHooks().KeyIdleHook) KeyHooks().KeyIdleHook();
+        ReleaseTimeSlice();
+    }
     return ReadKeyCode();
 }
 
@@ -254,7 +262,7 @@ void MarkMode() {
         // While a key is awaited the screen may change its size: the block
         // then moves onto the new screen (see PutBlockOn), and the keys
         // after it act on the new size.
-        BlockOverlay overlay(saved.data());
+        BlockOverlay overlay(saved.data(), savedRelative);
         for (;;) {
             DrawBlock(saved.data());
             const KeyCode key = WaitForKey();
