@@ -202,9 +202,7 @@ void RepairIndex(Browser& b) {
     std::string text = "The index is out of date: ";
     text += why;
     text += " Entries it does not match show no names.";
-    ShowMessageBox(text);
-    (void)ReadKeyCode();
-    CloseWindow();
+    ShowMessageUntilKey(text);
 }
 
 void LoadAndCheck(Browser& b) {
@@ -214,11 +212,7 @@ void LoadAndCheck(Browser& b) {
 
 // ---- G, / and the search results --------------------------------------
 
-void Say(const std::string& text) {
-    ShowMessageBox(text);
-    (void)ReadKeyCode();
-    CloseWindow();
-}
+void Say(const std::string& text) { ShowMessageUntilKey(text); }
 
 // The title of the search results on the top frame, left of the
 // program's own (columns 3 to C - 29); on any other level the frame's line.
@@ -488,7 +482,8 @@ void ShowDetailsOrBlank(Browser& b) {
 }
 
 // The window laid out again after a change of the screen's size, as it
-// opens at that size; the details wait while a box stands over it.
+// opens at that size; the details wait while a box of work in progress
+// (a level loading, a compile) stands over it.
 void RedrawBrowser(void* context) {
     Browser& b = *static_cast<Browser*>(context);
     DrawFrameParts(b.View);
@@ -496,8 +491,7 @@ void RedrawBrowser(void* context) {
     DrawPage(b.View);
     b.AddressText = HighlightedAddress(b);
     WriteAddress(b);
-    bool onTop = OpenWindows().WindowStack[OpenWindows().WindowDepth].RedrawContext == context;
-    if (b.List.Count != 0 && onTop) {
+    if (b.List.Count != 0 && !ProgressShownAbove(context)) {
         ShowDetailsOrBlank(b);
     } else {
         BlankDetails();

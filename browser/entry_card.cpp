@@ -1,8 +1,10 @@
 #include "browser/entry_card.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "browser/message_box.h"
+#include "browser/modal.h"
 #include "input/keys.h"
 #include "nodelist/config.h"
 #include "platform/clipboard.h"
@@ -15,80 +17,111 @@ namespace orblex {
 
 namespace {
 
-// The card's window and its rows, drawn from the top row shown.
+constexpr std::string_view CardHelp = "Esc Close   C Copy   \x18\x19 Scroll";
+// Rows the wheel scrolls at a time, as in the browser's list.
+constexpr std::size_t WheelStep = 3;
+
+// The card's window and its rows, drawn from the top row shown. The rows
+// and the window follow the screen's size: the card is laid out for it
+// whenever it opens or the size changes.
 struct CardWindow {
+    std::vector<CardLine> Lines;
+    std::string Address;
+    std::string HelpText{CardHelp};
     std::vector<std::string> Rows;
     std::uint8_t Width = 0;    // inside
     std::uint8_t Height = 0;   // inside
     std::size_t Top = 0;
 
     std::size_t MaxTop() const { return Rows.size() > Height ? Rows.size() - Height : 0; }
+
+    // The rows at the screen's width now, the window as tall as they are
+    // and the screen allows (a row free above and below), centred; the top
+    // row shown kept where it can be.
+    WindowFrame Place() {
+        const int cols = Video().ScreenCols, screenRows = Video().ScreenRows;
+        Width = static_cast<std::uint8_t>(std::min(cols - 6, 110));
+        Rows = CardRows(Lines, Width);
+        Height = static_cast<std::uint8_t>(std::min<std::size_t>(Rows.size(), static_cast<std::size_t>(screenRows - 4)));
+        Top = std::min(Top, MaxTop());
+        const int left = (cols - Width - 2) / 2 + 1;
+        const int top = (screenRows - Height - 2) / 2 + 1;
+        WindowFrame f;
+        f.Left = static_cast<std::uint8_t>(left);
+        f.Top = static_cast<std::uint8_t>(top);
+        f.Right = static_cast<std::uint8_t>(left + Width + 1);
+        f.Bottom = static_cast<std::uint8_t>(top + Height + 1);
+        f.FrameAttr = Config().NodelistConfig.TitleColour;
+        f.InteriorAttr = Config().NodelistConfig.WindowColour;
+        f.Style = 1;
+        f.TitleAttr = Config().NodelistConfig.TitleColour;
+        f.Title = " " + Address + " ";
+        return f;
+    }
     void Draw() const {
+        HideCursor();
         const std::uint8_t colour = Config().NodelistConfig.WindowColour;
         for (std::uint8_t r = 0; r < Height; ++r) {
             std::size_t at = Top + r;
             std::string_view row = at < Rows.size() ? std::string_view(Rows[at]) : std::string_view();
             WriteAtAttr(1, static_cast<std::uint8_t>(r + 1), colour, PadRight(row.substr(0, Width), Width));
         }
-    }
-    void Help(std::string_view text) const {
         const auto frameRow = static_cast<std::uint8_t>(Height + 1);
         WriteAtAttr(1, frameRow, Config().NodelistConfig.TitleColour, CharStr('\xC4', Width));
         Text help = "\xB4 ";
-        help += text;
+        help += HelpText;
         help += " \xC3";
         WriteAtAttr(2, frameRow, Config().NodelistConfig.TitleColour, help);
     }
+    void Scroll(std::ptrdiff_t rows) {
+        if (rows < 0) {
+            const auto up = static_cast<std::size_t>(-rows);
+            Top = Top > up ? Top - up : 0;
+        } else {
+            Top = std::min(Top + static_cast<std::size_t>(rows), MaxTop());
+        }
+    }
+    BoxAnswer Key(KeyCode key) {
+        switch (UpcaseKeyCode(key)) {
+            case KeyEsc:
+            case KeyTab: return BoxAnswer::Close;
+            case KeyUp: Scroll(-1); break;
+            case KeyDown: Scroll(1); break;
+            case KeyPgUp: Scroll(-static_cast<std::ptrdiff_t>(Height)); break;
+            case KeyPgDn: Scroll(Height); break;
+            case KeyHome: Top = 0; break;
+            case KeyEnd: Top = MaxTop(); break;
+            case 'C':
+                CopyToClipboard(LinesToUtf8(CardText(Lines)));
+                HelpText = "Copied the card of " + Address;
+                break;
+            default: break;
+        }
+        return BoxAnswer::Stay;
+    }
+    BoxAnswer Mouse(const MouseEvent& event) {
+        if (event.kind == MouseEventKind::WheelUp) Scroll(-static_cast<std::ptrdiff_t>(WheelStep));
+        if (event.kind == MouseEventKind::WheelDown) Scroll(WheelStep);
+        return BoxAnswer::Stay;
+    }
 };
-
-constexpr std::string_view CardHelp = "Esc Close   C Copy   \x18\x19 Scroll";
 
 }  // namespace
 
 void ShowEntryCard(const ConfigState& config, const CardSource& source) {
-    std::vector<CardLine> lines;
+    auto card = std::make_shared<CardWindow>();
     std::string problem;
-    if (!BuildEntryCard(config, source, lines, problem)) {
-        ShowMessageBox(problem);
-        (void)ReadKeyCode();
-        CloseWindow();
+    if (!BuildEntryCard(config, source, card->Lines, problem)) {
+        ShowMessageUntilKey(problem);
         return;
     }
-    const int cols = Video().ScreenCols, screenRows = Video().ScreenRows;
-    CardWindow card;
-    card.Width = static_cast<std::uint8_t>(std::min(cols - 6, 110));
-    card.Rows = CardRows(lines, card.Width);
-    card.Height = static_cast<std::uint8_t>(std::min<std::size_t>(card.Rows.size(), static_cast<std::size_t>(screenRows - 4)));
-    const int left = (cols - card.Width - 2) / 2 + 1;
-    const int top = (screenRows - card.Height - 2) / 2 + 1;
-    std::string title = " " + source.Address + " ";
-    OpenWindow(static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(top),
-               static_cast<std::uint8_t>(left + card.Width + 1), static_cast<std::uint8_t>(top + card.Height + 1),
-               Config().NodelistConfig.TitleColour, Config().NodelistConfig.WindowColour, 1, 0,
-               Config().NodelistConfig.TitleColour, title);
-    HideCursor();
-    card.Help(CardHelp);
-    for (;;) {
-        card.Draw();
-        KeyCode key = UpcaseKeyCode(ReadKeyCode());
-        switch (key) {
-            case KeyEsc:
-            case KeyTab:
-                CloseWindow();
-                return;
-            case KeyUp: if (card.Top > 0) --card.Top; break;
-            case KeyDown: if (card.Top < card.MaxTop()) ++card.Top; break;
-            case KeyPgUp: card.Top = card.Top > card.Height ? card.Top - card.Height : 0; break;
-            case KeyPgDn: card.Top = std::min(card.Top + card.Height, card.MaxTop()); break;
-            case KeyHome: card.Top = 0; break;
-            case KeyEnd: card.Top = card.MaxTop(); break;
-            case 'C':
-                CopyToClipboard(LinesToUtf8(CardText(lines)));
-                card.Help("Copied the card of " + source.Address);
-                break;
-            default: break;
-        }
-    }
+    card->Address = source.Address;
+    ModalBox box;
+    box.Place = [card] { return card->Place(); };
+    box.Draw = [card] { card->Draw(); };
+    box.Key = [card](KeyCode key) { return card->Key(key); };
+    box.Mouse = [card](const MouseEvent& event) { return card->Mouse(event); };
+    RunModal(box);
 }
 
 void CopyWithMessage(std::string_view text, std::string_view what) {

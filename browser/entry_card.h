@@ -12,9 +12,11 @@
 namespace orblex {
 
 // Opens the card of the entry over the screen and runs it until Esc or
-// Tab: the cursor keys, PgUp, PgDn, Home and End scroll a card taller than
-// the window, C copies its whole text to the clipboard. When the card
-// cannot be built, a message box says why until a key is pressed.
+// Tab: the cursor keys, PgUp, PgDn, Home, End and the mouse wheel (three
+// rows) scroll a card taller than the window, C copies its whole text to
+// the clipboard. A change of the screen's size lays the card out again at
+// the new width. When the card cannot be built, a message box says why
+// until a key is pressed.
 void ShowEntryCard(const ConfigState& config, const CardSource& source);
 
 // Copies the text (code page 437) to the clipboard and says so on the

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "browser/key_table.h"
+#include "browser/modal.h"
 #include "input/keys.h"
 #include "nodelist/config.h"
 #include "screen/primitives.h"
@@ -41,8 +43,8 @@ constexpr std::string_view OtherKeys[] = {
     "  Enter            go to the address, or search for the text",
     "  Esc              close the box, nothing changed",
     "",
-    "This help: Up, Down, PgUp, PgDn, Home and End scroll it; any other",
-    "key closes it.",
+    "This help: Up, Down, PgUp, PgDn, Home, End and the mouse wheel",
+    "scroll it; any other key closes it.",
 };
 
 struct HelpText {
@@ -61,49 +63,84 @@ const std::vector<std::string_view>& HelpWindowLines() {
     return help.Lines;
 }
 
-void ShowHelpWindow() {
+namespace {
+constexpr std::size_t WheelStep = 3;
+
+// The help as a box: as tall as the screen allows less a row above and
+// below, centred, the top line shown kept where the height allows.
+struct HelpBox {
     const std::vector<std::string_view>& Lines = HelpWindowLines();
-    const std::uint8_t colour = Config().NodelistConfig.WindowColour;
-    const std::uint8_t screenRows = Video().ScreenRows;
-    // A row free above and below, and the frame: lines shown at once.
-    const std::size_t room = static_cast<std::size_t>(screenRows) - 4;
-    const std::size_t shown = std::min(room, Lines.size());
-    const std::size_t lastTop = Lines.size() - shown;
-    const auto left = static_cast<std::uint8_t>(Video().HalfScreenCols - HelpWidth / 2 + 1);
-    const auto right = static_cast<std::uint8_t>(left + HelpWidth - 1);
-    const auto top = static_cast<std::uint8_t>(2 + (room - shown) / 2);
-    const auto bottom = static_cast<std::uint8_t>(top + shown + 1);
-    OpenWindow(left, top, right, bottom, colour, colour, 2, 1, colour, " Keys ");
-    HideCursor();
-    std::size_t first = 0;
-    for (;;) {
-        for (std::size_t row = 0; row < shown; ++row) {
-            Text line = Lines[first + row];
+    std::size_t First = 0;
+    std::size_t Shown = 0;
+
+    std::size_t LastTop() const { return Lines.size() - Shown; }
+    WindowFrame Place() {
+        const std::uint8_t colour = Config().NodelistConfig.WindowColour;
+        const std::size_t room = static_cast<std::size_t>(Video().ScreenRows) - 4;
+        Shown = std::min(room, Lines.size());
+        First = std::min(First, LastTop());
+        WindowFrame f;
+        f.Left = static_cast<std::uint8_t>(Video().HalfScreenCols - HelpWidth / 2 + 1);
+        f.Right = static_cast<std::uint8_t>(f.Left + HelpWidth - 1);
+        f.Top = static_cast<std::uint8_t>(2 + (room - Shown) / 2);
+        f.Bottom = static_cast<std::uint8_t>(f.Top + Shown + 1);
+        f.FrameAttr = colour;
+        f.InteriorAttr = colour;
+        f.Style = 2;
+        f.Shadow = 1;
+        f.TitleAttr = colour;
+        f.Title = " Keys ";
+        return f;
+    }
+    void Draw() const {
+        const std::uint8_t colour = Config().NodelistConfig.WindowColour;
+        HideCursor();
+        for (std::size_t row = 0; row < Shown; ++row) {
+            Text line = Lines[First + row];
             WriteAtAttr(2, static_cast<std::uint8_t>(row + 1), colour, PadRight(line, LineWidth));
         }
         // The frame's last column shows that more lines lie above or below.
-        if (shown < Lines.size()) {
-            WriteAtAttr(HelpWidth - 2, 1, colour, first > 0 ? "\x18" : " ");
-            WriteAtAttr(HelpWidth - 2, static_cast<std::uint8_t>(shown), colour, first < lastTop ? "\x19" : " ");
-        }
-        const KeyCode key = ReadKeyCode();
-        if (key == KeyUp && first > 0) {
-            --first;
-        } else if (key == KeyDown && first < lastTop) {
-            ++first;
-        } else if (key == KeyPgUp) {
-            first = first > shown ? first - shown : 0;
-        } else if (key == KeyPgDn) {
-            first = std::min(first + shown, lastTop);
-        } else if (key == KeyHome) {
-            first = 0;
-        } else if (key == KeyEnd) {
-            first = lastTop;
-        } else if (key != KeyUp && key != KeyDown) {
-            break;
+        if (Shown < Lines.size()) {
+            WriteAtAttr(HelpWidth - 2, 1, colour, First > 0 ? "\x18" : " ");
+            WriteAtAttr(HelpWidth - 2, static_cast<std::uint8_t>(Shown), colour, First < LastTop() ? "\x19" : " ");
         }
     }
-    CloseWindow();
+    void Scroll(std::ptrdiff_t rows) {
+        if (rows < 0) {
+            const auto up = static_cast<std::size_t>(-rows);
+            First = First > up ? First - up : 0;
+        } else {
+            First = std::min(First + static_cast<std::size_t>(rows), LastTop());
+        }
+    }
+    BoxAnswer Key(KeyCode key) {
+        switch (key) {
+            case KeyUp: Scroll(-1); return BoxAnswer::Stay;
+            case KeyDown: Scroll(1); return BoxAnswer::Stay;
+            case KeyPgUp: Scroll(-static_cast<std::ptrdiff_t>(Shown)); return BoxAnswer::Stay;
+            case KeyPgDn: Scroll(static_cast<std::ptrdiff_t>(Shown)); return BoxAnswer::Stay;
+            case KeyHome: First = 0; return BoxAnswer::Stay;
+            case KeyEnd: First = LastTop(); return BoxAnswer::Stay;
+            default: return BoxAnswer::Close;
+        }
+    }
+    // The wheel scrolls; a click changes nothing.
+    BoxAnswer Mouse(const MouseEvent& event) {
+        if (event.kind == MouseEventKind::WheelUp) Scroll(-static_cast<std::ptrdiff_t>(WheelStep));
+        if (event.kind == MouseEventKind::WheelDown) Scroll(static_cast<std::ptrdiff_t>(WheelStep));
+        return BoxAnswer::Stay;
+    }
+};
+}  // namespace
+
+void ShowHelpWindow() {
+    auto help = std::make_shared<HelpBox>();
+    ModalBox box;
+    box.Place = [help] { return help->Place(); };
+    box.Draw = [help] { help->Draw(); };
+    box.Key = [help](KeyCode key) { return help->Key(key); };
+    box.Mouse = [help](const MouseEvent& event) { return help->Mouse(event); };
+    RunModal(box);
 }
 
 }  // namespace orblex

@@ -12,8 +12,10 @@ namespace orblex {
 const std::vector<std::string_view>& HelpWindowLines();
 
 // Opens the window (72 columns wide, as tall as the screen allows less a
-// row above and below), reads keys until one that does not scroll, and
-// closes it, which puts back what it covered.
+// row above and below, laid out again when the screen changes its size),
+// reads keys until one that does not scroll (the mouse wheel scrolls three
+// lines, a click does nothing), and closes it, which puts back what it
+// covered.
 void ShowHelpWindow();
 
 }  // namespace orblex

@@ -1,6 +1,9 @@
 #include "browser/input_box.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "browser/modal.h"
 
 #include "input/keys.h"
 #include "nodelist/config.h"
@@ -79,36 +82,54 @@ InputField LayOutInputField(const InputLine& line, std::size_t first, std::size_
 }
 
 std::optional<std::string> RunInputBox(std::string_view title, std::string_view label, InputBoxMemory& memory) {
-    const std::uint8_t colour = Config().NodelistConfig.WindowColour;
-    const auto left = static_cast<std::uint8_t>(Video().HalfScreenCols - BoxWidth / 2 + 1);
-    const auto right = static_cast<std::uint8_t>(left + BoxWidth - 1);
-    OpenWindow(left, BoxTop, right, BoxTop + 2, colour, colour, 2, 1, colour, title);
-    NormalCursor();
     // Inside the frame: a blank, the label, the field, a blank.
-    const std::size_t inside = BoxWidth - 2;
+    constexpr std::size_t inside = BoxWidth - 2;
     label = label.substr(0, inside / 2);
     const auto fieldColumn = static_cast<std::uint8_t>(2 + label.size());
     const std::size_t fieldWidth = inside - 2 - label.size();
-    WriteAtAttr(2, 1, colour, label);
-
-    InputLine line;
-    std::size_t first = 0;
-    std::optional<std::string> given;
-    for (;;) {
-        InputField field = LayOutInputField(line, first, fieldWidth);
-        first = field.First;
+    struct Edit {
+        InputLine Line;
+        std::size_t First = 0;
+        std::optional<std::string> Given;
+    };
+    auto edit = std::make_shared<Edit>();
+    ModalBox box;
+    box.Place = [title = std::string(title)] {
+        const std::uint8_t colour = Config().NodelistConfig.WindowColour;
+        WindowFrame f;
+        f.Left = static_cast<std::uint8_t>(Video().HalfScreenCols - BoxWidth / 2 + 1);
+        f.Right = static_cast<std::uint8_t>(f.Left + BoxWidth - 1);
+        f.Top = BoxTop;
+        f.Bottom = BoxTop + 2;
+        f.FrameAttr = colour;
+        f.InteriorAttr = colour;
+        f.Style = 2;
+        f.Shadow = 1;
+        f.TitleAttr = colour;
+        f.Title = title;
+        return f;
+    };
+    box.Draw = [edit, label = std::string(label), fieldColumn, fieldWidth] {
+        const std::uint8_t colour = Config().NodelistConfig.WindowColour;
+        WriteAtAttr(2, 1, colour, label);
+        InputField field = LayOutInputField(edit->Line, edit->First, fieldWidth);
+        edit->First = field.First;
         WriteAtAttr(fieldColumn, 1, colour, field.Shown);
         MoveCursor(static_cast<std::uint8_t>(fieldColumn + field.CursorColumn), 1);
-        InputAction action = EditInputLine(line, ReadKeyCode(), memory.Previous);
-        if (action == InputAction::Cancel) break;
+        NormalCursor();
+    };
+    box.Key = [edit, &memory](KeyCode key) {
+        InputAction action = EditInputLine(edit->Line, key, memory.Previous);
+        if (action == InputAction::Cancel) return BoxAnswer::Close;
         if (action == InputAction::Accept) {
-            if (!line.Text.empty()) memory.Previous = line.Text;
-            given = line.Text;
-            break;
+            if (!edit->Line.Text.empty()) memory.Previous = edit->Line.Text;
+            edit->Given = edit->Line.Text;
+            return BoxAnswer::Close;
         }
-    }
-    CloseWindow();
-    return given;
+        return BoxAnswer::Stay;
+    };
+    RunModal(box);
+    return edit->Given;
 }
 
 }  // namespace orblex

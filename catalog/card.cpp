@@ -85,26 +85,6 @@ const BrowserEntry* EntryAt(const EntryList& list, std::uint32_t index) {
     return &list.Entries[index - 1];
 }
 
-// Breaks a value into pieces of at most `room` characters, at blanks where
-// a blank falls inside the room.
-std::vector<std::string> Wrap(std::string_view value, std::size_t room) {
-    std::vector<std::string> pieces;
-    if (room == 0) room = 1;
-    while (value.size() > room) {
-        std::size_t cut = value.rfind(' ', room);
-        std::size_t next;
-        if (cut == std::string_view::npos || cut == 0) {
-            cut = room;
-            next = room;
-        } else {
-            next = cut + 1;
-        }
-        pieces.emplace_back(value.substr(0, cut));
-        value.remove_prefix(next);
-    }
-    pieces.emplace_back(value);
-    return pieces;
-}
 
 }  // namespace
 
@@ -176,11 +156,11 @@ std::vector<std::string> CardRows(const std::vector<CardLine>& lines, std::size_
     std::vector<std::string> rows;
     for (const CardLine& l : lines) {
         if (l.Value.empty()) {
-            for (std::string& piece : Wrap(l.Label, width)) rows.push_back(std::move(piece));
+            for (std::string& piece : WrapAtBlanks(l.Label, width)) rows.push_back(std::move(piece));
             continue;
         }
         std::string label = l.Label.substr(0, column > 2 ? column - 2 : 0);
-        std::vector<std::string> pieces = Wrap(l.Value, width - column);
+        std::vector<std::string> pieces = WrapAtBlanks(l.Value, width - column);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             std::string row = i == 0 ? label : std::string();
             row.resize(column, ' ');

@@ -51,6 +51,8 @@ struct CompileWindow {
         OpenWindow(static_cast<std::uint8_t>(h - 30), 2, static_cast<std::uint8_t>(h + 30), 23,
                    Config().NodelistConfig.WindowColour, Config().NodelistConfig.WindowColour, 1, 0, Config().NodelistConfig.TitleColour,
                    " Compiling nodelists ");
+        // The compile changes the index under the windows below.
+        SetWindowShowsProgress();
     }
     ~CompileWindow() { CloseWindow(); }
     CompileWindow(const CompileWindow&) = delete;

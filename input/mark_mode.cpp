@@ -11,6 +11,7 @@
 #include "screen/console.h"
 #include "screen/primitives.h"
 #include "screen/video.h"
+#include "screen/windows.h"
 
 namespace orblex {
 
@@ -73,8 +74,42 @@ void UndrawBlock(const std::uint8_t* saved) {
     }
 }
 
+// The block off the screen before a change of its size, and on the new
+// screen after it: fitted to the new size, its colour chosen again.
+void TakeBlockOff() {
+    if (!Marking().SavedAttributes) return;
+    UndrawBlock(Marking().SavedAttributes);
+    WindowOrigin().WindowRelative = Marking().RelativeBefore;
+}
+void PutBlockOn() {
+    if (!Marking().SavedAttributes) return;
+    WindowOrigin().WindowRelative = false;
+    FitMarkBlock(Video().ScreenCols, Video().ScreenRows);
+    Marking().HighlightAttr = ChooseHighlight(Video().ScreenRows);
+    DrawBlock(Marking().SavedAttributes);
+}
+
+// The block stands over the screen while the mode runs, however it ends.
+struct BlockOverlay {
+    BlockOverlay(const BlockOverlay&) = delete;
+    BlockOverlay& operator=(const BlockOverlay&) = delete;
+    BlockOverlay(std::uint8_t* saved, bool relativeBefore) {
+        Marking().SavedAttributes = saved;
+        Marking().RelativeBefore = relativeBefore;
+        SetScreenOverlay({&TakeBlockOff, &PutBlockOn});
+    }
+    ~BlockOverlay() {
+        SetScreenOverlay({});
+        Marking().SavedAttributes = nullptr;
+    }
+};
+
+// Waits as the key reader does, its idle hook included.
 KeyCode WaitForKey() {
-    while (!KeyWaiting()) ReleaseTimeSlice();
+    while (!KeyWaiting()) {
+        if (KeyHooks().KeyIdleHook) KeyHooks().KeyIdleHook();
+        ReleaseTimeSlice();
+    }
     return ReadKeyCode();
 }
 
@@ -216,23 +251,28 @@ void MarkMode() {
     const std::uint8_t screenColumn = static_cast<std::uint8_t>(BiosCursorCol() + 1);
     const std::uint8_t screenRow = static_cast<std::uint8_t>(BiosCursorRow() + 1);
 
-    const std::uint8_t rows = Video().ScreenRows;
-    const std::uint8_t cols = Video().ScreenCols;
-    Marking().HighlightAttr = ChooseHighlight(rows);
+    Marking().HighlightAttr = ChooseHighlight(Video().ScreenRows);
 
     std::uint8_t cursorStart = 0, cursorEnd = 0;
     GetCursorShape(cursorStart, cursorEnd);
     NormalCursor();
 
-    FitMarkBlock(cols, rows);
-    for (;;) {
-        DrawBlock(saved.data());
-        const KeyCode key = WaitForKey();
-        const bool shifted = ShiftHeld();
-        UndrawBlock(saved.data());
-        if (key == KeyEnter) CopyToClipboard(MarkBlockText(VideoMemory(), VideoCols(), VideoRows(), Marking().MarkBlock));
-        if (key == KeyEnter || key == KeyEsc) break;
-        ApplyMarkKey(key, shifted, cols, rows);
+    FitMarkBlock(Video().ScreenCols, Video().ScreenRows);
+    {
+        // While a key is awaited the screen may change its size: the block
+        // then moves onto the new screen (see PutBlockOn), and the keys
+        // after it act on the new size.
+        BlockOverlay overlay(saved.data(), savedRelative);
+        for (;;) {
+            DrawBlock(saved.data());
+            const KeyCode key = WaitForKey();
+            const bool shifted = ShiftHeld();
+            UndrawBlock(saved.data());
+            if (key == KeyEnter)
+                CopyToClipboard(MarkBlockText(VideoMemory(), VideoCols(), VideoRows(), Marking().MarkBlock));
+            if (key == KeyEnter || key == KeyEsc) break;
+            ApplyMarkKey(key, shifted, Video().ScreenCols, Video().ScreenRows);
+        }
     }
 
     saved.reset();

@@ -26,6 +26,13 @@ struct MarkModeState {
     MarkBlockRecord MarkBlock;
     // The attribute painted over the block, chosen each time the mode starts.
     std::uint8_t HighlightAttr = 0x71;
+    // While the mode runs: the attributes the block covers (MarkSaveBytes),
+    // so that a change of the screen's size takes the block off the old
+    // screen and paints it on the new one.
+    std::uint8_t* SavedAttributes = nullptr;
+    // Whether drawing was window-relative when the mode began: the windows
+    // are laid out again in their own drawing state.
+    bool RelativeBefore = false;
 };
 extern MarkModeState TheMarkMode;
 inline MarkModeState& Marking() { return TheMarkMode; }

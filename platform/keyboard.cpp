@@ -30,8 +30,6 @@ struct KeyboardState {
     // key read ahead by PlatformKeyWaiting, which must not take it.
     KeyDecoder Decoder;
     std::optional<KeyResult> Lookahead;
-    // Keys of the terminal that wait while it is too small for the screen.
-    std::deque<KeyResult> Held;
     MouseEvent LastMouse{};
     std::int64_t HeadlessIdleHundredths = 0;
     std::int64_t HeadlessIdleCalls = 0;
@@ -65,37 +63,32 @@ std::int64_t MonotonicMs() {
 }
 
 // A key from the terminal if one is ready now (into the lookahead). While
-// the terminal is too small, keys other than Esc and Alt-X are held back.
+// the terminal is too small, keys other than Esc and Alt-X are dropped: the
+// screen they were meant for is not shown.
 bool FetchTerminalKey() {
     if (Keyboard().Lookahead) return true;
     if (!TerminalActive()) return false;
-    if (!TerminalTooSmall() && !Keyboard().Held.empty()) {
-        Keyboard().Lookahead = Keyboard().Held.front();
-        Keyboard().Held.pop_front();
-        return true;
-    }
     if (Keyboard().Decoder.extra.size() != SessionExtraKeys().size()) Keyboard().Decoder.extra = SessionExtraKeys();
     for (;;) {
         KeyResult key = Keyboard().Decoder.Decode(SessionNextInput, &PlatformTimeOfDay);
         SessionHandleSignals();
         if (!key.valid) return false;
         if (key.word == CtrlCWord) BreakStop();   // Ctrl-C typed while signals are off
-        if (TerminalTooSmall() && !PassesWhileSmall(key.word)) {
-            Keyboard().Held.push_back(key);
-            continue;
-        }
+        if (TerminalTooSmall() && !PassesWhileSmall(key.word)) continue;
         Keyboard().Lookahead = key;
         return true;
     }
 }
 
 // The first test key that may be handed out now (TestKeys.end(): none).
+// While the terminal is too small, the keys before it that may not are
+// dropped, as the terminal's are.
 std::deque<TestKey>::iterator NextTestKey() {
     auto& keys = Keyboard().TestKeys;
-    if (!TerminalTooSmall()) return keys.begin();
-    for (auto k = keys.begin(); k != keys.end(); ++k)
-        if (PassesWhileSmall(k->word)) return k;
-    return keys.end();
+    if (TerminalTooSmall()) {
+        while (!keys.empty() && !PassesWhileSmall(keys.front().word)) keys.pop_front();
+    }
+    return keys.begin();
 }
 }  // namespace
 

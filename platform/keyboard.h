@@ -24,8 +24,8 @@ struct MouseEvent;
 MouseEvent PlatformMouseEvent();
 
 // While the terminal is too small for the screen (TerminalTooSmall), only
-// Esc and Alt-X are handed out (Ctrl-C stops as always); every other key
-// waits, in order, until the terminal has grown again.
+// Esc and Alt-X are handed out (Ctrl-C stops as always); every other key is
+// dropped, so nothing is done later on a screen that was not shown.
 
 // Test keys for the headless session.
 void PushTestKey(std::uint16_t keyWord, bool shifted = false);

@@ -402,6 +402,8 @@ void StartHeadless(int cols, int rows) {
     Terminal().Columns = cols;
     Terminal().Rows = rows;
     SetDisplaySize(cols, rows);
+    Terminal().TooSmall = SizeTooSmall(cols, rows);
+    Terminal().ResizePending = Terminal().TooSmall;
     AddCleanupStep(&EndSessionStep);
     // The text screen holds at most 255 x 255 cells.
     AllocateVideoMemory(static_cast<std::uint8_t>(std::clamp(cols, 0, 255)),
@@ -438,11 +440,6 @@ void StartTerminal(TerminalStreams streams) {
     std::setlocale(LC_ALL, "");
     OpenStreams(streams);
     if (!isatty(Terminal().TtyIn) || !isatty(Terminal().TtyOut)) RefuseTerminal("orblex needs a terminal");
-    int cols = 80, rows = 24;
-    TerminalSize(Terminal().TtyOut, cols, rows);
-    if (cols < 80 || rows < 24)
-        RefuseTerminal("orblex needs a terminal of at least 80 x 24 characters; this one is " +
-                       std::to_string(cols) + " x " + std::to_string(rows));
     Terminal().Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (tcgetattr(Terminal().TtyIn, &Terminal().OriginalMode) != 0) RefuseTerminal("orblex needs a terminal");
     if (Terminal().IoStatsFd < 0) Terminal().IoStatsFd = open("/proc/self/io", O_RDONLY | O_CLOEXEC);
@@ -450,8 +447,8 @@ void StartTerminal(TerminalStreams streams) {
     // The handlers go in before ncurses starts, so that ncurses leaves these
     // signals to us.
     InstallSignalHandlers(Terminal().TtyOut, Terminal().OriginalMode, {}, {});
-    // The size is the kernel's, as checked above: LINES and COLUMNS left in
-    // the environment from before a resize would otherwise override it.
+    // The size is the kernel's: LINES and COLUMNS left in the environment
+    // from before a resize would otherwise override it.
     use_tioctl(TRUE);
     std::uint64_t before = BytesWrittenByProcess();
     FILE* output = Terminal().Tty ? Terminal().Tty : stdout;
@@ -484,6 +481,11 @@ void StartTerminal(TerminalStreams streams) {
     Terminal().Columns = COLS;
     Terminal().Rows = LINES;
     SetDisplaySize(COLS, LINES);
+    // A terminal too small at the start is one that shrank before it: the
+    // program goes on behind the request for a larger one (see
+    // PresentScreen), and the screen takes the size once it has grown.
+    Terminal().TooSmall = SizeTooSmall(COLS, LINES);
+    Terminal().ResizePending = Terminal().TooSmall;
     AddCleanupStep(&EndSessionStep);
 
     // What the handlers write to leave the screen, and to come back to it.

@@ -15,10 +15,11 @@ namespace orblex {
 enum class TerminalStreams { Standard, ControllingTerminal };
 
 // Starts the session on the controlling terminal: locale, ncursesw,
-// colours, keypad, signal handling. Refuses a terminal smaller than 80 x 24
-// (message naming both sizes, exit code 1) and a standard output that is
-// not a terminal (exit code 1); on /dev/tty, a process without a
-// controlling terminal (exit code 1). Called before anything is drawn.
+// colours, keypad, signal handling. A terminal smaller than 80 x 24 shows
+// the request for a larger one until it grows, as after a change of size
+// (see SetScreenResizeHandler). Refuses a standard output that is not a
+// terminal (exit code 1); on /dev/tty, a process without a controlling
+// terminal (exit code 1). Called before anything is drawn.
 void StartTerminal(TerminalStreams streams = TerminalStreams::Standard);
 // A session without a terminal, of the given size, for tests.
 void StartHeadless(int cols, int rows);

@@ -192,6 +192,33 @@ void DrawFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y
 }
 
 namespace {
+// The box's interior (inside its frame, by style) as the console's text
+// window and the origin of window-relative coordinates, in its colour;
+// the box's corners without the shadow.
+void EnterInterior(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t style,
+                   std::uint8_t interiorAttr) {
+    TextConsole().TextAttribute = interiorAttr;
+    switch (style) {
+        case 0:
+            SetTextWindow(x1, y1, x2, y2);
+            WindowOrigin().OriginX = static_cast<std::uint8_t>(x1 - 1);
+            WindowOrigin().OriginY = static_cast<std::uint8_t>(y1 - 1);
+            break;
+        case 6:
+        case 7:
+            SetTextWindow(x1, static_cast<std::uint8_t>(y1 + 1), x2, static_cast<std::uint8_t>(y2 - 1));
+            WindowOrigin().OriginX = static_cast<std::uint8_t>(x1 - 1);
+            WindowOrigin().OriginY = y1;
+            break;
+        default:
+            SetTextWindow(static_cast<std::uint8_t>(x1 + 1), static_cast<std::uint8_t>(y1 + 1),
+                          static_cast<std::uint8_t>(x2 - 1), static_cast<std::uint8_t>(y2 - 1));
+            WindowOrigin().OriginX = x1;
+            WindowOrigin().OriginY = y1;
+            break;
+    }
+}
+
 // The frame, title, shadow and interior colour of a window's box.
 void DrawBox(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t frameAttr,
              std::uint8_t interiorAttr, std::uint8_t style, std::uint8_t shadow, std::uint8_t titleAttr,
@@ -254,6 +281,9 @@ void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
     w.Title.assign(title);
     w.Redraw = nullptr;
     w.RedrawContext = nullptr;
+    w.Place = nullptr;
+    w.Draw = nullptr;
+    w.ShowsProgress = false;
 
     HideCursor();
     w.SavedMouseShown = HidePointer();
@@ -275,31 +305,14 @@ void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
     // corners are reversed draws nothing.
     bool drawable = x2 > x1 && y2 >= y1;
     if (drawable) DrawBox(x1, y1, x2, y2, frameAttr, interiorAttr, style, shadow, titleAttr, title);
-    TextConsole().TextAttribute = interiorAttr;
-
-    switch (style) {
-        case 0:
-            SetTextWindow(x1, y1, x2, y2);
-            WindowOrigin().OriginX = static_cast<std::uint8_t>(x1 - 1);
-            WindowOrigin().OriginY = static_cast<std::uint8_t>(y1 - 1);
-            break;
-        case 6:
-        case 7:
-            SetTextWindow(x1, static_cast<std::uint8_t>(y1 + 1), x2, static_cast<std::uint8_t>(y2 - 1));
-            WindowOrigin().OriginX = static_cast<std::uint8_t>(x1 - 1);
-            WindowOrigin().OriginY = y1;
-            break;
-        default:
-            SetTextWindow(static_cast<std::uint8_t>(x1 + 1), static_cast<std::uint8_t>(y1 + 1),
-                          static_cast<std::uint8_t>(x2 - 1), static_cast<std::uint8_t>(y2 - 1));
-            WindowOrigin().OriginX = x1;
-            WindowOrigin().OriginY = y1;
-            break;
-    }
-
+    EnterInterior(x1, y1, x2, y2, style, interiorAttr);
     MoveCursor(1, 1);
     SetCursorShape(w.CursorStart, w.CursorEnd);
     WindowOrigin().WindowRelative = true;
+}
+
+void OpenWindow(const WindowFrame& f) {
+    OpenWindow(f.Left, f.Top, f.Right, f.Bottom, f.FrameAttr, f.InteriorAttr, f.Style, f.Shadow, f.TitleAttr, f.Title);
 }
 
 void SetPointerHooks(PointerHooks hooks) { OpenWindows().Pointer = hooks; }
@@ -312,6 +325,9 @@ void CloseWindow() {
     w.Cells.reset();
     w.Redraw = nullptr;
     w.RedrawContext = nullptr;
+    w.Place = nullptr;
+    w.Draw = nullptr;
+    w.ShowsProgress = false;
     SetDrawingState(SavedDrawingState(w));
     MoveCursor(w.CursorX, w.CursorY);
     SetCursorShape(w.CursorStart, w.CursorEnd);
@@ -330,6 +346,30 @@ void SetWindowRedraw(void (*redraw)(void* context), void* context) {
     w.Redraw = redraw;
     w.RedrawContext = context;
 }
+
+void SetWindowLayout(std::function<WindowFrame()> place, std::function<void()> draw) {
+    if (OpenWindows().WindowDepth == 0) return;
+    SavedWindow& w = OpenWindows().WindowStack[OpenWindows().WindowDepth];
+    w.Place = std::move(place);
+    w.Draw = std::move(draw);
+}
+
+void SetWindowShowsProgress() {
+    if (OpenWindows().WindowDepth == 0) return;
+    OpenWindows().WindowStack[OpenWindows().WindowDepth].ShowsProgress = true;
+}
+
+bool ProgressShownAbove(const void* redrawContext) {
+    const int depth = OpenWindows().WindowDepth;
+    int k = depth;
+    while (k > 0 && OpenWindows().WindowStack[k].RedrawContext != redrawContext) --k;
+    if (k == 0) return false;
+    for (int above = k + 1; above <= depth; ++above)
+        if (OpenWindows().WindowStack[above].ShowsProgress) return true;
+    return false;
+}
+
+void SetScreenOverlay(ScreenOverlay overlay) { OpenWindows().Overlay = overlay; }
 
 namespace {
 std::uint16_t MovedCorner(std::uint16_t corner, int dx, int dy) {
@@ -378,6 +418,46 @@ void ResizeSavedCells(SavedWindow& w, int oldWidth, int oldHeight) {
     }
     w.Cells = std::move(cells);
 }
+// A window laid out by its owner, built again on the new screen as it
+// stands so far: its box where the owner places it now, what it covers
+// saved anew, its contents drawn by the owner; the drawing state is left
+// inside it. False (nothing changed) when the budget cannot hold what the
+// box covers at its new size.
+bool RebuildWindow(SavedWindow& w) {
+    const WindowFrame f = w.Place();
+    const int cols = Video().ScreenCols, rows = Video().ScreenRows;
+    int right = f.Right, bottom = f.Bottom;
+    if (f.Shadow != 0 && right < cols && bottom < rows) {
+        ++right;
+        ++bottom;
+    }
+    const std::size_t width = right >= f.Left ? static_cast<std::size_t>(right - f.Left + 1) : 0;
+    const std::size_t height = bottom >= f.Top ? static_cast<std::size_t>(bottom - f.Top + 1) : 0;
+    const std::size_t size = width * 2 * height;
+    if (size > w.Cells.size() && TotalFreeMemory() < size - w.Cells.size() + 2048) return false;
+    w.Cells.reset();
+    w.Cells = HeapBlock(size);
+    w.Left = f.Left;
+    w.Top = f.Top;
+    w.Right = static_cast<std::uint8_t>(right);
+    w.Bottom = static_cast<std::uint8_t>(bottom);
+    w.FrameAttr = f.FrameAttr;
+    w.InteriorAttr = f.InteriorAttr;
+    w.Style = f.Style > 7 ? 0 : f.Style;
+    w.Shadow = f.Shadow;
+    w.TitleAttr = f.TitleAttr;
+    w.Title = f.Title;
+    SaveCells(w);
+    WindowOrigin().WindowRelative = false;
+    WindowOrigin().TopWindowRight = w.Right;
+    if (f.Right > f.Left && f.Bottom >= f.Top)
+        DrawBox(f.Left, f.Top, f.Right, f.Bottom, f.FrameAttr, f.InteriorAttr, w.Style, f.Shadow, f.TitleAttr, f.Title);
+    EnterInterior(f.Left, f.Top, f.Right, f.Bottom, w.Style, f.InteriorAttr);
+    WindowOrigin().WindowRelative = true;
+    MoveCursor(1, 1);
+    if (w.Draw) w.Draw();
+    return true;
+}
 }  // namespace
 
 void ResizeWindowStack(const std::vector<std::uint8_t>& oldCells, int oldCols, int oldRows, int oldHalf) {
@@ -406,8 +486,26 @@ void ResizeWindowStack(const std::vector<std::uint8_t>& oldCells, int oldCols, i
     }
     CopyOldCells(beneath, oldCols, oldRows, 1, 1, oldCols, oldRows, 0);
     int topShift = 0;
+    bool placedOnTop = false;
     for (int k = 1; k <= depth; ++k) {
         SavedWindow& w = OpenWindows().WindowStack[k];
+        if (k == 1) {
+            // The state before the first window: the whole screen.
+            DrawingState before = SavedDrawingState(w);
+            before.BottomRight = MovedCorner(before.BottomRight, dCols, dRows);
+            StoreSavedDrawingState(w, before);
+        }
+        if (w.Place && RebuildWindow(w)) {
+            // The drawing state inside it is the one of a window opened now.
+            DrawingState inside = CurrentDrawingState();
+            if (k < depth) {
+                StoreSavedDrawingState(OpenWindows().WindowStack[k + 1], inside);
+            } else {
+                topShift = 0;
+                placedOnTop = true;
+            }
+            continue;
+        }
         DrawingState inside = k < depth ? SavedDrawingState(OpenWindows().WindowStack[k + 1]) : current;
         const bool whole = w.Left <= 1 && w.Top <= 1 && w.Right >= oldCols && w.Bottom >= oldRows;
         const int oldLeft = w.Left, oldTop = w.Top, oldRight = w.Right, oldBottom = w.Bottom;
@@ -433,12 +531,6 @@ void ResizeWindowStack(const std::vector<std::uint8_t>& oldCells, int oldCols, i
         } else {
             SetDrawingState(inside);
             topShift = shift;
-        }
-        if (k == 1) {
-            // The state before the first window: the whole screen.
-            DrawingState before = SavedDrawingState(w);
-            before.BottomRight = MovedCorner(before.BottomRight, dCols, dRows);
-            StoreSavedDrawingState(w, before);
         }
         // What the window covers now is the new screen beneath it, laid
         // out so far: closing the window puts that back.
@@ -467,7 +559,9 @@ void ResizeWindowStack(const std::vector<std::uint8_t>& oldCells, int oldCols, i
         }
     }
     WindowOrigin().TopWindowRight = depth > 0 ? OpenWindows().WindowStack[depth].Right : -1;
-    BiosSetCursorPos(static_cast<std::uint8_t>(std::clamp(BiosCursorCol() + topShift, 0, 255)), BiosCursorRow());
+    // A top window laid out by its owner put its cursor where it belongs.
+    if (!placedOnTop)
+        BiosSetCursorPos(static_cast<std::uint8_t>(std::clamp(BiosCursorCol() + topShift, 0, 255)), BiosCursorRow());
 }
 
 }  // namespace orblex
@@ -479,6 +573,7 @@ bool ResizeScreen() {
     const int oldCols = VideoCols(), oldRows = VideoRows();
     if (size.ScreenCols == oldCols && size.ScreenRows == oldRows && size.HalfScreenCols == Video().HalfScreenCols)
         return false;
+    if (OpenWindows().Overlay.takeOff) OpenWindows().Overlay.takeOff();
     std::vector<std::uint8_t> old(VideoMemory(), VideoMemory() + VideoMemorySize());
     const std::uint8_t oldHalf = Video().HalfScreenCols;
     // The new screen keeps the cursor's shape and place; the console keeps
@@ -496,6 +591,7 @@ bool ResizeScreen() {
     BiosSetCursorShape(start, end);
     BiosSetCursorPos(cursorCol, cursorRow);
     ResizeWindowStack(old, oldCols, oldRows, oldHalf);
+    if (OpenWindows().Overlay.putOn) OpenWindows().Overlay.putOn();
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,21 @@
 #include "platform/memory.h"
 
 namespace orblex {
+
+// A window's box as OpenWindow takes it: the corners (without the shadow),
+// the colours, the frame style and shadow, and the title.
+struct WindowFrame {
+    std::uint8_t Left = 1;
+    std::uint8_t Top = 1;
+    std::uint8_t Right = 1;
+    std::uint8_t Bottom = 1;
+    std::uint8_t FrameAttr = 0;
+    std::uint8_t InteriorAttr = 0;
+    std::uint8_t Style = 0;
+    std::uint8_t Shadow = 0;
+    std::uint8_t TitleAttr = 0;
+    std::string Title;
+};
 
 struct SavedWindow {
     std::uint8_t CursorX = 0;
@@ -39,6 +55,14 @@ struct SavedWindow {
     // the cells it shows.
     void (*Redraw)(void* context) = nullptr;
     void* RedrawContext = nullptr;
+    // A box laid out by its owner (SetWindowLayout): its box for the
+    // screen's size now, and its contents drawn in its drawing state.
+    std::function<WindowFrame()> Place;
+    std::function<void()> Draw;
+    // The window shows work in progress (a message left open while the
+    // program reads or compiles): the windows below it are in the middle of
+    // a change.
+    bool ShowsProgress = false;
 };
 
 constexpr int WindowStackSize = 64;
@@ -50,6 +74,13 @@ struct PointerHooks {
     bool (*hide)() = nullptr;
     void (*restore)(bool shown) = nullptr;
 };
+// Something drawn over the windows that is no window of the stack (the
+// mark mode's block): taken off the screen before a change of the screen's
+// size lays the windows out again, and put on the new screen after it.
+struct ScreenOverlay {
+    void (*takeOff)() = nullptr;
+    void (*putOn)() = nullptr;
+};
 
 // The member initialisers are the start state: no window open, no frame
 // styles, no pointer hooks.
@@ -59,6 +90,7 @@ struct WindowStackState {
     // Frame styles 0..7, eight characters each (see the frame table).
     std::uint8_t FrameStyles[8][8] = {};
     PointerHooks Pointer;
+    ScreenOverlay Overlay;
 };
 extern WindowStackState TheWindowStack;
 inline WindowStackState& OpenWindows() { return TheWindowStack; }
@@ -74,7 +106,22 @@ bool ResizeScreen();
 void OpenWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t frameAttr,
                 std::uint8_t interiorAttr, std::uint8_t style, std::uint8_t shadow, std::uint8_t titleAttr,
                 std::string_view title);
+void OpenWindow(const WindowFrame& frame);
 void CloseWindow();
+// The top window is laid out anew by its owner after a change of the
+// screen's size: place gives its box at the new size, and draw its
+// contents (window-relative, in the window's colours) once the box stands.
+// The windows are rebuilt from the bottom up, each over the screen as the
+// windows below it left it, so a box laid out this way is always whole on
+// the new screen.
+void SetWindowLayout(std::function<WindowFrame()> place, std::function<void()> draw);
+// The top window shows work in progress (see SavedWindow::ShowsProgress).
+void SetWindowShowsProgress();
+// A window above the one whose redraw context this is shows work in
+// progress.
+bool ProgressShownAbove(const void* redrawContext);
+// What is drawn over the windows (nothing: both hooks unset).
+void SetScreenOverlay(ScreenOverlay overlay);
 // The top window is drawn anew by redraw(context) after a change of the
 // screen's size (see ResizeWindowStack).
 void SetWindowRedraw(void (*redraw)(void* context), void* context);

@@ -110,4 +110,23 @@ Text CommaField(std::string_view text, std::uint8_t n) {
     return Text(text.substr(start, end - start));
 }
 
+std::vector<std::string> WrapAtBlanks(std::string_view text, std::size_t room) {
+    std::vector<std::string> pieces;
+    if (room == 0) room = 1;
+    while (text.size() > room) {
+        std::size_t cut = text.rfind(' ', room);
+        std::size_t next;
+        if (cut == std::string_view::npos || cut == 0) {
+            cut = room;
+            next = room;
+        } else {
+            next = cut + 1;
+        }
+        pieces.emplace_back(text.substr(0, cut));
+        text.remove_prefix(next);
+    }
+    pieces.emplace_back(text);
+    return pieces;
+}
+
 }  // namespace orblex

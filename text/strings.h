@@ -5,7 +5,9 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/bounded_text.h"
 
@@ -34,5 +36,9 @@ BoundedText<80> WordAt(std::string_view text, std::uint8_t n);
 // passed over. Empty when there are fewer words or n is 0.
 std::string_view WordView(std::string_view text, std::uint8_t n);
 Text CommaField(std::string_view text, std::uint8_t n);
+// The text broken into pieces of at most room characters (1 when room is
+// 0), at the last blank that falls inside the room, which goes; a word
+// longer than the room is cut at the room's edge.
+std::vector<std::string> WrapAtBlanks(std::string_view text, std::size_t room);
 
 }  // namespace orblex

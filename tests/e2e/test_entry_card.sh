@@ -109,6 +109,38 @@ e2e_keys Escape
 e2e_wait_gone "host of INA" 5 || e2e_fail "Esc did not close the card"
 wait_address "2:292/854.0"
 
+# ---- the card across a change of size --------------------------------------
+# Opened on 132 x 50, then the terminal shrinks to 80 x 25: the card is laid
+# out again at the new width, its frame whole, from column 3 to 78.
+char() { local l; l="$(e2e_line "$1")"; printf '%s' "${l:$2:1}"; }
+e2e_tmux resize-window -x 132 -y 50
+e2e_wait_for "Morvane nodelist lookup" 10 || e2e_fail "no browser at 132 x 50"
+sleep 0.3
+e2e_keys Tab
+e2e_wait_for "2:292/854 ├" 10 || e2e_fail "Tab opened no card at 132 x 50"
+e2e_tmux resize-window -x 80 -y 25
+tries=0
+until [ "$(char 24 0)" = "└" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 100 ] && e2e_fail "the screen did not follow the resize to 80 x 25"
+    sleep 0.05
+done
+sleep 0.3
+top=$(e2e_capture | grep -n -F "2:292/854 ├┐" | head -1 | cut -d: -f1)
+[ -n "$top" ] || e2e_fail "no card title after the resize"
+top=$((top - 1))
+[ "$(char "$top" 2)" = "┌" ] && [ "$(char "$top" 77)" = "┐" ] || e2e_fail "the card's top frame is not from column 3 to 78"
+row=$((top + 1))
+while [ "$(char "$row" 2)" = "│" ]; do
+    [ "$(char "$row" 77)" = "│" ] || e2e_fail "the card's right border is missing on row $((row + 1))"
+    row=$((row + 1))
+done
+[ "$(char "$row" 2)" = "└" ] && [ "$(char "$row" 77)" = "┘" ] || e2e_fail "the card's bottom frame is not whole after the resize"
+e2e_line "$row" | grep -qF "Esc Close" || e2e_fail "the card's key help is not on its bottom frame"
+e2e_keys Escape
+e2e_wait_gone "Esc Close" 5 || e2e_fail "Esc did not close the card after the resize"
+wait_address "2:292/854.0"
+
 # ---- the clipboard ------------------------------------------------------------
 
 e2e_tmux delete-buffer >/dev/null 2>&1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The terminal layer's output and the terminal's surroundings: what a bar
-# move and a repaint send, a terminal smaller than 80 x 24 refused, a shell
+# move and a repaint send, a start in a terminal smaller than 80 x 24 (the
+# request for a larger one, keys dropped, until it grows), a shell
 # that exported LINES and COLUMNS before the window was resized, and a
 # terminal description whose strings carry delay marks (vt100).
 set -u
@@ -56,18 +57,24 @@ if infocmp vt100 >/dev/null 2>&1; then
     e2e_capture | grep -qF '^C' || e2e_fail "no ^C after Ctrl-C on vt100"
 fi
 
-# --- a terminal smaller than 80 x 24 is refused before anything is drawn ---
+# --- a start in a terminal smaller than 80 x 24: the request until it grows ---
 e2e_tmux resize-window -x 70 -y 20
 sleep 0.2
 e2e_type "clear"; e2e_keys Enter
 e2e_run "$DEMO"
-status=$(e2e_exit_status 10) || e2e_fail "the demo did not end on a small terminal"
-[ "$status" = 1 ] || e2e_fail "a 70 x 20 terminal gave exit status $status"
-message=$(e2e_tmux capture-pane -p -J | grep -F "orblex needs a terminal")
-case "$message" in
-    *"at least 80 x 24"*"70 x 20"*) ;;
-    *) e2e_fail "the refusal does not name both sizes: '$message'" ;;
-esac
-[ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after the refusal"
+e2e_wait_for "Please make the terminal at least 80 x 24" 5 || e2e_fail "no request for a larger terminal at the start"
+e2e_capture | grep -qF "platform demo" && e2e_fail "the screen is shown in a terminal too small for it"
+# A key typed meanwhile is dropped.
+e2e_type "x"
+sleep 0.3
+[ -f "$E2E_DIR/status" ] && e2e_fail "the demo ended in a small terminal"
+e2e_tmux resize-window -x 80 -y 24
+e2e_wait_for "platform demo" 5 || e2e_fail "the screen did not come once the terminal grew"
+sleep 0.3
+[ "$(e2e_line 19 | sed 's/ *$//')" = "keys:" ] || e2e_fail "the key typed while the terminal was too small was kept: '$(e2e_line 19)'"
+e2e_keys Escape
+status=$(e2e_exit_status 10) || e2e_fail "the demo did not end after a small start"
+[ "$status" = 0 ] || e2e_fail "a small start gave exit status $status"
+[ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed after a small start"
 
 echo "platform terminal, output and surroundings: all checks passed"

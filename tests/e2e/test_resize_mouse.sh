@@ -3,8 +3,10 @@
 # a resize from 80 x 25 to 120 x 40 lays the window out again with its
 # bottom frame on row 40; the wheel moves the bar three rows, a click puts it
 # on a row, a double click goes down a level and a right click up again; a
-# terminal below 80 x 24 shows one centred line and keys wait until it has
-# grown; and leaving switches the terminal's mouse reporting off.
+# terminal below 80 x 24 shows one centred line and drops the keys pressed
+# meanwhile, at the start as well (interactive and --pick), where the
+# program waits for the terminal to grow; and leaving switches the
+# terminal's mouse reporting off.
 set -u
 source "$ORBLEX_SRC/tests/e2e/lib.sh"
 
@@ -100,14 +102,51 @@ sleep 0.3
 e2e_capture | grep -qF "Morvane" && e2e_fail "a key drew the browser in a terminal too small"
 e2e_tmux resize-window -x 80 -y 25
 wait_line 24 "└" "no bottom frame on row 25 after growing again"
-# The Up that waited has moved the bar to zone 1.
-wait_address 80 "1:1/0" "the key that waited"
+# The Up pressed while it was small was dropped: the bar stays on zone 2.
+wait_address 80 "2:2/0" "after growing again"
+sleep 0.3
+[ "$(address 80)" = "2:2/0" ] || e2e_fail "a key pressed while the terminal was too small moved the bar"
 
 e2e_keys Escape
 status=$(e2e_exit_status 10) || e2e_fail "the browser did not end"
 [ "$status" = 0 ] || e2e_fail "exit status $status"
 [ "$(flag mouse_any_flag)" = 0 ] || e2e_fail "mouse reporting is still on after the program"
 [ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "terminal modes changed"
+# ---- a start in a terminal too small: the request, until it grows ---------
+for pick in "" "--pick"; do
+    e2e_tmux resize-window -x 60 -y 20
+    sleep 0.2
+    e2e_type "clear"; e2e_keys Enter
+    if [ -n "$pick" ]; then
+        e2e_run "picked=\$(ORBLEX_HOME='$home/' '$ORBLEX_BIN/orblex' --pick) && echo \"picked: \$picked\""
+    else
+        e2e_run "ORBLEX_HOME='$home/' '$ORBLEX_BIN/orblex'"
+    fi
+    e2e_wait_for "Please make the terminal at least 80 x 24" 5 || e2e_fail "start $pick: no request for a larger terminal"
+    [ "$(e2e_line 9)" = "         Please make the terminal at least 80 x 24" ] || e2e_fail "start $pick: the request is not centred"
+    # A key pressed while it is small is dropped.
+    e2e_keys Right
+    sleep 0.3
+    e2e_capture | grep -qF "Morvane" && e2e_fail "start $pick: a key drew the browser in a terminal too small"
+    [ -f "$E2E_DIR/status" ] && e2e_fail "start $pick: the program ended in a terminal too small"
+    e2e_tmux resize-window -x 80 -y 25
+    e2e_wait_for "Morvane nodelist lookup" 10 || e2e_fail "start $pick: the browser did not open once the terminal grew"
+    wait_address 80 "1:1/0" "start $pick: the Right pressed while small"
+    e2e_capture | grep -qF "(ZC1)" || e2e_fail "start $pick: not the zones"
+    if [ -n "$pick" ]; then
+        e2e_keys Enter
+        status=$(e2e_exit_status 10) || e2e_fail "the picker did not end"
+        [ "$status" = 0 ] || e2e_fail "--pick after a small start: exit status $status"
+        e2e_wait_for "picked: " 5 || e2e_fail "--pick after a small start printed no pick"
+        e2e_capture | grep -F "picked: " | grep -qF "1:1/0" || e2e_fail "--pick after a small start: not zone 1"
+    else
+        e2e_keys Escape
+        status=$(e2e_exit_status 10) || e2e_fail "the browser did not end after a small start"
+        [ "$status" = 0 ] || e2e_fail "after a small start: exit status $status"
+    fi
+    [ "$(e2e_stty)" = "$stty_before" ] || e2e_fail "start $pick: terminal modes changed"
+done
+
 # ---- a terminal description whose mouse sequence is the SGR one ----------
 # (xterm's: ncurses would read the reports itself; they still come as keys.)
 if infocmp xterm-256color 2>/dev/null | grep -qF 'kmous=\E[<'; then

@@ -90,7 +90,9 @@ std::string LongNodelist() {
         lines.push_back(line);
     }
     lines.push_back("Zone,2,Euro_Zone,Amsterdam,Erik_Euro,31-20-5550000,9600,CM,XA");
-    lines.push_back(",1,Zone_Node,Utrecht,Ada_Zone,31-30-5550000,2400,");
+    // A node with many flags: a card taller than a screen of 24 rows.
+    lines.push_back(",1,Zone_Node,Utrecht,Ada_Zone,31-30-5550000,2400,CM,XA,MO,LO,V32,V32B,V34,V42,V42B,MNP,H96,"
+                    "HST,ZYX,VFC,X75,ISDN,IBN,IFC,ITN,IVM,INA:zone.example,U,ENC,NC,PING,XX");
     lines.push_back("Zone,3,Oz_Zone,Sydney,Olivia_Oz,61-2-5550000,9600,CM");
     return Lines(lines);
 }
@@ -201,7 +203,123 @@ TEST_F(BrowserResize, AfterEachResizeTheScreenIsTheOneAFreshStartAtThatSizeShows
     }
 }
 
-TEST_F(BrowserResize, ATerminalTooSmallShowsOneCentredLineAndKeysWaitUntilItGrows) {
+// Every window over the browser, laid out again at each new size: the
+// screen is the one a fresh start at that size shows with the same window
+// open (its frame whole, the browser under it laid out for the size, no
+// stray cell anywhere), the display shows exactly the cells, and once the
+// window closes the screen is the fresh one without it.
+TEST_F(BrowserResize, EveryWindowIsDrawnWholeAtEachNewSizeAsAFreshOpenShowsIt) {
+    constexpr std::uint16_t Tab = 0x0F09, F1 = 0x3B00, Enter = 0x1C0D, AltK = 0x2500;
+    auto typed = [](std::string_view text) {
+        std::vector<std::uint16_t> keys;
+        for (char c : text) keys.push_back(static_cast<std::uint8_t>(c));
+        return keys;
+    };
+    // Zone 1, net 100, its second node; the details shown before the window opens.
+    const std::vector<std::uint16_t> nav = {Right, Down, Right, Down, Down};
+    struct Case {
+        std::string name;
+        std::vector<std::uint16_t> open;
+    };
+    std::vector<std::uint16_t> message = typed("G9:9");
+    message.push_back(Enter);
+    std::vector<std::uint16_t> mark = {AltK, Down};
+    const std::vector<Case> cases = {
+        {"the card", {Tab}},
+        {"the help", {F1}},
+        {"the G box", typed("G1:100/5")},
+        {"the / box", typed("/Node_1")},
+        {"a message box", message},
+        {"the mark mode", mark},
+    };
+    const std::vector<std::pair<int, int>> sizes = {{132, 50}, {80, 25}, {100, 30}, {132, 50}, {100, 30}, {80, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart(80, 25);
+        std::vector<Step> steps = {Keys(nav), Keys(c.open)};
+        for (auto [cols, rows] : sizes) steps.push_back(Resize(cols, rows));
+        steps.push_back(Keys({Esc}));
+        steps.push_back(Keys({Esc}));
+        Script resized = Browse(steps);
+        ASSERT_EQ(resized.seen.size(), steps.size());
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            auto [cols, rows] = sizes[i];
+            SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+            Restart(cols, rows);
+            Script fresh = Browse({Keys(nav), Keys(c.open), Keys({Esc}), Keys({Esc})});
+            const Seen& after = resized.seen[3 + i];
+            ASSERT_EQ(after.cells.size(), fresh.seen.at(2).cells.size());
+            EXPECT_TRUE(after.cells == fresh.seen[2].cells) << Differences(after.cells, fresh.seen[2].cells, cols);
+            EXPECT_EQ(after.shown, std::vector<std::uint8_t>(after.cells.begin(), after.cells.end()));
+            if (i + 1 == sizes.size()) {
+                const Seen& closed = resized.seen[3 + sizes.size()];
+                EXPECT_TRUE(closed.cells == fresh.seen.at(3).cells)
+                    << "closed\n" << Differences(closed.cells, fresh.seen[3].cells, cols);
+            }
+        }
+    }
+}
+
+// The wheel over the help and the card scrolls them three lines, as three
+// Downs or Ups would; neither closes, and the terminal reports the mouse
+// while they are open.
+TEST_F(BrowserResize, TheWheelScrollsTheHelpAndTheCard) {
+    constexpr std::uint16_t Tab = 0x0F09, F1 = 0x3B00, Up = 0x4800;
+    using K = MouseEventKind;
+    struct Case {
+        std::string name;
+        int rows;
+        std::vector<std::uint16_t> open;
+    };
+    const std::vector<Case> cases = {
+        {"the help", 25, {F1}},
+        {"the card", 24, {Down, Right, Right, Down, Tab}},
+    };
+    static bool reportingInBox;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart(80, c.rows);
+        SetHeadlessMouse(true);
+        InitMouse();
+        reportingInBox = false;
+        KeyHooks().PreKeyHook = [] {
+            if (OpenWindows().WindowDepth == 2) reportingInBox = PlatformMouseReportingOn();
+        };
+        Script wheel = Browse({Keys(c.open), Mouse(K::WheelDown, 40, 12), Mouse(K::WheelDown, 40, 12),
+                               Mouse(K::WheelUp, 40, 12), Mouse(K::LeftPress, 40, 12), Keys({Esc}), Keys({Esc})});
+        EXPECT_TRUE(reportingInBox);
+        KeyHooks().PreKeyHook = &NoKeyHook;
+        Restart(80, c.rows);
+        Script keys = Browse({Keys(c.open), Keys({Down, Down, Down}), Keys({Down, Down, Down}), Keys({Up, Up, Up}),
+                              Keys({Esc}), Keys({Esc})});
+        ASSERT_EQ(wheel.seen.size(), 7u);
+        ASSERT_EQ(keys.seen.size(), 6u);
+        // It scrolls at all, and each wheel step is three rows.
+        EXPECT_NE(wheel.seen[2].cells, wheel.seen[1].cells);
+        for (std::size_t i = 1; i <= 4; ++i)
+            EXPECT_TRUE(wheel.seen[i].cells == keys.seen[i].cells) << i << "\n"
+                                                                   << Differences(wheel.seen[i].cells, keys.seen[i].cells, 80);
+        // A click changed nothing, and Esc closed the box over the browser.
+        EXPECT_EQ(wheel.seen[5].cells, wheel.seen[4].cells);
+        EXPECT_TRUE(wheel.seen[6].cells == keys.seen[5].cells);
+    }
+}
+
+// A start in a terminal too small: the request for a larger one, keys
+// dropped, and the browser as a fresh start shows it once it has grown.
+TEST_F(BrowserResize, AStartInATerminalTooSmallWaitsForItToGrow) {
+    std::string fresh = FreshScreen(80, 25, {});
+    Restart(60, 20);
+    Script s = Browse({Keys({Right, Down}), Resize(80, 25), Keys({Esc})});
+    ASSERT_EQ(s.seen.size(), 3u);
+    EXPECT_EQ(s.seen[0].shown, TooSmallScreen(60, 20));
+    EXPECT_EQ(s.seen[1].shown, TooSmallScreen(60, 20));
+    EXPECT_EQ(s.seen[1].pending, 0u);
+    EXPECT_TRUE(s.seen[2].cells == fresh) << Differences(s.seen[2].cells, fresh, 80);
+    EXPECT_EQ(s.seen[2].shown, std::vector<std::uint8_t>(fresh.begin(), fresh.end()));
+}
+
+TEST_F(BrowserResize, ATerminalTooSmallShowsOneCentredLineAndDropsTheKeysPressedMeanwhile) {
     Script s = Browse({Resize(60, 20), Keys({Down, Down}), Resize(80, 25), Keys({Esc})});
     ASSERT_EQ(s.seen.size(), 4u);
     // Too small: the request alone, centred; the cells wait as they were.
@@ -210,19 +328,20 @@ TEST_F(BrowserResize, ATerminalTooSmallShowsOneCentredLineAndKeysWaitUntilItGrow
     for (int x = 0; x < 60; ++x) middle += static_cast<char>(s.seen[1].shown[(9 * 60 + x) * 2]);
     EXPECT_EQ(middle, "         Please make the terminal at least 80 x 24          ");
     EXPECT_EQ(s.seen[1].cells, s.seen[0].cells);
-    // The two Downs waited while it was small ...
-    EXPECT_EQ(s.seen[2].pending, 2u);
+    // The two Downs were dropped while it was small: nothing waits, and
+    // the bar has not moved once it has grown.
+    EXPECT_EQ(s.seen[2].pending, 0u);
     EXPECT_EQ(BarRow(s.seen[2], 25), 1);
-    // ... and moved the bar once it had grown.
-    EXPECT_EQ(BarRow(s.seen[3], 25), 3);
+    EXPECT_EQ(BarRow(s.seen[3], 25), 1);
     EXPECT_EQ(s.seen[3].shown, std::vector<std::uint8_t>(s.seen[3].cells.begin(), s.seen[3].cells.end()));
 }
 
-TEST_F(BrowserResize, EscAndAltXLeaveATerminalTooSmallAndOtherKeysWait) {
+TEST_F(BrowserResize, EscAndAltXLeaveATerminalTooSmallAndOtherKeysAreDropped) {
     for (std::uint16_t leave : {Esc, AltX}) {
         Restart(80, 25);
-        Script s = Browse({Resize(79, 30), Keys({Down, Right, leave})});
-        EXPECT_EQ(TestKeysPending(), 2u);
+        Script s = Browse({Resize(79, 30), Keys({Down, Right, leave, Down})});
+        // Down and Right went, Esc or Alt-X left; the key after it waits.
+        EXPECT_EQ(TestKeysPending(), 1u);
         ClearTestKeys();
         EXPECT_EQ(s.seen.size(), 2u);
     }

@@ -1,7 +1,10 @@
 // The text screen and its window stack when the terminal changes its size.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "compile_window/compile_window.h"
 #include "driver/startup.h"
@@ -152,6 +155,55 @@ TEST(ScreenResize, TheCompileWindowStaysCentred) {
     EXPECT_EQ(after.substr(0, 35), std::string(35, ' '));
     EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(RowText(2), std::string(132, ' '));
+}
+
+// The compile window across 80 x 25, 132 x 50 and 100 x 30, both ways:
+// at each size the screen is the one a compile started at that size shows,
+// and once it closes the screen is blank.
+TEST(ScreenResize, TheCompileWindowIsWholeAtEachSizeAsAFreshCompileShowsIt) {
+    TestHome home("compile-sizes-");
+    WriteFileBytes(home.dir + "NL.001", "Zone,2,Zone_Two,Somewhere,Ann_Example,49-1-1,9600,CM\r\n\x1a");
+    static const std::vector<std::pair<int, int>> sizes = {{132, 50}, {80, 25}, {100, 30}, {132, 50}, {100, 30}, {80, 25}};
+    static std::vector<std::string> seen;
+    static bool resizing;
+    auto compileAt = [&](int cols, int rows) {
+        SetTestClock(12 * 360000);
+        Start(cols, rows);
+        // A fresh start for each size: the home taken again.
+        std::filesystem::current_path(home.dir);
+        Config().ProgramDir = home.dir;
+        Config().NodelistConfig = NodelistConfigRecord{};
+        Config().NodelistConfig.NodelistCount = 1;
+        Config().NodelistConfig.NodelistSpecs[1] = "NL.001";
+        seen.clear();
+        CompileWindowHooks().CompileWindowShown = [] {
+            seen.push_back(ScreenBytes());
+            for (std::size_t i = 0; resizing && i < sizes.size(); ++i) {
+                ResizeHeadless(sizes[i].first, sizes[i].second);
+                (void)KeyWaiting();
+                seen.push_back(ScreenBytes());
+            }
+            PushTestKey(0x011B);   // ends the pause
+        };
+        CompileNodelists(Config(), true);
+        ClearTestKeys();
+        EXPECT_EQ(OpenWindows().WindowDepth, 0);
+        std::string closed = ScreenBytes();
+        ResetProgramState();
+        return closed;
+    };
+    resizing = true;
+    std::string closed = compileAt(80, 25);
+    std::vector<std::string> resized = seen;
+    ASSERT_EQ(resized.size(), sizes.size() + 1);
+    EXPECT_TRUE(closed == Blank(80, 25));
+    resizing = false;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE(std::to_string(sizes[i].first) + " x " + std::to_string(sizes[i].second));
+        compileAt(sizes[i].first, sizes[i].second);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(resized[i + 1] == seen[0]);
+    }
 }
 
 }  // namespace
