@@ -16,7 +16,7 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)', re.M)
 
 
 def read_table(path):
@@ -57,13 +57,28 @@ def source_files(root, folders):
                     yield os.path.relpath(full, root).replace(os.sep, "/")
 
 
-def includes(root, rel):
+def includes(root, rel, rank):
+    """The files rel includes, as paths from the root, resolved the way the
+    compiler does: a quoted name first beside the including file (so
+    "b.h", "./b.h" and "../other/b.h" name what they reach from there),
+    then from the root (the include path holds the folders of the table).
+    A name that climbs out of the root is given as it climbs ("../x.h").
+    An angle include counts when it names a folder of the table."""
     with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
         text = f.read()
-    for target in INCLUDE.findall(text):
-        if "/" not in target:
-            target = os.path.dirname(rel) + "/" + target
-        yield os.path.normpath(target).replace(os.sep, "/")
+    here = os.path.dirname(rel)
+    for quoted, angled in INCLUDE.findall(text):
+        if angled:
+            target = os.path.normpath(angled).replace(os.sep, "/")
+            if target.split("/", 1)[0] in rank:
+                yield target
+            continue
+        beside = os.path.normpath(os.path.join(here, quoted)).replace(os.sep, "/")
+        relative = quoted.startswith(("./", "../")) or "/" not in quoted
+        if relative or os.path.exists(os.path.join(root, beside)):
+            yield beside
+        else:
+            yield os.path.normpath(quoted).replace(os.sep, "/")
 
 
 def unit(path):
@@ -131,6 +146,16 @@ def self_test():
         ("circle without a folder name", dict(clean, **{"text/b.h": '#include "d.h"\n', "text/d.h": '#include "b.h"\n'}),
          "", 1),
         ("header outside the layers", dict(clean, **{"tests/t.h": "", "text/e.cpp": '#include "tests/t.h"\n'}), "", 1),
+        ("upward include written with ../", dict(clean, **{"platform/c.cpp": '#include "../text/b.h"\n', "text/b.h": ""}),
+         "", 1),
+        ("upward include through ./ and ../", dict(clean, **{"platform/c.cpp": '#include "./../text/./b.h"\n',
+                                                             "text/b.h": ""}), "", 1),
+        ("upward include in angle brackets", dict(clean, **{"platform/c.cpp": '#include <text/b.h>\n', "text/b.h": ""}),
+         "", 1),
+        ("include climbing out of the tree", dict(clean, **{"platform/c.cpp": '#include "../../b.h"\n'}), "", 1),
+        ("downward include written with ../", dict(clean, **{"text/e.cpp": '#include "../platform/a.h"\n'}), "", 0),
+        ("header of a folder below the including one, by its own folder",
+         dict(clean, **{"text/sub/f.cpp": '#include "../b.h"\n', "text/b.h": ""}), "", 0),
         ("allowed upward include", dict(clean, **{"platform/c.cpp": '#include "text/b.h"\n', "text/b.h": ""}),
          "platform/c.cpp text/b.h\n", 0),
     ]
@@ -172,8 +197,11 @@ def main(argv):
     folder_graph = {}
     for rel in source_files(root, rank):
         folder = rel.split("/", 1)[0]
-        for target in includes(root, rel):
+        for target in includes(root, rel, rank):
             tfolder = target.split("/", 1)[0]
+            if tfolder == "..":
+                faults.append(f"{rel} includes {target}: a header outside the source tree")
+                continue
             if (rel, target) in allowed:
                 # Left out of the graphs too, so that a circle made by it
                 # alone is not reported twice.
