@@ -2,10 +2,11 @@
 # links: a target of a folder's layer links only libraries of its own folder
 # and of the layers below it, never a peer's or a higher layer's.
 #
-# The layer of a target comes from its name: orblex_<folder> (the folder's
-# library), orblex_test_support_<folder> (the test support of the folder's
-# tests) and test_<folder>_<unit> (a unit test program). Other targets
-# (the executable, orblex_whole_tree, imported libraries) are left alone.
+# The layer of a target is its ORBLEX_LAYER property when set, else it comes
+# from its name: orblex_<folder> (the folder's library),
+# orblex_test_support_<folder> (the test support of the folder's tests) and
+# test_<folder>_<unit> (a unit test program). Other targets (the
+# executable, orblex_whole_tree, imported libraries) are left alone.
 
 # Reads the table: ORBLEX_LAYER_FOLDERS (lowest first) and, for each folder,
 # ORBLEX_LAYER_RANK_<folder> (its line, from 0), in the caller's scope.
@@ -27,6 +28,13 @@ endmacro()
 
 # The folder whose layer the target `name` belongs to, or empty.
 function(orblex_layer_of name out)
+  if(TARGET ${name})
+    get_target_property(layer ${name} ORBLEX_LAYER)
+    if(layer)
+      set(${out} ${layer} PARENT_SCOPE)
+      return()
+    endif()
+  endif()
   set(rest "")
   if(name MATCHES "^orblex_test_support_(.+)$")
     set(rest ${CMAKE_MATCH_1})
@@ -91,4 +99,24 @@ function(orblex_targets_of out)
     list(APPEND all ${targets})
   endforeach()
   set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# The folders whose libraries the library `lib` links, itself among them,
+# directly or through others.
+function(orblex_layer_closure lib out)
+  set(seen "")
+  set(todo ${lib})
+  while(todo)
+    list(POP_FRONT todo next)
+    orblex_layer_of(${next} folder)
+    if(NOT folder OR NOT next STREQUAL "orblex_${folder}" OR folder IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${folder})
+    get_target_property(links ${next} LINK_LIBRARIES)
+    if(links)
+      list(APPEND todo ${links})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
 endfunction()

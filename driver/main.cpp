@@ -26,6 +26,7 @@
 #include "driver/query_commands.h"
 #include "driver/setup_command.h"
 #include "driver/startup.h"
+#include "input/startup.h"
 #include "input/multitasker.h"
 #include "nodelist/config.h"
 #include "platform/cp437.h"

@@ -5,30 +5,14 @@
 
 #include "compile_window/compile_window.h"
 #include "driver/command_line.h"
-#include "input/keys.h"
-#include "input/mark_mode.h"
-#include "input/mouse.h"
 #include "platform/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "platform/fatal.h"
 #include "screen/console.h"
-#include "screen/video.h"
-#include "screen/windows.h"
 #include "text/case_map.h"
 
 namespace orblex {
-
-void RunStartupSteps() {
-    InitCaseMap();
-    InitConsole();
-    InitTimers();
-    InitMouse();
-    InitKeyboardUnit();
-    InstallMarkMode();
-    InitScreenUnit();
-    InitWindowStack();
-}
 
 bool PrepareConfiguration(std::string& problem) {
     return ReadConfiguration(problem) && MakeIndexDirectory(problem);

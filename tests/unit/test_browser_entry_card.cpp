@@ -11,7 +11,6 @@
 #include "catalog/search.h"
 #include "browser/list_view.h"
 #include "platform/clipboard.h"
-#include "compile_window/compile_window.h"
 #include "platform/headless_display.h"
 #include "tests/unit/test_browser_fixture.h"
 #include "tests/unit/test_browser_session.h"
@@ -297,7 +296,6 @@ protected:
     }
     void TearDown() override {
         browser_session::Running() = nullptr;
-        Browsing().BrowserCompile = &CompileNodelists;
         StopScreen();
     }
     Script Browse(std::vector<std::vector<std::uint16_t>> batches) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
@@ -107,7 +106,6 @@ protected:
     }
     void TearDown() override {
         Current = nullptr;
-        Browsing().BrowserCompile = &CompileNodelists;
         StopScreen();
     }
 
@@ -261,7 +259,6 @@ TEST(BrowserInAHost, AStopComesBackToTheHostWithTheScreenGivenBack) {
     }
     ResetMemoryBudget();
     Current = nullptr;
-    Browsing().BrowserCompile = &CompileNodelists;
     EXPECT_TRUE(caught);
     // The final screen was drawn where the stop began, then the session
     // object gave back the rest.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "compile_window/compile_window.h"
+#include "tests/support/quiet_compile.h"
 #include "tests/unit/test_browser_fixture.h"
 
 using namespace orblex;
@@ -122,7 +122,6 @@ protected:
     }
     void TearDown() override {
         Running = nullptr;
-        Browsing().BrowserCompile = &CompileNodelists;
         StopScreen();
     }
 
@@ -466,7 +465,7 @@ TEST_F(Browser, ANodelistReplacedUnderTheIndexIsCompiledAgain) {
     compiles = 0;
     Browsing().BrowserCompile = [](bool force) {
         ++compiles;
-        CompileNodelists(force);
+        CompileQuietly(force);
     };
     Session run = Browse(0, 0, {{Right}, {Left}, {Esc}});
     EXPECT_EQ(compiles, 1);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "driver/startup.h"
 #include "input/keys.h"
 #include "platform/timer.h"
 #include "nodelist/config.h"
@@ -37,6 +36,7 @@
 #include "text/strings.h"
 #include "text/text_file.h"
 #include "tests/unit/test_compiler_support.h"
+#include "tests/support/start_screen.h"
 
 using namespace orblex;
 
@@ -471,9 +471,7 @@ protected:
     void SetUp() override {
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(5);
-        StartHeadless(80, 25);
-        RunStartupSteps();
-        InitVideo();
+        StartProgramScreen(80, 25);
     }
 
     void ExpectCompileByRules(const std::string& bytes, const std::string& label) {

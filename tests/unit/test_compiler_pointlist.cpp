@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "driver/startup.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "platform/clock.h"
@@ -18,6 +17,7 @@
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
 #include "tests/unit/test_compiler_support.h"
+#include "tests/support/start_screen.h"
 
 using namespace orblex;
 
@@ -57,9 +57,7 @@ protected:
 
     void SetUp() override {
         SetTestClock(12 * 360000);
-        StartHeadless(80, 25);
-        RunStartupSteps();
-        InitVideo();
+        StartProgramScreen(80, 25);
     }
 
     void Configure(const std::vector<std::string>& paths) {

@@ -16,7 +16,6 @@
 
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
-#include "driver/startup.h"
 #include "input/keys.h"
 #include "platform/timer.h"
 #include "nodelist/config.h"
@@ -38,6 +37,7 @@
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
 #include "tests/unit/test_compiler_support.h"
+#include "tests/support/start_screen.h"
 
 using namespace orblex;
 
@@ -150,9 +150,7 @@ protected:
     void SetUp() override {
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(5);
-        StartHeadless(80, 25);
-        RunStartupSteps();
-        InitVideo();
+        StartProgramScreen(80, 25);
         HideCursor();
         Shot = WindowShot{};
         PushKeyAtShow = false;
