@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "compile_window/compile_window.h"
 #include "driver/command_line.h"
-#include "platform/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
-#include "platform/fatal.h"
-#include "screen/console.h"
+#include "platform/timer.h"
 #include "text/case_map.h"
 
 namespace orblex {
@@ -25,16 +22,6 @@ bool PrepareCommand() {
     if (PrepareConfiguration(problem)) return true;
     std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
     return false;
-}
-
-void ReadConfigurationAndCompile() {
-    std::string problem;
-    if (!PrepareConfiguration(problem)) {
-        ConsoleOutput(problem);
-        ConsoleOutput("\r\n");
-        ProgramExit(1);
-    }
-    CompileNodelists(false);
 }
 
 }  // namespace orblex

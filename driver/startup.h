@@ -1,6 +1,7 @@
-// The configuration step of the main sequence and the start of the
-// commands that run without the terminal. The start-up steps of the
-// subsystems are input/startup.h (RunStartupSteps).
+// The start of the commands that run without the terminal, and the
+// configuration step they share with the main sequence. Part of the
+// command library (no screen, no keys); the main sequence's own step is
+// driver/main_sequence.h, the subsystems' start-up steps input/startup.h.
 #pragma once
 
 #include <string>
@@ -16,11 +17,5 @@ bool PrepareConfiguration(std::string& problem);
 // --lookup, --find): the case map and the timers, then
 // PrepareConfiguration; false with its problem line on standard error.
 bool PrepareCommand();
-
-// Reads the configuration (PrepareConfiguration); when it cannot be used,
-// writes its problem line and a line end on the console and ends the
-// program with exit code 1; otherwise brings the index up to date
-// (CompileNodelists(false)).
-void ReadConfigurationAndCompile();
 
 }  // namespace orblex

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "compile_window/compile_window.h"
+#include "screen/primitives.h"
 #include "screen/video.h"
+#include "tests/support/start_screen.h"
 #include "tests/support/screen_cells.h"
 #include "tests/unit/test_compiler_crc_model.h"
 
@@ -34,6 +36,8 @@ class CompileWindowCheck : public CompileCheck {
 protected:
     void SetUp() override {
         CompileCheck::SetUp();
+        StartProgramScreen(80, 25);
+        HideCursor();
         WindowRows.clear();
         CompileWindowHooks().CompileWindowShown = &TakeWindowRows;
     }

@@ -22,16 +22,11 @@
 #include "platform/clock.h"
 #include "platform/mapped_file.h"
 #include "platform/terminal.h"
-#include "screen/console.h"
-#include "screen/primitives.h"
-#include "screen/video.h"
-#include "tests/support/screen_cells.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
 #include "text/crc16.h"
 #include "text/text_file.h"
 #include "tests/unit/test_compiler_crc_model.h"
-#include "tests/support/start_screen.h"
 
 using namespace orblex;
 

@@ -1,7 +1,7 @@
 // What the CRC tests of the compiler and of the compile window share: the
 // plain model of the bytes a nodelist's CRC covers, lists of nets and
 // nodes with chosen line ends and headers, and the fixture of a compile in
-// a home of its own on the program's screen.
+// a home of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +11,6 @@
 
 #include "nodelist/config.h"
 #include "platform/clock.h"
-#include "screen/console.h"
-#include "screen/primitives.h"
-#include "tests/support/start_screen.h"
 #include "tests/support/test_home.h"
 #include "tests/unit/test_compiler_support.h"
 #include "text/crc16.h"
@@ -99,8 +96,7 @@ protected:
     void SetUp() override {
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(5);
-        StartProgramScreen(80, 25);
-        HideCursor();
+        compiler_support::StartCompiler();
     }
     void ConfigureOne(const std::string& nodelist) {
         Config().NodelistConfig = NodelistConfigRecord{};

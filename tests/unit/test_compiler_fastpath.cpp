@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "input/keys.h"
 #include "platform/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
@@ -25,10 +24,6 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
-#include "screen/console.h"
-#include "screen/primitives.h"
-#include "screen/video.h"
-#include "screen/windows.h"
 #include "tests/support/index_records.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
@@ -36,7 +31,6 @@
 #include "text/strings.h"
 #include "text/text_file.h"
 #include "tests/unit/test_compiler_support.h"
-#include "tests/support/start_screen.h"
 
 using namespace orblex;
 
@@ -471,7 +465,7 @@ protected:
     void SetUp() override {
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(5);
-        StartProgramScreen(80, 25);
+        compiler_support::StartCompiler();
     }
 
     void ExpectCompileByRules(const std::string& bytes, const std::string& label) {

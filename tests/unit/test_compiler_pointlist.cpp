@@ -12,12 +12,10 @@
 #include "nodelist/index_files.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
-#include "screen/video.h"
 #include "tests/support/index_records.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
 #include "tests/unit/test_compiler_support.h"
-#include "tests/support/start_screen.h"
 
 using namespace orblex;
 
@@ -57,7 +55,7 @@ protected:
 
     void SetUp() override {
         SetTestClock(12 * 360000);
-        StartProgramScreen(80, 25);
+        compiler_support::StartCompiler();
     }
 
     void Configure(const std::vector<std::string>& paths) {

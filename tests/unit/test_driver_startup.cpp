@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "driver/main_sequence.h"
 #include "driver/startup.h"
 #include "input/startup.h"
 #include "nodelist/config.h"

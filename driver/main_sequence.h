@@ -1,0 +1,12 @@
+// The configuration step of the interactive program's main sequence.
+#pragma once
+
+namespace orblex {
+
+// Reads the configuration (PrepareConfiguration); when it cannot be used,
+// writes its problem line and a line end on the console and ends the
+// program with exit code 1; otherwise brings the index up to date
+// (CompileNodelists(false)).
+void ReadConfigurationAndCompile();
+
+}  // namespace orblex
