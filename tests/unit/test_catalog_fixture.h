@@ -116,6 +116,15 @@ struct ListStore {
         scan.fileName = IndexFileName();
         scan.blockBuffer = buffer.data();
     }
+    // Puts an entry of the number and kind (and boss) after the last.
+    BrowserEntry& Add(std::uint16_t number, EntryKind kind, std::uint16_t bossNet = 0, std::uint16_t bossNode = 0) {
+        BrowserEntry& e = list[++list.Count];
+        e.Number = number;
+        e.Kind = kind;
+        e.BossNet = bossNet;
+        e.BossNode = bossNode;
+        return e;
+    }
 };
 
 }  // namespace catalog_test
