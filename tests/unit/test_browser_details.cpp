@@ -20,7 +20,7 @@ protected:
     ListStore store;
     void SetUp() override {
         StartScreen(80, 25);
-        OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, " Morvane nodelist lookup ");
+        OpenBrowserWindow(" Morvane nodelist lookup ");
         ClearEntryList(store.list);
     }
     void TearDown() override { StopScreen(); }
@@ -118,7 +118,7 @@ TEST_F(Details, AnUnreadableNodelistLeavesTheRowsAsTheyWere) {
 TEST_F(Details, WideScreensGetRowsOfTheirWidthAndTheWholeLocation) {
     StopScreen();
     StartScreen(132, 30);
-    OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, "");
+    OpenBrowserWindow();
     Home home("details-wide");
     home.AddNodelist(Lines({",1,S," + std::string(45, 'p') + ",O,7-1,,"}));
     BrowserEntry e;
@@ -151,7 +151,7 @@ TEST_F(Details, FlagsFillTheRowAtEveryWidth) {
     for (const Case& c : cases) {
         StopScreen();
         StartScreen(c.cols, 30);
-        OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, "");
+        OpenBrowserWindow();
         Home home("details-flags-" + std::to_string(at++));
         home.AddNodelist(Lines({",1,S,P,O,7-1,300," + c.flags}));
         BrowserEntry e;

@@ -47,4 +47,10 @@ inline void StartScreen(int cols, int rows) {
 
 inline void StopScreen() { ResetProgramState(); }
 
+// The browser's full-screen window as it opens it, in the colours of the
+// start configuration (title 27, window 23), with the title given.
+inline void OpenBrowserWindow(const char* title = "") {
+    OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, title);
+}
+
 }  // namespace browser_test

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         StartScreen(80, 25);
         // The browser's full-screen window: list rows on screen rows 7 to 24.
-        OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, Window, 1, 0, Window, " Morvane nodelist lookup ");
+        OpenBrowserWindow(" Morvane nodelist lookup ");
         view.List = &store.list;
         view.PageSize = static_cast<std::uint8_t>(Video().ScreenRows - 7);
         ClearEntryList(store.list);
@@ -256,7 +256,7 @@ TEST_F(ListViewTest, ASortKeepsTheBarOnItsRowAndIndex) {
 TEST_F(ListViewTest, WideScreensGetRowsAcrossTheWholeInterior) {
     StopScreen();
     StartScreen(200, 50);
-    OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, Window, 1, 0, Window, "");
+    OpenBrowserWindow();
     view.PageSize = static_cast<std::uint8_t>(Video().ScreenRows - 7);
     Fill(3);
     // Something stale on a row the list does not reach.

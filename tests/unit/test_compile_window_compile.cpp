@@ -35,6 +35,7 @@
 #include "tests/support/screen_cells.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_stack.h"
 #include "text/case_map.h"
 #include "tests/unit/test_compiler_support.h"
 #include "tests/support/start_screen.h"
@@ -269,11 +270,7 @@ TEST_F(Compiler, KeyEndsThePauseAndStaysForTheBrowser) {
 }
 
 TEST_F(Compiler, WindowIsCentredOnWideScreens) {
-    StartHeadless(132, 43);
-    InitConsole();
-    InitScreenUnit();
-    InitWindowStack();
-    InitVideo();
+    StartWindowStack(132, 43);
     WriteFileBytes(dir + "EX.001", ExampleList);
     Configure({"EX.001"});
     CompileNodelists(true);
