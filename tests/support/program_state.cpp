@@ -73,8 +73,9 @@ void ResetProgramState() {
     ResetMemoryBudget();
 
     // As the program's start-up and main sequence leave them before a test
-    // begins: Alt-K starts the mark mode, the browser compiles through the
-    // compile window.
+    // begins: Alt-K starts the mark mode; where the test program links the
+    // compile window too (the driver's tests), the browser compiles through
+    // it. The browser's own tests set the hook they need.
 #ifdef ORBLEX_TEST_LINKS_INPUT
     InstallMarkMode();
 #endif

@@ -10,7 +10,7 @@ namespace catalog_card {
 // A host name longer than any bounded text of the browser holds.
 const std::string LongHost = std::string(250, 'h') + ".example.org";
 
-std::vector<std::string> Nodelist() {
+inline std::vector<std::string> Nodelist() {
     return {
         ";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374",
         "Zone,2,Euro_Zone,Amsterdam,Erik_Euro,31-20-5550000,9600,CM",

@@ -21,7 +21,7 @@ using namespace orblex;
 
 // The plain model: the bytes a nodelist's CRC covers, after the first
 // line's end (CR LF, CR or LF) up to a Ctrl-Z, each line end as CR LF.
-std::string CoveredBytes(const std::string& file) {
+inline std::string CoveredBytes(const std::string& file) {
     std::size_t n = file.size(), i = 0;
     while (i < n && file[i] != '\r' && file[i] != '\n' && file[i] != '\x1A') ++i;
     if (i == n || file[i] == '\x1A') return "";
@@ -41,7 +41,7 @@ std::string CoveredBytes(const std::string& file) {
     return out;
 }
 
-std::uint16_t ModelCrc(const std::string& file) { return Crc16Reference(0, CoveredBytes(file)); }
+inline std::uint16_t ModelCrc(const std::string& file) { return Crc16Reference(0, CoveredBytes(file)); }
 
 // Lines of node entries, joined by the line end that `end` gives for each.
 template <typename EndOf>
@@ -67,7 +67,7 @@ using compiler_support::RunPlain;
 // header's number given (or none); the number of a list of its contents
 // is the CRC of its CR LF form.
 template <typename EndOf>
-std::string NetList(EndOf end, std::size_t hosts) {
+inline std::string NetList(EndOf end, std::size_t hosts) {
     std::string body = "Zone,2,Zone_Two,Somewhere,Ann_Example,49-1-1,9600,CM" + std::string(end(0));
     for (std::size_t h = 0; h < hosts; ++h) {
         body += "Host," + std::to_string(100 + h) + ",Net_" + std::to_string(h) + ",Town,Cai_Example,49-3-3,9600,CM";
@@ -77,16 +77,16 @@ std::string NetList(EndOf end, std::size_t hosts) {
     return body;
 }
 
-std::string WithHeader(const std::string& firstLine, const std::string& lineEnd, const std::string& body) {
+inline std::string WithHeader(const std::string& firstLine, const std::string& lineEnd, const std::string& body) {
     return firstLine + lineEnd + body + "\x1A";
 }
 
-std::string NumberedHeader(std::uint16_t crc) {
+inline std::string NumberedHeader(std::uint16_t crc) {
     std::string digits = std::to_string(crc);
     return ";A Test Nodelist for Friday, December 27, 1996 -- Day number 362 : " + std::string(5 - digits.size(), '0') + digits;
 }
 
-std::string Crlf(std::size_t) { return "\r\n"; }
+inline std::string Crlf(std::size_t) { return "\r\n"; }
 
 class CompileCheck : public ::testing::Test {
 protected:

@@ -26,7 +26,7 @@ using namespace orblex;
 
 // The invented list and its next issue.
 
-std::string Crlf(const std::vector<std::string>& lines) {
+inline std::string Crlf(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";
     return text;
@@ -34,7 +34,7 @@ std::string Crlf(const std::vector<std::string>& lines) {
 
 // A first line with the CRC of the body (CR LF ends), computed by the
 // plain bitwise form.
-std::string HeaderFor(const std::string& stem, const std::vector<std::string>& body, int adjust = 0) {
+inline std::string HeaderFor(const std::string& stem, const std::vector<std::string>& body, int adjust = 0) {
     std::uint16_t crc = Crc16Reference(0, Crlf(body));
     return stem + " : " + std::to_string(static_cast<std::uint16_t>(crc + adjust));
 }
@@ -52,17 +52,17 @@ const std::vector<std::string> BaseBody = {
 const std::string BaseStem = ";A Testnet Nodelist for Friday, March 1, 2024 -- Day number 061";
 const std::string NewStem = ";A Testnet Nodelist for Friday, March 8, 2024 -- Day number 068";
 
-std::string BaseHeader() { return HeaderFor(BaseStem, BaseBody); }
-std::vector<std::string> BaseLines() {
+inline std::string BaseHeader() { return HeaderFor(BaseStem, BaseBody); }
+inline std::vector<std::string> BaseLines() {
     std::vector<std::string> lines{BaseHeader()};
     lines.insert(lines.end(), BaseBody.begin(), BaseBody.end());
     return lines;
 }
-const std::string& B(int i) { return BaseBody[static_cast<std::size_t>(i - 1)]; }
+inline const std::string& B(int i) { return BaseBody[static_cast<std::size_t>(i - 1)]; }
 
 // The diff's lines: "#" is the base's first line, "@" the new list's
 // (with the CRC of `body`), "@!" the same with a CRC that is one off.
-std::vector<std::string> DiffLines(const std::vector<std::string>& pattern, const std::vector<std::string>& body) {
+inline std::vector<std::string> DiffLines(const std::vector<std::string>& pattern, const std::vector<std::string>& body) {
     std::vector<std::string> lines;
     for (const std::string& s : pattern) {
         if (s == "#") {
@@ -78,7 +78,7 @@ std::vector<std::string> DiffLines(const std::vector<std::string>& pattern, cons
     return lines;
 }
 
-std::set<std::string> Listing(const std::string& dir) {
+inline std::set<std::string> Listing(const std::string& dir) {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
     return names;
@@ -90,7 +90,7 @@ struct ZipMember {
 };
 
 // A zip archive of the members, made by libarchive's writer.
-std::string ZipOf(const std::vector<ZipMember>& members) {
+inline std::string ZipOf(const std::vector<ZipMember>& members) {
     std::size_t capacity = 1 << 16;
     for (const ZipMember& m : members) capacity += 2 * m.bytes.size() + 1024;
     std::string out(capacity, '\0');
@@ -116,7 +116,7 @@ std::string ZipOf(const std::vector<ZipMember>& members) {
 
 // How the base and the diff are written to their files.
 enum class Form { CrLf, LfAlone, EofMark, Zip };
-const char* FormName(Form f) {
+inline const char* FormName(Form f) {
     switch (f) {
         case Form::CrLf: return "CR LF";
         case Form::LfAlone: return "LF alone";
@@ -126,7 +126,7 @@ const char* FormName(Form f) {
     return "";
 }
 
-std::string Written(const std::vector<std::string>& lines, Form form) {
+inline std::string Written(const std::vector<std::string>& lines, Form form) {
     std::string text = Crlf(lines);
     if (form == Form::LfAlone) std::erase(text, '\r');
     if (form == Form::EofMark) text += '\x1A';
@@ -142,7 +142,7 @@ struct Fixture {
     std::string baseBytes;
     std::string output;
 };
-Fixture MakeFixture(const std::string& dir, const std::vector<std::string>& diff, Form form) {
+inline Fixture MakeFixture(const std::string& dir, const std::vector<std::string>& diff, Form form) {
     std::filesystem::create_directories(dir);
     Fixture f{dir, dir + "NODELIST.061", "", Written(BaseLines(), form), dir + "NODELIST.068"};
     WriteFileBytes(f.base, f.baseBytes);
@@ -156,7 +156,7 @@ Fixture MakeFixture(const std::string& dir, const std::vector<std::string>& diff
     return f;
 }
 
-ApplyFault Apply(const Fixture& f, AppliedList& made, std::string& problem) {
+inline ApplyFault Apply(const Fixture& f, AppliedList& made, std::string& problem) {
     NodediffFile diff;
     if (!ReadNodediffFile(f.diffPath, diff, problem)) {
         ADD_FAILURE() << "cannot read the diff: " << problem;
