@@ -10,22 +10,18 @@
 //   orblex --init      write a first configuration
 //   orblex --help, orblex --version
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "browser/browser.h"
 #include "compile_window/compile_window.h"
-#include "compiler/compiler.h"
-#include "driver/apply_command.h"
 #include "driver/command_line.h"
 #include "driver/exit_screen.h"
 #include "driver/pick_command.h"
-#include "driver/query_commands.h"
-#include "driver/setup_command.h"
-#include "driver/startup.h"
+#include "driver/script_commands.h"
+#include "driver/main_sequence.h"
+#include "input/startup.h"
 #include "input/multitasker.h"
 #include "nodelist/config.h"
 #include "platform/cp437.h"
@@ -40,28 +36,6 @@ namespace orblex {
 namespace {
 // The project's version, given by the build (CMakeLists.txt).
 constexpr std::string_view Version = ORBLEX_VERSION;
-
-// Writes the text to standard output and flushes it: 0, or 1 with a
-// message on standard error when it cannot be written (a full disk, a
-// reader that went away while SIGPIPE is ignored).
-int WriteStandardOutput(std::string_view text) {
-    std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
-    if (written == text.size() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    int error = errno;
-    std::fprintf(stderr, "orblex: cannot write to standard output: %s\n", std::strerror(error));
-    return 1;
-}
-
-// The command-line compile: no terminal at all.
-int RunCompileCommand(ConfigState& config) { return PrepareCommand(config) ? CompileNodelistsPlain(config) : 1; }
-
-// A set-up command's texts: the error line on standard error, the output
-// on standard output.
-int FinishSetup(const SetupResult& result) {
-    if (!result.error.empty()) std::fprintf(stderr, "orblex: %s\n", PrintableText(result.error).c_str());
-    if (!result.output.empty() && WriteStandardOutput(result.output) != 0) return 1;
-    return result.code;
-}
 
 // The interactive program, at the start address when one is given. The
 // session object gives the terminal back on every way out; a stop thrown
@@ -106,22 +80,12 @@ int RunCommand(int argc, char** argv) {
         std::fprintf(stderr, "orblex: %s\n", line.problem.c_str());
         return 2;
     }
+    if (line.command == Command::Version) return WriteStandardOutput("orblex " + std::string(Version) + "\n");
     // The configuration each command reads and hands on to what it runs:
     // the program's one, where the screens also find their colours.
     ConfigState& config = Config();
-    switch (line.command) {
-        case Command::Help: return WriteStandardOutput(HelpText);
-        case Command::Version: return WriteStandardOutput("orblex " + std::string(Version) + "\n");
-        case Command::Compile: return RunCompileCommand(config);
-        case Command::Apply:
-            return RunApplyCommand(config, line.argument, line.operands.empty() ? "" : line.operands[0]);
-        case Command::Lookup: return RunLookupCommand(config, line.operands, line.json);
-        case Command::Find: return RunFindCommand(config, line.argument, line.json);
-        case Command::Where: return FinishSetup(WhereCommand());
-        case Command::Init: return FinishSetup(InitCommand());
-        case Command::Browse: break;
-        case Command::Pick: break;
-    }
+    int code = 0;
+    if (RunScriptCommand(config, line, code)) return code;
     return RunProgram(config, line.operands.empty() ? std::string() : line.operands.front(),
                       line.command == Command::Pick);
 }

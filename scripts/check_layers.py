@@ -8,6 +8,11 @@ a circle. Edges named in the allowance file ("file header" a line) are
 reported and left out; one that no longer matches an edge is reported as
 stale, to be removed.
 
+The unit tests are held to the layers as well: a file tests/unit/test_<folder>_*
+may reach, through its includes and those of the test headers it includes
+(tests/unit, tests/support), only headers of its folder and of the layers
+below it; so a fixture used by the tests of a layer lives at or below it.
+
 Usage: check_layers.py SOURCE_ROOT [LAYER_TABLE [ALLOWANCES]]
        check_layers.py --graph SOURCE_ROOT   (prints the folder edges)
        check_layers.py --self-test           (the check on small trees)
@@ -16,7 +21,7 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)', re.M)
 
 
 def read_table(path):
@@ -57,13 +62,84 @@ def source_files(root, folders):
                     yield os.path.relpath(full, root).replace(os.sep, "/")
 
 
-def includes(root, rel):
+def includes(root, rel, rank):
+    """The files rel includes, as paths from the root, resolved the way the
+    compiler does: a quoted name first beside the including file (so
+    "b.h", "./b.h" and "../other/b.h" name what they reach from there),
+    then from the root (the include path holds the folders of the table).
+    A name that climbs out of the root is given as it climbs ("../x.h").
+    An angle include counts when it names a folder of the table."""
     with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
         text = f.read()
-    for target in INCLUDE.findall(text):
-        if "/" not in target:
-            target = os.path.dirname(rel) + "/" + target
-        yield os.path.normpath(target).replace(os.sep, "/")
+    here = os.path.dirname(rel)
+    for quoted, angled in INCLUDE.findall(text):
+        if angled:
+            target = os.path.normpath(angled).replace(os.sep, "/")
+            if target.split("/", 1)[0] in rank:
+                yield target
+            continue
+        beside = os.path.normpath(os.path.join(here, quoted)).replace(os.sep, "/")
+        relative = quoted.startswith(("./", "../")) or "/" not in quoted
+        if relative or os.path.exists(os.path.join(root, beside)):
+            yield beside
+        else:
+            yield os.path.normpath(quoted).replace(os.sep, "/")
+
+
+def test_layer(rel, rank):
+    """The folder whose layer a unit test file belongs to: the longest
+    folder name that follows "test_" in its name."""
+    name = os.path.basename(rel)
+    found = None
+    for folder in rank:
+        if name.startswith("test_" + folder + "_") and (found is None or len(folder) > len(found)):
+            found = folder
+    return found
+
+
+def test_faults(root, rank):
+    """Each unit test file that reaches, through the test headers, a header
+    of a peer or of a higher layer than its own."""
+    tests_dir = os.path.join(root, "tests")
+    if not os.path.isdir(tests_dir):
+        return []
+    reached = {}
+
+    def reach(rel, seen):
+        # The product headers rel reaches, each with the test header it
+        # comes through.
+        if rel in reached:
+            return reached[rel]
+        out = {}
+        seen = seen | {rel}
+        for target in includes(root, rel, rank):
+            folder = target.split("/", 1)[0]
+            if folder in rank:
+                out.setdefault(target, rel)
+            elif folder == "tests" and target not in seen and os.path.exists(os.path.join(root, target)):
+                for header, through in reach(target, seen).items():
+                    out.setdefault(header, through)
+        reached[rel] = out
+        return out
+
+    faults = []
+    for sub in ("unit",):
+        top = os.path.join(tests_dir, sub)
+        if not os.path.isdir(top):
+            continue
+        for name in sorted(os.listdir(top)):
+            rel = "tests/" + sub + "/" + name
+            layer = test_layer(rel, rank)
+            if not layer or not name.endswith((".cpp", ".h")):
+                continue
+            for header, through in sorted(reach(rel, set()).items()):
+                folder = header.split("/", 1)[0]
+                if folder == layer or rank[folder] < rank[layer]:
+                    continue
+                how = "a layer above" if rank[folder] > rank[layer] else "a peer of"
+                via = "" if through == rel else f" (through {through})"
+                faults.append(f"{rel} reaches {header}{via}: {how} the tests' own ({layer})")
+    return faults
 
 
 def unit(path):
@@ -131,6 +207,25 @@ def self_test():
         ("circle without a folder name", dict(clean, **{"text/b.h": '#include "d.h"\n', "text/d.h": '#include "b.h"\n'}),
          "", 1),
         ("header outside the layers", dict(clean, **{"tests/t.h": "", "text/e.cpp": '#include "tests/t.h"\n'}), "", 1),
+        ("upward include written with ../", dict(clean, **{"platform/c.cpp": '#include "../text/b.h"\n', "text/b.h": ""}),
+         "", 1),
+        ("upward include through ./ and ../", dict(clean, **{"platform/c.cpp": '#include "./../text/./b.h"\n',
+                                                             "text/b.h": ""}), "", 1),
+        ("upward include in angle brackets", dict(clean, **{"platform/c.cpp": '#include <text/b.h>\n', "text/b.h": ""}),
+         "", 1),
+        ("include climbing out of the tree", dict(clean, **{"platform/c.cpp": '#include "../../b.h"\n'}), "", 1),
+        ("downward include written with ../", dict(clean, **{"text/e.cpp": '#include "../platform/a.h"\n'}), "", 0),
+        ("header of a folder below the including one, by its own folder",
+         dict(clean, **{"text/sub/f.cpp": '#include "../b.h"\n', "text/b.h": ""}), "", 0),
+        ("a test reaching a higher layer through a fixture",
+         dict(clean, **{"screen/w.h": "", "tests/unit/test_text_fix.h": '#include "screen/w.h"\n',
+                        "tests/unit/test_text_b.cpp": '#include "tests/unit/test_text_fix.h"\n'}), "", 1),
+        ("a test reaching a higher layer through a support header",
+         dict(clean, **{"screen/w.h": "", "tests/support/s.h": '#include "screen/w.h"\n',
+                        "tests/unit/test_platform_a.cpp": '#include "tests/support/s.h"\n'}), "", 1),
+        ("a test of a higher layer using a lower one's fixture",
+         dict(clean, **{"tests/unit/test_platform_fix.h": '#include "platform/a.h"\n',
+                        "tests/unit/test_screen_b.cpp": '#include "tests/unit/test_platform_fix.h"\n'}), "", 0),
         ("allowed upward include", dict(clean, **{"platform/c.cpp": '#include "text/b.h"\n', "text/b.h": ""}),
          "platform/c.cpp text/b.h\n", 0),
     ]
@@ -172,8 +267,11 @@ def main(argv):
     folder_graph = {}
     for rel in source_files(root, rank):
         folder = rel.split("/", 1)[0]
-        for target in includes(root, rel):
+        for target in includes(root, rel, rank):
             tfolder = target.split("/", 1)[0]
+            if tfolder == "..":
+                faults.append(f"{rel} includes {target}: a header outside the source tree")
+                continue
             if (rel, target) in allowed:
                 # Left out of the graphs too, so that a circle made by it
                 # alone is not reported twice.
@@ -199,6 +297,7 @@ def main(argv):
             print(folder, "->", " ".join(sorted(folder_graph[folder])))
         return 0
 
+    faults.extend(test_faults(root, rank))
     for comp in cycles(unit_graph):
         faults.append("units include each other in a circle: " + " ".join(comp))
     for comp in cycles(folder_graph):

@@ -25,6 +25,7 @@
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
 #include "driver/startup.h"
+#include "input/startup.h"
 #include "input/keys.h"
 #include "input/timer.h"
 #include "nodelist/config.h"

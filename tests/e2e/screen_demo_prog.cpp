@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/startup.h"
+#include "input/startup.h"
 #include "input/keys.h"
 #include "input/multitasker.h"
 #include "input/timer.h"

@@ -1,12 +1,11 @@
-// The country table, the address of the highlighted entry and its four
-// detail rows.
+// The four detail rows of the highlighted entry as the browser draws them
+// (the country table and the address are test_catalog_details.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <set>
 #include <string>
 
-#include "catalog/countries.h"
 #include "browser/details.h"
 #include "tests/unit/test_browser_fixture.h"
 
@@ -16,309 +15,20 @@ using namespace browser_test;
 
 namespace {
 
-TEST(CountryTable, CodesGiveTheirDescriptions) {
-    struct Case {
-        std::uint16_t code;
-        const char* description;
-    };
-    const Case cases[] = {
-        {1, "United States / Canada"},
-        {972, "Israel"},
-        {37, "Germany / Deutschland (former DDR)"},
-        {49, "Germany / Deutschland"},
-        {2, "French Canada / Quebec"},
-        {3, "Latin America"},
-        {785, "Middle East"},
-        {31, "The Netherlands / Holland / Nederland"},
-        {0, "Unknown country code"},
-        {35, "Unknown country code"},
-        {65535, "Unknown country code"},
-        // Bytes of the PC code page above 127.
-        {32, "Belgium / Belgi\x89 / Belgique"},
-        {34, "Spain / Espa\xA4" "a"},
-        {43, "Austria / \x99sterreich"},
-        {298, "Faroe Islands / F\x91r\x9B" "erene"},
-        {299, "Greenland / Gr\x9Bnland"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CountryName(c.code).str(), c.description) << c.code;
-    EXPECT_EQ(CountryName(298).size(), 25u);
-}
-
-// The table as it first shipped, row by row: rows 1 to 81 keep their codes
-// and their texts byte for byte.
-struct OldRow {
-    std::uint16_t code;
-    const char* description;
-};
-const OldRow FirstTable[81] = {
-    {1, "United States / Canada"},
-    {2, "French Canada / Quebec"},
-    {3, "Latin America"},
-    {7, "Russian Fed. etc. (former USSR)"},
-    {20, "Egypt"},
-    {27, "South Africa"},
-    {30, "Greece / Hellas"},
-    {31, "The Netherlands / Holland / Nederland"},
-    {32, "Belgium / Belgi\x89 / Belgique"},
-    {33, "France / Monaco / Andorra"},
-    {34, "Spain / Espa\xA4" "a"},
-    {36, "Hungary"},
-    {37, "Germany / Deutschland (former DDR)"},
-    {38, "Balkan states (former Yugoslavia)"},
-    {39, "Italy / Italia"},
-    {41, "Switzerland / Liechtenstein"},
-    {42, "Czech Republic / Slovak Republic"},
-    {43, "Austria / \x99" "sterreich"},
-    {44, "Great Britain / UK"},
-    {45, "Denmark / Danmark"},
-    {46, "Sweden / Sverige"},
-    {47, "Norway / Norge"},
-    {48, "Poland / Polska"},
-    {49, "Germany / Deutschland"},
-    {51, "Peru"},
-    {52, "Mexico"},
-    {53, "Cuba"},
-    {54, "Argentina"},
-    {55, "Brazil / Brasil"},
-    {56, "Chile"},
-    {57, "Colombia"},
-    {61, "Australia"},
-    {64, "New Zealand"},
-    {65, "Singapore"},
-    {66, "Thailand"},
-    {81, "Japan"},
-    {82, "Korea"},
-    {84, "Vietnam"},
-    {86, "China"},
-    {90, "Turkey / Turkiye"},
-    {91, "India"},
-    {92, "Pakistan"},
-    {94, "Sri Lanka"},
-    {98, "Iran"},
-    {218, "Libya"},
-    {250, "Rwanda"},
-    {252, "Somalia"},
-    {298, "Faroe Islands / F\x91r\x9B" "erene"},
-    {299, "Greenland / Gr\x9Bnland"},
-    {351, "Portugal"},
-    {352, "Luxembourg"},
-    {353, "Ireland / Eire"},
-    {354, "Iceland / Island"},
-    {356, "Malta"},
-    {357, "Cyprus"},
-    {358, "Finland / Suomi"},
-    {359, "Bulgaria"},
-    {370, "Lithuania"},
-    {381, "Yugoslavia"},
-    {385, "Croatia"},
-    {386, "Slovenia"},
-    {387, "Bosnia-Hercegovina"},
-    {389, "Macedonia"},
-    {500, "Falkland Islands"},
-    {503, "El Salvador"},
-    {505, "Nicaragua"},
-    {506, "Costa Rica"},
-    {509, "Haiti"},
-    {591, "Bolivia"},
-    {593, "Ecuador"},
-    {785, "Middle East"},
-    {852, "Hong Kong"},
-    {880, "Bangladesh"},
-    {886, "Taiwan"},
-    {961, "Lebanon"},
-    {962, "Jordan"},
-    {964, "Iraq"},
-    {965, "Kuwait"},
-    {966, "Saudi Arabia"},
-    {971, "United Arab Emirates"},
-    {972, "Israel"},
-};
-
-TEST(CountryTable, TheFirst81RowsKeepTheirPlacesAndTexts) {
-    for (std::uint8_t row = 1; row <= 81; ++row) {
-        const OldRow& old = FirstTable[row - 1];
-        EXPECT_EQ(CountryCodeAt(row), old.code) << "row " << int(row);
-        EXPECT_EQ(CountryIndex(old.code), row) << old.code;
-        EXPECT_EQ(CountryName(old.code).str(), old.description) << old.code;
-    }
-}
-
-TEST(CountryTable, RowsAreNumberedWithDistinctCodesAndFitTheirWidth) {
-    std::set<std::uint16_t> codes;
-    for (std::uint8_t row = 1; row <= CountryRows; ++row) {
-        std::uint16_t code = CountryCodeAt(row);
-        EXPECT_TRUE(codes.insert(code).second) << "code " << code << " twice";
-        EXPECT_EQ(CountryIndex(code), row);
-        EXPECT_LE(CountryDescription(row).size(), 37u);
-        EXPECT_GT(CountryDescription(row).size(), 0u);
-        EXPECT_NE(CountryDescription(row).str(), "Unknown country code");
-        EXPECT_LE(code, 999) << "a country code has at most three digits";
-        // The added rows stand in code order after the first 81.
-        if (row > 82) {
-            EXPECT_LT(CountryCodeAt(row - 1), code) << "row " << int(row);
-        }
-    }
-    EXPECT_EQ(codes.size(), std::size_t{CountryRows});
-    EXPECT_EQ(CountryCodeAt(1), 1);
-    EXPECT_EQ(CountryCodeAt(48), 298);
-    EXPECT_EQ(CountryCodeAt(81), 972);
-    EXPECT_EQ(CountryCodeAt(0), 0);
-    EXPECT_EQ(CountryCodeAt(CountryRows + 1), 0);
-    EXPECT_EQ(CountryIndex(35), 0);
-    EXPECT_EQ(CountryDescription(0).str(), "Unknown country code");
-    EXPECT_EQ(CountryDescription(CountryRows + 1).str(), "Unknown country code");
-    EXPECT_EQ(CountryDescription(255).str(), "Unknown country code");
-}
-
-TEST(CountryTable, CodesInUseTodayHaveTheirCountry) {
-    struct Case {
-        std::uint16_t code;
-        const char* description;
-    };
-    const Case cases[] = {
-        {380, "Ukraine"},        {375, "Belarus"},         {370, "Lithuania"},
-        {371, "Latvia"},         {372, "Estonia"},         {373, "Moldova"},
-        {40, "Romania"},         {63, "Philippines"},      {420, "Czech Republic"},
-        {421, "Slovakia"},       {381, "Yugoslavia"},      {382, "Montenegro"},
-        {383, "Kosovo"},         {385, "Croatia"},         {386, "Slovenia"},
-        {387, "Bosnia-Hercegovina"}, {389, "Macedonia"},   {994, "Azerbaijan"},
-        {995, "Georgia"},        {996, "Kyrgyzstan"},      {998, "Uzbekistan"},
-        {992, "Tajikistan"},     {993, "Turkmenistan"},    {374, "Armenia"},
-        {60, "Malaysia"},        {62, "Indonesia"},        {58, "Venezuela"},
-        {502, "Guatemala"},      {212, "Morocco / Western Sahara"},
-        {243, "Democratic Republic of the Congo"},
-        // Codes no country holds.
-        {384, "Unknown country code"}, {388, "Unknown country code"},
-        {997, "Unknown country code"}, {999, "Unknown country code"},
-        {0, "Unknown country code"},   {10, "Unknown country code"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CountryName(c.code).str(), c.description) << c.code;
-}
-
-TEST(TelephoneCountry, TheDigitsBeforeTheDashInTheFirstFourCharacters) {
-    struct Case {
-        const char* telephone;
-        const char* added;
-    };
-    const Case cases[] = {
-        // Rows of the first table.
-        {"49-30-000000", "Germany "},
-        {"358-0-000000", "Finland "},
-        {"31-20-000", "The Netherlands "},
-        {"972-3-000000", "Israel"},
-        // North America: one digit, the area code after the dash.
-        {"1-800-000-0000", "United States "},
-        {"1-416-000-0000", "United States "},
-        // One digit for Russia and its neighbours.
-        {"7-095-000", "Russian Fed. etc. (former USSR)"},
-        {"7-3412-00-00-00", "Russian Fed. etc. (former USSR)"},
-        // Codes that begin other codes are compared whole.
-        {"3-1-1", "Latin America"},
-        {"37-1-1", "Germany "},
-        {"370-5-000", "Lithuania"},
-        {"371-0-000", "Latvia"},
-        {"38-1-1", "Balkan states (former Yugoslavia)"},
-        {"381-11-000", "Yugoslavia"},
-        {"382-20-000", "Montenegro"},
-        {"42-2-000", "Czech Republic "},
-        {"420-2-000", "Czech Republic"},
-        {"421-2-000", "Slovakia"},
-        {"4-1-1", "Unknown country code"},
-        {"40-21-000", "Romania"},
-        // Codes the first table lacked.
-        {"380-44-000", "Ukraine"},
-        {"375-17-000", "Belarus"},
-        {"373-22-000", "Moldova"},
-        {"63-2-000", "Philippines"},
-        {"998-71-000", "Uzbekistan"},
-        // No number before the dash: no country at all.
-        {"-Unpublished-", ""},
-        {"-", ""},
-        {"x7-1", ""},
-        {"+49-30-000", ""},
-        // A number, but no country's.
-        {"000-000-000", "Unknown country code"},
-        {"00-00-000", "Unknown country code"},
-        {"384-1", "Unknown country code"},
-        // No dash in the first four characters.
-        {"0300000", ""},
-        {"1234-0000", ""},
-        {"65543-1", ""},
-        {"", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(TelephoneCountry(c.telephone).str(), c.added) << c.telephone;
-}
-
 class Details : public ::testing::Test {
 protected:
     ListStore store;
     void SetUp() override {
         StartScreen(80, 25);
-        OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, " Morvane nodelist lookup ");
+        OpenBrowserWindow(" Morvane nodelist lookup ");
         ClearEntryList(store.list);
     }
     void TearDown() override { StopScreen(); }
 
-    BrowserEntry& Add(std::uint16_t number, EntryKind kind, std::uint16_t bossNet = 0, std::uint16_t bossNode = 0) {
-        BrowserEntry& e = store.list[++store.list.Count];
-        e.Number = number;
-        e.Kind = kind;
-        e.BossNet = bossNet;
-        e.BossNode = bossNode;
-        return e;
-    }
-    std::string Address(std::uint8_t level, std::uint16_t zone, std::uint16_t net, std::int32_t index) {
-        return ComposeAddress(level, zone, net, store.list, index).str();
-    }
+    BrowserEntry& Add(std::uint16_t number, EntryKind kind) { return store.Add(number, kind); }
     // Detail row n (1 to 4): screen row n + 1, columns 3 to 78.
     std::string DetailRow(int n) { return CellsText(3, 78, n + 1); }
 };
-
-TEST_F(Details, AddressesOfEveryLevel) {
-    Add(2, EntryKind::Zone);
-    EXPECT_EQ(Address(1, 0, 0, 1), "2:2/0");
-
-    ClearEntryList(store.list);
-    Add(280, EntryKind::Net);
-    Add(281, EntryKind::Boss, 280, 1027);
-    Add(24, EntryKind::Region);
-    Add(65535, EntryKind::Net);
-    EXPECT_EQ(Address(2, 2, 0, 1), "2:280/0");
-    EXPECT_EQ(Address(2, 2, 0, 2), "2:280/1027");
-    EXPECT_EQ(Address(2, 2, 0, 3), "2:24/0");
-    EXPECT_EQ(Address(2, 65535, 0, 4), "65535:65535/0");
-
-    ClearEntryList(store.list);
-    Add(0, EntryKind::Net);
-    Add(5, EntryKind::Node);
-    EXPECT_EQ(Address(3, 2, 280, 1), "2:280/0.0");
-    EXPECT_EQ(Address(3, 2, 280, 2), "2:280/5.0");
-
-    ClearEntryList(store.list);
-    Add(0, EntryKind::Boss, 280, 1027);
-    Add(5, EntryKind::Node);
-    EXPECT_EQ(Address(3, 2, 280, 1), "2:280/1027.0");
-    EXPECT_EQ(Address(3, 2, 280, 2), "2:280/1027.5");
-
-    // A boss entry that a sort by name moved away from the first place
-    // still gives its points their address.
-    std::swap(store.list[1], store.list[2]);
-    EXPECT_EQ(Address(3, 2, 280, 1), "2:280/1027.5");
-    EXPECT_EQ(Address(3, 2, 280, 2), "2:280/1027.0");
-
-    // An empty list reads as the all-zero entry.
-    ClearEntryList(store.list);
-    EXPECT_EQ(Address(1, 0, 0, 1), "0:0/0");
-    EXPECT_EQ(Address(3, 2, 280, 1), "2:280/0.0");
-
-    // Every place of a long level has its address, under the net's boss.
-    ClearEntryList(store.list);
-    Add(0, EntryKind::Boss, 280, 1027);
-    for (std::uint16_t n = 1; n < 40000; ++n) Add(n, EntryKind::Node);
-    EXPECT_EQ(Address(3, 2, 280, 801), "2:280/1027.800");
-    EXPECT_EQ(Address(3, 2, 280, 40000), "2:280/1027.39999");
-    EXPECT_EQ(Address(3, 2, 280, 40001), "2:280/1027.0") << "past the end reads as the all-zero entry";
-}
 
 TEST_F(Details, TheDetailRowsShowLocationCountryTelephoneSpeedAndFlags) {
     Home home("details-rows");
@@ -408,7 +118,7 @@ TEST_F(Details, AnUnreadableNodelistLeavesTheRowsAsTheyWere) {
 TEST_F(Details, WideScreensGetRowsOfTheirWidthAndTheWholeLocation) {
     StopScreen();
     StartScreen(132, 30);
-    OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, "");
+    OpenBrowserWindow();
     Home home("details-wide");
     home.AddNodelist(Lines({",1,S," + std::string(45, 'p') + ",O,7-1,,"}));
     BrowserEntry e;
@@ -441,7 +151,7 @@ TEST_F(Details, FlagsFillTheRowAtEveryWidth) {
     for (const Case& c : cases) {
         StopScreen();
         StartScreen(c.cols, 30);
-        OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, "");
+        OpenBrowserWindow();
         Home home("details-flags-" + std::to_string(at++));
         home.AddNodelist(Lines({",1,S,P,O,7-1,300," + c.flags}));
         BrowserEntry e;

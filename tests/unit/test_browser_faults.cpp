@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
@@ -35,6 +34,7 @@ struct Walk {
     std::vector<std::uint16_t> keys;
     std::size_t next = 0;
     std::vector<std::string> screens;
+    std::string pickedName, pickedAddress;   // what the browser gave back
 };
 Walk* Current = nullptr;
 
@@ -107,7 +107,6 @@ protected:
     }
     void TearDown() override {
         Current = nullptr;
-        Browsing().BrowserCompile = &CompileNodelists;
         StopScreen();
     }
 
@@ -126,6 +125,8 @@ protected:
             ADD_FAILURE() << "the browser stopped the program with exit code " << e.code;
         }
         Current = nullptr;
+        walk.pickedName = name.str();
+        walk.pickedAddress = address.str();
         EXPECT_EQ(OpenWindows().WindowDepth, 0);
         EXPECT_EQ(ScreenBytes(), before);
         EXPECT_EQ(LargestFreeBlock(), free);
@@ -190,15 +191,73 @@ TEST_F(BrowserFaults, DamagedIndexesNeverBreakTheBrowser) {
     EXPECT_TRUE(AnyScreenHas(w, "Yvonne Alster"));
 }
 
+// The characters of a screen row (1-based), without the attributes.
+std::string RowText(const std::string& screen, int y) {
+    std::string row;
+    for (int x = 0; x < 80; ++x) row += screen[static_cast<std::size_t>(((y - 1) * 80 + x) * 2)];
+    return row;
+}
+
+// The address on the separator row (row 6) of the first screen without the
+// message box: where the browser stands once it has started.
+std::string StartAddress(const Walk& w) {
+    for (const std::string& screen : w.screens) {
+        bool message = false;
+        for (int y = 1; y <= 25; ++y) message = message || RowText(screen, y).find("out of date") != std::string::npos;
+        if (message) continue;
+        std::string title = RowText(screen, 6).substr(51, 27);
+        while (!title.empty() && title.front() == ' ') title.erase(0, 1);
+        while (!title.empty() && title.back() == ' ') title.pop_back();
+        return title;
+    }
+    return "(no screen without the message)";
+}
+
+// A start at a net (or at an address no index holds) over a damaged index
+// ends as the keys say: the browser returns with nothing picked, every
+// window closed, the screen and the memory given back (Browse checks
+// those), after it has started on the view the damage leaves and said
+// what it found. Offsets one before their lines: the net opens with no
+// names and the browser says the index is out of date; records of no
+// nodelist: the net is not found and the zones show, nameless; noise and
+// an empty index: an empty zone list.
 TEST_F(BrowserFaults, AStartAtANetOfADamagedIndexEndsNormally) {
     Home home("browser-faults-start");
     home.AddNodelist(Lines(Example));
     const std::string good = IndexOf(home.texts[0], 1);
-    for (const std::string& index : {WithOffset(good, -1), WithFile(good, 0), RandomBytes(555, 9), std::string()}) {
-        home.WriteIndexBytes(index);
-        Browse(2, 280);
-        Browse(65535, 65535);
+    struct Case {
+        const char* name;
+        std::string index;
+        std::uint16_t zone, net;
+        const char* startsAt;   // the address on the separator once started
+        bool outOfDate;         // the browser says so
+    };
+    const Case cases[] = {
+        {"offsets one before their lines, at the net", WithOffset(good, -1), 2, 280, "2:280/0.0", true},
+        {"offsets one before their lines, at no net", WithOffset(good, -1), 65535, 65535, "1:1/0", true},
+        {"records of no nodelist, at the net", WithFile(good, 0), 2, 280, "1:1/0", false},
+        {"records of no nodelist, at no net", WithFile(good, 0), 65535, 65535, "1:1/0", false},
+        {"noise, at the net", RandomBytes(555, 9), 2, 280, "0:0/0", false},
+        {"noise, at no net", RandomBytes(555, 9), 65535, 65535, "0:0/0", false},
+        {"empty, at the net", "", 2, 280, "0:0/0", false},
+        {"empty, at no net", "", 65535, 65535, "0:0/0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        home.WriteIndexBytes(c.index);
+        Walk w = Browse(c.zone, c.net);
+        ASSERT_FALSE(w.screens.empty());
+        EXPECT_EQ(StartAddress(w), c.startsAt);
+        EXPECT_EQ(AnyScreenHas(w, "The index is out of date"), c.outOfDate);
+        EXPECT_EQ(w.pickedName, "");
+        EXPECT_EQ(w.pickedAddress, "");
     }
+    // At the net, the entries the damaged index does not match show no
+    // names: the net's own line among them.
+    home.WriteIndexBytes(WithOffset(good, -1));
+    Walk w = Browse(2, 280);
+    EXPECT_FALSE(AnyScreenHas(w, "Karl Host"));
+    EXPECT_TRUE(AnyScreenHas(w, "(NC280)"));
 }
 
 TEST_F(BrowserFaults, ControlBytesLongLinesAndWideFieldsStayInTheirCells) {
@@ -261,7 +320,6 @@ TEST(BrowserInAHost, AStopComesBackToTheHostWithTheScreenGivenBack) {
     }
     ResetMemoryBudget();
     Current = nullptr;
-    Browsing().BrowserCompile = &CompileNodelists;
     EXPECT_TRUE(caught);
     // The final screen was drawn where the stop began, then the session
     // object gave back the rest.

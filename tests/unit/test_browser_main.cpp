@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "compile_window/compile_window.h"
+#include "tests/support/quiet_compile.h"
 #include "tests/unit/test_browser_fixture.h"
 
 using namespace orblex;
@@ -124,7 +124,6 @@ protected:
     }
     void TearDown() override {
         Running = nullptr;
-        Browsing().BrowserCompile = &CompileNodelists;
         StopScreen();
     }
 
@@ -478,7 +477,7 @@ TEST_F(Browser, ANodelistReplacedUnderTheIndexIsCompiledAgain) {
     compiles = 0;
     Browsing().BrowserCompile = [](const ConfigState& config, bool force) {
         ++compiles;
-        CompileNodelists(config, force);
+        CompileQuietly(config, force);
     };
     Session run = Browse(0, 0, {{Right}, {Left}, {Esc}});
     EXPECT_EQ(compiles, 1);

@@ -12,7 +12,6 @@
 #include "browser/details.h"
 #include "catalog/lookup.h"
 #include "catalog/search.h"
-#include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
 #include "tests/unit/test_browser_fixture.h"
 #include "tests/unit/test_browser_session.h"
@@ -80,7 +79,6 @@ protected:
     }
     void TearDown() override {
         browser_session::Running() = nullptr;
-        Browsing().BrowserCompile = &CompileNodelists;
         StopScreen();
     }
 

@@ -10,7 +10,6 @@
 #include "browser/browser_layout.h"
 #include "browser/browser_mouse.h"
 #include "browser/message_box.h"
-#include "compile_window/compile_window.h"
 #include "input/mouse.h"
 #include "platform/headless_display.h"
 #include "platform/small_terminal.h"

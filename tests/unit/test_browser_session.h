@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "compile_window/compile_window.h"
 #include "tests/unit/test_browser_fixture.h"
 
 namespace browser_session {
@@ -93,7 +92,6 @@ protected:
     }
     void TearDown() override {
         Running() = nullptr;
-        Browsing().BrowserCompile = &CompileNodelists;
         browser_test::StopScreen();
     }
     // Runs the browser (at the address when one is given) over the batches.

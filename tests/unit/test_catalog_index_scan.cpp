@@ -7,11 +7,11 @@
 
 #include "catalog/index_scan.h"
 #include "platform/files.h"
-#include "tests/unit/test_browser_fixture.h"
+#include "tests/unit/test_catalog_fixture.h"
 
 using namespace orblex;
 
-using namespace browser_test;
+using namespace catalog_test;
 
 namespace {
 

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "catalog/levels.h"
-#include "compiler/compiler.h"
 #include "platform/files.h"
-#include "tests/unit/test_browser_fixture.h"
+#include "tests/unit/test_catalog_fixture.h"
 
 using namespace orblex;
 
-using namespace browser_test;
+using namespace catalog_test;
 
 namespace {
 
@@ -70,9 +69,8 @@ void ExpectZeroTail(EntryList& list) {
 class Loaders : public ::testing::Test {
 protected:
     void SetUp() override {
-        StartScreen(80, 25);
+        StartCatalog();
     }
-    void TearDown() override { StopScreen(); }
 };
 
 TEST_F(Loaders, TheExampleNodelistGivesItsNetsAndNodes) {
@@ -279,47 +277,6 @@ TEST_F(Loaders, RegionsAndNetsBeforeTheFirstZoneAreReachedThroughZoneZero) {
     ExpectList(s.list, {{0, EntryKind::Net, "Eve", "Early"}, {3, EntryKind::Node, "Sc", "C"}});
 }
 
-// The 1986 list has no zone line at all: its 21 regions and 71 nets are
-// the nets of its zone 0 entry.
-TEST_F(Loaders, TheList1986IsBrowsableThroughZoneZero) {
-    std::string shared = SharedNodelists();
-    std::string path = shared.empty() ? "" : shared + "/fidonet-1986/NODELIST.276";
-    if (path.empty() || ReadFileBytes(path).empty()) GTEST_SKIP() << "the shared 1986 nodelist is not present";
-    Home home("load-1986");
-    Config().NodelistConfig.NodelistCount = 1;
-    Config().NodelistConfig.NodelistSpecs[1] = path;
-    testing::internal::CaptureStdout();
-    int code = CompileNodelistsPlain(Config());
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(code, 0);
-    // The regions and hosts of the file, counted from its text.
-    std::string text = ReadFileBytes(path);
-    std::size_t regions = 0, hosts = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string keyword = UpperField1(text.substr(at, end - at));
-        regions += keyword == "REGION";
-        hosts += keyword == "HOST";
-        at = end + 1;
-    }
-    ASSERT_GT(regions + hosts, 0u);
-
-    ListStore s;
-    LoadZones(Config(), s.list, s.scan);
-    ExpectList(s.list, {{0, EntryKind::Zone, "", "NODELIST.276"}});
-    LoadNetsOfZone(Config(), s.list, s.scan, 0, s.list[1].FileNumber);
-    EXPECT_EQ(s.list.Count, regions + hosts);
-    EXPECT_FALSE(s.list.IndexMismatch);
-    std::uint32_t named = 0;
-    for (std::uint32_t i = 1; i <= s.list.Count; ++i) named += !s.list[i].SysopName.empty();
-    EXPECT_EQ(named, s.list.Count);
-    const BrowserEntry net = s.list[2];
-    LoadNodesOfNet(Config(), s.list, s.scan, 0, net.Number, net.FileNumber);
-    EXPECT_GT(s.list.Count, 1u);
-    EXPECT_EQ(s.list[1].SysopName, net.SysopName);
-}
-
 TEST_F(Loaders, TheFileNumberChoosesTheNodelistOfAZoneThatTwoHold) {
     Home home("load-twofiles");
     home.AddNodelist(Lines({"Zone,2,First,,F1,,,", "Host,280,H1,,S1,,,", ",1,A,,Na,,,"}));
@@ -407,14 +364,12 @@ TEST_F(Loaders, WithoutAnIndexEveryLoaderLeavesTheListAsItWas) {
     LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
     ASSERT_EQ(s.list.Count, 3);
     std::remove(IndexFileName(Config()).c_str());
-    std::string before = ScreenBytes();
     LoadZones(Config(), s.list, s.scan);
     LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
     LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
     ExpectList(s.list, {{2, EntryKind::Net, "Zone Coordinator", "Europe Zone"},
                         {280, EntryKind::Net, "Host Sysop", "Net 280 Host"},
                         {281, EntryKind::Net, "Other Host", "Net 281 Host"}});
-    EXPECT_EQ(ScreenBytes(), before);   // no message box either
 }
 
 TEST_F(Loaders, ANetNotInTheIndexGivesAnEmptyList) {
@@ -455,13 +410,11 @@ TEST_F(Loaders, TheNetLoaderReportsItsProgressFromTheFirstRecordToItsEnd) {
     LoadNetsOfZone(Config(), s.list, s.scan, 2, 0, progress);
     EXPECT_EQ(told, (std::vector<std::string>{"Reading networks", "end"}));
     EXPECT_GT(s.list.Count, 0u);
-    // Without a caller to tell, the load is the same and nothing is drawn.
-    std::string before = ScreenBytes();
+    // Without a caller to tell, the load is the same (and the catalog
+    // links no screen to draw on: the build's layer check shows it).
     std::uint32_t count = s.list.Count;
     LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
     EXPECT_EQ(s.list.Count, count);
-    EXPECT_EQ(OpenWindows().WindowDepth, 0);
-    EXPECT_EQ(ScreenBytes(), before);
 
     // An empty index delivers no record, so nothing is reported.
     told.clear();
@@ -565,7 +518,6 @@ TEST_F(Loaders, RandomIndexBytesNeverBreakTheLoaders) {
         ASSERT_EQ(s.list.Entries.size(), s.list.Count);
         LoadNodesOfNet(Config(), s.list, s.scan, static_cast<std::uint16_t>(round % 4), static_cast<std::uint16_t>(round % 3), 0);
         ASSERT_EQ(s.list.Entries.size(), s.list.Count);
-        EXPECT_EQ(OpenWindows().WindowDepth, 0);
     }
 }
 

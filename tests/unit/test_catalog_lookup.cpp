@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "catalog/lookup.h"
-#include "tests/unit/test_browser_fixture.h"
+#include "tests/unit/test_catalog_fixture.h"
 
 using namespace orblex;
-using namespace browser_test;
+using namespace catalog_test;
 
 namespace {
 
@@ -119,12 +119,11 @@ std::vector<std::string> Described(const std::vector<FoundEntry>& found) {
 struct LookupHome : ::testing::Test {
     Home home{"lookup"};
     void SetUp() override {
-        StartScreen(80, 25);
+        StartCatalog();
         home.AddNodelist(Lines(FirstLines));
         home.AddNodelist(Lines(SecondLines));
         home.WriteIndex();
     }
-    void TearDown() override { StopScreen(); }
 };
 
 TEST_F(LookupHome, FindsEveryEntryOfTheAddress) {
@@ -204,7 +203,7 @@ namespace {
 // LookupAddress at the address the browser composes for it, with the same
 // line; and every entry FindEntries finds is found again at its address.
 TEST(LookupOnNodelists, AgreesWithTheBrowsersLevelsAndWithTheSearch) {
-    StartScreen(80, 25);
+    StartCatalog();
     for (const std::string& path : ProjectNodelists()) {
         SCOPED_TRACE(path);
         Home home("lookup-agrees");
@@ -252,7 +251,6 @@ TEST(LookupOnNodelists, AgreesWithTheBrowsersLevelsAndWithTheSearch) {
             EXPECT_TRUE(same) << FormatAddress(t.Address) << " line " << hits[i].LineNumber;
         }
     }
-    StopScreen();
 }
 
 }  // namespace

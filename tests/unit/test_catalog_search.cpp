@@ -11,10 +11,10 @@
 #include "catalog/search.h"
 #include "nodelist/node_line.h"
 #include "platform/mapped_file.h"
-#include "tests/unit/test_browser_fixture.h"
+#include "tests/unit/test_catalog_fixture.h"
 
 using namespace orblex;
-using namespace browser_test;
+using namespace catalog_test;
 
 namespace {
 
@@ -49,12 +49,11 @@ std::vector<std::string> SecondLines() {
 struct SearchHome : ::testing::Test {
     Home home{"search"};
     void SetUp() override {
-        StartScreen(80, 25);
+        StartCatalog();
         home.AddNodelist(Lines(FirstLines()));
         home.AddNodelist(Lines(SecondLines()));
         home.WriteIndex();
     }
-    void TearDown() override { StopScreen(); }
 };
 
 std::vector<std::string> AddressesOf(const std::vector<FoundEntry>& found) {
@@ -135,7 +134,7 @@ TEST_F(SearchHome, FollowsTheCaseMapOfTheCountry) {
 }
 
 TEST(Search, StopsAtCtrlZAndCountsLinesBeforeTheFirstZoneAsZoneZero) {
-    StartScreen(80, 25);
+    StartCatalog();
     {
         Home home("search-ctrlz");
         home.AddNodelist(Lines({
@@ -147,7 +146,6 @@ TEST(Search, StopsAtCtrlZAndCountsLinesBeforeTheFirstZoneAsZoneZero) {
         EXPECT_EQ(AddressesOf(FindEntries(Config(), "old_town")), (std::vector<std::string>{"1 0:100/0", "1 0:100/2"}));
         EXPECT_TRUE(FindEntries(Config(), "after_the_end").empty());
     }
-    StopScreen();
 }
 
 // --- the fast scan against a plain reference ---------------------------------
@@ -218,7 +216,7 @@ TEST(Search, FastScanFindsWhatAPlainScanFinds) {
 }
 
 TEST(Search, FastScanOnRealNodelists) {
-    StartScreen(80, 25);
+    StartCatalog();
     for (const std::string& path : ProjectNodelists()) {
         MappedFile file;
         std::string problem;
@@ -228,7 +226,6 @@ TEST(Search, FastScanOnRealNodelists) {
             EXPECT_EQ(ScanOffsets(file.Bytes(), text), ReferenceOffsets(file.Bytes(), text));
         }
     }
-    StopScreen();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The nodelist CRC check of the compiler: the line ends counted as CR LF
-// against a plain model, the compile of good, damaged, LF-only and mixed
-// lists in the plain form and the window, the mapped read, the progress
-// row drawn once per row, and the real lists.
+// against a plain model, the mapped read, the progress row drawn once per
+// row, a list cut short, and the real lists. The compile of good, damaged,
+// LF-only and mixed lists, in the plain form and the window, is
+// test_compile_window_crc.cpp.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,54 +14,25 @@
 #include <string>
 #include <vector>
 
-#include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
 #include "compiler/nodelist_crc.h"
-#include "driver/startup.h"
 #include "nodelist/config.h"
 #include "nodelist/header.h"
 #include "nodelist/index_files.h"
 #include "platform/clock.h"
 #include "platform/mapped_file.h"
 #include "platform/terminal.h"
-#include "screen/console.h"
-#include "screen/primitives.h"
-#include "screen/video.h"
-#include "tests/support/screen_cells.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
 #include "text/crc16.h"
 #include "text/text_file.h"
-#include "tests/unit/test_compiler_support.h"
+#include "tests/unit/test_compiler_crc_model.h"
 
 using namespace orblex;
 
+using namespace compiler_crc;
+
 namespace {
-
-// ---------------------------------------------------------------------------
-// The plain model: the bytes a nodelist's CRC covers, after the first
-// line's end (CR LF, CR or LF) up to a Ctrl-Z, each line end as CR LF.
-std::string CoveredBytes(const std::string& file) {
-    std::size_t n = file.size(), i = 0;
-    while (i < n && file[i] != '\r' && file[i] != '\n' && file[i] != '\x1A') ++i;
-    if (i == n || file[i] == '\x1A') return "";
-    i += (file[i] == '\r' && i + 1 < n && file[i + 1] == '\n') ? 2 : 1;
-    std::string out;
-    for (; i < n && file[i] != '\x1A'; ++i) {
-        char c = file[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < n && file[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::uint16_t ModelCrc(const std::string& file) { return Crc16Reference(0, CoveredBytes(file)); }
 
 // Both forms of every scan: the 512-bit fold with its line end test or the
 // narrower fold and the separate scan; AVX2 or SSE2 scans.
@@ -92,19 +64,6 @@ std::uint16_t CheckInChunks(const std::string& file, const std::vector<std::size
     }
     TakeNodelistBytes(check, std::string_view(file).substr(from));
     return ContentsCrc(check);
-}
-
-// Lines of node entries, joined by the line end that `end` gives for each.
-template <typename EndOf>
-std::string Lines(std::size_t count, EndOf end) {
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) {
-        out += ",";
-        out += std::to_string(i + 1);
-        out += ",Node_" + std::to_string(i * 7 % 97) + ",Some_Town,Ann_Example,49-1-" + std::to_string(i) + ",9600,CM";
-        out += end(i);
-    }
-    return out;
 }
 
 const std::string Header = ";A Test Nodelist for Friday, December 27, 1996 -- Day number 362 : 12345";
@@ -307,137 +266,6 @@ TEST_F(MappedRead, OnlyRegularFilesAreMappedAndReleasedPagesReadAgain) {
     map.Release(2 << 20);
     map.Release(1 << 20);   // already given back: nothing more
     EXPECT_EQ(map.Bytes(), bytes) << "released pages come anew from the file";
-}
-
-// ---------------------------------------------------------------------------
-// The compile.
-const std::string Bullet = "\xE2\x96\xA0";   // the glyph of byte FEh in UTF-8
-
-using compiler_support::PlainRun;
-using compiler_support::RunPlain;
-
-std::string TrimEnd(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::vector<std::string> WindowRows;
-void TakeWindowRows() {
-    WindowRows.clear();
-    int h = Video().HalfScreenCols;
-    for (int y = 3; y <= 22; ++y) WindowRows.push_back(TrimEnd(CellsText(h - 29, h + 29, y)));
-}
-
-// A list of one zone with nets and nodes, its line ends from `end`, its
-// header's number given (or none); the number of a list of its contents
-// is the CRC of its CR LF form.
-template <typename EndOf>
-std::string NetList(EndOf end, std::size_t hosts) {
-    std::string body = "Zone,2,Zone_Two,Somewhere,Ann_Example,49-1-1,9600,CM" + std::string(end(0));
-    for (std::size_t h = 0; h < hosts; ++h) {
-        body += "Host," + std::to_string(100 + h) + ",Net_" + std::to_string(h) + ",Town,Cai_Example,49-3-3,9600,CM";
-        body += end(h);
-        body += Lines(3, end);
-    }
-    return body;
-}
-
-std::string WithHeader(const std::string& firstLine, const std::string& lineEnd, const std::string& body) {
-    return firstLine + lineEnd + body + "\x1A";
-}
-
-std::string NumberedHeader(std::uint16_t crc) {
-    std::string digits = std::to_string(crc);
-    return ";A Test Nodelist for Friday, December 27, 1996 -- Day number 362 : " + std::string(5 - digits.size(), '0') + digits;
-}
-
-class CompileCheck : public ::testing::Test {
-protected:
-    TestHome home{"crc-"};
-    const std::string& dir = home.dir;
-
-    void SetUp() override {
-        SetTestClock(12 * 360000);
-        SetTestClockIdleStep(5);
-        StartHeadless(80, 25);
-        RunStartupSteps();
-        InitVideo();
-        HideCursor();
-        WindowRows.clear();
-        CompileWindowHooks().CompileWindowShown = &TakeWindowRows;
-    }
-    void ConfigureOne(const std::string& nodelist) {
-        Config().NodelistConfig = NodelistConfigRecord{};
-        Config().NodelistConfig.NodelistCount = 1;
-        Config().NodelistConfig.NodelistSpecs[1] = nodelist;
-    }
-};
-
-std::string Crlf(std::size_t) { return "\r\n"; }
-
-TEST_F(CompileCheck, GoodDamagedLfOnlyMixedAndNumberlessLists) {
-    std::string crlfBody = NetList(Crlf, 12);
-    std::uint16_t good = Crc16Reference(0, crlfBody);
-    std::string goodList = WithHeader(NumberedHeader(good), "\r\n", crlfBody);
-    // One letter of a node line changed: the same index, another CRC.
-    std::string damaged = goodList;
-    std::size_t at = damaged.find("Node_", damaged.size() / 2);
-    ASSERT_NE(at, std::string::npos);
-    damaged[at] = 'M';
-    std::uint16_t damagedCrc = ModelCrc(damaged);
-    ASSERT_NE(damagedCrc, good);
-    std::string lfOnly = WithHeader(NumberedHeader(good), "\n", NetList([](std::size_t) { return "\n"; }, 12));
-    std::string mixed = WithHeader(NumberedHeader(good), "\n",
-                                   NetList([](std::size_t i) { return i % 2 ? "\n" : "\r\n"; }, 12));
-    std::string numberless = WithHeader(";A Test Nodelist for Friday, December 27, 1996 -- Day number 362", "\r\n",
-                                        damaged.substr(damaged.find('\n') + 1));
-    numberless.pop_back();   // the Ctrl-Z of the damaged list stays the end
-
-    auto digits = [](std::uint16_t v) {
-        std::string d = std::to_string(v);
-        return std::string(5 - d.size(), '0') + d;
-    };
-    std::string numbers = ": first line " + digits(good) + ", contents " + digits(damagedCrc);
-    struct Case {
-        const char* name;
-        std::string bytes;
-        bool mismatch;
-    };
-    const Case cases[] = {{"good", goodList, false},
-                          {"one byte changed", damaged, true},
-                          {"LF only", lfOnly, false},
-                          {"mixed line ends", mixed, false},
-                          {"no number, one byte changed", numberless, false}};
-    WriteFileBytes(dir + "N.362", goodList);
-    ConfigureOne("N.362");
-    ASSERT_EQ(RunPlain().code, 0);
-    std::string goodIndex = ReadFileBytes(dir + "orblex.idx");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteFileBytes(dir + "N.362", c.bytes);
-        PlainRun run = RunPlain();
-        std::string line = " " + Bullet + " CRC mismatch in N.362" + numbers + "\n";
-        if (c.mismatch) {
-            EXPECT_EQ(run.code, 3);
-            EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
-            EXPECT_EQ(run.err, "orblex: N.362: CRC mismatch" + numbers + "\n");
-        } else {
-            EXPECT_EQ(run.code, 0);
-            EXPECT_EQ(run.out.find("CRC"), std::string::npos) << run.out;
-            EXPECT_EQ(run.err, "");
-        }
-        // The list is compiled all the same.
-        EXPECT_NE(run.out.find("Totals: Zones: 1  Regions: 0  Nets: 13  Nodes: 36"), std::string::npos) << run.out;
-        if (c.bytes.size() == goodList.size()) {
-            EXPECT_EQ(ReadFileBytes(dir + "orblex.idx"), goodIndex);
-        }
-
-        // The compile window shows the same line, on a row of its own.
-        CompileNodelists(Config(), true);
-        std::vector<std::string>::iterator row =
-            std::find(WindowRows.begin(), WindowRows.end(), " \xFE CRC mismatch in N.362" + numbers);
-        EXPECT_EQ(row != WindowRows.end(), c.mismatch) << ::testing::PrintToString(WindowRows);
-    }
 }
 
 // ---------------------------------------------------------------------------

@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "driver/startup.h"
-#include "input/keys.h"
 #include "platform/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
@@ -26,10 +24,6 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
-#include "screen/console.h"
-#include "screen/primitives.h"
-#include "screen/video.h"
-#include "screen/windows.h"
 #include "tests/support/index_records.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
@@ -471,9 +465,7 @@ protected:
     void SetUp() override {
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(5);
-        StartHeadless(80, 25);
-        RunStartupSteps();
-        InitVideo();
+        compiler_support::StartCompiler();
     }
 
     void ExpectCompileByRules(const std::string& bytes, const std::string& label) {

@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "driver/startup.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
-#include "screen/video.h"
 #include "tests/support/index_records.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
@@ -57,9 +55,7 @@ protected:
 
     void SetUp() override {
         SetTestClock(12 * 360000);
-        StartHeadless(80, 25);
-        RunStartupSteps();
-        InitVideo();
+        compiler_support::StartCompiler();
     }
 
     void Configure(const std::vector<std::string>& paths) {

@@ -11,8 +11,18 @@
 
 #include "compiler/compiler.h"
 #include "nodelist/config.h"
+#include "platform/timer.h"
+#include "text/case_map.h"
 
 namespace compiler_support {
+
+// What the program's start-up gives the compiler: the case map of the
+// keywords and the timers (the compile's stopwatch). No screen: the core
+// writes through its sink.
+inline void StartCompiler() {
+    orblex::InitCaseMap();
+    orblex::InitTimers();
+}
 
 // CompileNodelistsPlain with its exit code, standard output and error.
 struct PlainRun {

@@ -16,6 +16,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "tests/support/screen_cells.h"
+#include "tests/support/window_stack.h"
 
 using namespace orblex;
 
@@ -23,11 +24,7 @@ namespace {
 
 
 void StartScreen(int cols, int rows) {
-    StartHeadless(cols, rows);
-    InitConsole();
-    InitScreenUnit();
-    InitWindowStack();
-    InitVideo();
+    StartWindowStack(cols, rows);
     // Whatever the browser left: every cell dirty, the cursor hidden.
     for (std::size_t i = 0; i < VideoMemorySize(); i += 2) {
         VideoPoke(i, 'x');

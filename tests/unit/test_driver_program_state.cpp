@@ -12,6 +12,7 @@
 #include "compile_window/compile_window.h"
 #include "driver/reset_state.h"
 #include "driver/startup.h"
+#include "input/startup.h"
 #include "input/keys.h"
 #include "input/mark_mode.h"
 #include "input/mouse.h"
@@ -30,6 +31,7 @@
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
 #include "text/text_file.h"
+#include "tests/support/start_screen.h"
 
 using namespace orblex;
 
@@ -121,9 +123,7 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     EXPECT_EQ(OpenWindows().WindowDepth, 0);
 
     // A program run that touches every part, then leaves things in the middle.
-    StartHeadless(132, 43);
-    RunStartupSteps();
-    InitVideo();
+    StartProgramScreen(132, 43);
     SetTestClock(12 * 360000);
     SetTestClockIdleStep(7);
     PlatformTimeOfDay();

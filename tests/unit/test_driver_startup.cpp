@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "driver/main_sequence.h"
 #include "driver/startup.h"
+#include "input/startup.h"
 #include "nodelist/config.h"
 #include "nodelist/resolve.h"
 #include "platform/clock.h"
@@ -21,6 +23,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "tests/support/test_support.h"
+#include "tests/support/start_screen.h"
 
 using namespace orblex;
 
@@ -51,9 +54,7 @@ protected:
         HomeDir::SetUp();
         SetTestClock(8 * 360000);
         SetTestClockIdleStep(5);
-        StartHeadless(80, 25);
-        RunStartupSteps();
-        InitVideo();
+        StartProgramScreen(80, 25);
         HideCursor();
         dir = MakeTempDir("cfg-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 8));
         setenv("ORBLEX_HOME", dir.c_str(), 1);

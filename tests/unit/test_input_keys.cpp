@@ -12,6 +12,7 @@
 #include "screen/console.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "tests/support/window_stack.h"
 
 using namespace orblex;
 
@@ -33,12 +34,8 @@ void IdleThenKey() {
 class Keys : public ::testing::Test {
 protected:
     void SetUp() override {
-        StartHeadless(80, 25);
-        InitConsole();
+        StartWindowStack(80, 25);
         InitKeyboardUnit();
-        InitScreenUnit();
-        InitWindowStack();
-        InitVideo();
         SetTestClock(100000);
         PreCalls = IdleCalls = ShiftEscCalls = PushKeyAfterIdles = 0;
     }

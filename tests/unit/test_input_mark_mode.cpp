@@ -21,6 +21,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "tests/support/screen_cells.h"
+#include "tests/support/window_stack.h"
 
 using namespace orblex;
 
@@ -61,12 +62,8 @@ void TakeSnapshot() { Snapshots.push_back(ScreenBytes()); }
 class MarkModeTest : public ::testing::Test {
 protected:
     void Start(int cols, int rows) {
-        StartHeadless(cols, rows);
-        InitConsole();
-        InitScreenUnit();
-        InitWindowStack();
+        StartWindowStack(cols, rows);
         InitKeyboardUnit();
-        InitVideo();
         SetTestClock(0);
         Snapshots.clear();
     }

@@ -7,6 +7,7 @@
 #include "screen/console.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "tests/support/window_stack.h"
 
 using namespace orblex;
 
@@ -36,11 +37,7 @@ TEST(Mouse, HideClearsTheShownFlag) {
 }
 
 TEST(Mouse, WindowsSaveTheFlagAndLeaveThePointerHidden) {
-    StartHeadless(80, 25);
-    InitConsole();
-    InitScreenUnit();
-    InitWindowStack();
-    InitVideo();
+    StartWindowStack(80, 25);
     InitMouse();
     MouseDriver().MouseShown = true;   // as if a driver had shown it
     OpenWindow(5, 5, 20, 10, 0x1B, 0x17, 1, 0, 0x1B, "");
@@ -52,12 +49,8 @@ TEST(Mouse, WindowsSaveTheFlagAndLeaveThePointerHidden) {
 }
 
 TEST(Mouse, WithATerminalMouseShowingItSwitchesReportingOnAndWindowsHideIt) {
-    StartHeadless(80, 25);
+    StartWindowStack(80, 25);
     SetHeadlessMouse(true);
-    InitConsole();
-    InitScreenUnit();
-    InitWindowStack();
-    InitVideo();
     InitMouse();
     ASSERT_TRUE(MouseDriver().MousePresent);
     EXPECT_FALSE(MouseDriver().MouseShown);

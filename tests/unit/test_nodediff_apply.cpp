@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/apply_command.h"
-#include "driver/command_line.h"
 #include "nodediff/apply.h"
 #include "nodediff/diff_file.h"
 #include "nodediff/find_base.h"
@@ -24,160 +22,14 @@
 #include "nodelist/resolve.h"
 #include "platform/temporary_files.h"
 #include "tests/support/test_home.h"
+#include "tests/unit/test_nodediff_support.h"
 #include "text/case_map.h"
 #include "text/crc16.h"
 
 using namespace orblex;
+using namespace nodediff_support;
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// The invented list and its next issue.
-
-std::string Crlf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\r\n";
-    return text;
-}
-
-// A first line with the CRC of the body (CR LF ends), computed by the
-// plain bitwise form.
-std::string HeaderFor(const std::string& stem, const std::vector<std::string>& body, int adjust = 0) {
-    std::uint16_t crc = Crc16Reference(0, Crlf(body));
-    return stem + " : " + std::to_string(static_cast<std::uint16_t>(crc + adjust));
-}
-
-const std::vector<std::string> BaseBody = {
-    ";A Testnet: invented entries only",                            // b1
-    "Zone,9,Testnet_Zone,Nowhere,Ann_Zee,-Unpublished-,300,XA",      // b2
-    "Host,100,Testnet_North,Here,Bob_Bee,-Unpublished-,300,XA",      // b3
-    ",1,North_One,Here,Cy_Cee,-Unpublished-,300,XA",                 // b4
-    ",2,North_Two,Here,Di_Dee,-Unpublished-,300,XA",                 // b5
-    "Host,200,Testnet_South,There,Ed_Eee,-Unpublished-,300,XA",      // b6
-    ",1,South_One,There,Fay_Eff,-Unpublished-,300,XA",               // b7
-    ";E the end of the list",                                        // b8
-};
-const std::string BaseStem = ";A Testnet Nodelist for Friday, March 1, 2024 -- Day number 061";
-const std::string NewStem = ";A Testnet Nodelist for Friday, March 8, 2024 -- Day number 068";
-
-std::string BaseHeader() { return HeaderFor(BaseStem, BaseBody); }
-std::vector<std::string> BaseLines() {
-    std::vector<std::string> lines{BaseHeader()};
-    lines.insert(lines.end(), BaseBody.begin(), BaseBody.end());
-    return lines;
-}
-const std::string& B(int i) { return BaseBody[static_cast<std::size_t>(i - 1)]; }
-
-// The diff's lines: "#" is the base's first line, "@" the new list's
-// (with the CRC of `body`), "@!" the same with a CRC that is one off.
-std::vector<std::string> DiffLines(const std::vector<std::string>& pattern, const std::vector<std::string>& body) {
-    std::vector<std::string> lines;
-    for (const std::string& s : pattern) {
-        if (s == "#") {
-            lines.push_back(BaseHeader());
-        } else if (s == "@") {
-            lines.push_back(HeaderFor(NewStem, body));
-        } else if (s == "@!") {
-            lines.push_back(HeaderFor(NewStem, body, 1));
-        } else {
-            lines.push_back(s);
-        }
-    }
-    return lines;
-}
-
-std::set<std::string> Listing(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
-}
-
-struct ZipMember {
-    std::string name;
-    std::string bytes;
-};
-
-// A zip archive of the members, made by libarchive's writer.
-std::string ZipOf(const std::vector<ZipMember>& members) {
-    std::size_t capacity = 1 << 16;
-    for (const ZipMember& m : members) capacity += 2 * m.bytes.size() + 1024;
-    std::string out(capacity, '\0');
-    std::size_t used = 0;
-    archive* a = archive_write_new();
-    EXPECT_EQ(archive_write_set_format_zip(a), ARCHIVE_OK);
-    EXPECT_EQ(archive_write_open_memory(a, out.data(), out.size(), &used), ARCHIVE_OK);
-    for (const ZipMember& m : members) {
-        archive_entry* e = archive_entry_new();
-        archive_entry_set_pathname(e, m.name.c_str());
-        archive_entry_set_size(e, static_cast<la_int64_t>(m.bytes.size()));
-        archive_entry_set_filetype(e, AE_IFREG);
-        archive_entry_set_perm(e, 0644);
-        EXPECT_EQ(archive_write_header(a, e), ARCHIVE_OK) << archive_error_string(a);
-        EXPECT_EQ(archive_write_data(a, m.bytes.data(), m.bytes.size()), static_cast<la_ssize_t>(m.bytes.size()));
-        archive_entry_free(e);
-    }
-    EXPECT_EQ(archive_write_close(a), ARCHIVE_OK);
-    archive_write_free(a);
-    out.resize(used);
-    return out;
-}
-
-// How the base and the diff are written to their files.
-enum class Form { CrLf, LfAlone, EofMark, Zip };
-const char* FormName(Form f) {
-    switch (f) {
-        case Form::CrLf: return "CR LF";
-        case Form::LfAlone: return "LF alone";
-        case Form::EofMark: return "Ctrl-Z at the end";
-        case Form::Zip: return "the diff in a zip";
-    }
-    return "";
-}
-
-std::string Written(const std::vector<std::string>& lines, Form form) {
-    std::string text = Crlf(lines);
-    if (form == Form::LfAlone) std::erase(text, '\r');
-    if (form == Form::EofMark) text += '\x1A';
-    return text;
-}
-
-// A folder with the base NODELIST.061 and the diff (NODEDIFF.068, or
-// NODEDIFF.Z68 holding it).
-struct Fixture {
-    std::string dir;
-    std::string base;
-    std::string diffPath;
-    std::string baseBytes;
-    std::string output;
-};
-Fixture MakeFixture(const std::string& dir, const std::vector<std::string>& diff, Form form) {
-    std::filesystem::create_directories(dir);
-    Fixture f{dir, dir + "NODELIST.061", "", Written(BaseLines(), form), dir + "NODELIST.068"};
-    WriteFileBytes(f.base, f.baseBytes);
-    if (form == Form::Zip) {
-        f.diffPath = dir + "NODEDIFF.Z68";
-        WriteFileBytes(f.diffPath, ZipOf({{"NODEDIFF.068", Crlf(diff)}}));
-    } else {
-        f.diffPath = dir + "NODEDIFF.068";
-        WriteFileBytes(f.diffPath, Written(diff, form));
-    }
-    return f;
-}
-
-ApplyFault Apply(const Fixture& f, AppliedList& made, std::string& problem) {
-    NodediffFile diff;
-    if (!ReadNodediffFile(f.diffPath, diff, problem)) {
-        ADD_FAILURE() << "cannot read the diff: " << problem;
-        return ApplyFault::Malformed;
-    }
-    return ApplyNodediffFile(diff, f.base, made, problem);
-}
-
-class Nodediff : public ::testing::Test {
-public:
-    TestHome home{"nodediff-"};
-    std::string Dir(const std::string& name) { return home.dir + name + "/"; }
-};
 
 // ---------------------------------------------------------------------------
 // The commands.
@@ -263,7 +115,6 @@ struct BadCase {
     const char* says;
 };
 
-const std::vector<std::string> Body8 = {B(1), B(2), B(3), B(4), B(5), B(6), B(7), B(8)};
 
 void CheckBadCases(Nodediff& t, Form form) {
     const BadCase cases[] = {
@@ -509,175 +360,6 @@ TEST_F(Nodediff, ADamagedArchiveIsReportedNotApplied) {
         std::string problem;
         EXPECT_FALSE(ReadNodediffFile(path, read, problem)) << n;
         EXPECT_NE(problem.find("NODEDIFF.068"), std::string::npos) << problem;
-    }
-}
-
-// ---------------------------------------------------------------------------
-// The command line and the command.
-
-CommandLine Parse(std::vector<std::string> words) {
-    words.insert(words.begin(), "orblex");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    return ParseCommandLine(static_cast<int>(words.size()), argv.data());
-}
-
-TEST(NodediffCommandLine, ApplyTakesTheDiffAndOneBase) {
-    struct Case {
-        std::vector<std::string> words;
-        std::string argument;
-        std::vector<std::string> operands;
-        std::string problem;   // its start
-    } cases[] = {
-        {{"--apply", "NODEDIFF.003"}, "NODEDIFF.003", {}, ""},
-        {{"--apply=NODEDIFF.003"}, "NODEDIFF.003", {}, ""},
-        {{"--apply", "NODEDIFF.003", "NODELIST.362"}, "NODEDIFF.003", {"NODELIST.362"}, ""},
-        {{"--app", "D", "--", "B"}, "D", {"B"}, ""},
-        {{"--apply"}, "", {}, "option '--apply' needs an argument"},
-        {{"--apply", "D", "B", "C"}, "D", {"B", "C"}, "unexpected argument 'C'"},
-        {{"--apply", "D", "--compile"}, "D", {}, "only one command may be given: --apply or --compile"},
-        {{"--compile", "B"}, "", {"B"}, "unexpected argument 'B'"},
-    };
-    for (const Case& c : cases) {
-        CommandLine line = Parse(c.words);
-        SCOPED_TRACE(c.words.size() > 1 ? c.words[1] : c.words[0]);
-        if (c.problem.empty()) {
-            EXPECT_EQ(line.problem, "");
-            EXPECT_EQ(line.command, Command::Apply);
-            EXPECT_EQ(line.argument, c.argument);
-            EXPECT_EQ(line.operands, c.operands);
-        } else {
-            EXPECT_EQ(line.problem.substr(0, c.problem.size()), c.problem) << line.problem;
-        }
-    }
-}
-
-TEST(NodediffCommandLine, TheHelpNamesApplyAndItsExitCodes) {
-    std::string help = HelpText;
-    EXPECT_NE(help.find("--apply DIFF [BASE]"), std::string::npos);
-    EXPECT_NE(help.find("--apply ends with\n  0  the new nodelist was written"), std::string::npos);
-    EXPECT_NE(help.find("\n  1  no nodelist the diff applies to"), std::string::npos);
-}
-
-struct CommandRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-CommandRun RunApply(const std::string& diff, const std::string& base) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int code = RunApplyCommand(Config(), diff, base);
-    std::string out = testing::internal::GetCapturedStdout();
-    return {code, out, testing::internal::GetCapturedStderr()};
-}
-
-// The command with a configuration in the test's home (ORBLEX_HOME).
-class ApplyCommand : public Nodediff {
-protected:
-    SavedEnvironment saved{"ORBLEX_HOME"};
-    void SetUp() override { setenv("ORBLEX_HOME", home.dir.c_str(), 1); }
-    void Configure(const std::vector<std::string>& paths) {
-        SetProgramDir(Config());
-        std::string text = "% invented for the test\r\n";
-        for (const std::string& s : paths) text += "NODELIST " + s + "\r\n";
-        WriteFileBytes(ConfigFileName(Config()), text);
-    }
-    // The base, another issue newer than it, and the diff in one folder.
-    Fixture Lists() {
-        Fixture f = MakeFixture(Dir("lists"), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8), Form::CrLf);
-        SetFileTime(f.base, "2024-03-01 12:00:00");
-        WriteFileBytes(f.dir + "NODELIST.054", Crlf({HeaderFor(";A Testnet -- Day number 054", {}), ";E"}));
-        SetFileTime(f.dir + "NODELIST.054", "2024-03-02 12:00:00");
-        return f;
-    }
-};
-
-TEST_F(ApplyCommand, WithoutABaseTheConfiguredListItFitsIsFoundThoughNotTheNewest) {
-    Fixture f = Lists();
-    Configure({Dir("gone") + "NODELIST.*", f.dir + "NODELIST.*"});
-    CommandRun run = RunApply(f.diffPath, "");
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "Wrote " + f.output + " from " + f.base + " and " + f.diffPath + ": 9 lines, CRC " +
-                           std::to_string(Crc16Reference(0, Crlf(Body8))) + " as its first line gives\n");
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
-    // The compile takes the newest issue the wildcard matches: the new one.
-    std::string problem;
-    ASSERT_TRUE(ReadConfiguration(Config(), problem)) << problem;
-    EXPECT_EQ(ResolveNodelist(Config(), 2), f.output);
-    // Applying it again says so and writes nothing.
-    run = RunApply(f.diffPath, "");
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, f.output + " already holds the list " + f.diffPath + " makes from " + f.base +
-                           "; nothing written\n");
-}
-
-TEST_F(ApplyCommand, AWildcardThatMatchesTheDiffItselfDoesNotTakeItAsTheBase) {
-    Fixture f = Lists();
-    // NODEDIFF.068 comes first by name and has the base's first line.
-    Configure({f.dir + "*.0*"});
-    CommandRun run = RunApply(f.diffPath, "");
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(run.out.starts_with("Wrote " + f.output + " from " + f.base + " and")) << run.out;
-}
-
-TEST_F(ApplyCommand, TheTemporaryFileOfAKilledApplyIsNoBase) {
-    Fixture f = Lists();
-    // Half of the base, under a temporary name (its last three characters
-    // digits, as the wildcard's rule asks of a list).
-    std::string left = f.base + ".Ab1234";
-    WriteFileBytes(left, f.baseBytes.substr(0, f.baseBytes.size() / 2));
-    std::filesystem::remove(f.base);
-    Configure({f.dir + "NODELIST.*"});
-    InitCaseMap();
-    std::string problem;
-    ASSERT_TRUE(ReadConfiguration(Config(), problem)) << problem;
-    EXPECT_EQ(ConfiguredNodelistFiles(Config()), std::vector<std::string>{f.dir + "NODELIST.054"});
-    std::set<std::string> before = Listing(f.dir);
-    CommandRun run = RunApply(f.diffPath, "");
-    EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.starts_with("orblex: none of the configured nodelists begins with")) << run.err;
-    EXPECT_EQ(Listing(f.dir), before);
-}
-
-TEST_F(ApplyCommand, EveryFaultEndsWithOneAndOneLine) {
-    Fixture f = Lists();
-    std::string damaged = f.dir + "NODEDIFF.075";
-    WriteFileBytes(damaged, Crlf(DiffLines({"#", "D1", "A1", "@", "Q8"}, Body8)));
-    struct Case {
-        const char* what;
-        std::vector<std::string> paths;   // none: no configuration file
-        std::string diff;
-        std::string base;
-        std::string says;
-    } cases[] = {
-        {"no configured list fits", {f.dir + "NODELIST.054"}, f.diffPath, "",
-         "none of the configured nodelists begins with the first line of " + f.diffPath + " (" + BaseHeader() + ")"},
-        {"the base given does not fit", {}, f.diffPath, f.dir + "NODELIST.054",
-         f.dir + "NODELIST.054 does not begin with the first line of " + f.diffPath},
-        {"the base given is missing", {}, f.diffPath, f.dir + "NODELIST.047",
-         "cannot read " + f.dir + "NODELIST.047: No such file or directory"},
-        {"the diff is missing", {f.dir + "NODELIST.*"}, f.dir + "NODEDIFF.082", "",
-         "cannot read " + f.dir + "NODEDIFF.082: No such file or directory"},
-        {"no configuration", {}, f.diffPath, "", "Error opening " + home.dir + "test_nodediff_apply.cfg"},
-        {"a malformed command", {f.dir + "NODELIST.*"}, damaged, "",
-         damaged + " is damaged: line 5 of the diff is not a command"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove(home.dir + "test_nodediff_apply.cfg");
-        if (!c.paths.empty()) Configure(c.paths);
-        std::set<std::string> before = Listing(f.dir);
-        CommandRun run = RunApply(c.diff, c.base);
-        EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with("orblex: " + c.says)) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_TRUE(run.err.ends_with("\n"));
-        EXPECT_EQ(Listing(f.dir), before);
-        EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
     }
 }
 

@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/setup_command.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "nodelist/resolve.h"
 #include "platform/executable.h"
 #include "tests/support/test_support.h"
+#include "tests/unit/test_nodelist_places.h"
 
 using namespace orblex;
+
+using nodelist_places::Places;
 
 namespace {
 
@@ -115,32 +117,6 @@ TEST(ExpandConfiguredPath, Table) {
 }
 
 // The environment a test changes, given back at its end.
-class Places : public ::testing::Test {
-protected:
-    SavedEnvironment orblexHome{"ORBLEX_HOME"};
-    SavedEnvironment userHome{"HOME"};
-    SavedEnvironment configHome{"XDG_CONFIG_HOME"};
-    SavedEnvironment cacheHome{"XDG_CACHE_HOME"};
-    std::string dir;
-    std::string savedCwd = std::filesystem::current_path().string();
-
-    void SetUp() override {
-        dir = MakeTempDir("loc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        unsetenv("ORBLEX_HOME");
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("XDG_CACHE_HOME");
-        setenv("HOME", (dir + "home").c_str(), 1);
-        std::filesystem::create_directories(dir + "home");
-    }
-    void TearDown() override { std::filesystem::current_path(savedCwd); }
-
-    static unsigned ModeOf(const std::string& path) {
-        struct stat st {};
-        EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-        return st.st_mode & 07777;
-    }
-};
-
 // Relative paths come from the configuration's folder whatever the working
 // directory is, and "~/" from HOME; the resolver then finds the files.
 TEST_F(Places, RelativeAndHomePathsOfAConfigurationFile) {
@@ -185,70 +161,6 @@ TEST_F(Places, NoConfigurationNamesEveryPlaceAndPointsToInit) {
     EXPECT_EQ(problem, "Error opening " + dir + "fido/" + exe.substr(exe.rfind('/') + 1) + ".cfg");
 }
 
-TEST_F(Places, WhereNamesTheConfigurationAndTheIndexDirectory) {
-    SetupResult where = WhereCommand();
-    EXPECT_EQ(where.code, 0);
-    EXPECT_EQ(where.output, dir + "home/.config/orblex/orblex.cfg\n" + dir + "home/.cache/orblex\n");
-    EXPECT_EQ(where.error, "");
-
-    setenv("XDG_CONFIG_HOME", (dir + "c").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (dir + "k/").c_str(), 1);
-    EXPECT_EQ(WhereCommand().output, dir + "c/orblex/orblex.cfg\n" + dir + "k/orblex\n");
-
-    setenv("ORBLEX_HOME", (dir + "fido/").c_str(), 1);
-    std::string exe = ExecutablePath();
-    EXPECT_EQ(WhereCommand().output, dir + "fido/" + exe.substr(exe.rfind('/') + 1) + ".cfg\n" + dir + "fido\n");
-}
-
-// --init writes the example configuration at the XDG place, in a folder of
-// mode 700 made for it, and the program then reads it; a second --init and
-// an --init over a file of the user's own change nothing.
-TEST_F(Places, InitWritesOnceAndNeverOverAConfiguration) {
-    const std::string file = dir + "home/.config/orblex/orblex.cfg";
-    SetupResult first = InitCommand();
-    EXPECT_EQ(first.code, 0) << first.error;
-    EXPECT_EQ(first.output, "Wrote a configuration to " + file +
-                                "\nEdit its NODELIST lines to name your nodelists, then run orblex.\n");
-    EXPECT_EQ(ReadFileBytes(file), InitConfigurationText);
-    EXPECT_EQ(ModeOf(dir + "home/.config"), 0700u);
-    EXPECT_EQ(ModeOf(dir + "home/.config/orblex"), 0700u);
-
-    std::string problem;
-    ASSERT_TRUE(ReadConfiguration(Config(), problem)) << problem;
-    ASSERT_EQ(Config().NodelistConfig.NodelistCount, 1);
-    EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[1], dir + "home/nodelist/NODELIST.*");
-
-    WriteFileBytes(file, "NODELIST /mine/NODELIST.*\n");
-    SetupResult second = InitCommand();
-    EXPECT_EQ(second.code, 1);
-    EXPECT_EQ(second.output, "");
-    EXPECT_EQ(second.error, "a configuration exists already at " + file + "; it is left as it is");
-    EXPECT_EQ(ReadFileBytes(file), "NODELIST /mine/NODELIST.*\n");
-}
-
-// With ORBLEX_HOME, --init writes the file that the program reads there.
-TEST_F(Places, InitWithTheHomeVariableWritesThereAndRefusesAnExistingFile) {
-    setenv("ORBLEX_HOME", (dir + "fido").c_str(), 1);
-    std::string exe = ExecutablePath();
-    const std::string file = dir + "fido/" + exe.substr(exe.rfind('/') + 1) + ".cfg";
-    EXPECT_EQ(InitCommand().code, 0);
-    EXPECT_EQ(ReadFileBytes(file), InitConfigurationText);
-    EXPECT_FALSE(std::filesystem::exists(dir + "home/.config")) << "the XDG place is not in use";
-    EXPECT_EQ(InitCommand().code, 1);
-    EXPECT_EQ(ReadFileBytes(file), InitConfigurationText);
-}
-
-TEST_F(Places, InitThatCannotWriteLeavesNothing) {
-    // The configuration's folder is a file.
-    std::filesystem::create_directories(dir + "home/.config");
-    WriteFileBytes(dir + "home/.config/orblex", "not a folder");
-    SetupResult r = InitCommand();
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.error.find("cannot create the directory " + dir + "home/.config/orblex"), std::string::npos)
-        << r.error;
-    EXPECT_EQ(ReadFileBytes(dir + "home/.config/orblex"), "not a folder");
-}
-
 // The index directory of the XDG case is made on first use with mode 700;
 // the other homes are used as they are.
 TEST_F(Places, IndexDirectoryIsMadeOnFirstUseInTheXdgCaseOnly) {
@@ -271,11 +183,6 @@ TEST_F(Places, IndexDirectoryIsMadeOnFirstUseInTheXdgCaseOnly) {
     SetProgramDir(Config());
     EXPECT_TRUE(MakeIndexDirectory(Config(), problem));
     EXPECT_FALSE(std::filesystem::exists(dir + "fido")) << "ORBLEX_HOME is the user's own";
-}
-
-// The example configuration that is installed is the text --init writes.
-TEST(InitConfiguration, IsTheExampleConfiguration) {
-    EXPECT_EQ(ReadFileBytes(std::string(ORBLEX_SOURCE_DIR) + "/examples/orblex.cfg"), InitConfigurationText);
 }
 
 }  // namespace

@@ -13,18 +13,13 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "tests/support/screen_cells.h"
+#include "tests/support/window_stack.h"
 
 using namespace orblex;
 
 namespace {
 
-void StartScreen(int cols, int rows) {
-    StartHeadless(cols, rows);
-    InitConsole();
-    InitScreenUnit();
-    InitWindowStack();
-    InitVideo();
-}
+void StartScreen(int cols, int rows) { StartWindowStack(cols, rows); }
 
 TEST(VideoStart, ScreenUnitStartsWithTheMixedCornerFramesAndNoOrigin) {
     WindowOrigin().WindowRelative = true;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "input/mouse.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
@@ -20,6 +19,7 @@
 #include "screen/windows.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_stack.h"
 
 using namespace orblex;
 
@@ -46,12 +46,7 @@ Box BoxFor(int i) {
 }
 
 TEST(WindowStackFaults, SixtyFourNestedWindowsOfEveryShapeThenASixtyFifth) {
-    StartHeadless(80, 25);
-    InitConsole();
-    InitScreenUnit();
-    InitWindowStack();
-    InitVideo();
-    InitMouse();
+    StartWindowStack(80, 25);
     // A screen whose every cell differs, so a misplaced restore shows.
     for (std::size_t at = 0; at < VideoMemorySize(); at += 2) {
         VideoPoke(at, static_cast<std::uint8_t>(33 + (at / 2) % 90));

@@ -12,18 +12,13 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "tests/support/screen_cells.h"
+#include "tests/support/window_stack.h"
 
 using namespace orblex;
 
 namespace {
 
-void StartScreen(int cols, int rows) {
-    StartHeadless(cols, rows);
-    InitConsole();
-    InitScreenUnit();
-    InitWindowStack();
-    InitVideo();
-}
+void StartScreen(int cols, int rows) { StartWindowStack(cols, rows); }
 
 // Each case runs on the direct path (true) and on the BIOS path (false).
 class Primitives : public ::testing::TestWithParam<bool> {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "input/mouse.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
@@ -16,6 +15,7 @@
 #include "screen/windows.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_stack.h"
 
 using namespace orblex;
 
@@ -35,14 +35,7 @@ void FillPattern(std::uint8_t attribute) {
 class Windows : public ::testing::Test {
 protected:
     void SetUp() override { Start(80, 25); }
-    static void Start(int cols, int rows) {
-        StartHeadless(cols, rows);
-        InitConsole();
-        InitScreenUnit();
-        InitWindowStack();
-        InitVideo();
-        InitMouse();
-    }
+    static void Start(int cols, int rows) { StartWindowStack(cols, rows); }
 };
 
 namespace {
@@ -317,7 +310,6 @@ TEST_F(Windows, ClosingRestoresScreenCursorAttributeConsoleWindowAndShape) {
     GetCursorShape(start, end);
     EXPECT_EQ(start, 14);   // a hidden cursor stays hidden
     EXPECT_EQ(end, 0);
-    EXPECT_FALSE(MouseDriver().MouseShown);
 
     CloseWindow();   // nothing open: nothing happens
     EXPECT_EQ(OpenWindows().WindowDepth, 0);

@@ -14,7 +14,6 @@
 
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
-#include "driver/startup.h"
 #include "input/keys.h"
 #include "platform/timer.h"
 #include "nodelist/config.h"
@@ -28,6 +27,7 @@
 #include "screen/windows.h"
 #include "tests/support/index_records.h"
 #include "tests/support/test_support.h"
+#include "tests/support/start_screen.h"
 
 using namespace orblex;
 
@@ -48,9 +48,7 @@ protected:
     std::string dir;
 
     void SetUp() override {
-        StartHeadless(80, 25);
-        RunStartupSteps();
-        InitVideo();
+        StartProgramScreen(80, 25);
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(50);   // the closing pause passes at once
         CompileWindowHooks().CompileWindowShown = &MarkCompiled;

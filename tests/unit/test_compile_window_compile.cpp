@@ -16,7 +16,6 @@
 
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
-#include "driver/startup.h"
 #include "input/keys.h"
 #include "platform/timer.h"
 #include "nodelist/config.h"
@@ -36,8 +35,10 @@
 #include "tests/support/screen_cells.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_stack.h"
 #include "text/case_map.h"
 #include "tests/unit/test_compiler_support.h"
+#include "tests/support/start_screen.h"
 
 using namespace orblex;
 
@@ -150,9 +151,7 @@ protected:
     void SetUp() override {
         SetTestClock(12 * 360000);
         SetTestClockIdleStep(5);
-        StartHeadless(80, 25);
-        RunStartupSteps();
-        InitVideo();
+        StartProgramScreen(80, 25);
         HideCursor();
         Shot = WindowShot{};
         PushKeyAtShow = false;
@@ -271,11 +270,7 @@ TEST_F(Compiler, KeyEndsThePauseAndStaysForTheBrowser) {
 }
 
 TEST_F(Compiler, WindowIsCentredOnWideScreens) {
-    StartHeadless(132, 43);
-    InitConsole();
-    InitScreenUnit();
-    InitWindowStack();
-    InitVideo();
+    StartWindowStack(132, 43);
     WriteFileBytes(dir + "EX.001", ExampleList);
     Configure({"EX.001"});
     CompileNodelists(Config(), true);
@@ -676,69 +671,55 @@ void CompileUnderFileSizeLimitInto(rlim_t bytes, const std::string& out) {
     std::exit(RunLikeMain([] { return CompileNodelistsPlain(Config()); }));
 }
 
-TEST_F(Compiler, WriteErrorIsFatalAndKeepsThePreviousIndexByteForByte) {
-    std::string list;
-    for (int i = 1; i <= 50; ++i) list += "Host," + std::to_string(i) + "\r\n";
-    WriteFileBytes(dir + "H.001", list);
-    Configure({"H.001"});
-    ASSERT_EQ(RunPlain().code, 0);
-    std::string idx = ReadFileBytes(Idx());
-    std::string inc = ReadFileBytes(Inc());
-    // A longer list, written at another time: the index is stale now.
-    for (int i = 51; i <= 100; ++i) list += "Host," + std::to_string(i) + "\r\n";
-    WriteFileBytes(dir + "H.001", list);
-    SetFileTime(dir + "H.001", "2001-01-01 00:00:00");
-    EXPECT_EXIT(CompileUnderFileSizeLimitInto(600, "/dev/null"), ::testing::ExitedWithCode(101),
-                "Runtime error 101 at write orblex.idx");
-    EXPECT_EQ(ReadFileBytes(Idx()), idx);
-    EXPECT_EQ(ReadFileBytes(Inc()), inc);
-    EXPECT_EQ(LeftOver(dir), std::vector<std::string>{});
-    // The previous index is stale: the next start compiles it anew.
-    CompileNodelists(Config(), false);
-    EXPECT_TRUE(Shot.taken);
-    EXPECT_EQ(ReadIndex(Idx()).size(), 100u);
-}
-
-TEST_F(Compiler, AFatalStopOnItsWayToMainLeavesNoTemporary) {
-    std::string list;
-    for (int i = 1; i <= 200; ++i) list += "Host," + std::to_string(i) + "\r\n";
-    WriteFileBytes(dir + "H.001", list);
-    Configure({"H.001"});
-    struct rlimit before;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    struct rlimit small = before;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int code = -1;
-    testing::internal::CaptureStdout();
-    try {
-        CompileNodelistsPlain(Config());
-    } catch (const ProgramExited& e) {
-        code = e.code;
+// A file size limit while the index is written: the compile ends with
+// runtime error 101 (a write error, not the signal), leaves no temporary,
+// and keeps the index that was there byte for byte (where there was none,
+// there is none); the next start compiles the list anew.
+TEST_F(Compiler, AFileSizeLimitIsAWriteErrorThatKeepsThePreviousIndex) {
+    struct Case {
+        const char* name;
+        int netsBefore;   // in the index compiled before; 0: no index
+        int nets;         // in the list now
+        rlim_t limit;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"an index of 50 nets before, 100 now", 50, 100, 600, "Runtime error 101 at write orblex.idx"},
+        {"no index before, 200 nets", 0, 200, 1000, "Runtime error 101 at write orblex.idx"},
+        {"no index before, a limit below the first record", 0, 50, 100, "Runtime error 101 at"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(Idx().c_str());
+        std::remove(Inc().c_str());
+        std::string list;
+        for (int i = 1; i <= c.netsBefore; ++i) list += "Host," + std::to_string(i) + "\r\n";
+        WriteFileBytes(dir + "H.001", list);
+        Configure({"H.001"});
+        const bool before = c.netsBefore > 0;
+        if (before) {
+            ASSERT_EQ(RunPlain().code, 0);
+        }
+        std::string idx = before ? ReadFileBytes(Idx()) : "";
+        std::string inc = before ? ReadFileBytes(Inc()) : "";
+        // A longer list, written at another time: an index is stale now.
+        for (int i = c.netsBefore + 1; i <= c.nets; ++i) list += "Host," + std::to_string(i) + "\r\n";
+        WriteFileBytes(dir + "H.001", list);
+        SetFileTime(dir + "H.001", "2001-01-01 00:00:00");
+        EXPECT_EXIT(CompileUnderFileSizeLimitInto(c.limit, "/dev/null"), ::testing::ExitedWithCode(101), c.says);
+        if (before) {
+            EXPECT_EQ(ReadFileBytes(Idx()), idx);
+            EXPECT_EQ(ReadFileBytes(Inc()), inc);
+        } else {
+            EXPECT_FALSE(Exists(Idx()));
+            EXPECT_FALSE(Exists(Inc()));
+        }
+        EXPECT_EQ(LeftOver(dir), std::vector<std::string>{});
+        Shot = WindowShot{};
+        CompileNodelists(Config(), false);
+        EXPECT_TRUE(Shot.taken);
+        EXPECT_EQ(ReadIndex(Idx()).size(), static_cast<std::size_t>(c.nets));
     }
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
-    EXPECT_EQ(code, 101);
-    EXPECT_FALSE(Exists(Idx()));
-    EXPECT_FALSE(Exists(Inc()));
-    EXPECT_EQ(LeftOver(dir), std::vector<std::string>{});
-}
-
-// In a child process: files may grow to at most the limit.
-void CompileUnderFileSizeLimit(rlim_t bytes) {
-    struct rlimit limit;
-    limit.rlim_cur = bytes;
-    limit.rlim_max = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::exit(RunLikeMain([] { return CompileNodelistsPlain(Config()); }));
-}
-
-TEST_F(Compiler, FileSizeLimitGivesWriteErrorNotASignal) {
-    std::string list;
-    for (int i = 1; i <= 50; ++i) list += "Host," + std::to_string(i) + "\r\n";
-    WriteFileBytes(dir + "H.001", list);
-    Configure({"H.001"});
-    EXPECT_EXIT(CompileUnderFileSizeLimit(100), ::testing::ExitedWithCode(101), "Runtime error 101 at");
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,11 @@
+#include "browser/reset_state.h"
+
+#include "browser/browser.h"
+
+namespace orblex {
+
+void ResetBrowserState() {
+    Browsing() = BrowserState{};
+}
+
+}  // namespace orblex

@@ -1,0 +1,55 @@
+#include "driver/script_commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "compiler/compiler.h"
+#include "driver/apply_command.h"
+#include "driver/query_commands.h"
+#include "driver/setup_command.h"
+#include "driver/startup.h"
+
+namespace orblex {
+
+int WriteStandardOutput(std::string_view text) {
+    std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+    if (written == text.size() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    int error = errno;
+    std::fprintf(stderr, "orblex: cannot write to standard output: %s\n", std::strerror(error));
+    return 1;
+}
+
+namespace {
+// The command-line compile: no terminal at all.
+int RunCompileCommand(ConfigState& config) { return PrepareCommand(config) ? CompileNodelistsPlain(config) : 1; }
+
+// A set-up command's texts: the error line on standard error, the output
+// on standard output.
+int FinishSetup(const SetupResult& result) {
+    if (!result.error.empty()) std::fprintf(stderr, "orblex: %s\n", PrintableText(result.error).c_str());
+    if (!result.output.empty() && WriteStandardOutput(result.output) != 0) return 1;
+    return result.code;
+}
+}  // namespace
+
+bool RunScriptCommand(ConfigState& config, const CommandLine& line, int& code) {
+    switch (line.command) {
+        case Command::Help: code = WriteStandardOutput(HelpText); return true;
+        case Command::Compile: code = RunCompileCommand(config); return true;
+        case Command::Apply:
+            code = RunApplyCommand(config, line.argument, line.operands.empty() ? "" : line.operands[0]);
+            return true;
+        case Command::Lookup: code = RunLookupCommand(config, line.operands, line.json); return true;
+        case Command::Find: code = RunFindCommand(config, line.argument, line.json); return true;
+        case Command::Where: code = FinishSetup(WhereCommand()); return true;
+        case Command::Init: code = FinishSetup(InitCommand()); return true;
+        case Command::Version:
+        case Command::Browse:
+        case Command::Pick: break;
+    }
+    return false;
+}
+
+}  // namespace orblex
