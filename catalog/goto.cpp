@@ -82,7 +82,7 @@ GotoAnswer ResolveGoto(std::string_view text, const GotoContext& context) {
             return answer;
         }
     }
-    answer.Message = TypedText(full) + " is not in the nodelists.";
+    answer.Message = NotInNodelists(TypedText(full)) + ".";
     return answer;
 }
 
