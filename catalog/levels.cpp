@@ -213,10 +213,12 @@ Keyword KeywordOfField(std::string_view field) {
     return k;
 }
 
+// The field cut to the name's width, "_" as blanks, in one pass.
 template <std::size_t N>
 void AssignName(BoundedText<N>& name, std::string_view field) {
-    name = field;   // cut to its width
-    for (std::size_t i = 0; i < name.size(); ++i) name[i] = name[i] == '_' ? ' ' : name[i];
+    const std::size_t n = std::min(field.size(), N);
+    name.len = static_cast<std::uint8_t>(n);
+    for (std::size_t i = 0; i < n; ++i) name.chars[i] = field[i] == '_' ? ' ' : field[i];
 }
 
 // The names, the location and the telephone from the line's fields.
@@ -360,6 +362,11 @@ void LoadNetsOfZone(EntryList& list, IndexScan& scan, std::uint16_t zone, std::u
     StartContext(context);
     bool messageShown = false;
     ClearEntryList(list);
+    // Room at once for as many entries as the index has records (a bound:
+    // the zone's nets are some of them), so that a zone of many nets is
+    // not copied again and again as it grows; room not filled is never
+    // touched.
+    list.Entries.reserve(static_cast<std::size_t>(std::min<std::int64_t>(scan.fileSize / IndexRecordSize, 1 << 22)));
     NodelistReaders readers(NetBufferSize);
     Text line;
     while (!scan.endFlag) {
