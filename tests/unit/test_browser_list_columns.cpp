@@ -9,6 +9,7 @@
 
 #include "browser/list_view.h"
 #include "browser/search_level.h"
+#include "catalog/sort.h"
 #include "tests/unit/test_browser_fixture.h"
 
 using namespace orblex;
@@ -188,6 +189,20 @@ TEST_F(ListColumns, SearchResultsTakeTheWideRowWhereItFits) {
         EXPECT_EQ(ResultRowText(results, list[1]).str(), c.row) << c.cols << " columns";
         StopScreen();
     }
+}
+
+TEST(ListColumnsSort, TheSystemNameSortsOnEveryByteAnEntryKeeps) {
+    // Two names alike in their first 33 bytes, "B" before "A" in the list.
+    const std::string common(33, 'S');
+    EntryList list;
+    list[1].SystemName = common + "B";
+    list[1].Number = 1;
+    list[2].SystemName = common + "A";
+    list[2].Number = 2;
+    list.Count = 2;
+    SortList(list, 3, 1, 2);
+    EXPECT_EQ(list[1].Number, 2);
+    EXPECT_EQ(list[2].Number, 1);
 }
 
 }  // namespace
