@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/kinds.h"
 #include "nodelist/config.h"
 #include "screen/console.h"
 #include "screen/primitives.h"
@@ -44,23 +45,71 @@ BoundedText<10> EntryTag(const ListView& view, const BrowserEntry& entry) {
             tag += IntToStr(netNumber);
             tag += ")";
             break;
-        case EntryKind::Hub: tag = "(Hub)"; break;
-        case EntryKind::Pvt: tag = "(Pvt)"; break;
-        case EntryKind::Hold: tag = "(Hold)"; break;
-        case EntryKind::Down: tag = "(Down)"; break;
-        case EntryKind::Boss: tag = "(Boss)"; break;
-        default: break;
+        case EntryKind::Hub:
+        case EntryKind::Pvt:
+        case EntryKind::Hold:
+        case EntryKind::Down:
+        case EntryKind::Boss:
+            tag = "(";
+            tag += KindWord(entry.Kind);
+            tag += ")";
+            break;
+        case EntryKind::Node: break;
     }
     return tag;
 }
 
+RowColumns ListRowColumns(int screenCols, std::size_t lead) {
+    RowColumns c;
+    if (screenCols < WideListScreen) return c;
+    // The least a wide row shows; its first columns are the blank, the lead,
+    // and a blank after each of the four names but the tag's.
+    constexpr std::size_t MinSysop = 20, MinSystem = 28, MinLocation = 14;
+    constexpr std::size_t Fixed = 1 + 4 + ListTagWidth;
+    const std::size_t row = static_cast<std::size_t>(screenCols - 2);
+    const std::size_t least = MinSysop + MinSystem + MinLocation + TelephoneText::Capacity;
+    if (row < Fixed + lead + least) return c;
+    std::size_t room = row - Fixed - lead - least;
+    auto grow = [&room](std::size_t least, std::size_t most) {
+        std::size_t more = std::min(room, most - least);
+        room -= more;
+        return least + more;
+    };
+    c.Wide = true;
+    c.Telephone = TelephoneText::Capacity;
+    c.Location = grow(MinLocation, LocationText::Capacity);
+    c.Sysop = grow(MinSysop, SysopText::Capacity);
+    c.System = grow(MinSystem, SystemText::Capacity);
+    return c;
+}
+
+void AddListColumn(Text& row, std::string_view text, std::size_t width) {
+    std::string_view cut = text.substr(0, width);
+    row += cut;
+    for (std::size_t i = cut.size(); i < width; ++i) row += ' ';
+}
+
+void AddEntryColumns(Text& row, const BrowserEntry& entry, std::string_view tag, int screenCols, std::size_t lead) {
+    const RowColumns c = ListRowColumns(screenCols, lead);
+    AddListColumn(row, entry.SysopName.view(), c.Sysop);
+    if (!c.Wide) {
+        AddListColumn(row, entry.SystemName.view(), c.System);
+    } else {
+        row += " ";
+        AddListColumn(row, entry.SystemName.view(), c.System);
+        row += " ";
+        AddListColumn(row, entry.Location.view(), c.Location);
+        row += " ";
+        AddListColumn(row, entry.Telephone.view(), c.Telephone);
+    }
+    row += " ";
+    row += tag;
+}
+
 Text EntryRowText(const ListView& view, const BrowserEntry& entry) {
     Text row = " ";
-    row += PadRight(IntToStr(entry.Number), 6);
-    row += PadRight(entry.SysopName, 33);
-    row += PadRight(entry.SystemName, 28);
-    row += " ";
-    row += EntryTag(view, entry);
+    AddListColumn(row, IntToStr(entry.Number).view(), 6);
+    AddEntryColumns(row, entry, EntryTag(view, entry).view(), Video().ScreenCols, 6);
     return row;
 }
 

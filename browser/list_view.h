@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <string_view>
 
 #include "catalog/levels.h"
 #include "catalog/sort.h"
@@ -23,11 +25,42 @@ struct ListView {
     std::function<Text(const BrowserEntry&)> RowText;
 };
 
+// The columns of a list row. Below WideListScreen columns a row is the
+// blank, the lead column (the entry's number in 6, or a search result's
+// address), the sysop name in 33 and the system name in 28, a blank and
+// the kind's tag. From WideListScreen columns on, where the room is there,
+// the row also shows the location and the telephone, each column cut to
+// its width and a blank after it, the tag last: the location grows first
+// (to what an entry keeps of it), then the sysop and then the system name.
+constexpr int WideListScreen = 100;
+constexpr std::size_t ListTagWidth = 9;   // "(NC65535)"
+struct RowColumns {
+    bool Wide = false;
+    std::size_t Sysop = 33;
+    std::size_t System = 28;
+    std::size_t Location = 0;
+    std::size_t Telephone = 0;
+};
+// The columns on a screen of the given width, after a lead column of the
+// given width.
+RowColumns ListRowColumns(int screenCols, std::size_t lead);
+
 // The text of one row before blank-filling: a blank, the number in six
-// columns, the sysop and system names, a blank and the kind's tag.
+// columns, the sysop and system names (from 100 screen columns on also the
+// location and the telephone, see ListRowColumns), a blank and the kind's
+// tag.
 Text EntryRowText(const ListView& view, const BrowserEntry& entry);
-// The tag of the entry's kind, e.g. "(NC280)", "(Hub)"; empty for a node.
+// The tag of an entry: the number of the coordinator's level for a zone,
+// region or net ("(ZC2)", "(RC10)", "(NC280)"), the kind's word for a hub,
+// a private, held or down node and a boss ("(Hub)", "(Pvt)", "(Boss)"),
+// empty for a plain node.
 BoundedText<10> EntryTag(const ListView& view, const BrowserEntry& entry);
+// The text cut or blank-filled to the width.
+void AddListColumn(Text& row, std::string_view text, std::size_t width);
+// A row's columns after its lead column, for a screen of the given width:
+// the names (and on a wide screen the location and the telephone), a
+// blank and the tag.
+void AddEntryColumns(Text& row, const BrowserEntry& entry, std::string_view tag, int screenCols, std::size_t lead);
 void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumber);
 void DrawBar(ListView& view);
 void DrawPage(ListView& view);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browser/list_view.h"
+#include "screen/video.h"
 
 namespace orblex {
 
@@ -27,13 +28,6 @@ std::uint16_t NumberOf(const FoundEntry& f) {
 std::uint64_t AddressKey(const NodeAddress& a) {
     return static_cast<std::uint64_t>(a.zone) << 48 | static_cast<std::uint64_t>(a.net) << 32 |
            static_cast<std::uint64_t>(a.node) << 16 | a.point;
-}
-
-// The text cut or blank-filled to the width.
-void AddColumn(Text& row, std::string_view text, std::size_t width) {
-    std::string_view cut = text.substr(0, width);
-    row += cut;
-    for (std::size_t i = cut.size(); i < width; ++i) row += ' ';
 }
 
 std::size_t Digits(std::uint16_t n) { return n >= 10000 ? 5 : n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1; }
@@ -121,9 +115,15 @@ BoundedText<50> ResultAddress(const SearchResults& results, const BrowserEntry& 
 Text ResultRowText(const SearchResults& results, const BrowserEntry& entry) {
     static const ListView view;
     Text row = " ";
-    AddColumn(row, ResultAddress(results, entry).view(), results.AddressWidth);
-    AddColumn(row, entry.SysopName.view(), results.SysopWidth);
-    AddColumn(row, entry.SystemName.view(), results.SystemWidth);
+    AddListColumn(row, ResultAddress(results, entry).view(), results.AddressWidth);
+    // A screen wide enough lays the row out as the other levels do, the
+    // address in place of the number.
+    if (ListRowColumns(Video().ScreenCols, results.AddressWidth).Wide) {
+        AddEntryColumns(row, entry, EntryTag(view, entry).view(), Video().ScreenCols, results.AddressWidth);
+        return row;
+    }
+    AddListColumn(row, entry.SysopName.view(), results.SysopWidth);
+    AddListColumn(row, entry.SystemName.view(), results.SystemWidth);
     row += " ";
     row += EntryTag(view, entry);
     return row;

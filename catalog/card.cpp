@@ -4,6 +4,7 @@
 
 #include "catalog/details.h"
 #include "catalog/flags.h"
+#include "catalog/kinds.h"
 #include "catalog/search.h"
 #include "nodelist/header.h"
 #include "nodelist/index_files.h"
@@ -72,12 +73,7 @@ bool LineIsEntrys(std::string_view line, const BrowserEntry& entry, const CardSo
         default: break;
     }
     std::string keyword = UpperKeyword(fields.Keyword);
-    EntryKind kind = keyword == "HUB" ? EntryKind::Hub
-                     : keyword == "PVT" ? EntryKind::Pvt
-                     : keyword == "HOLD" ? EntryKind::Hold
-                     : keyword == "DOWN" ? EntryKind::Down
-                                         : EntryKind::Node;
-    return kind == entry.Kind && static_cast<std::uint16_t>(StrToNum(fields.Number)) == entry.Number;
+    return NodeKindOfKeyword(keyword) == entry.Kind && static_cast<std::uint16_t>(StrToNum(fields.Number)) == entry.Number;
 }
 
 const BrowserEntry* EntryAt(const EntryList& list, std::uint32_t index) {
@@ -89,18 +85,14 @@ const BrowserEntry* EntryAt(const EntryList& list, std::uint32_t index) {
 }  // namespace
 
 std::string_view EntryKindName(std::string_view keyword, bool boss, bool underBoss) {
-    if (boss) return "boss";
+    if (boss) return KindWord(EntryKind::Boss);
     std::string k = UpperKeyword(keyword);
-    if (k == "ZONE") return "zone";
-    if (k == "REGION") return "region";
-    if (k == "HOST") return "net";
-    if (k == "HUB") return "hub";
-    if (k == "PVT") return "private";
-    if (k == "HOLD") return "hold";
-    if (k == "DOWN") return "down";
-    if (k == "POINT") return "point";
-    if (k == "BOSS") return "boss";
-    return underBoss ? "point" : "node";
+    if (k == "ZONE") return KindWord(EntryKind::Zone);
+    if (k == "REGION") return KindWord(EntryKind::Region);
+    if (k == "HOST") return KindWord(EntryKind::Net);
+    if (k == "BOSS") return KindWord(EntryKind::Boss);
+    EntryKind kind = NodeKindOfKeyword(k);
+    return KindWord(kind, k == "POINT" || (kind == EntryKind::Node && underBoss));
 }
 
 std::vector<CardLine> ComposeCardLines(std::string_view line, const CardFacts& facts) {

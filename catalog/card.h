@@ -34,7 +34,8 @@ struct CardFacts {
 
 // The card's lines for a nodelist line (its bytes as in the file).
 std::vector<CardLine> ComposeCardLines(std::string_view line, const CardFacts& facts);
-// The kind of an entry as the card names it, from the line's keyword.
+// The word of an entry's kind (KindWord) from its line's keyword: Boss for
+// a boss, Point for a point line or a plain line under a boss.
 std::string_view EntryKindName(std::string_view keyword, bool boss, bool underBoss);
 // The card's lines as rows of the given width: the labels in a column as
 // wide as the longest, each value wrapped at blanks (a word longer than

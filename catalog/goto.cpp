@@ -82,7 +82,7 @@ GotoAnswer ResolveGoto(const ConfigState& config, std::string_view text, const G
             return answer;
         }
     }
-    answer.Message = TypedText(full) + " is not in the nodelists.";
+    answer.Message = NotInNodelists(TypedText(full)) + ".";
     return answer;
 }
 

@@ -154,14 +154,6 @@ BrowserEntry& AddRecordEntry(EntryList& list, NodelistReaders& readers, const In
     return entry;
 }
 
-EntryKind NodeKind(std::string_view keyword) {
-    if (keyword == "HUB") return EntryKind::Hub;
-    if (keyword == "PVT") return EntryKind::Pvt;
-    if (keyword == "HOLD") return EntryKind::Hold;
-    if (keyword == "DOWN") return EntryKind::Down;
-    return EntryKind::Node;
-}
-
 bool StartsNextPart(std::string_view keyword) {
     return keyword == "ZONE" || keyword == "REGION" || keyword == "HOST" || keyword == "BOSS";
 }
@@ -190,15 +182,15 @@ struct Keyword {
 };
 
 
-// Fields 1 to 5 of a line, found in one pass.
+// Fields 1 to 6 of a line, found in one pass.
 struct FirstFields {
-    std::string_view Field[6];   // [1] to [5]; missing ones empty
+    std::string_view Field[7];   // [1] to [6]; missing ones empty
 };
 
 FirstFields FieldsOf(std::string_view line) {
     FirstFields f;
     std::size_t start = 0;
-    for (unsigned n = 1; n <= 5; ++n) {
+    for (unsigned n = 1; n <= 6; ++n) {
         std::size_t end = line.find(',', start);
         if (end == std::string_view::npos) {
             f.Field[n] = line.substr(start);
@@ -222,10 +214,20 @@ Keyword KeywordOfField(std::string_view field) {
     return k;
 }
 
+// The field cut to the name's width, "_" as blanks, in one pass.
 template <std::size_t N>
 void AssignName(BoundedText<N>& name, std::string_view field) {
-    name = field;   // cut to its width
-    for (std::size_t i = 0; i < name.size(); ++i) name[i] = name[i] == '_' ? ' ' : name[i];
+    const std::size_t n = std::min(field.size(), N);
+    name.len = static_cast<std::uint8_t>(n);
+    for (std::size_t i = 0; i < n; ++i) name.chars[i] = field[i] == '_' ? ' ' : field[i];
+}
+
+// The names, the location and the telephone from the line's fields.
+void FillEntryFields(BrowserEntry& entry, const FirstFields& fields) {
+    AssignName(entry.SysopName, fields.Field[5]);
+    AssignName(entry.SystemName, fields.Field[3]);
+    AssignName(entry.Location, fields.Field[4]);
+    entry.Telephone = fields.Field[6];
 }
 }  // namespace
 
@@ -288,8 +290,7 @@ bool LineMatchesRecord(std::string_view line, const IndexRecord& record) {
 }
 
 void FillEntryNames(BrowserEntry& entry, std::string_view line) {
-    AssignName(entry.SysopName, FieldOf(line, 5));
-    AssignName(entry.SystemName, FieldOf(line, 3));
+    FillEntryFields(entry, FieldsOf(line));
 }
 
 void ApplyBossFlag(BrowserEntry& entry, std::string_view line) {
@@ -344,8 +345,7 @@ void LoadZones(const ConfigState& config, EntryList& list, IndexScan& scan) {
             entry.FileNumber = record.file;
             entry.Number = 0;
             if (KnownNodelist(config, record.file)) {
-                BoundedText<28> name = FileNamePart(SessionNodelistName(config, record.file));
-                entry.SystemName = name;
+                entry.SystemName = FileNamePart(SessionNodelistName(config, record.file));
             }
             continue;
         }
@@ -364,6 +364,11 @@ void LoadNetsOfZone(const ConfigState& config, EntryList& list, IndexScan& scan,
     StartContext(context);
     bool messageShown = false;
     ClearEntryList(list);
+    // Room at once for as many entries as the index has records (a bound:
+    // the zone's nets are some of them), so that a zone of many nets is
+    // not copied again and again as it grows; room not filled is never
+    // touched.
+    list.Entries.reserve(static_cast<std::size_t>(std::min<std::int64_t>(scan.fileSize / IndexRecordSize, 1 << 22)));
     NodelistReaders readers(config, NetBufferSize);
     Text line;
     while (!scan.endFlag) {
@@ -463,12 +468,11 @@ void LoadNodesOfNet(const ConfigState& config, EntryList& list, IndexScan& scan,
         if (StartsNextPart(keyword.view())) break;
         if (!line.empty() && line[0] != ';') {
             BrowserEntry& entry = AddEntry(list);
-            entry.Kind = NodeKind(keyword.view());
+            entry.Kind = NodeKindOfKeyword(keyword.view());
             entry.LineOffset = p;
             entry.FileNumber = start.file;
             entry.Number = static_cast<std::uint16_t>(StrToNum(fields.Field[2]));
-            AssignName(entry.SysopName, fields.Field[5]);
-            AssignName(entry.SystemName, fields.Field[3]);
+            FillEntryFields(entry, fields);
         }
     }
     readers.CloseAll("LoadNodesOfNet");

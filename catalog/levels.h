@@ -18,24 +18,25 @@
 #include <vector>
 
 #include "catalog/index_scan.h"
+#include "catalog/kinds.h"
 #include "text/bounded_text.h"
 
 namespace orblex {
 
 struct ConfigState;
 
-enum class EntryKind : std::uint8_t {
-    Node = 0, Zone = 1, Region = 2, Net = 3, Hub = 4,
-    Pvt = 5, Hold = 6, Down = 7, Boss = 8,
-};
+// What an entry keeps of its line's names, location and telephone: as
+// much as the list's widest columns show (the details and the card read
+// the line whole). The capacities are the columns' widths.
+using SysopText = BoundedText<33>;
+using SystemText = BoundedText<34>;
+using LocationText = BoundedText<24>;
+using TelephoneText = BoundedText<16>;
 
+// Members by size, so that no padding falls between them.
 struct BrowserEntry {
-    std::uint16_t Number = 0;
-    BoundedText<33> SysopName;
-    BoundedText<28> SystemName;
     std::int32_t LineOffset = 0;
-    std::uint8_t FileNumber = 0;
-    EntryKind Kind = EntryKind::Node;
+    std::uint16_t Number = 0;
     std::uint16_t BossNet = 0;
     std::uint16_t BossNode = 0;
     // The zone of the boss address, 0 when the address leaves it out (the
@@ -43,9 +44,15 @@ struct BrowserEntry {
     // Boss lines are the nets of a zone 0, and only their own zone gives
     // the points their addresses.
     std::uint16_t BossZone = 0;
+    std::uint8_t FileNumber = 0;
+    EntryKind Kind = EntryKind::Node;
     // The line at the offset is not the one the index record names: the
     // names stay blank and the details are not shown from it.
     bool LineMismatch = false;
+    SysopText SysopName;
+    SystemText SystemName;
+    LocationText Location;       // field 4, "_" as blanks
+    TelephoneText Telephone;     // field 6
 };
 
 // The list block that the memory budget counts: the 800 entries of 75
@@ -140,6 +147,8 @@ void EndNodelistSession();
 // The file a configured nodelist resolves to, in the session when one runs.
 std::string SessionNodelistName(const ConfigState& config, std::uint8_t fileNumber);
 
+// The sysop and system names, the location and the telephone of the line,
+// each cut to what the entry keeps.
 void FillEntryNames(BrowserEntry& entry, std::string_view line);
 // Marks a boss: a line with the flag ",UBOSS:" and a boss address, or the
 // Boss line of a pointlist (Boss,zone:net/node), whose points follow it.

@@ -254,4 +254,10 @@ std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddr
     return found;
 }
 
+std::string NotInNodelists(std::string_view address) {
+    std::string text(address);
+    text += " is not in the nodelists";
+    return text;
+}
+
 }  // namespace orblex

@@ -1,6 +1,7 @@
 // Addresses typed by people, and the entries the index holds for one.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,5 +44,10 @@ TypedAddress CompleteAddress(const TypedAddress& typed, std::uint16_t zone, std:
 // in the net whose host carries the boss flag of that node (point 0 is the
 // node itself). The typed address must give the zone (complete it first).
 std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed);
+
+// What is said of an address that no nodelist holds, in the browser (the
+// G box, the start at an address) and on the command line (--lookup)
+// alike: "2:9999/1 is not in the nodelists".
+std::string NotInNodelists(std::string_view address);
 
 }  // namespace orblex

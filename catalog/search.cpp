@@ -10,6 +10,7 @@
 #endif
 
 #include "catalog/index_scan.h"
+#include "catalog/kinds.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "nodelist/node_line.h"
@@ -84,13 +85,7 @@ Keyword KeywordOfField(std::string_view field) {
 
 Keyword KeywordOf(std::string_view line) { return KeywordOfField(line.substr(0, line.find(','))); }
 
-EntryKind NodeKindOf(const Keyword& keyword) {
-    if (keyword == "HUB") return EntryKind::Hub;
-    if (keyword == "PVT") return EntryKind::Pvt;
-    if (keyword == "HOLD") return EntryKind::Hold;
-    if (keyword == "DOWN") return EntryKind::Down;
-    return EntryKind::Node;
-}
+EntryKind NodeKindOf(const Keyword& keyword) { return NodeKindOfKeyword(std::string_view(keyword.Bytes, keyword.Length)); }
 
 
 // --- the scan -------------------------------------------------------------
@@ -555,21 +550,7 @@ std::vector<FoundEntry> FindEntries(const ConfigState& config, std::string_view 
     return found;
 }
 
-std::string_view EntryKindName(const FoundEntry& entry) {
-    if (entry.Address.point != 0) return "Point";
-    switch (entry.Kind) {
-        case EntryKind::Zone: return "Zone";
-        case EntryKind::Region: return "Region";
-        case EntryKind::Net: return "Net";
-        case EntryKind::Hub: return "Hub";
-        case EntryKind::Pvt: return "Pvt";
-        case EntryKind::Hold: return "Hold";
-        case EntryKind::Down: return "Down";
-        case EntryKind::Boss: return "Boss";
-        case EntryKind::Node: break;
-    }
-    return "Node";
-}
+std::string_view EntryKindName(const FoundEntry& entry) { return KindWord(entry.Kind, entry.Address.point != 0); }
 
 std::string FormatAddress(const NodeAddress& a) {
     std::string text;

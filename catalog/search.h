@@ -89,8 +89,8 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
 // the rules of FindEntries.
 bool LineContainsText(std::string_view line, std::string_view text);
 
-// The name of a kind as the command line prints it ("Node", "Hub",
-// "Zone", ...); "Point" for an entry whose address has a point.
+// The word of the entry's kind (KindWord): "Point" for an entry whose
+// address has a point.
 std::string_view EntryKindName(const FoundEntry& entry);
 // The address and kind of the line at the offset, from the records of its
 // nodelist (the last one at or before the line) and the line itself: a

@@ -13,8 +13,12 @@ namespace {
 // byte under the country case mapping, taken once per entry. Keys compare
 // byte by byte, a prefix before the longer name; their first 8 bytes,
 // read as one big-endian number, decide most comparisons at once.
+// Every byte of the longer of the two names an entry keeps.
+constexpr std::size_t KeyBytes = std::max(SysopText::Capacity, SystemText::Capacity);
+static_assert(KeyBytes <= 40, "a name key holds 40 bytes");
+
 struct NameKey {
-    std::uint64_t Words[5] = {};   // the 33 bytes, zero-padded, 8 to a word
+    std::uint64_t Words[5] = {};   // the name's bytes, zero-padded, 8 to a word
     std::uint32_t Position = 0;    // in the range before the sort
     std::uint8_t Length = 0;
 };
@@ -37,7 +41,7 @@ std::uint64_t BigEndianWord(const std::uint8_t* bytes) {
 NameKey MakeNameKey(std::string_view name, std::uint32_t position, const UpcaseBytes& upcase) {
     NameKey key;
     key.Position = position;
-    key.Length = static_cast<std::uint8_t>(name.size() < 33 ? name.size() : 33);
+    key.Length = static_cast<std::uint8_t>(std::min(name.size(), KeyBytes));
     std::uint8_t bytes[40] = {};
     for (std::size_t i = 0; i < key.Length; ++i) bytes[i] = upcase.Of[static_cast<std::uint8_t>(name[i])];
     for (std::size_t w = 0; w < 5; ++w) key.Words[w] = BigEndianWord(bytes + 8 * w);

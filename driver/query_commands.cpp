@@ -262,7 +262,7 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
         if (found.empty()) {
             out.Flush();
             std::fflush(stdout);
-            std::fprintf(stderr, "orblex: %s: not in the index\n", PrintableText(addresses[i]).c_str());
+            std::fprintf(stderr, "orblex: %s\n", NotInNodelists(PrintableText(addresses[i])).c_str());
             allFound = false;
             continue;
         }

@@ -91,6 +91,7 @@ grep -q '"address":"2:280/1.3","kind":"Point"' "$work/out" || fail "the point's 
 run --lookup 2:280/1 9:9/9
 [ "$status" = 1 ] || fail "an address not held: exit $status"
 grep -q "9:9/9" "$work/err" || fail "the address not held is not named: $(cat "$work/err")"
+grep -qx "orblex: 9:9/9 is not in the nodelists" "$work/err" || fail "not the phrase for an address not held: $(cat "$work/err")"
 [ "$(grep -c '^Address:' "$work/out")" = 3 ] || fail "the entries found are not printed: $(cat "$work/out")"
 # An address that does not parse: exit 2, nothing printed.
 for bad in 2:280/1a abc 2:/5 280/5 65536:1/1 ""; do

@@ -527,12 +527,15 @@ TEST_F(BrowserResize, AResizeUnderABoxRedrawsTheBrowserAndClosingShowsIt) {
     EXPECT_EQ(RowOf(closed, 1).substr(0, 2), "\xDA\xC4");
     EXPECT_EQ(BarRow(closed, 43), 2);
     // The box, centred on column 66, left what it covered as the browser
-    // draws it at the new size: zone 3's row, which it covered in part.
+    // draws it at the new size: zone 3's row, which it covered in part, in
+    // the columns of a 132-column list (the location and the telephone too).
     auto pad = [](std::string t, std::size_t n) { return t.append(n - t.size(), ' '); };
     std::string zone3 = " ";
     zone3 += pad("3", 6);
-    zone3 += pad("Olivia Oz", 33);
-    zone3 += pad("Oz Zone", 28);
+    zone3 += pad("Olivia Oz", 33) + " ";
+    zone3 += pad("Oz Zone", 34) + " ";
+    zone3 += pad("Sydney", 24) + " ";
+    zone3 += pad("61-2-5550000", 16);
     zone3 += " (ZC3)";
     std::string row9 = "\xB3";
     row9 += pad(zone3, 130);

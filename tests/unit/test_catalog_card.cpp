@@ -38,7 +38,7 @@ TEST(CardLines, EveryFieldAndFlagOfTheLineWithItsMeaning) {
     facts.LineNumber = 6;
     EXPECT_EQ(Pairs(ComposeCardLines(Nodelist()[5] + "\r\n", facts)),
               (Pairs_{{"Address", "2:280/101"},
-                     {"Kind", "node"},
+                     {"Kind", "Node"},
                      {"System", "Elbe Box"},
                      {"Location", "Hamburg"},
                      {"Country", "Germany"},
@@ -79,7 +79,7 @@ TEST(CardLines, WithoutInaTheSystemNameIsTheHostAndUnknownFlagsSaySo) {
     // No flags: no flag section, and the internet section says there is no way in.
     lines = Pairs(ComposeCardLines("Pvt,102,Secret_Box,Hamburg,Moritz_Pvt,-Unpublished-,9600,", facts));
     EXPECT_FALSE(has("Flags", ""));
-    EXPECT_TRUE(has("Kind", "private"));
+    EXPECT_TRUE(has("Kind", "Pvt"));
     EXPECT_FALSE(has("Country", "Germany"));
     EXPECT_TRUE(has("Way in", "none in the flags"));
 }
@@ -90,10 +90,10 @@ TEST(CardLines, TheKindOfEveryKeyword) {
         bool boss, underBoss;
         const char* kind;
     } cases[] = {
-        {"Zone", false, false, "zone"},   {"REGION", false, false, "region"}, {"Host", false, false, "net"},
-        {"Hub", false, false, "hub"},     {"Pvt", false, false, "private"},   {"Hold", false, false, "hold"},
-        {"Down", false, false, "down"},   {"", false, false, "node"},         {"Point", false, false, "point"},
-        {"", false, true, "point"},       {"Host", true, false, "boss"},      {"Boss", false, false, "boss"},
+        {"Zone", false, false, "Zone"},   {"REGION", false, false, "Region"}, {"Host", false, false, "Net"},
+        {"Hub", false, false, "Hub"},     {"Pvt", false, false, "Pvt"},       {"Hold", false, false, "Hold"},
+        {"Down", false, false, "Down"},   {"", false, false, "Node"},         {"Point", false, false, "Point"},
+        {"", false, true, "Point"},       {"Host", true, false, "Boss"},      {"Boss", false, false, "Boss"},
     };
     for (const Case& c : cases) EXPECT_EQ(EntryKindName(c.keyword, c.boss, c.underBoss), c.kind) << c.keyword;
 }
@@ -173,12 +173,12 @@ TEST_F(EntryCard, APointIsAPointWhereverASortPutsItsBoss) {
         EXPECT_TRUE(BuildEntryCard(Config(), source, lines, problem)) << problem;
         return lines.size() > 1 ? lines[1].Value : std::string("(none)");
     };
-    EXPECT_EQ(kind(1), "boss");
-    EXPECT_EQ(kind(2), "point");
+    EXPECT_EQ(kind(1), "Boss");
+    EXPECT_EQ(kind(2), "Point");
     // Sorted by sysop name, the point comes first.
     std::swap(s.list[1], s.list[2]);
-    EXPECT_EQ(kind(1), "point");
-    EXPECT_EQ(kind(2), "boss");
+    EXPECT_EQ(kind(1), "Point");
+    EXPECT_EQ(kind(2), "Boss");
 }
 
 TEST_F(EntryCard, ReadsTheWholeLineNowInTheFileWithItsFileDateAndLineNumber) {
@@ -206,7 +206,7 @@ TEST_F(EntryCard, ReadsTheWholeLineNowInTheFileWithItsFileDateAndLineNumber) {
     source.Index = 1;
     source.Address = "2:280/0";
     ASSERT_TRUE(BuildEntryCard(Config(), source, lines, problem)) << problem;
-    EXPECT_EQ(Pairs(lines)[1], std::make_pair(std::string("Kind"), std::string("net")));
+    EXPECT_EQ(Pairs(lines)[1], std::make_pair(std::string("Kind"), std::string("Net")));
     EXPECT_EQ(Pairs(lines)[2], std::make_pair(std::string("System"), std::string("Hamburg Net")));
 
     // The file changed under the list: another line at the entry's offset
