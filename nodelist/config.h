@@ -24,12 +24,26 @@ inline constexpr std::size_t NodelistPathLimit = PATH_MAX - 1;
 inline constexpr std::size_t ConfigLineLimit = 2 * (NodelistPathLimit + 1);
 static_assert(ConfigLineLimit >= NodelistPathLimit + 255);
 
+// The character set a nodelist's lines are written in when a line is not
+// valid UTF-8 with bytes above 127 (such a line is read as UTF-8).
+enum class NodelistCharset : std::uint8_t { Cp437, Cp866, Latin1 };
+
+// The network a NODELIST line belongs to, from the words after its path:
+// the FTN domain ("fidonet"; empty when none is named), the zone of a list
+// that has no Zone line (0: none given), and its character set.
+struct NodelistNetwork {
+    std::string Domain;
+    std::uint16_t Zone = 0;
+    NodelistCharset Charset = NodelistCharset::Cp437;
+};
+
 struct NodelistConfigRecord {
     std::uint8_t WindowColour = 23;
     std::uint8_t TitleColour = 27;
     std::uint8_t BarColour = 7;
     std::uint8_t NodelistCount = 0;
     std::string NodelistSpecs[9];   // 1 to NodelistCount: whole, non-empty paths; the rest and [0] empty
+    NodelistNetwork Networks[9];    // beside NodelistSpecs, the same positions
 };
 
 // Where the configuration and the index files are, in the order they are
