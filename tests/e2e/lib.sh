@@ -139,6 +139,18 @@ e2e_exit_status() {
 e2e_capture() { e2e_tmux capture-pane -p; }
 e2e_capture_colours() { e2e_tmux capture-pane -p -e; }
 e2e_line() { e2e_capture | sed -n "$(($1 + 1))p"; }
+# The browser's address box (row 5, columns 53 to 76), its trailing blanks off.
+e2e_address() { local l; l="$(e2e_line 5)"; l="${l:52:24}"; echo "${l%"${l##*[! ]}"}"; }
+# Waits until the address box shows $1 (at most 20 s); $2, when given, names
+# the step in the failure.
+e2e_wait_address() {
+    local tries=0
+    until [ "$(e2e_address)" = "$1" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 400 ] && e2e_fail "the address box shows '$(e2e_address)', expected '$1'${2:+ ($2)}"
+        sleep 0.05
+    done
+}
 e2e_char() {
     local line
     line=$(e2e_line "$1")

@@ -58,7 +58,7 @@ mapfile -t zone_lines < <(plain | grep -i '^zone,')
 
 # The nets of zone 2 as the browser lists them by number: the zone's own
 # net, then every region, host and boss (numbered by the net of its
-# address) up to the next zone.
+# e2e_address) up to the next zone.
 mapfile -t zone2_nets < <(plain | awk -F, '
     toupper($1) == "ZONE" { zone = $2 + 0; if (zone == 2) print 2; next }
     zone == 2 && (toupper($1) == "REGION" || toupper($1) == "HOST") { print $2 + 0 }
@@ -91,22 +91,12 @@ bar_row() {
     echo "$row"
 }
 # The text of the address box.
-address() { local l; l="$(e2e_line 5)"; l="${l:52:24}"; echo "${l%"${l##*[! ]}"}"; }
 # Number, sysop and tag of list row R (1 to 18).
 row_number() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:2:6}"; echo "${l%% *}"; }
 row_sysop() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:8:33}"; echo "${l%"${l##*[! ]}"}"; }
 row_tag() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:70:9}"; echo "${l%% *}"; }
 detail() { local l; l="$(e2e_line "$1")"; l="${l:2:76}"; echo "${l%"${l##*[! ]}"}"; }
 
-# Waits until the address box shows $1.
-wait_address() {
-    local tries=0
-    until [ "$(address)" = "$1" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 200 ] && e2e_fail "the address box shows '$(address)', expected '$1' ($2)"
-        sleep 0.05
-    done
-}
 expect() { [ "$1" = "$2" ] || e2e_fail "$3: '$1', expected '$2'"; }
 
 start_browser() {
@@ -114,7 +104,7 @@ start_browser() {
     # The compile window waits five seconds for a key after its totals.
     if e2e_wait_for "Totals" 20; then e2e_keys Space; fi
     e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "the browser did not open"
-    wait_address "1:1/0" "the zone list"
+    e2e_wait_address "1:1/0" "the zone list"
 }
 
 # ---- the zone list -----------------------------------------------------------
@@ -134,21 +124,21 @@ e2e_wait_for "$(field "${zone_lines[0]}" 4 45), United States" 5 || e2e_fail "th
 # ---- down into zone 2 and net 5020 -------------------------------------------
 
 e2e_keys Down
-wait_address "2:2/0" "zone 2 highlighted"
+e2e_wait_address "2:2/0" "zone 2 highlighted"
 e2e_keys Right
 e2e_wait_for "(NC2)" 10 || e2e_fail "the nets of zone 2 did not appear"
 expect "$(row_number 1)" 2 "the zone's own net first"
 expect "$(bar_row)" 1 "the bar on the first net"
 e2e_tmux send-keys -N "$net_index" Down
-wait_address "2:5020/0" "net 5020 highlighted"
+e2e_wait_address "2:5020/0" "net 5020 highlighted"
 expect "$(bar_row)" 18 "the bar on the bottom row after scrolling"
 expect "$(row_number 18)" 5020 "net 5020 on the bottom row"
 e2e_keys Right
-wait_address "2:5020/0.0" "the nodes of net 5020"
+e2e_wait_address "2:5020/0.0" "the nodes of net 5020"
 expect "$(row_tag 1)" "(NC5020)" "the net's own line heads its nodes"
 expect "$(row_sysop 1)" "$(field "$host_line" 5 33)" "the host's sysop"
 e2e_keys Down
-wait_address "2:5020/$node_number.0" "the first node of net 5020"
+e2e_wait_address "2:5020/$node_number.0" "the first node of net 5020"
 e2e_wait_for "$node_place, Russian Fed. etc. (former USSR)" 5 || e2e_fail "the node's location and country did not appear"
 expect "$(detail 2)" "$node_phone" "the node's telephone row"
 expect "$(detail 3)" "$(field "$node_line" 7 45)" "the node's speed row"
@@ -156,11 +146,11 @@ expect "$(detail 3)" "$(field "$node_line" 7 45)" "the node's speed row"
 # ---- and back up -------------------------------------------------------------
 
 e2e_keys Left
-wait_address "2:5020/0" "back at the nets of zone 2"
+e2e_wait_address "2:5020/0" "back at the nets of zone 2"
 expect "$(bar_row)" 1 "net 5020 heads the page"
 expect "$(row_number 1)" 5020 "net 5020 heads the page"
 e2e_keys Left
-wait_address "2:2/0" "back at the zones"
+e2e_wait_address "2:2/0" "back at the zones"
 expect "$(bar_row)" 2 "the bar on zone 2 in its own row"
 
 # ---- S cycles the sort ---------------------------------------------------------
@@ -182,12 +172,12 @@ zone2_row() {
 e2e_keys S
 e2e_wait_for "S Sort: by sysop" 10 || e2e_fail "the key row does not say the list is sorted by sysop"
 for i in 1 2 3 4 5 6; do expect "$(row_number "$i")" "${by_sysop[$((i - 1))]}" "by sysop, row $i"; done
-expect "$(address)" "2:2/0" "the bar stays on zone 2 sorted by sysop"
+expect "$(e2e_address)" "2:2/0" "the bar stays on zone 2 sorted by sysop"
 expect "$(bar_row)" "$(zone2_row "${by_sysop[@]}")" "the bar on zone 2's row sorted by sysop"
 e2e_keys s
 e2e_wait_for "S Sort: by system" 10 || e2e_fail "the key row does not say the list is sorted by system"
 for i in 1 2 3 4 5 6; do expect "$(row_number "$i")" "${by_system[$((i - 1))]}" "by system, row $i"; done
-expect "$(address)" "2:2/0" "the bar stays on zone 2 sorted by system"
+expect "$(e2e_address)" "2:2/0" "the bar stays on zone 2 sorted by system"
 expect "$(bar_row)" "$(zone2_row "${by_system[@]}")" "the bar on zone 2's row sorted by system"
 e2e_keys S
 e2e_wait_for "S Sort: by number" 10 || e2e_fail "the key row does not say the list is sorted by number"
@@ -206,7 +196,7 @@ expect "$status" 0 "exit status after Enter"
 e2e_keys C-l
 e2e_run "ORBLEX_HOME='$home/' '$ORBLEX_BIN/orblex'"
 e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "the browser did not open the second time"
-wait_address "1:1/0" "the zone list the second time"
+e2e_wait_address "1:1/0" "the zone list the second time"
 e2e_keys Escape
 e2e_wait_gone "Morvane nodelist lookup" 10 || e2e_fail "Esc did not end the browser"
 status="$(e2e_exit_status 10)" || e2e_fail "the program did not end after Esc"
@@ -230,11 +220,11 @@ e2e_run "ORBLEX_HOME='$swap/' '$ORBLEX_BIN/orblex'"
 e2e_wait_for "Totals" 20 || e2e_fail "the browser did not compile the replaced list again"
 e2e_keys Space
 e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "the browser did not open on the replaced list"
-wait_address "1:1/0" "the zone list of the replaced list"
+e2e_wait_address "1:1/0" "the zone list of the replaced list"
 expect "$(row_sysop 1)" "Quinn Quebec" "the zone of the replaced list"
 e2e_capture | grep -q "Nora North\|Harry Host" && e2e_fail "a row shows a line of the old list"
 e2e_keys Right
-wait_address "1:1/0" "the nets of zone 1 of the replaced list"
+e2e_wait_address "1:1/0" "the nets of zone 1 of the replaced list"
 e2e_wait_for "Hector Quebec" 10 || e2e_fail "the net of the replaced list does not show its host"
 e2e_keys Escape
 status="$(e2e_exit_status 10)" || e2e_fail "the program did not end after Esc"
@@ -252,16 +242,16 @@ if [ -r "$early" ]; then
     e2e_run "ORBLEX_HOME='$home86/' '$ORBLEX_BIN/orblex'"
     if e2e_wait_for "Totals" 20; then e2e_keys Space; fi
     e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "the browser did not open on the 1986 list"
-    wait_address "0:0/0" "the zone 0 entry of the 1986 list"
+    e2e_wait_address "0:0/0" "the zone 0 entry of the 1986 list"
     expect "$(row_tag 1)" "(ZC0)" "the zone 0 entry"
     e2e_line 6 | grep -q "NODELIST.276" || e2e_fail "the zone 0 row does not name the nodelist: $(e2e_line 6)"
     e2e_keys Right
-    wait_address "0:$(field "$first_early" 2 6)/0" "the first region of the 1986 list"
+    e2e_wait_address "0:$(field "$first_early" 2 6)/0" "the first region of the 1986 list"
     expect "$(row_sysop 1)" "$(field "$first_early" 5 33)" "the first region's coordinator"
     e2e_keys Right
-    wait_address "0:$(field "$first_early" 2 6)/0.0" "the nodes of the first region"
+    e2e_wait_address "0:$(field "$first_early" 2 6)/0.0" "the nodes of the first region"
     e2e_keys Left Left
-    wait_address "0:0/0" "back at the zone 0 entry"
+    e2e_wait_address "0:0/0" "back at the zone 0 entry"
     expect "$(bar_row)" 1 "the bar on zone 0"
     e2e_keys Escape
     status="$(e2e_exit_status 10)" || e2e_fail "the program did not end after Esc on the 1986 list"

@@ -44,16 +44,7 @@ bar_row() {
     done < <(backgrounds)
     echo "$row"
 }
-address() { local l; l="$(e2e_line 5)"; l="${l:52:24}"; echo "${l%"${l##*[! ]}"}"; }
 row_text() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:2:76}"; echo "${l%"${l##*[! ]}"}"; }
-wait_address() {
-    local tries=0
-    until [ "$(address)" = "$1" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 200 ] && e2e_fail "the address box shows '$(address)', expected '$1' ($2)"
-        sleep 0.05
-    done
-}
 expect() { [ "$1" = "$2" ] || e2e_fail "$3: '$1', expected '$2'"; }
 
 stty_before="$(e2e_stty)" || e2e_fail "cannot read the terminal settings"
@@ -62,19 +53,19 @@ stty_before="$(e2e_stty)" || e2e_fail "cannot read the terminal settings"
 
 e2e_run "$orblex"
 e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "the browser did not open"
-wait_address "1:1/0" "the zone list"
+e2e_wait_address "1:1/0" "the zone list"
 e2e_keys G
 e2e_wait_for "Go to address" 10 || e2e_fail "G did not open the address box"
 e2e_type "2:281/2"
 e2e_wait_for "Address: 2:281/2" 10 || e2e_fail "the typed address is not shown in the box"
 e2e_keys Enter
-wait_address "2:281/2.0" "G to 2:281/2"
+e2e_wait_address "2:281/2.0" "G to 2:281/2"
 expect "$(bar_row)" 2 "the bar on node 2 of net 281"
 e2e_wait_for "Kiel, Germany" 5 || e2e_fail "the details of 2:281/2 did not appear"
 e2e_keys Left
-wait_address "2:281/0" "Left from the net reached by G"
+e2e_wait_address "2:281/0" "Left from the net reached by G"
 e2e_keys Left
-wait_address "2:2/0" "Left again: the zones"
+e2e_wait_address "2:2/0" "Left again: the zones"
 expect "$(bar_row)" 2 "the bar on zone 2"
 # An address the index does not hold: a message, and the view stays.
 e2e_keys G
@@ -84,7 +75,7 @@ e2e_keys Enter
 e2e_wait_for "2:9999/1 is not in the nodelists." 10 || e2e_fail "no message for an address not held"
 e2e_keys Space
 e2e_wait_gone "is not in the nodelists" 10 || e2e_fail "the message did not close"
-wait_address "2:2/0" "the view after the message"
+e2e_wait_address "2:2/0" "the view after the message"
 
 # ---- / ------------------------------------------------------------------------
 
@@ -93,23 +84,23 @@ e2e_wait_for "Search every nodelist" 10 || e2e_fail "/ did not open the search b
 e2e_type "KRACHT"
 e2e_keys Enter
 e2e_wait_for "Search: KRACHT (3)" 10 || e2e_fail "the search results' title did not appear"
-wait_address "1:100/1" "the first result"
+e2e_wait_address "1:100/1" "the first result"
 expect "$(row_text 1)" "1:100/1   Olga Kracht  Node One" "result row 1"
 expect "$(row_text 2)" "2:281/0   Bernd Kracht Kiel Net   (NC281)" "result row 2"
 expect "$(row_text 3)" "2:281/100 Hans Hub     KRACHT Hub (Hub)" "result row 3"
 expect "$(row_text 4)" "" "after the last result"
 e2e_keys Down Down
-wait_address "2:281/100" "the hub among the results"
+e2e_wait_address "2:281/100" "the hub among the results"
 e2e_keys Right
-wait_address "2:281/100.0" "Right: the hub's net"
+e2e_wait_address "2:281/100.0" "Right: the hub's net"
 expect "$(bar_row)" 3 "the bar on the hub in its net"
 e2e_wait_gone "Search: KRACHT" 5 || e2e_fail "the search title stayed on the net"
 e2e_keys Left
-wait_address "2:281/100" "Left: back at the results"
+e2e_wait_address "2:281/100" "Left: back at the results"
 expect "$(bar_row)" 3 "the bar on the hub's result"
 e2e_wait_for "Search: KRACHT (3)" 5 || e2e_fail "the results' title did not come back"
 e2e_keys Left
-wait_address "2:2/0" "Left: back where the search began"
+e2e_wait_address "2:2/0" "Left: back where the search began"
 expect "$(bar_row)" 2 "the bar where it was before the search"
 e2e_wait_gone "Search: KRACHT" 5 || e2e_fail "the search title stayed on the zones"
 e2e_keys Escape
@@ -121,7 +112,7 @@ expect "$(e2e_exit_status 10)" 0 "the browser's exit status"
 e2e_keys C-l
 e2e_run "$orblex 2:280/1027.5"
 e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "orblex ADDRESS did not open the browser"
-wait_address "2:280/1027.5" "opened at a point"
+e2e_wait_address "2:280/1027.5" "opened at a point"
 expect "$(bar_row)" 3 "the bar on point 5"
 e2e_keys Escape
 expect "$(e2e_exit_status 10)" 0 "exit status of orblex ADDRESS"
@@ -138,7 +129,7 @@ rm -f "$E2E_DIR/picked"
 e2e_type "addr=\$($orblex --pick 2:281/2); printf '%s|%s\\n' \"\$?\" \"\$addr\" > '$E2E_DIR/picked'"
 e2e_keys Enter
 e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "--pick did not show the browser on the terminal"
-wait_address "2:281/2.0" "--pick at an address"
+e2e_wait_address "2:281/2.0" "--pick at an address"
 e2e_keys Enter
 waited=0
 until [ -s "$E2E_DIR/picked" ]; do
@@ -157,7 +148,7 @@ rm -f "$E2E_DIR/picked"
 e2e_type "addr=\$($orblex --pick); printf '%s|%s\\n' \"\$?\" \"\$addr\" > '$E2E_DIR/picked'"
 e2e_keys Enter
 e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "--pick did not open the second time"
-wait_address "1:1/0" "--pick at the zones"
+e2e_wait_address "1:1/0" "--pick at the zones"
 e2e_keys Escape
 waited=0
 until [ -s "$E2E_DIR/picked" ]; do
@@ -171,7 +162,7 @@ expect "$(cat "$E2E_DIR/picked")" "1|" "Esc in --pick"
 e2e_keys C-l
 e2e_run "$orblex --pick > '$E2E_DIR/out'"
 e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "--pick did not open for Ctrl-C"
-wait_address "1:1/0" "--pick before Ctrl-C"
+e2e_wait_address "1:1/0" "--pick before Ctrl-C"
 e2e_keys C-c
 expect "$(e2e_exit_status 10)" 255 "exit status of --pick after Ctrl-C"
 [ -s "$E2E_DIR/out" ] && e2e_fail "--pick wrote '$(cat "$E2E_DIR/out")' to its answer after Ctrl-C"
@@ -180,9 +171,9 @@ expect "$(e2e_exit_status 10)" 255 "exit status of --pick after Ctrl-C"
 e2e_keys C-l
 e2e_run "$orblex --pick > '$E2E_DIR/out'"
 e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "--pick into a file did not show the browser"
-wait_address "1:1/0" "--pick into a file"
+e2e_wait_address "1:1/0" "--pick into a file"
 e2e_keys Down
-wait_address "2:2/0" "zone 2"
+e2e_wait_address "2:2/0" "zone 2"
 e2e_keys Enter
 expect "$(e2e_exit_status 10)" 0 "exit status of --pick after Enter"
 expect "$(cat "$E2E_DIR/out")" "$(printf 'Erik Euro\t2:2/0')" "the picked zone in the file"

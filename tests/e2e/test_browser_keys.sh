@@ -29,52 +29,43 @@ printf '%s\r\n' \
 printf 'NODELIST %s\r\n' "$nodelist" > "$home/orblex.cfg"
 
 # The text of the address box, and of the key row on the bottom frame.
-address() { local l; l="$(e2e_line 5)"; l="${l:52:24}"; echo "${l%"${l##*[! ]}"}"; }
 key_row() { e2e_line 24; }
-wait_address() {
-    local tries=0
-    until [ "$(address)" = "$1" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 200 ] && e2e_fail "the address box shows '$(address)', expected '$1' ($2)"
-        sleep 0.05
-    done
-}
 
 e2e_run "ORBLEX_HOME='$home/' '$ORBLEX_BIN/orblex'"
 if e2e_wait_for "Totals" 20; then e2e_keys Space; fi
 e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "the browser did not open"
-wait_address "1:1/0" "the zone list"
+e2e_wait_address "1:1/0" "the zone list"
 key_row | grep -qF "F1 Help" || e2e_fail "the key row does not name F1"
 key_row | grep -qF "S Sort: by number" || e2e_fail "the key row does not say the list is sorted by number"
 key_row | grep -qF "0-9 Go to number" || e2e_fail "the key row does not name the digits"
 
 # ---- a number typed at each level -------------------------------------------
 e2e_type 2
-wait_address "2:2/0" "2 typed at the zones"
+e2e_wait_address "2:2/0" "2 typed at the zones"
 e2e_keys Right
 e2e_wait_for "(NC292)" 10 || e2e_fail "the nets of zone 2 did not appear"
 e2e_type 292
-wait_address "2:292/0" "292 typed at the nets"
+e2e_wait_address "2:292/0" "292 typed at the nets"
 e2e_keys Right
-wait_address "2:292/0.0" "the nodes of net 292"
+e2e_wait_address "2:292/0.0" "the nodes of net 292"
 e2e_type 854
-wait_address "2:292/854.0" "854 typed at the nodes"
+e2e_wait_address "2:292/854.0" "854 typed at the nodes"
 e2e_check '! e2e_capture | grep -qF "Go to address"' "typing a number opened the address box"
 
 # ---- S: by sysop, the bar still on node 854, now the first row ----------------
 e2e_keys S
 e2e_wait_for "S Sort: by sysop" 10 || e2e_fail "the key row does not say the list is sorted by sysop"
-wait_address "2:292/854.0" "the bar stays on node 854"
+e2e_wait_address "2:292/854.0" "the bar stays on node 854"
 e2e_line 6 | grep -qF "Aaron Glacier" || e2e_fail "node 854's sysop does not head the list sorted by sysop"
 
 # ---- after another key, a digit starts a new number ---------------------------
 e2e_type 1
-wait_address "2:292/1.0" "1 typed after S"
+e2e_wait_address "2:292/1.0" "1 typed after S"
 # No node's number begins with 15: the 5 is not taken, and Down goes on
 # from node 1 to the next sysop's, Hanna's hub 800.
 e2e_type 5
 e2e_keys Down
-wait_address "2:292/800.0" "Down after 1 and 5"
+e2e_wait_address "2:292/800.0" "Down after 1 and 5"
 
 # ---- F1 lists the digits -------------------------------------------------------
 e2e_keys F1

@@ -64,29 +64,20 @@ case "$node_line" in *,IBN,*|*,IBN) ;; *) e2e_fail "2:292/854 should carry IBN w
 
 # ---- to the node --------------------------------------------------------------
 
-address() { local l; l="$(e2e_line 5)"; l="${l:52:24}"; echo "${l%"${l##*[! ]}"}"; }
-wait_address() {
-    local tries=0
-    until [ "$(address)" = "$1" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 400 ] && e2e_fail "the address box shows '$(address)', expected '$1'"
-        sleep 0.05
-    done
-}
 
 e2e_run "ORBLEX_HOME='$home/' '$ORBLEX_BIN/orblex'"
 if e2e_wait_for "Totals" 60; then e2e_keys Space; fi
 e2e_wait_for "Morvane nodelist lookup" 30 || e2e_fail "the browser did not open"
-wait_address "1:1/0"
+e2e_wait_address "1:1/0"
 [ "$zone_index" -gt 1 ] && e2e_tmux send-keys -N $((zone_index - 1)) Down
-wait_address "2:2/0"
+e2e_wait_address "2:2/0"
 e2e_keys Right
-wait_address "2:2/0"
+e2e_wait_address "2:2/0"
 [ "$net_index" -gt 1 ] && e2e_tmux send-keys -N $((net_index - 1)) Down
-wait_address "2:292/0"
+e2e_wait_address "2:292/0"
 e2e_keys Right
 e2e_tmux send-keys -N $((node_index - 1)) Down
-wait_address "2:292/854.0"
+e2e_wait_address "2:292/854.0"
 
 # ---- the card -----------------------------------------------------------------
 
@@ -107,7 +98,7 @@ else
 fi
 e2e_keys Escape
 e2e_wait_gone "host of INA" 5 || e2e_fail "Esc did not close the card"
-wait_address "2:292/854.0"
+e2e_wait_address "2:292/854.0"
 
 # ---- the card across a change of size --------------------------------------
 # Opened on 132 x 50, then the terminal shrinks to 80 x 25: the card is laid
@@ -139,7 +130,7 @@ done
 e2e_line "$row" | grep -qF "Esc Close" || e2e_fail "the card's key help is not on its bottom frame"
 e2e_keys Escape
 e2e_wait_gone "Esc Close" 5 || e2e_fail "Esc did not close the card after the resize"
-wait_address "2:292/854.0"
+e2e_wait_address "2:292/854.0"
 
 # ---- the clipboard ------------------------------------------------------------
 

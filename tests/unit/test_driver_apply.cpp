@@ -11,6 +11,7 @@
 #include "nodelist/config.h"
 #include "nodelist/resolve.h"
 #include "tests/support/test_support.h"
+#include "tests/unit/test_driver_parse.h"
 #include "tests/unit/test_nodediff_support.h"
 #include "text/case_map.h"
 
@@ -22,13 +23,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // The command line and the command.
 
-CommandLine Parse(std::vector<std::string> words) {
-    words.insert(words.begin(), "orblex");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    return ParseCommandLine(static_cast<int>(words.size()), argv.data());
-}
 
 TEST(NodediffCommandLine, ApplyTakesTheDiffAndOneBase) {
     struct Case {

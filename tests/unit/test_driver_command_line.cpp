@@ -4,18 +4,11 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "tests/unit/test_driver_parse.h"
 
 using namespace orblex;
 
 namespace {
-
-CommandLine Parse(std::vector<std::string> words) {
-    words.insert(words.begin(), "orblex");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    return ParseCommandLine(static_cast<int>(words.size()), argv.data());
-}
 
 struct Case {
     const char* what;
