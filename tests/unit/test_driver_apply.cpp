@@ -23,7 +23,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // The command line and the command.
 
-
 TEST(NodediffCommandLine, ApplyTakesTheDiffAndOneBase) {
     struct Case {
         std::vector<std::string> words;
