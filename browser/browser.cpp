@@ -232,7 +232,7 @@ void ShowResults(Browser& b) {
     b.Level = SearchLevel;
     b.SearchReturnLevel = 0;
     SearchResults& results = *b.Search;
-    b.View.RowText = [&results](const BrowserEntry& e) { return ResultRowText(results, e); };
+    b.View.RowText = [&b, &results](const BrowserEntry& e) { return ResultRowText(results, e, b.View.Columns); };
     DrawSearchTitle(b);
     DrawPage(b.View);
 }
@@ -694,6 +694,7 @@ void Browse(const ConfigState& config, std::uint16_t StartZone, std::uint16_t St
     SessionGuard session;
     Browser b(config);
     b.View.List = &b.List;
+    b.View.Columns = [&b](const BrowserEntry& e) { return ReadEntryColumns(b.Config, e); };
     b.Scan.fileName = IndexFileName(config);
     b.Scan.blockBuffer = indexBlock.data();
     ClearEntryList(b.List);

@@ -79,7 +79,7 @@ RowColumns ListRowColumns(int screenCols, std::size_t lead) {
     c.Telephone = TelephoneText::Capacity;
     c.Location = grow(MinLocation, LocationText::Capacity);
     c.Sysop = grow(MinSysop, SysopText::Capacity);
-    c.System = grow(MinSystem, SystemText::Capacity);
+    c.System = grow(MinSystem, WideSystemText::Capacity);
     return c;
 }
 
@@ -89,18 +89,25 @@ void AddListColumn(Text& row, std::string_view text, std::size_t width) {
     for (std::size_t i = cut.size(); i < width; ++i) row += ' ';
 }
 
-void AddEntryColumns(Text& row, const BrowserEntry& entry, std::string_view tag, int screenCols, std::size_t lead) {
+void AddEntryColumns(Text& row, const BrowserEntry& entry, const std::function<EntryColumns(const BrowserEntry&)>& columns,
+                     std::string_view tag, int screenCols, std::size_t lead) {
     const RowColumns c = ListRowColumns(screenCols, lead);
     AddListColumn(row, entry.SysopName.view(), c.Sysop);
     if (!c.Wide) {
         AddListColumn(row, entry.SystemName.view(), c.System);
     } else {
+        EntryColumns wide;
+        if (columns) {
+            wide = columns(entry);
+        } else {
+            wide.System = entry.SystemName.view();
+        }
         row += " ";
-        AddListColumn(row, entry.SystemName.view(), c.System);
+        AddListColumn(row, wide.System.view(), c.System);
         row += " ";
-        AddListColumn(row, entry.Location.view(), c.Location);
+        AddListColumn(row, wide.Location.view(), c.Location);
         row += " ";
-        AddListColumn(row, entry.Telephone.view(), c.Telephone);
+        AddListColumn(row, wide.Telephone.view(), c.Telephone);
     }
     row += " ";
     row += tag;
@@ -109,7 +116,7 @@ void AddEntryColumns(Text& row, const BrowserEntry& entry, std::string_view tag,
 Text EntryRowText(const ListView& view, const BrowserEntry& entry) {
     Text row = " ";
     AddListColumn(row, IntToStr(entry.Number).view(), 6);
-    AddEntryColumns(row, entry, EntryTag(view, entry).view(), Video().ScreenCols, 6);
+    AddEntryColumns(row, entry, view.Columns, EntryTag(view, entry).view(), Video().ScreenCols, 6);
     return row;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "catalog/details.h"
 #include "catalog/levels.h"
 #include "catalog/sort.h"
 #include "text/bounded_text.h"
@@ -23,6 +24,9 @@ struct ListView {
     // The text of a row on a level that lays out its own rows (the search
     // results); unset, EntryRowText.
     std::function<Text(const BrowserEntry&)> RowText;
+    // What a wide row shows beside the names (the browser reads it from the
+    // entry's line, ReadEntryColumns); unset, the entry's own names alone.
+    std::function<EntryColumns(const BrowserEntry&)> Columns;
 };
 
 // The columns of a list row. Below WideListScreen columns a row is the
@@ -31,7 +35,7 @@ struct ListView {
 // the kind's tag. From WideListScreen columns on, where the room is there,
 // the row also shows the location and the telephone, each column cut to
 // its width and a blank after it, the tag last: the location grows first
-// (to what an entry keeps of it), then the sysop and then the system name.
+// (to its widest column), then the sysop and then the system name.
 constexpr int WideListScreen = 100;
 constexpr std::size_t ListTagWidth = 9;   // "(NC65535)"
 struct RowColumns {
@@ -58,9 +62,10 @@ BoundedText<10> EntryTag(const ListView& view, const BrowserEntry& entry);
 // The text cut or blank-filled to the width.
 void AddListColumn(Text& row, std::string_view text, std::size_t width);
 // A row's columns after its lead column, for a screen of the given width:
-// the names (and on a wide screen the location and the telephone), a
-// blank and the tag.
-void AddEntryColumns(Text& row, const BrowserEntry& entry, std::string_view tag, int screenCols, std::size_t lead);
+// the names (and on a wide screen the location and the telephone, from
+// `columns`, asked only then), a blank and the tag.
+void AddEntryColumns(Text& row, const BrowserEntry& entry, const std::function<EntryColumns(const BrowserEntry&)>& columns,
+                     std::string_view tag, int screenCols, std::size_t lead);
 void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumber);
 void DrawBar(ListView& view);
 void DrawPage(ListView& view);

@@ -112,14 +112,15 @@ BoundedText<50> ResultAddress(const SearchResults& results, const BrowserEntry& 
     return f != nullptr ? BoundedText<50>(FormatAddress(f->Address)) : BoundedText<50>();
 }
 
-Text ResultRowText(const SearchResults& results, const BrowserEntry& entry) {
+Text ResultRowText(const SearchResults& results, const BrowserEntry& entry,
+                   const std::function<EntryColumns(const BrowserEntry&)>& columns) {
     static const ListView view;
     Text row = " ";
     AddListColumn(row, ResultAddress(results, entry).view(), results.AddressWidth);
     // A screen wide enough lays the row out as the other levels do, the
     // address in place of the number.
     if (ListRowColumns(Video().ScreenCols, results.AddressWidth).Wide) {
-        AddEntryColumns(row, entry, EntryTag(view, entry).view(), Video().ScreenCols, results.AddressWidth);
+        AddEntryColumns(row, entry, columns, EntryTag(view, entry).view(), Video().ScreenCols, results.AddressWidth);
         return row;
     }
     AddListColumn(row, entry.SysopName.view(), results.SysopWidth);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "catalog/details.h"
 #include "catalog/levels.h"
 #include "catalog/search.h"
 #include "text/bounded_text.h"
@@ -39,8 +41,11 @@ const FoundEntry* ResultOf(const SearchResults& results, const BrowserEntry& ent
 // zone:net/node, with ".point" when there is one.
 BoundedText<50> ResultAddress(const SearchResults& results, const BrowserEntry& entry);
 // A blank, the address, the sysop and system names and, after a blank,
-// the kind's tag.
-Text ResultRowText(const SearchResults& results, const BrowserEntry& entry);
+// the kind's tag; on a wide screen the row of the other levels, the
+// address in place of the number (its location and telephone from
+// `columns`).
+Text ResultRowText(const SearchResults& results, const BrowserEntry& entry,
+                   const std::function<EntryColumns(const BrowserEntry&)>& columns = {});
 // Sorts the level in the mode of S: 1 by address (zone, net, node, point),
 // 2 by sysop name, 3 by system name, as SortList sorts names; entries of
 // equal keys keep their order.

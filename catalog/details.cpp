@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "catalog/countries.h"
+#include "catalog/search.h"
+#include "platform/mapped_file.h"
 #include "text/strings.h"
 
 namespace orblex {
@@ -84,6 +86,44 @@ BoundedText<40> TelephoneCountry(std::string_view telephone) {
     std::size_t slash = country.view().find('/');
     if (slash != std::string_view::npos) country.cut(slash);
     return country;
+}
+
+namespace {
+// The field cut to the text's capacity, "_" as blanks.
+template <std::size_t N>
+void AssignBlanked(BoundedText<N>& text, std::string_view field) {
+    text = field.substr(0, N);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '_') text[i] = ' ';
+}
+}  // namespace
+
+EntryColumns ReadEntryColumns(const ConfigState& config, const BrowserEntry& entry) {
+    EntryColumns columns;
+    columns.System = entry.SystemName.view();
+    if (entry.LineOffset < 0 || entry.LineMismatch) return columns;
+    MappedFile own;
+    std::string_view bytes = SessionNodelistBytes(config, entry.FileNumber);
+    if (bytes.empty() && !Loader().Session.Active) {
+        std::string problem;
+        if (!own.Open(SessionNodelistName(config, entry.FileNumber), problem)) return columns;
+        bytes = own.Bytes();
+    }
+    std::string_view line = LineAt(bytes, entry.LineOffset);
+    if (line.empty()) return columns;
+    // Fields 3 (system), 4 (location) and 6 (telephone).
+    std::string_view field[7];
+    std::size_t start = 0;
+    for (unsigned n = 1; n <= 6; ++n) {
+        std::size_t end = line.find(',', start);
+        field[n] = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (entry.SystemName.size() == SystemText::Capacity) AssignBlanked(columns.System, field[3]);
+    AssignBlanked(columns.Location, field[4]);
+    columns.Telephone = field[6].substr(0, TelephoneText::Capacity);
+    return columns;
 }
 
 bool ReadEntryDetails(const ConfigState& config, const BrowserEntry& entry, std::size_t width, EntryDetails& details) {

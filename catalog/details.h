@@ -36,6 +36,24 @@ struct EntryDetails {
     Text Speed;
     Text Flags;
 };
+// What a wide list row shows of an entry beyond the names the entry keeps:
+// the system name at its widest, the location ("_" as blanks) and the
+// telephone, cut to their widest columns. The capacities are those widths.
+using WideSystemText = BoundedText<34>;
+using LocationText = BoundedText<24>;
+using TelephoneText = BoundedText<16>;
+struct EntryColumns {
+    WideSystemText System;
+    LocationText Location;
+    TelephoneText Telephone;
+};
+// The columns of the entry, from its line in the session's mapping of its
+// nodelist (SessionNodelistBytes; outside a session the file is mapped
+// for the call). The system name is the entry's own unless it filled its
+// 28 characters, when the line gives the rest; an entry without a line of
+// its own (a zone 0 entry, a line the index no longer names) or whose
+// nodelist cannot be read has its own system name and nothing else.
+EntryColumns ReadEntryColumns(const ConfigState& config, const BrowserEntry& entry);
 // Reads the entry's line again into `details`. False when the nodelist
 // cannot be opened (the rows are then empty).
 bool ReadEntryDetails(const ConfigState& config, const BrowserEntry& entry, std::size_t width, EntryDetails& details);

@@ -182,15 +182,15 @@ struct Keyword {
 };
 
 
-// Fields 1 to 6 of a line, found in one pass.
+// Fields 1 to 5 of a line, found in one pass.
 struct FirstFields {
-    std::string_view Field[7];   // [1] to [6]; missing ones empty
+    std::string_view Field[6];   // [1] to [5]; missing ones empty
 };
 
 FirstFields FieldsOf(std::string_view line) {
     FirstFields f;
     std::size_t start = 0;
-    for (unsigned n = 1; n <= 6; ++n) {
+    for (unsigned n = 1; n <= 5; ++n) {
         std::size_t end = line.find(',', start);
         if (end == std::string_view::npos) {
             f.Field[n] = line.substr(start);
@@ -222,12 +222,10 @@ void AssignName(BoundedText<N>& name, std::string_view field) {
     for (std::size_t i = 0; i < n; ++i) name.chars[i] = field[i] == '_' ? ' ' : field[i];
 }
 
-// The names, the location and the telephone from the line's fields.
+// The names from the line's fields.
 void FillEntryFields(BrowserEntry& entry, const FirstFields& fields) {
     AssignName(entry.SysopName, fields.Field[5]);
     AssignName(entry.SystemName, fields.Field[3]);
-    AssignName(entry.Location, fields.Field[4]);
-    entry.Telephone = fields.Field[6];
 }
 }  // namespace
 
@@ -237,6 +235,22 @@ void BeginNodelistSession() {
 }
 
 void EndNodelistSession() { Loader().Session = NodelistSession{}; }
+
+std::string_view SessionNodelistBytes(const ConfigState& config, std::uint8_t fileNumber) {
+    NodelistSession& session = Loader().Session;
+    if (!session.Active || !KnownNodelist(config, fileNumber)) return {};
+    if (session.Mapped.size() <= fileNumber) {
+        session.Mapped.resize(fileNumber + 1u);
+        session.MapTried.resize(fileNumber + 1u, false);
+    }
+    if (!session.MapTried[fileNumber]) {
+        session.MapTried[fileNumber] = true;
+        std::string problem;
+        if (!session.Mapped[fileNumber].Open(SessionNodelistName(config, fileNumber), problem))
+            session.Mapped[fileNumber].Close();
+    }
+    return session.Mapped[fileNumber].Bytes();
+}
 
 std::string SessionNodelistName(const ConfigState& config, std::uint8_t fileNumber) {
     if (!Loader().Session.Active || !KnownNodelist(config, fileNumber)) return ResolveCounted(config, fileNumber);

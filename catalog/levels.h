@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "catalog/index_scan.h"
+#include "platform/mapped_file.h"
 #include "catalog/kinds.h"
 #include "text/bounded_text.h"
 
@@ -25,15 +26,14 @@ namespace orblex {
 
 struct ConfigState;
 
-// What an entry keeps of its line's names, location and telephone: as
-// much as the list's widest columns show (the details and the card read
-// the line whole). The capacities are the columns' widths.
+// What an entry keeps of its line's names: what a level needs to list and
+// sort its entries (a wide row reads the rest from the line, see
+// catalog/details ReadEntryColumns, so that a level of many nodes loads
+// as fast as ever). The capacities are the names' columns on an 80-column
+// screen.
 using SysopText = BoundedText<33>;
-using SystemText = BoundedText<34>;
-using LocationText = BoundedText<24>;
-using TelephoneText = BoundedText<16>;
+using SystemText = BoundedText<28>;
 
-// Members by size, so that no padding falls between them.
 struct BrowserEntry {
     std::int32_t LineOffset = 0;
     std::uint16_t Number = 0;
@@ -51,8 +51,6 @@ struct BrowserEntry {
     bool LineMismatch = false;
     SysopText SysopName;
     SystemText SystemName;
-    LocationText Location;       // field 4, "_" as blanks
-    TelephoneText Telephone;     // field 6
 };
 
 // The list block that the memory budget counts: the 800 entries of 75
@@ -85,6 +83,10 @@ struct NodelistSession {
     bool Active = false;
     bool Resolved[MaxFileNumber + 1] = {};
     std::string Names[MaxFileNumber + 1];
+    // Each nodelist mapped once, when a wide row first reads a line of it
+    // (SessionNodelistBytes); by file number, grown as needed.
+    std::vector<MappedFile> Mapped;
+    std::vector<bool> MapTried;
 };
 
 // The loaders' state; the member initialisers are the start state.
@@ -144,6 +146,10 @@ bool LineMatchesRecord(std::string_view line, const IndexRecord& record);
 // names (after a compile).
 void BeginNodelistSession();
 void EndNodelistSession();
+// The bytes of a configured nodelist as the session maps it (mapped once,
+// from the file SessionNodelistName names); empty when it cannot be read
+// or no session runs.
+std::string_view SessionNodelistBytes(const ConfigState& config, std::uint8_t fileNumber);
 // The file a configured nodelist resolves to, in the session when one runs.
 std::string SessionNodelistName(const ConfigState& config, std::uint8_t fileNumber);
 

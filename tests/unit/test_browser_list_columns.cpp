@@ -1,7 +1,7 @@
 // The list's columns by the screen's width: below 100 columns the rows of
 // an 80-column screen; from 100 on also the location and the telephone,
-// read with the names when a level is loaded; the search results' rows
-// the same way, their address in place of the number.
+// read from the entry's line when its row is drawn; the search results'
+// rows the same way, their address in place of the number.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "browser/list_view.h"
 #include "browser/search_level.h"
-#include "catalog/sort.h"
+#include "catalog/details.h"
 #include "tests/unit/test_browser_fixture.h"
 
 using namespace orblex;
@@ -22,46 +22,65 @@ std::string Pad(std::string text, std::size_t width) {
     return text;
 }
 
-// Sysop, system, location and telephone each longer than the narrowest
-// column they get.
-BrowserEntry WideHub() {
+// A nodelist whose hub has a sysop, system, location and telephone each
+// longer than the narrowest column they get, whose net has a telephone
+// longer than its widest column, and a hub that a search finds.
+const std::vector<std::string> WideLines = {
+    ";A Test Nodelist for Friday, May 2, 2014 -- Day number 122 : 00000",
+    "Hub,65535,The_Very_Long_Name_Of_A_System!,Frankfurt_am_Main,Maximilian_Sommerfeldt_Jr,49-69-5550123,9600,CM",
+    "Host,65535,Net_Host,Big_City,Host_Sysop,1-555-0100-12345678,9600,CM",
+    "Hub,101,Elbe_Box,Hamburg,Ida_Elbe,49-40-5550003,33600,V34",   // a search result's
+};
+
+// The entry of line n (1-based) of WideLines, as a level loads it.
+BrowserEntry EntryOfLine(std::size_t n, EntryKind kind) {
+    std::int32_t offset = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) offset += static_cast<std::int32_t>(WideLines[i].size() + 2);
     BrowserEntry e;
     e.Number = 65535;
-    e.Kind = EntryKind::Hub;
-    e.SysopName = "Maximilian Sommerfeldt Jr";            // 25
-    e.SystemName = "The Very Long Name Of A System!";     // 31
-    e.Location = "Frankfurt am Main";                     // 17
-    e.Telephone = "49-69-5550123";
+    e.Kind = kind;
+    e.FileNumber = 1;
+    e.LineOffset = offset;
+    FillEntryNames(e, WideLines[n - 1]);
     return e;
 }
 
 class ListColumns : public ::testing::Test {
 protected:
+    Home home{"list-columns"};
     ListStore store;
     ListView view;
 
+    void SetUp() override { home.AddNodelist(Lines(WideLines)); }
+    // The entries drawn on a screen of the given width, their wide columns
+    // read from their lines as the browser reads them.
     void Show(int cols, const std::vector<BrowserEntry>& entries) {
         StartScreen(cols, 25);
+        Configure();
         OpenWindow(1, 1, Video().ScreenCols, Video().ScreenRows, 27, 23, 1, 0, 23, " Morvane nodelist lookup ");
         view.List = &store.list;
         view.PageSize = static_cast<std::uint8_t>(Video().ScreenRows - 7);
+        view.Columns = [](const BrowserEntry& e) { return ReadEntryColumns(Config(), e); };
         ClearEntryList(store.list);
         for (std::size_t i = 0; i < entries.size(); ++i) store.list[static_cast<std::uint32_t>(i + 1)] = entries[i];
         store.list.Count = static_cast<std::uint32_t>(entries.size());
         DrawPage(view);
     }
     void TearDown() override { StopScreen(); }
+    // The home's nodelist configured again (a stopped screen gave the start
+    // state back).
+    void Configure() {
+        Config().ProgramDir = home.dir;
+        Config().NodelistConfig.NodelistCount = 1;
+        Config().NodelistConfig.NodelistSpecs[1] = home.NodelistPath(1);
+    }
 };
 
 TEST_F(ListColumns, TheRowAt80To132Columns) {
-    const BrowserEntry hub = WideHub();
-    BrowserEntry net;
-    net.Number = 65535;
-    net.Kind = EntryKind::Net;
-    net.SysopName = "Host Sysop";
-    net.SystemName = "Net Host";
-    net.Location = "Big City";
-    net.Telephone = "1-555-0100-12345678";   // longer than the 16 an entry keeps
+    const BrowserEntry hub = EntryOfLine(2, EntryKind::Hub);
+    const BrowserEntry net = EntryOfLine(3, EntryKind::Net);
+    const std::string longSystem = "The Very Long Name Of A System!";   // 31: an entry keeps 28
+    ASSERT_EQ(hub.SystemName.str(), longSystem.substr(0, 28));
     const std::string narrowHub =
         " 65535 " + Pad(hub.SysopName.str(), 33) + Pad(hub.SystemName.str(), 28) + " (Hub)";
     const std::string narrowNet = " 65535 " + Pad("Host Sysop", 33) + Pad("Net Host", 28) + " (NC65535)";
@@ -82,7 +101,8 @@ TEST_F(ListColumns, TheRowAt80To132Columns) {
         {110, " 65535 " + Pad(hub.SysopName.str(), 20) + " " + Pad(hub.SystemName.str(), 28) + " " +
                   Pad("Frankfurt am Main", 24) + " " + Pad("49-69-5550123", 16) + " (Hub)",
          ""},
-        {132, " 65535 " + Pad(hub.SysopName.str(), 33) + " " + Pad(hub.SystemName.str(), 34) + " " +
+        // The whole system name, read from the line.
+        {132, " 65535 " + Pad(hub.SysopName.str(), 33) + " " + Pad(longSystem, 34) + " " +
                   Pad("Frankfurt am Main", 24) + " " + Pad("49-69-5550123", 16) + " (Hub)",
          " 65535 " + Pad("Host Sysop", 33) + " " + Pad("Net Host", 34) + " " + Pad("Big City", 24) + " " +
              "1-555-0100-12345" + " (NC65535)"},
@@ -110,7 +130,7 @@ TEST_F(ListColumns, EveryWidthFromTheWideOnFitsItsRowAndNeverNarrowsAColumn) {
             << cols;
         EXPECT_GE(c.System, 28u) << "never narrower than on 80 columns, " << cols;
         EXPECT_TRUE(c.Sysop >= last.Sysop && c.System >= last.System && c.Location >= last.Location) << cols;
-        EXPECT_LE(c.System, SystemText::Capacity);
+        EXPECT_LE(c.System, WideSystemText::Capacity);
         EXPECT_LE(c.Location, LocationText::Capacity);
         last = c;
     }
@@ -124,7 +144,9 @@ protected:
     void TearDown() override { StopScreen(); }
 };
 
-TEST_F(LoadedColumns, EveryLevelKeepsTheLocationAndTheTelephoneOfItsLines) {
+// The wide columns of every level's entries come from their lines, in a
+// session (its mapping of each nodelist) and outside one alike.
+TEST_F(LoadedColumns, EveryLevelReadsTheLocationAndTheTelephoneOfItsLines) {
     Home home("list-columns-load");
     home.AddNodelist(Lines({
         "Zone,2,Europe,Zone_Town,Zed,49-30-000000,9600,CM",
@@ -135,31 +157,41 @@ TEST_F(LoadedColumns, EveryLevelKeepsTheLocationAndTheTelephoneOfItsLines) {
         ",3,Two_Fields",
     }));
     home.WriteIndex();
-    ListStore s;
-    LoadZones(Config(), s.list, s.scan);
-    ASSERT_EQ(s.list.Count, 1u);
-    EXPECT_EQ(s.list[1].Location.str(), "Zone Town");
-    EXPECT_EQ(s.list[1].Telephone.str(), "49-30-000000");
-    LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
-    ASSERT_EQ(s.list.Count, 3u);
-    EXPECT_EQ(s.list[2].Location.str(), "Region Town");
-    EXPECT_EQ(s.list[3].Telephone.str(), "49-40-5550000");
-    LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
-    ASSERT_EQ(s.list.Count, 4u);
-    struct Case {
-        std::uint32_t index;
-        const char* location;
-        const char* telephone;
-    } cases[] = {
-        {1, "Hamburg", "49-40-5550000"},
-        // Cut to what an entry keeps, "_" as blanks.
-        {2, "Bad Oldesloe an der Trav", "49-4531-555000-0"},
-        {3, "", ""},
-        {4, "", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(s.list[c.index].Location.str(), c.location) << c.index;
-        EXPECT_EQ(s.list[c.index].Telephone.str(), c.telephone) << c.index;
+    for (bool session : {false, true}) {
+        SCOPED_TRACE(session ? "in a session" : "outside a session");
+        if (session) BeginNodelistSession();
+        ListStore s;
+        auto columns = [&](std::uint32_t i) { return ReadEntryColumns(Config(), s.list[i]); };
+        LoadZones(Config(), s.list, s.scan);
+        ASSERT_EQ(s.list.Count, 1u);
+        EXPECT_EQ(columns(1).Location.str(), "Zone Town");
+        EXPECT_EQ(columns(1).Telephone.str(), "49-30-000000");
+        LoadNetsOfZone(Config(), s.list, s.scan, 2, 0);
+        ASSERT_EQ(s.list.Count, 3u);
+        EXPECT_EQ(columns(2).Location.str(), "Region Town");
+        EXPECT_EQ(columns(3).Telephone.str(), "49-40-5550000");
+        LoadNodesOfNet(Config(), s.list, s.scan, 2, 280, 0);
+        ASSERT_EQ(s.list.Count, 4u);
+        struct Case {
+            std::uint32_t index;
+            const char* location;
+            const char* telephone;
+        } cases[] = {
+            {1, "Hamburg", "49-40-5550000"},
+            // Cut to the widest columns, "_" as blanks.
+            {2, "Bad Oldesloe an der Trav", "49-4531-555000-0"},
+            {3, "", ""},
+            {4, "", ""},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(columns(c.index).Location.str(), c.location) << c.index;
+            EXPECT_EQ(columns(c.index).Telephone.str(), c.telephone) << c.index;
+            EXPECT_EQ(columns(c.index).System.str(), s.list[c.index].SystemName.str()) << c.index;
+        }
+        // An entry the index no longer names shows nothing of its line.
+        s.list[2].LineMismatch = true;
+        EXPECT_EQ(columns(2).Location.str(), "");
+        if (session) EndNodelistSession();
     }
 }
 
@@ -168,6 +200,7 @@ TEST_F(ListColumns, SearchResultsTakeTheWideRowWhereItFits) {
     found.Address = NodeAddress{2, 280, 101, 0};
     found.Kind = EntryKind::Hub;
     found.FileNumber = 1;
+    found.LineOffset = static_cast<std::int32_t>(WideLines[0].size() + 2 + WideLines[1].size() + 2 + WideLines[2].size() + 2);
     found.Line = "Hub,101,Elbe_Box,Hamburg,Ida_Elbe,49-40-5550003,33600,V34";
     EntryList list;
     SearchResults results = MakeSearchResults("elbe", {found}, list);
@@ -186,23 +219,12 @@ TEST_F(ListColumns, SearchResultsTakeTheWideRowWhereItFits) {
     };
     for (const Case& c : cases) {
         StartScreen(c.cols, 25);
-        EXPECT_EQ(ResultRowText(results, list[1]).str(), c.row) << c.cols << " columns";
+        Configure();
+        EXPECT_EQ(ResultRowText(results, list[1], [](const BrowserEntry& e) { return ReadEntryColumns(Config(), e); }).str(),
+                  c.row)
+            << c.cols << " columns";
         StopScreen();
     }
-}
-
-TEST(ListColumnsSort, TheSystemNameSortsOnEveryByteAnEntryKeeps) {
-    // Two names alike in their first 33 bytes, "B" before "A" in the list.
-    const std::string common(33, 'S');
-    EntryList list;
-    list[1].SystemName = common + "B";
-    list[1].Number = 1;
-    list[2].SystemName = common + "A";
-    list[2].Number = 2;
-    list.Count = 2;
-    SortList(list, 3, 1, 2);
-    EXPECT_EQ(list[1].Number, 2);
-    EXPECT_EQ(list[2].Number, 1);
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(Loaders, NamesShowBlanksForUnderscoresAndAreCutToTheirWidths) {
     };
     const Case cases[] = {
         {",1,Main_Street_BBS,Place,Joe_Sysop,1-2-3,9600,", "Joe Sysop", "Main Street BBS"},
-        {",1,A_system_name_of_forty_characters_long!,P,S,,,", "S", "A system name of forty characters "},
+        {",1,A_system_name_of_forty_characters_long!,P,S,,,", "S", "A system name of forty chara"},
         {",1,Sys,P,A_sysop_name_that_runs_past_thirty-three,,,", "A sysop name that runs past thirt", "Sys"},
         {",1,Sys", "", "Sys"},
         {"", "", ""},
