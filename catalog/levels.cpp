@@ -417,7 +417,8 @@ void LoadNodesOfNet(const ConfigState& config, EntryList& list, IndexScan& scan,
             break;
         }
         // With a file number, only that nodelist's records count, as at
-        // the net level: its nets before its first zone are those of zone 0.
+        // the net level: its nets before its first zone are those of its
+        // configured zone (zone 0 without one).
         if (fileNumber != 0 && fileNumber != record.file) continue;
         UpdateContext(context, record);
         // Only a zone, region or net line can begin a net; a record of any

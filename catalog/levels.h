@@ -44,8 +44,9 @@ struct BrowserEntry {
     std::uint16_t BossNode = 0;
     // The zone of the boss address, 0 when the address leaves it out (the
     // zone of the level then holds). A pointlist has no zone lines: its
-    // Boss lines are the nets of a zone 0, and only their own zone gives
-    // the points their addresses.
+    // Boss lines are the nets of its configured zone (zone 0 without
+    // one), and a Boss line's own zone, when it gives one, gives the
+    // points their addresses.
     std::uint16_t BossZone = 0;
     std::uint8_t FileNumber = 0;
     EntryKind Kind = EntryKind::Node;

@@ -19,7 +19,7 @@ namespace orblex {
 struct FoundEntry {
     NodeAddress Address;          // zone, net, node and point of the entry
     EntryKind Kind = EntryKind::Node;   // the kind the browser gives the line
-    std::uint8_t FileNumber = 0;  // 1..8, the configured nodelist
+    std::uint8_t FileNumber = 0;  // 1..255, the configured nodelist
     std::int32_t LineOffset = 0;  // byte offset of the line's first character
     std::uint32_t LineNumber = 0; // 1-based line number in that file
     std::string Line;             // the whole line, without its line end
