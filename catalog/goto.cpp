@@ -53,7 +53,7 @@ bool PlaceOfEntry(const FoundEntry& entry, bool zoneLevel, const std::vector<Con
 }
 
 bool PlaceOfFoundEntry(const ConfigState& config, const FoundEntry& entry, bool zoneLevel, BrowserPlace& place) {
-    return PlaceOfEntry(entry, zoneLevel, RecordsOfNodelist(ReadIndexRecords(config), entry.FileNumber), place);
+    return PlaceOfEntry(entry, zoneLevel, RecordsOfNodelist(config, ReadIndexRecords(config), entry.FileNumber), place);
 }
 
 GotoAnswer ResolveGoto(const ConfigState& config, std::string_view text, const GotoContext& context) {

@@ -17,7 +17,7 @@ struct BrowserPlace {
     std::uint8_t Level = 2;          // 2 the regions and nets of a zone, 3 the nodes of a net
     std::uint16_t Zone = 0;
     std::uint8_t FileNumber = 0;     // the nodelist the level comes from
-    std::int32_t ZoneOffset = -1;    // the zone's line; -1 for zone 0, which has none
+    std::int32_t ZoneOffset = -1;    // the zone's line; -1 for a zone without one (a list's records before its first zone)
     std::uint16_t Net = 0;           // level 3: the net and its line
     std::int32_t NetOffset = 0;
     std::int32_t EntryOffset = 0;    // the line of the entry under the bar

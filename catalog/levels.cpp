@@ -47,16 +47,17 @@ struct NodelistReaders {
         TextFile File;
     };
     const ConfigState& Config;
-    Reader Files[MaxFileNumber + 1];
+    std::vector<Reader> Files;   // [1] to [NodelistCount]
     std::uint32_t BufferSize;
 
-    NodelistReaders(const ConfigState& config, std::uint32_t bufferSize) : Config(config), BufferSize(bufferSize) {}
+    NodelistReaders(const ConfigState& config, std::uint32_t bufferSize)
+        : Config(config), Files(config.NodelistConfig.NodelistCount + 1u), BufferSize(bufferSize) {}
     NodelistReaders(const NodelistReaders&) = delete;
     NodelistReaders& operator=(const NodelistReaders&) = delete;
 
     // The nodelist open for reading, or nullptr when it cannot be opened.
     TextFile* Get(std::uint8_t fileNumber) {
-        if (!KnownNodelist(Config, fileNumber)) return nullptr;
+        if (!KnownNodelist(Config, fileNumber) || fileNumber >= Files.size()) return nullptr;
         Reader& r = Files[fileNumber];
         if (!r.Tried) {
             r.Tried = true;
@@ -99,14 +100,16 @@ struct NodelistReaders {
 
 // The context of a pass: which nodelist the last record came from, so
 // that each nodelist's records before its first zone record count under
-// zone 0.
+// its configured zone (zone 0 without one).
 struct ScanContext {
+    const NodelistConfigRecord* Lists = nullptr;
     bool Started = false;
     std::uint8_t File = 0;
 };
 
-void StartContext(ScanContext& c) {
+void StartContext(ScanContext& c, const ConfigState& config) {
     c = ScanContext{};
+    c.Lists = &config.NodelistConfig;
     Loader().ScanZone = 0;
     Loader().ScanNet = 0;
 }
@@ -116,7 +119,7 @@ void UpdateContext(ScanContext& c, const IndexRecord& record) {
     if (!c.Started || c.File != record.file) {
         c.Started = true;
         c.File = record.file;
-        Loader().ScanZone = 0;
+        Loader().ScanZone = ConfiguredZone(*c.Lists, record.file);
         Loader().ScanNet = 0;
     }
     if (record.kind == IndexKind::Zone) {
@@ -338,11 +341,12 @@ void LoadZones(const ConfigState& config, EntryList& list, IndexScan& scan) {
     if (!OpenIndexScan(scan)) return;
     ClearEntryList(list);
     ScanContext context;
-    StartContext(context);
+    StartContext(context, config);
     NodelistReaders readers(config, ZoneBufferSize);
     // The nodelists whose regions or nets stand before their first zone:
-    // those are reached through one zone 0 entry each, named after the
-    // nodelist's file.
+    // those are reached through one entry each, named after the
+    // nodelist's file, of the zone its NODELIST line gives (zone 0
+    // without one).
     bool zoneSeen[256] = {};
     bool zoneZeroListed[256] = {};
     Text line;
@@ -357,7 +361,7 @@ void LoadZones(const ConfigState& config, EntryList& list, IndexScan& scan) {
             entry.Kind = EntryKind::Zone;
             entry.LineOffset = -1;   // no line of its own
             entry.FileNumber = record.file;
-            entry.Number = 0;
+            entry.Number = ConfiguredZone(config.NodelistConfig, record.file);
             if (KnownNodelist(config, record.file)) {
                 entry.SystemName = FileNamePart(SessionNodelistName(config, record.file));
             }
@@ -375,7 +379,7 @@ void LoadNetsOfZone(const ConfigState& config, EntryList& list, IndexScan& scan,
                     std::uint8_t fileNumber, const LoadProgress& progress) {
     if (!OpenIndexScan(scan)) return;
     ScanContext context;
-    StartContext(context);
+    StartContext(context, config);
     bool messageShown = false;
     ClearEntryList(list);
     // Room at once for as many entries as the index has records (a bound:
@@ -414,7 +418,7 @@ void LoadNodesOfNet(const ConfigState& config, EntryList& list, IndexScan& scan,
     if (!OpenIndexScan(scan)) return;
     ClearEntryList(list);
     ScanContext context;
-    StartContext(context);
+    StartContext(context, config);
     bool found = false;
     IndexRecord start;
     std::int64_t span = -1;   // bytes from the net's line to the next record's, when the index has one
@@ -427,7 +431,8 @@ void LoadNodesOfNet(const ConfigState& config, EntryList& list, IndexScan& scan,
             break;
         }
         // With a file number, only that nodelist's records count, as at
-        // the net level: its nets before its first zone are those of zone 0.
+        // the net level: its nets before its first zone are those of its
+        // configured zone (zone 0 without one).
         if (fileNumber != 0 && fileNumber != record.file) continue;
         UpdateContext(context, record);
         // Only a zone, region or net line can begin a net; a record of any

@@ -4,10 +4,12 @@
 // through one buffered reader per nodelist and load, and a zone, region or
 // net line is taken only when it is the line its record names.
 //
-// The scan context starts at zone 0 with each nodelist: regions and nets
-// that a nodelist lists before its first zone (FidoNet before 1987, a
-// regional segment, a pointlist's Boss lines) are the nets of zone 0,
-// reached through one zone 0 entry per such nodelist at the zone level.
+// The scan context starts each nodelist at the zone its NODELIST line
+// gives (zone=), zone 0 without one: regions and nets that a nodelist
+// lists before its first zone (FidoNet before 1987, a regional segment, a
+// pointlist's Boss lines) are the nets of that zone, reached through one
+// entry of that zone per such nodelist at the zone level, named after its
+// file.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "catalog/index_scan.h"
 #include "platform/mapped_file.h"
 #include "catalog/kinds.h"
+#include "nodelist/config.h"
 #include "text/bounded_text.h"
 
 namespace orblex {
@@ -41,8 +44,9 @@ struct BrowserEntry {
     std::uint16_t BossNode = 0;
     // The zone of the boss address, 0 when the address leaves it out (the
     // zone of the level then holds). A pointlist has no zone lines: its
-    // Boss lines are the nets of a zone 0, and only their own zone gives
-    // the points their addresses.
+    // Boss lines are the nets of its configured zone (zone 0 without
+    // one), and a Boss line's own zone, when it gives one, gives the
+    // points their addresses.
     std::uint16_t BossZone = 0;
     std::uint8_t FileNumber = 0;
     EntryKind Kind = EntryKind::Node;
@@ -76,7 +80,8 @@ struct EntryList {
     }
 };
 
-constexpr std::uint8_t MaxFileNumber = 8;
+// The file byte of an index record: 1 to the most NODELIST lines.
+constexpr std::uint8_t MaxFileNumber = MaxNodelists;
 
 // The nodelists resolved in a browser session (see BeginNodelistSession).
 struct NodelistSession {
@@ -102,9 +107,10 @@ struct LoaderState {
 extern LoaderState TheLoader;
 inline LoaderState& Loader() { return TheLoader; }
 
-// Every zone, in index order, and a zone 0 entry (its system name the
-// nodelist's file name, no line of its own: offset -1) where a nodelist's
-// first region or net comes before its first zone.
+// Every zone, in index order, and an entry of the nodelist's configured
+// zone, zone 0 without one (its system name the nodelist's file name, no
+// line of its own: offset -1), where a nodelist's first region or net
+// comes before its first zone.
 // Every loader reads the nodelists of the configuration it is given.
 void LoadZones(const ConfigState& config, EntryList& list, IndexScan& scan);
 // What a long load tells its caller: Begin with a line that says what is

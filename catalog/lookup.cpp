@@ -56,16 +56,16 @@ struct OpenedNodelist {
 struct Lookup {
     const ConfigState& Config;
     std::vector<IndexRecord> Index;
-    OpenedNodelist Lists[MaxFileNumber + 1];
+    std::vector<OpenedNodelist> Lists;   // [1] to [NodelistCount]
 
     OpenedNodelist* Get(std::uint8_t f) {
-        if (f < 1 || f > MaxFileNumber || f > Config.NodelistConfig.NodelistCount) return nullptr;
+        if (f < 1 || f > Config.NodelistConfig.NodelistCount || f >= Lists.size()) return nullptr;
         OpenedNodelist& n = Lists[f];
         if (!n.Tried) {
             n.Tried = true;
             std::string problem;
             n.Open = n.File.Open(SessionNodelistName(Config, f), problem);
-            if (n.Open) n.Records = RecordsOfNodelist(Index, f);
+            if (n.Open) n.Records = RecordsOfNodelist(Config, Index, f);
         }
         return n.Open ? &n : nullptr;
     }
@@ -177,12 +177,15 @@ TypedAddress CompleteAddress(const TypedAddress& typed, std::uint16_t zone, std:
 std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed) {
     std::vector<FoundEntry> found;
     if (!typed.HasZone) return found;
-    Lookup lookup{config, ReadIndexRecords(config), {}};
+    Lookup lookup{config, ReadIndexRecords(config),
+                  std::vector<OpenedNodelist>(config.NodelistConfig.NodelistCount + 1u)};
     const NodeAddress& want = typed.Address;
     const std::uint16_t zone = want.zone;
     const bool zoneOnly = !typed.HasNet;
     const bool netOnly = typed.HasNet && (!typed.HasNode || want.node == 0) && want.point == 0;
-    for (std::uint8_t f = 1; f <= config.NodelistConfig.NodelistCount && f <= MaxFileNumber; ++f) {
+    // (Counted in a wider type: a count of 255 would wrap a byte.)
+    for (unsigned position = 1; position <= config.NodelistConfig.NodelistCount; ++position) {
+        const auto f = static_cast<std::uint8_t>(position);
         // Only a nodelist the index names is opened.
         bool named = false;
         for (const IndexRecord& r : lookup.Index) {
@@ -198,8 +201,9 @@ std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddr
         for (std::size_t k = 0; k < n->Records.size(); ++k) {
             ContextRecord& c = n->Records[k];
             const IndexRecord& r = c.Record;
-            // A list without zone lines stands in zone 0: the Boss lines of
-            // a pointlist give the zone of their points themselves.
+            // A list without zone lines stands in its configured zone, or
+            // in zone 0: the Boss lines of a pointlist give the zone of
+            // their points themselves.
             if (c.Zone != zone && c.Zone != 0) continue;
             // A host line is read for its boss flag only where it counts:
             // a net of the number asked for, or any net of the zone when

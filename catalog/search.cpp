@@ -372,9 +372,15 @@ std::vector<IndexRecord> ReadIndexRecords(const ConfigState& config) {
     return records;
 }
 
-std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& records, std::uint8_t fileNumber) {
+std::vector<ContextRecord> RecordsOfNodelist(const ConfigState& config, const std::vector<IndexRecord>& records,
+                                             std::uint8_t fileNumber) {
+    return RecordsOfNodelist(records, fileNumber, ConfiguredZone(config.NodelistConfig, fileNumber));
+}
+
+std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& records, std::uint8_t fileNumber,
+                                             std::uint16_t startZone) {
     std::vector<ContextRecord> out;
-    std::uint16_t zone = 0, net = 0;
+    std::uint16_t zone = startZone, net = 0;
     for (const IndexRecord& r : records) {
         if (r.file != fileNumber || r.kind > IndexKind::Net) continue;
         if (r.kind == IndexKind::Zone) {
@@ -533,13 +539,15 @@ void FindEntriesEach(const ConfigState& config, std::string_view text, const Fou
     if (text.empty()) return;
     std::vector<IndexRecord> index = ReadIndexRecords(config);
     const std::uint8_t count = config.NodelistConfig.NodelistCount;
-    for (std::uint8_t f = 1; f <= count && f <= MaxFileNumber; ++f) {
+    // (Counted in a wider type: a count of 255 would wrap a byte.)
+    for (unsigned n = 1; n <= count; ++n) {
+        const auto f = static_cast<std::uint8_t>(n);
         std::string name = SessionNodelistName(config, f);
         MappedFile file;
         std::string problem;
         if (!file.Open(name, problem)) continue;
         if (nodelist) nodelist(f, name);
-        std::vector<ContextRecord> records = RecordsOfNodelist(index, f);
+        std::vector<ContextRecord> records = RecordsOfNodelist(config, index, f);
         FindInNodelist(file.Bytes(), text, f, records, found);
     }
 }

@@ -19,7 +19,7 @@ namespace orblex {
 struct FoundEntry {
     NodeAddress Address;          // zone, net, node and point of the entry
     EntryKind Kind = EntryKind::Node;   // the kind the browser gives the line
-    std::uint8_t FileNumber = 0;  // 1..8, the configured nodelist
+    std::uint8_t FileNumber = 0;  // 1..255, the configured nodelist
     std::int32_t LineOffset = 0;  // byte offset of the line's first character
     std::uint32_t LineNumber = 0; // 1-based line number in that file
     std::string Line;             // the whole line, without its line end
@@ -31,7 +31,8 @@ std::vector<IndexRecord> ReadIndexRecords(const ConfigState& config);
 
 // A zone, region or net record of one nodelist with the zone and net its
 // line begins (the scan context after the record: the nodelist's records
-// before its first zone record are those of zone 0).
+// before its first zone record are those of its configured zone, the
+// NODELIST line's zone=, or of zone 0 without one).
 struct ContextRecord {
     IndexRecord Record;
     std::uint16_t Zone = 0;
@@ -50,8 +51,14 @@ struct ContextRecord {
 // one (the boss flags read), else the zone the record stands in.
 inline std::uint16_t EntryZone(const ContextRecord& c) { return c.Boss && c.BossZone != 0 ? c.BossZone : c.Zone; }
 // The zone, region and net records of the nodelist, in file order, each
-// with its context; records of other kinds are left out.
-std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& records, std::uint8_t fileNumber);
+// with its context; records of other kinds are left out. Those before the
+// nodelist's first zone record stand in startZone.
+std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& records, std::uint8_t fileNumber,
+                                             std::uint16_t startZone);
+// The same with the start zone the configuration gives the nodelist
+// (ConfiguredZone).
+std::vector<ContextRecord> RecordsOfNodelist(const ConfigState& config, const std::vector<IndexRecord>& records,
+                                             std::uint8_t fileNumber);
 // Reads the boss flag of a net record's line (of each record's) from the
 // nodelist's bytes: a host line's ",UBOSS:" flag, or a pointlist's Boss
 // line.

@@ -32,7 +32,6 @@ constexpr std::size_t CompilerMemoryNeed = 10000;
 constexpr std::uint32_t NodelistBufferSize = 65536;
 // The index records collect in memory and reach the file in large writes.
 constexpr std::size_t IndexBufferRecords = 6553;
-constexpr std::uint8_t MaxNodelists = 8;
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view Bullet = " \xFE ";   // the small square of code page 437
@@ -674,8 +673,9 @@ CompileOutcome Compile(const ConfigState& config, CompileSink& sink) {
     }
     HeapBlock textBuffer(NodelistBufferSize);
     EntryTotals totals;
-    for (std::uint8_t p = 1; p <= config.NodelistConfig.NodelistCount && p <= MaxNodelists; ++p)
-        CompileOneNodelist(config, sink, p, textBuffer, files, totals, outcome);
+    // (Counted in a wider type: a count of 255 would wrap a byte.)
+    for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p)
+        CompileOneNodelist(config, sink, static_cast<std::uint8_t>(p), textBuffer, files, totals, outcome);
     WriteTotals(sink, totals);
     textBuffer.reset();
     if (!PutIndexInPlace(sink, files)) outcome.CreateFailed = true;
@@ -698,7 +698,7 @@ bool IndexIsCurrent(const ConfigState& config) {
     } else if (size / static_cast<std::int64_t>(IncludeRecordSize) != config.NodelistConfig.NodelistCount) {
         stale = true;
     } else {
-        for (std::uint8_t k = 1; k <= config.NodelistConfig.NodelistCount && !stale; ++k) {
+        for (unsigned k = 1; k <= config.NodelistConfig.NodelistCount && !stale; ++k) {
             std::uint8_t bytes[IncludeRecordSize];
             std::size_t got = 0;
             while (got < IncludeRecordSize) {
@@ -711,7 +711,7 @@ bool IndexIsCurrent(const ConfigState& config) {
                 break;
             }
             IncludeRecord record = DecodeIncludeRecord(bytes);
-            std::vector<DirEntry> found = FindFiles(ResolveNodelist(config, k));
+            std::vector<DirEntry> found = FindFiles(ResolveNodelist(config, static_cast<std::uint8_t>(k)));
             if (found.empty() || found.front().packedTime != record.timeStamp) stale = true;
         }
     }

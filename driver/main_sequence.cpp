@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "browser/message_box.h"
 #include "compile_window/compile_window.h"
+#include "nodelist/config.h"
 #include "driver/startup.h"
 #include "platform/fatal.h"
 #include "screen/console.h"
@@ -16,6 +18,10 @@ void ReadConfigurationAndCompile(ConfigState& config) {
         ConsoleOutput("\r\n");
         ProgramExit(1);
     }
+    // What the configuration reader could not take as written is shown
+    // before anything is compiled, one box each; the program goes on with
+    // the rest.
+    for (const std::string& note : config.NodelistConfig.Notes) ShowMessageUntilKey(note);
     CompileNodelists(config, false);
 }
 

@@ -8,23 +8,31 @@ namespace orblex {
 const std::string_view InitConfigurationText =
     "% ORBLEX configuration.\n"
     "%\n"
-    "% One NODELIST line for each nodelist to browse, up to eight, used in the\n"
+    "% One NODELIST line for each nodelist to browse, up to 255, used in the\n"
     "% order they are written. A line that starts with % is a comment; other\n"
     "% lines whose first word is not NODELIST are ignored.\n"
     "%\n"
     "% The value is a path without blanks. A leading ~/ is your home directory,\n"
     "% and a relative path is taken from the directory of this file. A \"*\" or\n"
     "% \"?\" in the file name picks, of the matching files whose names end in a\n"
-    "% number, the one with the newest modification time: NODELIST.* follows\n"
-    "% the weekly issues NODELIST.100, NODELIST.107 and so on.\n"
+    "% number, the newest issue by the date and day number of its first line:\n"
+    "% NODELIST.* follows the weekly issues NODELIST.100, NODELIST.107 and so on.\n"
     "%\n"
-    "NODELIST ~/nodelist/NODELIST.*\n"
+    "% After the path, each optional: the network's domain (fidonet, fsxnet),\n"
+    "% zone=<n> for a list without Zone lines (a net's segment, its pointlist),\n"
+    "% and charset=cp437, cp866 or latin1 for the characters it is written in.\n"
+    "%\n"
+    "NODELIST ~/nodelist/NODELIST.* fidonet\n"
     "%\n"
     "% A fixed file name is used as it stands:\n"
-    "% NODELIST ~/nodelist/REGION24.107\n"
+    "% NODELIST ~/nodelist/REGION24.107 fidonet\n"
     "%\n"
     "% A pointlist in the Boss format is named the same way:\n"
-    "% NODELIST ~/nodelist/POINTS24.*\n";
+    "% NODELIST ~/nodelist/POINTS24.* fidonet\n"
+    "%\n"
+    "% A net's own segment and its pointlist, which have no Zone line:\n"
+    "% NODELIST ~/nodelist/net5020.ndl fidonet zone=2 charset=cp866\n"
+    "% NODELIST ~/nodelist/pnt5020.ndl fidonet zone=2 charset=cp866\n";
 
 namespace {
 std::string WithoutSlash(std::string dir) {

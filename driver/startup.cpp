@@ -19,9 +19,14 @@ bool PrepareCommand(ConfigState& config) {
     InitCaseMap();
     InitTimers();
     std::string problem;
-    if (PrepareConfiguration(config, problem)) return true;
-    std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
-    return false;
+    if (!PrepareConfiguration(config, problem)) {
+        std::fprintf(stderr, "%s\n", PrintableText(problem).c_str());
+        return false;
+    }
+    // A script is not run on a configuration read otherwise than written.
+    for (const std::string& note : config.NodelistConfig.Notes)
+        std::fprintf(stderr, "%s\n", PrintableText(note).c_str());
+    return config.NodelistConfig.Notes.empty();
 }
 
 }  // namespace orblex

@@ -17,7 +17,9 @@ bool PrepareConfiguration(ConfigState& config, std::string& problem);
 
 // The start of a command that runs without the terminal (--compile,
 // --lookup, --find): the case map and the timers, then
-// PrepareConfiguration; false with its problem line on standard error.
+// PrepareConfiguration; false with its problem line on standard error,
+// and false with each of the configuration's notes (a word of a NODELIST
+// line not known, a line beyond the most) on a line of its own there.
 bool PrepareCommand(ConfigState& config);
 
 }  // namespace orblex

@@ -14,8 +14,52 @@ struct Expected {
     bool read = true;      // false: a line over ConfigLineLimit
     std::size_t longLine = 0;
     int count = 0;
-    std::string specs[9];
+    std::string specs[MaxNodelists + 1];
+    std::string domains[MaxNodelists + 1];
+    std::size_t notes = 0;   // lines beyond the most, and lines with a word not known
 };
+
+// The words after a path, under the grammar of a NODELIST line: a domain
+// (a letter, then letters, digits, "-", "_"), zone=1..65535 and
+// charset=cp437|cp866|latin1, each at most once; the domain in small
+// letters. False when any word is none of them.
+bool NetworkWords(const std::string& rest, std::string& domain) {
+    bool ok = true, zone = false, charset = false, named = false;
+    std::size_t pos = 0;
+    while (pos < rest.size()) {
+        if (rest[pos] == ' ') {
+            ++pos;
+            continue;
+        }
+        std::size_t end = rest.find(' ', pos);
+        if (end == std::string::npos) end = rest.size();
+        std::string w = rest.substr(pos, end - pos);
+        pos = end;
+        for (char& c : w) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+        auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (w.rfind("zone=", 0) == 0) {
+            std::string n = w.substr(5);
+            bool digits = !n.empty() && n.size() <= 5;
+            for (char c : n) digits = digits && digit(c);
+            bool good = !zone && digits && std::stol(n) >= 1 && std::stol(n) <= 65535;
+            zone = zone || good;
+            ok = ok && good;
+        } else if (w.rfind("charset=", 0) == 0) {
+            std::string n = w.substr(8);
+            bool good = !charset && (n == "cp437" || n == "cp866" || n == "latin1");
+            charset = charset || good;
+            ok = ok && good;
+        } else {
+            bool good = !named && !w.empty() && letter(w[0]);
+            for (char c : w) good = good && (letter(c) || digit(c) || c == '-' || c == '_');
+            if (good) domain = w;
+            named = named || good;
+            ok = ok && good;
+        }
+    }
+    return ok;
+}
 
 // The next whole line under the text-file line rules: CR, LF or CR LF end
 // it; Ctrl-Z ends it and the file.
@@ -46,6 +90,16 @@ std::string Word(const std::string& l, int n) {
     return l.substr(start, pos - start);
 }
 
+// Where the n-th word ends.
+std::size_t WordEnd(const std::string& l, int n) {
+    std::size_t pos = 0;
+    for (int k = 0; k < n; ++k) {
+        while (pos < l.size() && (l[pos] == ' ' || l[pos] == '\t')) ++pos;
+        while (pos < l.size() && l[pos] != ' ') ++pos;
+    }
+    return pos;
+}
+
 // A path as written, made into the path to open: "~/" is the home, a
 // relative path is taken from the configuration's folder.
 std::string Placed(const std::string& path, const std::string& folder) {
@@ -64,7 +118,12 @@ Expected Model(std::string_view bytes, const std::string& folder) {
     while (pos < bytes.size() && bytes[pos] != '\x1a') {
         std::string l = WholeLine(bytes, pos);
         ++number;
-        if (l.size() > ConfigLineLimit) return Expected{false, number, 0, {}};
+        if (l.size() > ConfigLineLimit) {
+            Expected cut;
+            cut.read = false;
+            cut.longLine = number;
+            return cut;
+        }
         // Each tab becomes exactly 8 blanks; nothing is cut.
         for (std::size_t t; (t = l.find('\t')) != std::string::npos;) l.replace(t, 1, 8, ' ');
         while (!l.empty() && l.back() == ' ') l.pop_back();
@@ -74,8 +133,12 @@ Expected Model(std::string_view bytes, const std::string& folder) {
         if (keyword != "NODELIST") continue;
         std::string spec = Word(l, 2);
         if (spec.empty()) continue;   // a NODELIST line without a path takes no place
-        if (e.count == 8) continue;
+        if (e.count == MaxNodelists) {
+            ++e.notes;
+            continue;
+        }
         e.specs[++e.count] = Placed(spec, folder);
+        if (!NetworkWords(l.substr(WordEnd(l, 2)), e.domains[e.count])) ++e.notes;
     }
     return e;
 }
@@ -89,6 +152,8 @@ int FuzzConfig(const std::uint8_t* data, std::size_t size) {
     // Leftovers of an earlier input must not survive the reading.
     Config().NodelistConfig.NodelistCount = 5;
     Config().NodelistConfig.NodelistSpecs[7] = "left over";
+    Config().NodelistConfig.Networks[7].Domain = "leftover";
+    Config().NodelistConfig.Notes.push_back("left over");
     Config().NodelistConfig.WindowColour = 0;
     std::string problem;
     bool read = false;
@@ -103,7 +168,11 @@ int FuzzConfig(const std::uint8_t* data, std::size_t size) {
                                     : "Line " + std::to_string(want.longLine) + " of " + path + " is longer than " +
                                           std::to_string(ConfigLineLimit) + " characters"));
     FuzzCheck(Config().NodelistConfig.NodelistCount == want.count);
-    for (int i = 1; i <= 8; ++i) FuzzCheck(Config().NodelistConfig.NodelistSpecs[i] == want.specs[i]);
+    for (int i = 1; i <= MaxNodelists; ++i) {
+        FuzzCheck(Config().NodelistConfig.NodelistSpecs[i] == want.specs[i]);
+        FuzzCheck(Config().NodelistConfig.Networks[i].Domain == want.domains[i]);
+    }
+    FuzzCheck(Config().NodelistConfig.Notes.size() == want.notes);
     FuzzCheck(Config().NodelistConfig.WindowColour == 23);
     FuzzCheck(Config().NodelistConfig.TitleColour == 27);
     FuzzCheck(Config().NodelistConfig.BarColour == 7);

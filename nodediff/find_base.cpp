@@ -25,7 +25,7 @@ std::vector<std::string> ConfiguredNodelistFiles(const ConfigState& config) {
         if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(std::move(path));
     };
     const NodelistConfigRecord& lists = config.NodelistConfig;
-    for (std::uint8_t p = 1; p <= lists.NodelistCount && p <= 8; ++p) {
+    for (unsigned p = 1; p <= lists.NodelistCount; ++p) {
         const std::string& path = lists.NodelistSpecs[p];
         if (path.find_first_of("?*") == std::string::npos) {
             add(path);

@@ -130,21 +130,119 @@ void SetProgramDir(ConfigState& config) {
 std::string ConfigFileName(const ConfigState& config) { return config.ProgramBase + "cfg"; }
 
 namespace {
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+char Small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string SmallLetters(std::string_view word) {
+    std::string out(word);
+    for (char& c : out) c = Small(c);
+    return out;
+}
+
+// A whole decimal number of 1 to 65535.
+bool ZoneNumber(std::string_view digits, std::uint16_t& zone) {
+    if (digits.empty() || digits.size() > 5) return false;
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        if (!IsDigitChar(c)) return false;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (value < 1 || value > 65535) return false;
+    zone = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+bool IsDomainWord(std::string_view word) {
+    if (word.empty() || !IsLetter(word[0])) return false;
+    for (char c : word) {
+        if (!IsLetter(c) && !IsDigitChar(c) && c != '-' && c != '_') return false;
+    }
+    return true;
+}
+
+// One word after the path; false when it is none of the three, or names
+// what an earlier word of the line already named.
+bool TakeNetworkWord(std::string_view word, NodelistNetwork& network, bool& domainSeen, bool& zoneSeen,
+                     bool& charsetSeen) {
+    std::string small = SmallLetters(word);
+    if (small.starts_with("zone=")) {
+        if (zoneSeen || !ZoneNumber(std::string_view(small).substr(5), network.Zone)) return false;
+        zoneSeen = true;
+        return true;
+    }
+    if (small.starts_with("charset=")) {
+        if (charsetSeen) return false;
+        std::string_view name = std::string_view(small).substr(8);
+        if (name == "cp437") {
+            network.Charset = NodelistCharset::Cp437;
+        } else if (name == "cp866") {
+            network.Charset = NodelistCharset::Cp866;
+        } else if (name == "latin1") {
+            network.Charset = NodelistCharset::Latin1;
+        } else {
+            return false;
+        }
+        charsetSeen = true;
+        return true;
+    }
+    if (domainSeen || !IsDomainWord(word)) return false;
+    network.Domain = small;
+    domainSeen = true;
+    return true;
+}
+}  // namespace
+
+bool ParseNetworkWords(std::string_view words, NodelistNetwork& network, std::string& bad) {
+    network = NodelistNetwork{};
+    bad.clear();
+    bool domainSeen = false, zoneSeen = false, charsetSeen = false;
+    std::size_t at = 0;
+    while (at < words.size()) {
+        if (words[at] == ' ' || words[at] == '\t') {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < words.size() && words[end] != ' ' && words[end] != '\t') ++end;
+        std::string_view word = words.substr(at, end - at);
+        at = end;
+        // A word that is none of them is named; those after it are still
+        // read for what they name.
+        if (!TakeNetworkWord(word, network, domainSeen, zoneSeen, charsetSeen) && bad.empty()) bad = std::string(word);
+    }
+    return bad.empty();
+}
+
+namespace {
 // Applies one configuration line (as read, before tab expansion): the
 // keyword NODELIST in any letter case as the first word, its value the
-// second word, whole and in the letter case of the file. A NODELIST line
-// without a value names nothing and takes no place.
+// second word, whole and in the letter case of the file, and the words
+// after it the network of the list (ParseNetworkWords). A NODELIST line
+// without a value names nothing and takes no place. What cannot be taken
+// as written goes to the notes, naming the line.
 void ApplyConfigurationLine(NodelistConfigRecord& lists, std::string_view raw, std::string_view configDir,
-                            std::string_view home) {
+                            std::string_view home, std::string_view where) {
     std::string line = ExpandTabs(raw);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     if (line.empty() || line[0] == '%') return;
     if (UpcaseString(WordView(line, 1)).view() != "NODELIST") return;
     std::string_view value = WordView(line, 2);
     if (value.empty()) return;
-    if (lists.NodelistCount >= 8) return;
+    if (lists.NodelistCount >= MaxNodelists) {
+        lists.Notes.push_back(std::string(where) + ": more than " + std::to_string(MaxNodelists) +
+                              " NODELIST lines, this one is not used");
+        return;
+    }
     ++lists.NodelistCount;
     lists.NodelistSpecs[lists.NodelistCount] = ExpandConfiguredPath(value, configDir, home);
+    // The words after the path: what follows the value where it stands in the line.
+    std::string_view rest = std::string_view(line).substr(static_cast<std::size_t>(value.data() - line.data()) + value.size());
+    std::string bad;
+    if (!ParseNetworkWords(rest, lists.Networks[lists.NodelistCount], bad)) {
+        lists.Notes.push_back(std::string(where) + ": \"" + bad +
+                              "\" is not a NODELIST word (a domain, zone=<n>, charset=cp437|cp866|latin1)");
+    }
 }
 
 void ClearConfiguration(NodelistConfigRecord& lists) {
@@ -177,7 +275,8 @@ bool ReadConfigurationFrom(ConfigState& config, const std::string& fileName, std
                       std::to_string(ConfigLineLimit) + " characters";
             break;
         }
-        ApplyConfigurationLine(config.NodelistConfig, line, configDir, home);
+        ApplyConfigurationLine(config.NodelistConfig, line, configDir, home,
+                               "Line " + std::to_string(number) + " of " + fileName);
     }
     CloseText(file, "ReadConfiguration");
     return problem.empty();

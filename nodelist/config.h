@@ -37,14 +37,40 @@ struct NodelistNetwork {
     NodelistCharset Charset = NodelistCharset::Cp437;
 };
 
+// The most NODELIST lines used: as many as the file byte of an index
+// record can number (1 to 255). A line beyond them is reported (see
+// ReadConfigurationFrom), never dropped without a word.
+inline constexpr std::uint8_t MaxNodelists = 255;
+
 struct NodelistConfigRecord {
     std::uint8_t WindowColour = 23;
     std::uint8_t TitleColour = 27;
     std::uint8_t BarColour = 7;
     std::uint8_t NodelistCount = 0;
-    std::string NodelistSpecs[9];   // 1 to NodelistCount: whole, non-empty paths; the rest and [0] empty
-    NodelistNetwork Networks[9];    // beside NodelistSpecs, the same positions
+    // 1 to NodelistCount: whole, non-empty paths; the rest and [0] empty.
+    std::string NodelistSpecs[MaxNodelists + 1];
+    NodelistNetwork Networks[MaxNodelists + 1];   // beside NodelistSpecs, the same positions
+    // What the reader could not take as written, one line each, naming the
+    // configuration line: a word after a path that is no domain, zone= or
+    // charset=, and a NODELIST line beyond MaxNodelists. The rest of the
+    // configuration is usable; the commands refuse it, the interactive
+    // program shows each note before it goes on.
+    std::vector<std::string> Notes;
 };
+
+// The zone a configured nodelist's entries stand in until its first Zone
+// line: the line's zone= (0 when it gives none, or for a position that is
+// not configured).
+inline std::uint16_t ConfiguredZone(const NodelistConfigRecord& lists, std::uint8_t position) {
+    return position >= 1 && position <= lists.NodelistCount ? lists.Networks[position].Zone : std::uint16_t{0};
+}
+
+// Reads the words after the path of a NODELIST line into the network:
+// a domain (letters, digits, "-" and "_", starting with a letter; kept in
+// small letters), zone=<1..65535>, charset=cp437|cp866|latin1 (any letter
+// case). False, with `bad` the first word that is none of them (or a second
+// domain, zone or charset), and the network as far as it was read.
+bool ParseNetworkWords(std::string_view words, NodelistNetwork& network, std::string& bad);
 
 // Where the configuration and the index files are, in the order they are
 // looked for: the directory ORBLEX_HOME names; the executable's directory
@@ -126,7 +152,12 @@ void SetProgramDir(ConfigState& config);
 //   "Line <n> of <file> is longer than <ConfigLineLimit> characters"
 // for the first such line (NodelistConfig is then left clear: no path is
 // ever cut). A read or close error is fatal. Each NODELIST path is kept as
-// ExpandConfiguredPath makes it, from the file's own directory.
+// ExpandConfiguredPath makes it, from the file's own directory, and the
+// words after it in Networks[] (ParseNetworkWords). A usable configuration
+// may still hold Notes:
+//   "Line <n> of <file>: "<word>" is not a NODELIST word (a domain, zone=<n>, charset=cp437|cp866|latin1)"
+//                                              the line is used without it
+//   "Line <n> of <file>: more than 255 NODELIST lines, this one is not used"
 bool ReadConfigurationFrom(ConfigState& config, const std::string& fileName, std::string& problem);
 // Sets the locations (SetProgramDir), then reads the program's
 // configuration (ConfigFileName) as ReadConfigurationFrom does; in the XDG

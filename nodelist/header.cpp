@@ -52,4 +52,24 @@ NodelistHeader ParseNodelistHeader(std::string_view line) {
     return header;
 }
 
+std::optional<std::uint16_t> HeaderYear(const NodelistHeader& header) {
+    std::string_view date = header.Date;
+    std::size_t end = date.size();
+    while (end > 0 && !(date[end - 1] >= '0' && date[end - 1] <= '9')) --end;
+    std::size_t start = end;
+    while (start > 0 && date[start - 1] >= '0' && date[start - 1] <= '9') --start;
+    if (start == end || end - start > 4) return std::nullopt;
+    std::uint32_t year = 0;
+    for (std::size_t i = start; i < end; ++i) year = year * 10 + static_cast<std::uint32_t>(date[i] - '0');
+    if (end - start <= 2) year += year >= 80 ? 1900 : 2000;
+    return static_cast<std::uint16_t>(year);
+}
+
+std::optional<std::uint32_t> IssueOrder(std::string_view firstLine) {
+    NodelistHeader header = ParseNodelistHeader(firstLine);
+    std::optional<std::uint16_t> year = HeaderYear(header);
+    if (!year || !header.DayNumber || *header.DayNumber < 1 || *header.DayNumber > 366) return std::nullopt;
+    return static_cast<std::uint32_t>(*year) * 1000 + *header.DayNumber;
+}
+
 }  // namespace orblex

@@ -20,4 +20,15 @@ struct NodelistHeader {
 // header. The line end, if any, is ignored.
 NodelistHeader ParseNodelistHeader(std::string_view firstLine);
 
+// The year of the header's date: its last number ("Friday, May 2, 2014"
+// gives 2014; a year of two digits is 19xx from 80 on, 20xx below). None
+// without a date or a number in it.
+std::optional<std::uint16_t> HeaderYear(const NodelistHeader& header);
+
+// The issue a first line names, as one number that grows with the issue:
+// the year of its date times 1000 plus its day number (1 to 366), so that
+// day 3 of 1997 comes after day 362 of 1996. None when the line gives no
+// year or no day number in that range.
+std::optional<std::uint32_t> IssueOrder(std::string_view firstLine);
+
 }  // namespace orblex

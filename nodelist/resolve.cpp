@@ -1,6 +1,9 @@
 #include "nodelist/resolve.h"
 
+#include <optional>
+
 #include "nodelist/config.h"
+#include "nodelist/header.h"
 #include "platform/files.h"
 
 namespace orblex {
@@ -43,24 +46,73 @@ bool NameEndsInNumber(std::string_view name) {
     return true;
 }
 
+namespace {
+// The first line of a file, up to FirstLineLimit bytes (more than any
+// nodelist's first line holds); empty when it cannot be read. One open
+// and one read.
+constexpr std::size_t FirstLineLimit = 512;
+
+std::string FirstLineOf(const std::string& path) {
+    std::string line;
+    int fd = PlatformOpenRead(path);
+    if (fd < 0) return line;
+    char bytes[FirstLineLimit];
+    long got = PlatformRead(fd, bytes, sizeof bytes);
+    (void)PlatformClose(fd);
+    if (got <= 0) return line;
+    std::string_view head(bytes, static_cast<std::size_t>(got));
+    line = std::string(head.substr(0, head.find_first_of("\r\n\x1A")));
+    return line;
+}
+
+// A file the wildcard matches, as the choice compares it.
+struct Candidate {
+    std::string Path;
+    std::optional<std::uint32_t> Issue;   // IssueOrder of its first line
+    std::int32_t PackedTime = 0;
+    std::int64_t Modified = -1;           // to the nanosecond, read only for a tie
+};
+
+std::int64_t ModifiedOf(Candidate& c) {
+    if (c.Modified < 0) c.Modified = PlatformFileIdentity(c.Path).Modified;
+    return c.Modified;
+}
+
+// Whether the file is a newer issue than the best one so far: the later
+// issue by its first line; a file whose first line names an issue before
+// one whose line does not; between files without such a line, and
+// between two of the same issue, the later modification time (the packed
+// stamp, then to the nanosecond when the stamps are equal). Of two that
+// are alike in all of that, the one found first stays.
+bool NewerIssue(Candidate& file, Candidate& best) {
+    if (file.Issue != best.Issue) {
+        if (!file.Issue || !best.Issue) return file.Issue.has_value();
+        return *file.Issue > *best.Issue;
+    }
+    if (file.PackedTime != best.PackedTime) return file.PackedTime > best.PackedTime;
+    return ModifiedOf(file) > ModifiedOf(best);
+}
+}  // namespace
+
 std::string ResolveNodelist(const ConfigState& config, std::uint8_t position) {
-    if (position < 1 || position > 8) return {};
+    if (position < 1 || position > MaxNodelists) return {};
     std::string_view spec = config.NodelistConfig.NodelistSpecs[position];
     if (spec.find_first_of("?*") == std::string_view::npos) return std::string(spec);
 
-    std::string result(spec);
-    std::int32_t best = 0;
+    std::optional<Candidate> best;
     std::string dir = DirectoryPart(spec);
     for (const DirEntry& e : FindFiles(spec)) {
-        // Strictly newer only: of equal stamps the first one found stays.
-        // A stamp with its top bit set reads as negative and never wins.
-        if (e.packedTime <= best) continue;
+        // A stamp with its top bit set reads as negative, and such a file
+        // (like one of stamp 0) is never chosen.
+        if (e.packedTime <= 0) continue;
         if (!NameEndsInNumber(e.name)) continue;
-        result = dir;
-        result += e.name;
-        best = e.packedTime;
+        Candidate file;
+        file.Path = dir + e.name;
+        file.Issue = IssueOrder(FirstLineOf(file.Path));
+        file.PackedTime = e.packedTime;
+        if (!best || NewerIssue(file, *best)) best = std::move(file);
     }
-    return result;
+    return best ? best->Path : std::string(spec);
 }
 
 }  // namespace orblex

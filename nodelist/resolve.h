@@ -1,6 +1,9 @@
-// Resolving a configured nodelist (by its position 1 to 8) to the file to
-// open: a spec with "?" or "*" means the newest matching file whose name
-// ends in a number.
+// Resolving a configured nodelist (by its position 1 to 255) to the file to
+// open: a spec with "?" or "*" means the newest issue among the matching
+// files whose names end in a number, by the date and day number of each
+// one's first line (";A FidoNet Nodelist for Friday, May 2, 2014 -- Day
+// number 122 : 22374"); the modification time decides only between files
+// without such a line and between two of one issue.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +17,7 @@ namespace orblex {
 struct ConfigState;
 
 // The file of the configuration's nodelist at that position; empty for a
-// position outside 1 to 8.
+// position outside 1 to MaxNodelists.
 std::string ResolveNodelist(const ConfigState& config, std::uint8_t position);
 // The path up to and including its last "/", or empty.
 std::string DirectoryPart(std::string_view path);

@@ -210,7 +210,7 @@ TEST(LookupOnNodelists, AgreesWithTheBrowsersLevelsAndWithTheSearch) {
         home.AddNodelist(ReadFileBytes(path));
         home.WriteIndex();
         ListStore store;
-        std::vector<ContextRecord> records = RecordsOfNodelist(ReadIndexRecords(Config()), 1);
+        std::vector<ContextRecord> records = RecordsOfNodelist(Config(), ReadIndexRecords(Config()), 1);
         std::size_t checked = 0;
         for (std::size_t k = 0; k < records.size(); k += 7) {
             const ContextRecord& c = records[k];

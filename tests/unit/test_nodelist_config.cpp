@@ -23,6 +23,7 @@ struct ConfigCase {
     const char* what;
     std::string file;                 // the whole configuration file
     std::vector<std::string> specs;   // NodelistSpecs 1.. as stored
+    std::size_t notes = 0;            // lines the reader could not take as written
 };
 
 const std::string Value85 = "/" + std::string(84, 'n');
@@ -41,15 +42,16 @@ TEST(Configuration, LinesTable) {
         {"keyword and value joined by = is one word", "NODELIST=/nl/NODELIST.*\r\n", {}},
         {"NODELIST alone names nothing and takes no place", "NODELIST\r\nNODELIST /b\r\n", {"/b"}},
         {"NODELIST with blanks and tabs only is ignored too", "NODELIST \t \r\n  nodelist\r\nNODELIST /b\r\n", {"/b"}},
-        {"lines without a path leave all eight places to lines with one",
+        {"lines without a path take no place",
          "NODELIST\r\nNODELIST /1\r\nNODELIST\r\nNODELIST /2\r\nNODELIST /3\r\nNODELIST /4\r\nNODELIST /5\r\n"
          "NODELIST /6\r\nNODELIST /7\r\nNODELIST\r\nNODELIST /8\r\nNODELIST /9\r\n",
-         {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"}},
+         {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9"}},
         {"% in the first column is a comment", "%NODELIST X\r\n", {}},
         {"a blank before % makes an ordinary line", " %NODELIST X\r\n", {}},
         {"lines starting with ; are no comment but fail the keyword", ";NODELIST /x\r\n", {}},
         {"other keywords are ignored", "COLOUR 7\r\nNODELISTS /x\r\nNODE /y\r\n", {}},
-        {"words after the second are ignored", "NODELIST /a /b\r\n", {"/a"}},
+        {"a word after the path that names no network is a note", "NODELIST /a /b\r\n", {"/a"}, 1},
+        {"a domain after the path is no path", "NODELIST /a fidonet\r\n", {"/a"}},
         {"a tab inside the value ends it", "NODELIST /a\tb\r\n", {"/a"}},
         {"trailing blanks and tabs", "NODELIST /a  \t \r\n", {"/a"}},
         {"empty and blank lines are skipped", "\r\n   \r\n\t\r\nNODELIST /a\r\n", {"/a"}},
@@ -73,10 +75,10 @@ TEST(Configuration, LinesTable) {
         {"line feeds alone end lines", "NODELIST /a\nNODELIST /b\n", {"/a", "/b"}},
         {"Ctrl-Z ends the file", "NODELIST /a\r\n\x1aNODELIST /b\r\n", {"/a"}},
         {"the last line needs no line end", "NODELIST /a", {"/a"}},
-        {"a ninth NODELIST line is ignored",
+        {"a ninth and a tenth NODELIST line are used",
          "NODELIST /1\r\nNODELIST /2\r\nNODELIST /3\r\nNODELIST /4\r\nNODELIST /5\r\n"
-         "NODELIST /6\r\nNODELIST /7\r\nNODELIST /8\r\nNODELIST /9\r\n",
-         {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"}},
+         "NODELIST /6\r\nNODELIST /7\r\nNODELIST /8\r\nNODELIST /9\r\nNODELIST /10\r\n",
+         {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"}},
         {"binary bytes do not stop the reader", std::string("\x00\xff\x01 x\r\nNODELIST /a\r\n", 20), {"/a"}},
         {"no NODELIST line at all", "% nothing here\r\n", {}},
     };
@@ -85,20 +87,105 @@ TEST(Configuration, LinesTable) {
         // Something left over from before must not survive.
         Config().NodelistConfig.NodelistCount = 5;
         Config().NodelistConfig.NodelistSpecs[8] = "/left/over";
+        Config().NodelistConfig.Notes = {"left over"};
         Config().NodelistConfig.WindowColour = 1;
         WriteFileBytes(dir + "orblex.cfg", c.file);
         std::string problem = "left over";
         ASSERT_TRUE(ReadConfigurationFrom(Config(), dir + "orblex.cfg", problem));
         EXPECT_EQ(problem, "");
         ASSERT_EQ(Config().NodelistConfig.NodelistCount, c.specs.size());
-        for (std::size_t i = 1; i <= 8; ++i) {
+        for (std::size_t i = 1; i <= MaxNodelists; ++i) {
             std::string want = i <= c.specs.size() ? c.specs[i - 1] : "";
             EXPECT_EQ(Config().NodelistConfig.NodelistSpecs[i], want) << i;
         }
+        EXPECT_EQ(Config().NodelistConfig.Notes.size(), c.notes);
         EXPECT_EQ(Config().NodelistConfig.WindowColour, 23);
         EXPECT_EQ(Config().NodelistConfig.TitleColour, 27);
         EXPECT_EQ(Config().NodelistConfig.BarColour, 7);
     }
+}
+
+// The words after a path: the network the list belongs to, the zone of a
+// list without Zone lines and its character set; a word that is none of
+// them is a note naming the line and the word, and the line is used
+// without it.
+TEST(Configuration, NetworkWordsTable) {
+    std::string dir = MakeTempDir("config-network");
+    struct Case {
+        const char* what;
+        std::string words;   // after "NODELIST /nl/x " on line 2
+        std::string domain;
+        std::uint16_t zone;
+        NodelistCharset charset;
+        std::string bad;     // the word the note names; empty: no note
+    };
+    using C = NodelistCharset;
+    const std::vector<Case> cases = {
+        {"the path alone: no network, as before", "", "", 0, C::Cp437, ""},
+        {"a domain", "fidonet", "fidonet", 0, C::Cp437, ""},
+        {"the domain is kept in small letters", "FsxNet", "fsxnet", 0, C::Cp437, ""},
+        {"digits, - and _ after the first letter", "net-2_b", "net-2_b", 0, C::Cp437, ""},
+        {"all three words", "fidonet zone=2 charset=cp866", "fidonet", 2, C::Cp866, ""},
+        {"in any order and letter case", "CHARSET=Latin1 ZONE=21 tqwnet", "tqwnet", 21, C::Latin1, ""},
+        {"tabs and blanks between them", "\tfidonet \t zone=65535", "fidonet", 65535, C::Cp437, ""},
+        {"cp437 named", "charset=cp437", "", 0, C::Cp437, ""},
+        {"zone 0 is no zone", "zone=0", "", 0, C::Cp437, "zone=0"},
+        {"a zone above 65535", "zone=65536", "", 0, C::Cp437, "zone=65536"},
+        {"a zone that is no number", "zone=2a", "", 0, C::Cp437, "zone=2a"},
+        {"an empty zone", "zone=", "", 0, C::Cp437, "zone="},
+        {"a character set not known", "charset=utf8", "", 0, C::Cp437, "charset=utf8"},
+        {"a misspelt word", "fidonet zon=2", "fidonet", 0, C::Cp437, "zon=2"},
+        {"a second domain", "fidonet fsxnet", "fidonet", 0, C::Cp437, "fsxnet"},
+        {"a second zone", "zone=2 zone=3", "", 2, C::Cp437, "zone=3"},
+        {"a domain that starts with a digit", "2net", "", 0, C::Cp437, "2net"},
+        {"a domain with a dot", "fidonet.org", "", 0, C::Cp437, "fidonet.org"},
+        {"the words after a bad one still count", "x=1 fidonet zone=2", "fidonet", 2, C::Cp437, "x=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(dir + "orblex.cfg", "% networks\r\nNODELIST /nl/x " + c.words + "\r\nNODELIST /nl/y\r\n");
+        std::string problem;
+        ASSERT_TRUE(ReadConfigurationFrom(Config(), dir + "orblex.cfg", problem));
+        const NodelistConfigRecord& lists = Config().NodelistConfig;
+        ASSERT_EQ(lists.NodelistCount, 2);
+        EXPECT_EQ(lists.NodelistSpecs[1], "/nl/x");
+        EXPECT_EQ(lists.Networks[1].Domain, c.domain);
+        EXPECT_EQ(lists.Networks[1].Zone, c.zone);
+        EXPECT_EQ(lists.Networks[1].Charset, c.charset);
+        EXPECT_EQ(ConfiguredZone(lists, 1), c.zone);
+        // The next line has a network of its own.
+        EXPECT_EQ(lists.Networks[2].Domain, "");
+        EXPECT_EQ(lists.Networks[2].Zone, 0);
+        if (c.bad.empty()) {
+            EXPECT_TRUE(lists.Notes.empty());
+        } else {
+            ASSERT_EQ(lists.Notes.size(), 1u);
+            EXPECT_EQ(lists.Notes[0], "Line 2 of " + dir + "orblex.cfg: \"" + c.bad +
+                                          "\" is not a NODELIST word (a domain, zone=<n>, charset=cp437|cp866|latin1)");
+        }
+    }
+}
+
+// Every NODELIST line is used up to the most the index's file byte can
+// number; each line beyond is a note of its own, naming it.
+TEST(Configuration, UpToTheMostLinesAreUsedAndEachOneBeyondIsNamed) {
+    std::string dir = MakeTempDir("config-most");
+    std::string file = "% many lists\r\n";
+    for (int i = 1; i <= MaxNodelists + 2; ++i) file += "NODELIST /nl/list" + std::to_string(i) + " zone=" + std::to_string(i) + "\r\n";
+    WriteFileBytes(dir + "orblex.cfg", file);
+    std::string problem;
+    ASSERT_TRUE(ReadConfigurationFrom(Config(), dir + "orblex.cfg", problem));
+    const NodelistConfigRecord& lists = Config().NodelistConfig;
+    ASSERT_EQ(lists.NodelistCount, MaxNodelists);
+    EXPECT_EQ(MaxNodelists, 255);
+    for (int i = 1; i <= MaxNodelists; ++i) {
+        EXPECT_EQ(lists.NodelistSpecs[i], "/nl/list" + std::to_string(i));
+        EXPECT_EQ(lists.Networks[i].Zone, i);
+    }
+    ASSERT_EQ(lists.Notes.size(), 2u);
+    // Line 1 is the comment: the 256th list is on line 257.
+    EXPECT_EQ(lists.Notes[0], "Line 257 of " + dir + "orblex.cfg: more than 255 NODELIST lines, this one is not used");
+    EXPECT_EQ(lists.Notes[1], "Line 258 of " + dir + "orblex.cfg: more than 255 NODELIST lines, this one is not used");
 }
 
 TEST(Configuration, MissingFileIsReportedByResult) {

@@ -40,3 +40,35 @@ TEST(ParseNodelistHeader, Table) {
 }
 
 }  // namespace
+
+namespace {
+// The issue a first line names, as the wildcard orders issues: the year
+// of its date and its day number.
+TEST(IssueOrder, Table) {
+    struct OrderCase {
+        const char* what;
+        std::string line;
+        std::optional<std::uint32_t> order;
+    };
+    const OrderCase cases[] = {
+        {"a present-day list", ";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374", 2014122},
+        {"the last list of a year", ";A FidoNet Nodelist for Friday, December 27, 1996 -- Day number 362 : 21696",
+         1996362},
+        {"the first of the next", ";A FidoNet Nodelist for Friday, January 3, 1997 -- Day number 003 : 02616", 1997003},
+        {"another network's list", ";A fsxNet Nodelist for Friday, January 2, 2026 -- Day number 002 : 12345", 2026002},
+        {"a year of two digits", ";A Friday, October 3, 86 -- Day number 276 : 20179", 1986276},
+        {"a year of two digits after 2000", ";A Friday, January 7, 05 -- Day number 7", 2005007},
+        {"a date without a year", ";A Friday -- Day number 1 : 12345", std::nullopt},
+        {"no day number", ";A FidoNet Nodelist for Friday, May 2, 2014", std::nullopt},
+        {"day 0", ";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 0 : 1", std::nullopt},
+        {"day 367", ";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 367 : 1", std::nullopt},
+        {"no first line of a list", "Zone,1,North_America,,,1-1,300", std::nullopt},
+        {"an empty file", "", std::nullopt},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IssueOrder(c.line), c.order);
+    }
+    EXPECT_LT(*IssueOrder(cases[1].line), *IssueOrder(cases[2].line)) << "day 3 of 1997 is the newer issue";
+}
+}  // namespace

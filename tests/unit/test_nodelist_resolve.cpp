@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -191,11 +193,68 @@ TEST_F(Resolve, NewIssueIsPickedUpAtTheNextCall) {
     EXPECT_EQ(ResolveNodelist(Config(), 1), dir + "NODELIST.123");
 }
 
-TEST_F(Resolve, PositionsOutsideOneToEightGiveNothing) {
-    for (int p = 1; p <= 8; ++p) Config().NodelistConfig.NodelistSpecs[p] = "list" + std::to_string(p);
-    Config().NodelistConfig.NodelistCount = 8;
-    for (int p = 1; p <= 8; ++p) EXPECT_EQ(ResolveNodelist(Config(), static_cast<std::uint8_t>(p)), "list" + std::to_string(p));
-    for (int p : {0, 9, 10, 255}) EXPECT_EQ(ResolveNodelist(Config(), static_cast<std::uint8_t>(p)), "") << p;
+TEST_F(Resolve, PositionsOutsideTheConfiguredOnesGiveNothing) {
+    for (int p = 1; p <= 10; ++p) Config().NodelistConfig.NodelistSpecs[p] = "list" + std::to_string(p);
+    Config().NodelistConfig.NodelistCount = 10;
+    for (int p = 1; p <= 10; ++p) EXPECT_EQ(ResolveNodelist(Config(), static_cast<std::uint8_t>(p)), "list" + std::to_string(p));
+    for (int p : {0, 11, 255}) EXPECT_EQ(ResolveNodelist(Config(), static_cast<std::uint8_t>(p)), "") << p;
+    Config().NodelistConfig.NodelistSpecs[255] = "list255";
+    EXPECT_EQ(ResolveNodelist(Config(), 255), "list255");
+}
+
+// The issue in use is the newest issue by the first line's date and day
+// number, however the files' times stand.
+class ResolveIssue : public Resolve {
+protected:
+    void Issue(const std::string& name, const std::string& date, int day, const std::string& time) {
+        char number[4];
+        std::snprintf(number, sizeof number, "%03d", day);
+        WriteFileBytes(dir + name, ";A FidoNet Nodelist for " + date + " -- Day number " + number + " : 12345\r\n"
+                                   ";\r\nZone,2,Europe,,,,300\r\n");
+        SetFileTime(dir + name, time);
+    }
+};
+
+TEST_F(ResolveIssue, TwoIssuesOfOneStampGiveTheNewerOne) {
+    // Copied within the same two seconds (a restore, a checkout): the
+    // older issue comes first in the search.
+    Issue("NODELIST.115", "Friday, April 25, 2014", 115, "2026-01-02 10:00:00");
+    Issue("NODELIST.122", "Friday, May 2, 2014", 122, "2026-01-02 10:00:00");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.122");
+}
+
+TEST_F(ResolveIssue, TheFirstLineOutweighsTheModificationTime) {
+    Issue("NODELIST.115", "Friday, April 25, 2014", 115, "2026-03-01 10:00:00");   // touched last
+    Issue("NODELIST.122", "Friday, May 2, 2014", 122, "2026-01-02 10:00:00");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.122");
+}
+
+TEST_F(ResolveIssue, AcrossAChangeOfYear) {
+    Issue("NODELIST.362", "Friday, December 27, 1996", 362, "2026-01-02 10:00:06");
+    Issue("NODELIST.003", "Friday, January 3, 1997", 3, "2026-01-02 10:00:00");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.003");
+}
+
+TEST_F(ResolveIssue, AFileWithoutTheLineComesAfterEveryIssue) {
+    Issue("NODELIST.122", "Friday, May 2, 2014", 122, "2026-01-02 10:00:00");
+    File("NODELIST.999", "2026-06-01 10:00:00");   // no first line of a list, newer
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.122");
+}
+
+TEST_F(ResolveIssue, OneIssueTwiceGoesByTheTime) {
+    Issue("NODELIST.122", "Friday, May 2, 2014", 122, "2026-01-02 10:00:00");
+    Issue("COPY.122", "Friday, May 2, 2014", 122, "2026-01-03 10:00:00");
+    EXPECT_EQ(ResolvePath(dir + "*.122"), dir + "COPY.122");
+}
+
+// Without first lines to tell them apart, two files whose stamps agree to
+// the two seconds the stamp keeps go by the time to the nanosecond.
+TEST_F(Resolve, WithinOneStampTheLaterFileWins) {
+    File("NODELIST.200", "2021-06-01 12:00:00");
+    File("NODELIST.100", "2021-06-01 12:00:00");
+    std::filesystem::last_write_time(dir + "NODELIST.200", std::filesystem::last_write_time(dir + "NODELIST.100") +
+                                                               std::chrono::milliseconds(500));
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.200");
 }
 
 }  // namespace
