@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orblex {
@@ -19,5 +20,19 @@ struct NodelistHeader {
 // Reads the parts a first line has; a line without them gives an empty
 // header. The line end, if any, is ignored.
 NodelistHeader ParseNodelistHeader(std::string_view firstLine);
+
+// The calendar date a header's date names ("Friday, May 2, 2014", the
+// weekday optional, the month written out or in its first three letters).
+struct IssueDate {
+    std::uint16_t Year = 0;
+    std::uint8_t Month = 0;   // 1 to 12
+    std::uint8_t Day = 0;     // 1 to 31
+};
+std::optional<IssueDate> IssueDateOf(const NodelistHeader& header);
+// YYYY-MM-DD.
+std::string IsoDateText(const IssueDate& date);
+// The issue date of a nodelist's first line as YYYY-MM-DD; empty when the
+// line names no date that can be read.
+std::string IssueDateText(std::string_view firstLine);
 
 }  // namespace orblex

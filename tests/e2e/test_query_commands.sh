@@ -70,6 +70,7 @@ assert o["system"] == "Say \"Hi\" \\ there\u263a", o
 assert o["flags"] == ["IBN:kracht.net"], o
 assert o["phone"] == "-Unpublished-" and o["country"] == "", o
 assert o["nodelist"].endswith("/NL1.TXT") and o["line"] == 5, o
+assert o["network"] is None and o["issue"] is None, o
 ' "$work/out" || fail "the JSON object of 2:280/5: $(cat "$work/out")"
 
 # Now the index is current: nothing on stderr.
@@ -106,8 +107,8 @@ run --lookup
 run --find "JÖRG KRACHT"
 [ "$status" = 0 ] || fail "--find: exit $status: $(cat "$work/err")"
 [ "$(wc -l < "$work/out")" = 2 ] || fail "--find: not a header and one row: $(cat "$work/out")"
-head -1 "$work/out" | grep -q "^Address  *Kind  *Sysop  *System  *Location" || fail "the header: $(head -1 "$work/out")"
-grep -q "^2:280/5  *Pvt  *Jörg Kracht  *Say \"Hi\" \\\\ there☺  *Big City$" "$work/out" || fail "the row: $(cat "$work/out")"
+head -1 "$work/out" | grep -q "^Address  *Network  *Issue  *Kind  *Sysop  *System  *Location" || fail "the header: $(head -1 "$work/out")"
+grep -q "^2:280/5  *-  *-  *Pvt  *Jörg Kracht  *Say \"Hi\" \\\\ there☺  *Big City$" "$work/out" || fail "the row: $(cat "$work/out")"
 run --find coordinator --json
 [ "$status" = 0 ] || fail "--find --json: exit $status"
 [ "$(json_lines "$work/out")" = 2 ] || fail "a zone in two nodelists is not two objects: $(cat "$work/out")"
