@@ -192,25 +192,17 @@ std::string SourceAddress(const FoundEntry& e, const EntrySource& source) {
     return WithDomain(FormatAddress(e.Address), source.Domain);
 }
 
-// Each nodelist's file, network and issue, found once for a command.
-struct Sources {
-    struct Known {
-        std::string File;
-        std::string Issue;
-    };
-    const ConfigState& Config;
-    std::vector<std::optional<Known>> Files;
-    EntrySource Of(std::uint8_t f) {
-        if (Files.size() <= f) Files.resize(f + 1u);
-        if (!Files[f]) {
-            std::string file = SessionNodelistName(Config, f);
-            std::string issue = FileIssueDate(file);
-            Files[f] = Known{std::move(file), std::move(issue)};
-        }
-        return EntrySource{Files[f]->File, NetworkDomain(Config, f), Files[f]->Issue};
-    }
-};
 }  // namespace
+
+EntrySource EntrySources::Of(std::uint8_t f) {
+    if (Files.size() <= f) Files.resize(f + 1u);
+    if (!Files[f]) {
+        std::string file = SessionNodelistName(Config, f);
+        std::string issue = FileIssueDate(file);
+        Files[f] = Known{std::move(file), std::move(issue)};
+    }
+    return EntrySource{Files[f]->File, NetworkDomain(Config, f), Files[f]->Issue};
+}
 
 std::string EntryJson(const FoundEntry& e, const EntrySource& source) {
     NodeLineFields f;
@@ -300,7 +292,7 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
     }
     if (!PrepareIndex(config)) return 1;
     Output out;
-    Sources sources{config, {}};
+    EntrySources sources{config, {}};
     bool allFound = true;
     bool firstBlock = true;
     for (std::size_t i = 0; i < typed.size(); ++i) {

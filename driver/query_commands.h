@@ -5,6 +5,8 @@
 // the answer). The configuration is read into `config`.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,18 @@ struct EntrySource {
     std::string_view File;
     std::string_view Domain;
     std::string_view Issue;
+};
+// Each configured nodelist's source, found once for a command (the file
+// resolved, its domain from the configuration, its issue from its first
+// line); the views stay valid while the struct lives.
+struct EntrySources {
+    struct Known {
+        std::string File;
+        std::string Issue;
+    };
+    const ConfigState& Config;
+    std::vector<std::optional<Known>> Files;
+    EntrySource Of(std::uint8_t fileNumber);
 };
 // One JSON object (no line end) for a found entry: its address with
 // "@domain", "network" (the domain or null), "issue" (the date or null).
