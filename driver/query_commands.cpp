@@ -285,7 +285,7 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
     std::vector<TypedAddress> typed(addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         if (!ParseFullAddress(addresses[i], typed[i])) {
-            std::fprintf(stderr, "orblex: '%s' is not an address (zone:net/node.point, zone:net or zone:)\n",
+            std::fprintf(stderr, "orblex: '%s' is not an address (zone:net/node.point, zone:net or zone:, with or without @domain)\n",
                          PrintableText(addresses[i]).c_str());
             return 2;
         }
