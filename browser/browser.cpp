@@ -176,7 +176,8 @@ std::uint8_t LevelFile(Browser& b) {
 // Whether some configured nodelist names its network or its issue's
 // date: only then do the zone rows give room to them.
 bool AnyIssueNamed(Browser& b) {
-    for (std::uint8_t f = 1; f <= b.Config.NodelistConfig.NodelistCount && f != 0; ++f) {
+    for (unsigned n = 1; n <= b.Config.NodelistConfig.NodelistCount; ++n) {
+        const auto f = static_cast<std::uint8_t>(n);
         if (!NetworkDomain(b.Config, f).empty() || !IssueDate(b, f).empty()) return true;
     }
     return false;

@@ -27,7 +27,8 @@ std::vector<FoundEntry> LookupShortForm(const ConfigState& config, const TypedAd
     std::vector<FoundEntry> found = LookupAddress(config, full, fileNumber);
     if (!found.empty() || !full.HasPoint || fileNumber == 0) return found;
     const std::vector<IndexRecord> index = ReadIndexRecords(config);
-    for (std::uint8_t f = 1; f <= config.NodelistConfig.NodelistCount && f <= MaxFileNumber; ++f) {
+    for (unsigned n = 1; n <= config.NodelistConfig.NodelistCount && n <= MaxFileNumber; ++n) {
+        const auto f = static_cast<std::uint8_t>(n);
         if (!IsPointlistOfNetwork(config, index, f, fileNumber)) continue;
         std::vector<FoundEntry> more = LookupAddress(config, full, f);
         found.insert(found.end(), more.begin(), more.end());

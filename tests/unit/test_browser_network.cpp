@@ -86,4 +86,13 @@ TEST_F(BrowserNetworks, TheFrameNamesTheIssueAndGStaysInIt) {
     EXPECT_EQ(run.address, "2:5020/854.0@fidonet");
 }
 
+TEST_F(BrowserNetworks, TheCardGivesTheAddressWithItsDomain) {
+    constexpr std::uint16_t Tab = 0x0F09;
+    Session run = Browse({{Down}, {Right}, {Down}, {Right}, {KeyG}, Typed("854"), {Tab}, {Esc}, {Esc}});
+    // 9 the bar on 854; 10 its card.
+    ASSERT_EQ(run.script.screens.size(), 12u);
+    EXPECT_TRUE(run.Shows(10, "2:5020/854@fidonet"));
+    EXPECT_FALSE(run.Shows(9, "2:5020/854@fidonet "));
+}
+
 }  // namespace
