@@ -154,7 +154,7 @@ void Session(benchmark::State& state, std::uint16_t zone, std::uint16_t net, std
     Use1996();
     keys.push_back(0x011B);   // Esc
     BoundedText<50> name;
-    BoundedText<30> address;
+    std::string address;
     for (auto _ : state) {
         ClearTestKeys();
         for (std::uint16_t k : keys) PushTestKey(k);
@@ -281,7 +281,7 @@ void LargeSession(benchmark::State& state, std::uint16_t zone, std::uint16_t net
     }
     keys.push_back(0x011B);   // Esc
     BoundedText<50> name;
-    BoundedText<30> address;
+    std::string address;
     for (auto _ : state) {
         ClearTestKeys();
         for (std::uint16_t k : keys) PushTestKey(k);

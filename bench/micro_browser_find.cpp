@@ -70,7 +70,7 @@ void Session(benchmark::State& state, std::vector<std::uint16_t> keys) {
     if (!Ready()) return state.SkipWithError("the 1996 nodelist is not present or did not compile");
     keys.push_back(0x011B);
     BoundedText<50> name;
-    BoundedText<30> address;
+    std::string address;
     for (auto _ : state) {
         ClearTestKeys();
         for (std::uint16_t k : keys) PushTestKey(k);

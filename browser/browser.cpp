@@ -18,6 +18,7 @@
 #include "catalog/goto.h"
 #include "catalog/index_scan.h"
 #include "catalog/levels.h"
+#include "catalog/network.h"
 #include "catalog/search.h"
 #include "input/keys.h"
 #include "input/mouse.h"
@@ -83,7 +84,12 @@ struct Browser : BrowserWhere {
     bool IndexGivenUp = false;
     // A message ("Copied ...") stands on the separator until the next key.
     bool MessageShown = false;
-    BoundedText<50> AddressText;
+    // The address in the address box, with its network's domain.
+    std::string AddressText;
+    // The date of each nodelist's issue (YYYY-MM-DD, empty: none named),
+    // read from its first line when first shown; forgotten when the
+    // session's nodelists are resolved anew.
+    std::vector<std::optional<std::string>> IssueDates;
     EntryList List;
     IndexScan Scan;
     ListView View;
@@ -136,15 +142,62 @@ void DrawFrameParts(const ListView& view) {
 }
 
 void WriteAddress(const Browser& b) {
-    BoundedText<24> shown = PadRight(b.AddressText, 24);
+    BoundedText<24> shown = PadRight(BoundedText<24>(b.AddressText), 24);
     WriteAtAttr(WindowColumn(Video().ScreenCols - 27), SeparatorRow, Config().NodelistConfig.WindowColour, shown);
 }
 
 BrowserEntry& Highlighted(Browser& b) { return b.List[static_cast<std::uint32_t>(b.View.CurrentIndex)]; }
 
-BoundedText<50> HighlightedAddress(Browser& b) {
-    if (b.Level == SearchLevel) return ResultAddress(*b.Search, Highlighted(b));
-    return ComposeAddress(b.Level, b.CurrentZone, b.View.BrowsedNet, b.List, b.View.CurrentIndex);
+std::string HighlightedAddress(Browser& b) {
+    const BoundedText<50> address = b.Level == SearchLevel
+                                        ? ResultAddress(*b.Search, Highlighted(b))
+                                        : ComposeAddress(b.Level, b.CurrentZone, b.View.BrowsedNet, b.List,
+                                                         b.View.CurrentIndex);
+    if (address.empty()) return {};
+    return WithDomain(address.view(), NetworkDomain(b.Config, Highlighted(b).FileNumber));
+}
+
+// The date of the nodelist's issue, read once a session.
+const std::string& IssueDate(Browser& b, std::uint8_t file) {
+    if (b.IssueDates.size() <= file) b.IssueDates.resize(file + 1u);
+    std::optional<std::string>& date = b.IssueDates[file];
+    if (!date) date = NodelistIssueDate(b.Config, file);
+    return *date;
+}
+
+// The nodelist the level in view comes from: 0 at the zones, the results,
+// or the nets of a zone gathered from every nodelist.
+std::uint8_t LevelFile(Browser& b) {
+    if (b.Level == 2) return b.ZoneFile;
+    if (b.Level == 3) return b.NetFile != 0 ? b.NetFile : b.List[1].FileNumber;
+    return 0;
+}
+
+// Whether some configured nodelist names its network or its issue's
+// date: only then do the zone rows give room to them.
+bool AnyIssueNamed(Browser& b) {
+    for (unsigned n = 1; n <= b.Config.NodelistConfig.NodelistCount; ++n) {
+        const auto f = static_cast<std::uint8_t>(n);
+        if (!NetworkDomain(b.Config, f).empty() || !IssueDate(b, f).empty()) return true;
+    }
+    return false;
+}
+
+// The rows of the level: the zones name the network and the issue of
+// their nodelist (where any nodelist names one), the results lay out
+// their own rows.
+void SetLevelRows(Browser& b) {
+    if (b.Level == SearchLevel) {
+        SearchResults& results = *b.Search;
+        b.View.RowText = [&b, &results](const BrowserEntry& e) { return ResultRowText(results, e, b.View.Columns); };
+    } else if (b.Level == 1 && AnyIssueNamed(b)) {
+        b.View.RowText = [&b](const BrowserEntry& e) {
+            return ZoneRowText(b.View, e, NetworkAndIssue(NetworkDomain(b.Config, e.FileNumber),
+                                                          IssueDate(b, e.FileNumber)));
+        };
+    } else {
+        b.View.RowText = nullptr;
+    }
 }
 
 void SortAndTop(Browser& b) {
@@ -169,6 +222,7 @@ void LoadLevel(Browser& b) {
                            b.NetOffsetKnown ? std::optional<std::int32_t>(b.LeftNetOffset) : std::nullopt);
             break;
     }
+    SetLevelRows(b);
 }
 
 
@@ -191,6 +245,7 @@ void RepairIndex(Browser& b) {
         // Offsets of the old index name no line now: the net is found by
         // its number again.
         BeginNodelistSession();
+        b.IssueDates.clear();
         b.NetOffsetKnown = false;
         FileIdentity after = PlatformFileIdentity(indexName);
         LoadLevel(b);
@@ -214,14 +269,35 @@ void LoadAndCheck(Browser& b) {
 
 void Say(const std::string& text) { ShowMessageUntilKey(text); }
 
-// The title of the search results on the top frame, left of the
-// program's own (columns 3 to C - 29); on any other level the frame's line.
-void DrawSearchTitle(const Browser& b) {
+// The issue of the level in view as the frame names it: " fidonet,
+// NODELIST.122 of 2014-05-02 " (the network when its line names one, the
+// date when the first line gives it; a nodelist that names neither gets
+// no title).
+std::string IssueTitle(Browser& b, std::uint8_t file) {
+    std::string name = SessionNodelistName(b.Config, file);
+    name.erase(0, name.find_last_of('/') + 1);
+    std::string title = " ";
+    std::string_view domain = NetworkDomain(b.Config, file);
+    if (!domain.empty()) title += std::string(domain) + ", ";
+    title += name;
+    const std::string& date = IssueDate(b, file);
+    if (!date.empty()) title += " of " + date;
+    return title + " ";
+}
+
+// The title of the level on the top frame, left of the program's own
+// (columns 3 to C - 29): the search results, or the issue of the nets or
+// nodes in view; at the zones (whose rows name their issues) the frame's
+// line.
+void DrawSearchTitle(Browser& b) {
     const std::uint8_t frame = Config().NodelistConfig.TitleColour;
     const auto width = static_cast<std::uint8_t>(Video().ScreenCols - 31);
     WriteAtAttr(WindowColumn(3), 0, frame, CharStr('\xC4', width));
-    if (b.Level != SearchLevel) return;
-    std::string title = SearchTitle(b.Search->Text, b.Search->Found.size(), width - 2u);
+    const std::uint8_t file = LevelFile(b);
+    if (b.Level != SearchLevel && (file == 0 || (NetworkDomain(b.Config, file).empty() && IssueDate(b, file).empty())))
+        return;
+    std::string title = b.Level == SearchLevel ? SearchTitle(b.Search->Text, b.Search->Found.size(), width - 2u)
+                                               : IssueTitle(b, file).substr(0, width - 2u);
     WriteAtAttr(WindowColumn(3), 0, frame, "\xB4");
     WriteAtAttr(WindowColumn(4), 0, Config().NodelistConfig.WindowColour, title);
     WriteAtAttr(static_cast<std::uint8_t>(WindowColumn(4) + title.size()), 0, frame, "\xC3");
@@ -231,8 +307,7 @@ void DrawSearchTitle(const Browser& b) {
 void ShowResults(Browser& b) {
     b.Level = SearchLevel;
     b.SearchReturnLevel = 0;
-    SearchResults& results = *b.Search;
-    b.View.RowText = [&b, &results](const BrowserEntry& e) { return ResultRowText(results, e, b.View.Columns); };
+    SetLevelRows(b);
     DrawSearchTitle(b);
     DrawPage(b.View);
 }
@@ -261,9 +336,8 @@ void GoToPlace(Browser& b, const BrowserPlace& p) {
         b.LeftNetKnown = true;
         b.NetOffsetKnown = true;
     }
-    b.View.RowText = nullptr;
-    DrawSearchTitle(b);
     LoadAndCheck(b);
+    DrawSearchTitle(b);
     SortList(b.List, b.View.SortMode, 1, b.List.Count);
     b.View.CurrentIndex = PositionOfLine(b.List, p.FileNumber, p.EntryOffset);
     b.View.CursorRow = b.View.PageSize >= b.List.Count ? b.View.CurrentIndex : 1;
@@ -293,7 +367,8 @@ void Resort(Browser& b, std::uint8_t sortedIn) {
 
 void GoToTypedAddress(Browser& b, std::string_view text) {
     if (text.find_first_not_of(" \t") == std::string_view::npos) return;
-    GotoAnswer answer = ResolveGoto(b.Config, text, GotoContext{b.Level, b.CurrentZone, b.View.BrowsedNet});
+    GotoAnswer answer =
+        ResolveGoto(b.Config, text, GotoContext{b.Level, b.CurrentZone, b.View.BrowsedNet, LevelFile(b)});
     if (!answer.Found) {
         Say(answer.Message);
         return;
@@ -371,6 +446,7 @@ void LeaveResults(Browser& b) {
     b.List = std::move(o.List);
     const std::uint8_t sortedIn = o.SortMode;
     DropSearch(b);
+    SetLevelRows(b);
     Resort(b, sortedIn);
     DrawSearchTitle(b);
     DrawPage(b.View);
@@ -400,6 +476,7 @@ void LevelDown(Browser& b) {
     }
     LoadAndCheck(b);
     SortAndTop(b);
+    DrawSearchTitle(b);
     DrawPage(b.View);
 }
 
@@ -444,6 +521,7 @@ void LevelUp(Browser& b) {
         b.View.CurrentIndex = FindLeftEntry(b.List, b.View.BrowsedNet, b.NetFile, b.LeftNetKnown, b.LeftNetOffset);
     }
     if (b.View.PageSize >= b.List.Count) b.View.CursorRow = b.View.CurrentIndex;
+    DrawSearchTitle(b);
     DrawPage(b.View);
 }
 
@@ -487,6 +565,7 @@ void ShowDetailsOrBlank(Browser& b) {
 void RedrawBrowser(void* context) {
     Browser& b = *static_cast<Browser*>(context);
     DrawFrameParts(b.View);
+    DrawSearchTitle(b);
     FitPageToScreen(b.View);
     DrawPage(b.View);
     b.AddressText = HighlightedAddress(b);
@@ -498,7 +577,7 @@ void RedrawBrowser(void* context) {
     }
 }
 
-void Pick(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
+void Pick(Browser& b, BoundedText<50>& name, std::string& address) {
     static const CharSet underscore = MakeCharSet("_");
     name = ReplaceChars(Highlighted(b).SysopName, underscore, ' ');
     address = b.AddressText;
@@ -507,14 +586,14 @@ void Pick(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
 // The card of the highlighted entry (Tab; a double click on a node).
 void OpenCard(Browser& b) {
     if (b.List.Count == 0) return;
-    CardSource source{&b.List, static_cast<std::uint32_t>(b.View.CurrentIndex), PlainAddress(b.AddressText.view()),
+    CardSource source{&b.List, static_cast<std::uint32_t>(b.View.CurrentIndex), PlainAddress(b.AddressText),
                       b.CurrentZone, b.View.BrowsedNet, b.Level == 3};
     ShowEntryCard(b.Config, source);
 }
 
 void CopyAddress(Browser& b) {
     if (b.List.Count == 0) return;
-    std::string plain = PlainAddress(b.AddressText.view());
+    std::string plain = PlainAddress(b.AddressText);
     CopyWithMessage(plain, plain);
     b.MessageShown = true;
 }
@@ -644,7 +723,7 @@ constexpr KeyBinding Keys[] = {
     Bind(KeyAltK, "Alt-K", "the mark mode", nullptr),
 };
 
-void KeyLoop(Browser& b, BoundedText<50>& name, BoundedText<30>& address) {
+void KeyLoop(Browser& b, BoundedText<50>& name, std::string& address) {
     for (;;) {
         b.AddressText = HighlightedAddress(b);
         WriteAddress(b);
@@ -680,7 +759,7 @@ struct SessionGuard {
 
 namespace {
 void Browse(const ConfigState& config, std::uint16_t StartZone, std::uint16_t StartNet, std::string_view StartAddress,
-            BoundedText<50>& PickedName, BoundedText<30>& PickedAddress) {
+            BoundedText<50>& PickedName, std::string& PickedAddress) {
     if (LargestFreeBlock() < BrowserMemoryNeeded) return;
     // The list block and the index buffer, released in reverse order. The
     // entries are held beside the list block, which the budget counts, in
@@ -725,6 +804,7 @@ void Browse(const ConfigState& config, std::uint16_t StartZone, std::uint16_t St
     }
     b.View.SortMode = 1;
     SortAndTop(b);
+    DrawSearchTitle(b);
     DrawPage(b.View);
     if (!StartAddress.empty()) GoToTypedAddress(b, StartAddress);
     KeyLoop(b, PickedName, PickedAddress);
@@ -732,12 +812,12 @@ void Browse(const ConfigState& config, std::uint16_t StartZone, std::uint16_t St
 }  // namespace
 
 void BrowseNodelist(const ConfigState& config, std::uint16_t StartZone, std::uint16_t StartNet,
-                    BoundedText<50>& PickedName, BoundedText<30>& PickedAddress) {
+                    BoundedText<50>& PickedName, std::string& PickedAddress) {
     Browse(config, StartZone, StartNet, {}, PickedName, PickedAddress);
 }
 
 void BrowseNodelistAt(const ConfigState& config, std::string_view StartAddress, BoundedText<50>& PickedName,
-                      BoundedText<30>& PickedAddress) {
+                      std::string& PickedAddress) {
     Browse(config, 0, 0, StartAddress, PickedName, PickedAddress);
 }
 

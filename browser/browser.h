@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "text/bounded_text.h"
@@ -33,11 +34,11 @@ inline BrowserState& Browsing() { return TheBrowser; }
 // The browser reads the index and the nodelists of the configuration it
 // is given (the screen's colours still come from the program's one).
 void BrowseNodelist(const ConfigState& config, std::uint16_t StartZone, std::uint16_t StartNet,
-                    BoundedText<50>& PickedName, BoundedText<30>& PickedAddress);
+                    BoundedText<50>& PickedName, std::string& PickedAddress);
 // The browser opened at a typed address (zone:net/node.point, zone:net or
 // zone:) as G goes there; at an address the index does not hold it stays
 // at the zone list and says so in a message box.
 void BrowseNodelistAt(const ConfigState& config, std::string_view StartAddress, BoundedText<50>& PickedName,
-                      BoundedText<30>& PickedAddress);
+                      std::string& PickedAddress);
 
 }  // namespace orblex

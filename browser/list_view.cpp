@@ -120,6 +120,32 @@ Text EntryRowText(const ListView& view, const BrowserEntry& entry) {
     return row;
 }
 
+Text ZoneRowText(const ListView& view, const BrowserEntry& entry, std::string_view issue) {
+    Text row = " ";
+    AddListColumn(row, IntToStr(entry.Number).view(), 6);
+    // The date stays whole: a domain too long for the column gives way.
+    std::string shown(issue);
+    if (shown.size() > ZoneIssueWidth) {
+        std::size_t blank = shown.rfind(' ');
+        std::string date = blank == std::string::npos ? std::string() : shown.substr(blank);
+        shown = shown.substr(0, ZoneIssueWidth > date.size() ? ZoneIssueWidth - date.size() : 0) + date;
+    }
+    AddListColumn(row, shown, ZoneIssueWidth + 1);
+    constexpr std::size_t lead = 6 + ZoneIssueWidth + 1;
+    const int cols = Video().ScreenCols;
+    if (ListRowColumns(cols, lead).Wide) {
+        AddEntryColumns(row, entry, view.Columns, EntryTag(view, entry).view(), cols, lead);
+        return row;
+    }
+    // The room the issue takes is taken from the names, half from each.
+    const RowColumns c = ListRowColumns(cols, 6);
+    AddListColumn(row, entry.SysopName.view(), c.Sysop - (ZoneIssueWidth + 1) / 2);
+    AddListColumn(row, entry.SystemName.view(), c.System - (ZoneIssueWidth + 2) / 2);
+    row += " ";
+    row += EntryTag(view, entry);
+    return row;
+}
+
 void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumber) {
     TextConsole().TextAttribute = Config().NodelistConfig.WindowColour;
     const BrowserEntry& entry = (*view.List)[entryNumber];

@@ -54,6 +54,13 @@ RowColumns ListRowColumns(int screenCols, std::size_t lead);
 // location and the telephone, see ListRowColumns), a blank and the kind's
 // tag.
 Text EntryRowText(const ListView& view, const BrowserEntry& entry);
+// A row of the zone level: the number, then the network and issue of its
+// nodelist ("fidonet 2014-05-02", ZoneIssueWidth columns with a blank
+// after, a long domain cut before the date), then the names and the tag
+// as EntryRowText lays them, the sysop and system names narrower below
+// WideListScreen columns.
+constexpr std::size_t ZoneIssueWidth = 19;
+Text ZoneRowText(const ListView& view, const BrowserEntry& entry, std::string_view issue);
 // The tag of an entry: the number of the coordinator's level for a zone,
 // region or net ("(ZC2)", "(RC10)", "(NC280)"), the kind's word for a hub,
 // a private, held or down node and a boss ("(Hub)", "(Pvt)", "(Boss)"),

@@ -254,8 +254,11 @@ std::string LinesToUtf8(std::string_view text) {
 }
 
 std::string PlainAddress(std::string_view address) {
+    std::size_t at = address.find('@');
+    std::string_view domain = at == std::string_view::npos ? std::string_view() : address.substr(at);
+    address = address.substr(0, at);
     if (address.size() > 2 && address.substr(address.size() - 2) == ".0") address.remove_suffix(2);
-    return std::string(address);
+    return std::string(address) + std::string(domain);
 }
 
 }  // namespace orblex

@@ -69,6 +69,7 @@ bool BuildEntryCard(const ConfigState& config, const CardSource& source, std::ve
 // Text of code page 437 as UTF-8, its line feeds kept as line ends (not
 // turned into the code page's picture of the byte).
 std::string LinesToUtf8(std::string_view text);
-// An address as it is written for a node: without a ".0" point number.
+// An address as it is written for a node: without a ".0" point number
+// (before its "@domain", which stays).
 std::string PlainAddress(std::string_view address);
 }  // namespace orblex

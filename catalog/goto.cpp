@@ -1,24 +1,39 @@
 #include "catalog/goto.h"
 
 #include "catalog/lookup.h"
+#include "catalog/network.h"
+#include "nodelist/config.h"
 
 namespace orblex {
 
 namespace {
-// The address as it was given, completed: "2:", "2:280", "2:280/1", "2:280/1.5".
-std::string TypedText(const TypedAddress& t) {
-    std::string s = std::to_string(t.Address.zone);
-    s += ':';
-    if (t.HasNet) s += std::to_string(t.Address.net);
-    if (t.HasNode) {
-        s += '/';
-        s += std::to_string(t.Address.node);
+// The nodelists of fileNumber's network that have no zone line of their
+// own (a pointlist, a segment): those a point of a short form may be in.
+bool IsPointlistOfNetwork(const ConfigState& config, const std::vector<IndexRecord>& index, std::uint8_t f,
+                          std::uint8_t fileNumber) {
+    if (f == fileNumber || !SameDomain(NetworkDomain(config, f), NetworkDomain(config, fileNumber))) return false;
+    bool named = false;
+    for (const IndexRecord& r : index) {
+        if (r.file != f) continue;
+        if (r.kind == IndexKind::Zone) return false;
+        named = true;
     }
-    if (t.HasPoint) {
-        s += '.';
-        s += std::to_string(t.Address.point);
+    return named;
+}
+
+// The entries of a short form: in the nodelist browsed, a point failing
+// that in the pointlists of its network.
+std::vector<FoundEntry> LookupShortForm(const ConfigState& config, const TypedAddress& full, std::uint8_t fileNumber) {
+    std::vector<FoundEntry> found = LookupAddress(config, full, fileNumber);
+    if (!found.empty() || !full.HasPoint || fileNumber == 0) return found;
+    const std::vector<IndexRecord> index = ReadIndexRecords(config);
+    for (unsigned n = 1; n <= config.NodelistConfig.NodelistCount && n <= MaxFileNumber; ++n) {
+        const auto f = static_cast<std::uint8_t>(n);
+        if (!IsPointlistOfNetwork(config, index, f, fileNumber)) continue;
+        std::vector<FoundEntry> more = LookupAddress(config, full, f);
+        found.insert(found.end(), more.begin(), more.end());
     }
-    return s;
+    return found;
 }
 }  // namespace
 
@@ -74,8 +89,19 @@ GotoAnswer ResolveGoto(const ConfigState& config, std::string_view text, const G
         answer.Message = ShownText(text) + " needs its net here: type net/node, or open a net first.";
         return answer;
     }
+    // A short form stays in the network and the issue browsed.
+    const bool shortForm = !typed.HasZone;
+    const std::string_view browsedDomain = NetworkDomain(config, context.FileNumber);
+    if (shortForm && !typed.Domain.empty() && context.FileNumber != 0 && !SameDomain(typed.Domain, browsedDomain)) {
+        answer.Message = ShownText(text) + " names another network than the one browsed" +
+                         (browsedDomain.empty() ? std::string() : " (" + std::string(browsedDomain) + ")") +
+                         ": type zone:net/node@domain.";
+        return answer;
+    }
     TypedAddress full = CompleteAddress(typed, context.Zone, context.Net);
-    std::vector<FoundEntry> found = LookupAddress(config, full);
+    if (shortForm && full.Domain.empty()) full.Domain = browsedDomain;
+    std::vector<FoundEntry> found =
+        shortForm ? LookupShortForm(config, full, context.FileNumber) : LookupAddress(config, full);
     for (const FoundEntry& entry : found) {
         if (PlaceOfFoundEntry(config, entry, !full.HasNet, answer.Place)) {
             answer.Found = true;

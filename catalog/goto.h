@@ -34,11 +34,13 @@ bool PlaceOfFoundEntry(const ConfigState& config, const FoundEntry& entry, bool 
 
 // Where the browser stands when G is pressed: the level (1 the zones, 2 the
 // nets of Zone, 3 the nodes of Zone:Net; any other level gives no zone or
-// net to the short forms).
+// net to the short forms) and the nodelist browsed (0: none, or the nets
+// of a zone gathered from every nodelist).
 struct GotoContext {
     std::uint8_t Level = 1;
     std::uint16_t Zone = 0;
     std::uint16_t Net = 0;
+    std::uint8_t FileNumber = 0;
 };
 
 // What G makes of a text: the place to go to, or the message that says why
@@ -46,7 +48,13 @@ struct GotoContext {
 // stands in no zone or net, an address the index does not hold). "zone:"
 // goes to the nets of the zone; every other form to the nodes of the net
 // with the bar on the entry. Of entries with one address (a zone in two
-// nodelists) the first in the index is taken.
+// nodelists) the first in the index is taken. A full form without a
+// domain may be found in any nodelist, with one in that network's; a short
+// form is looked for in the nodelist browsed only, never in another that
+// holds the same zone (another issue, another network), and a point of it
+// also in the pointlists of its network (the nodelists of the same domain
+// without a zone line). A short form's domain must be the one of the
+// nodelist browsed.
 struct GotoAnswer {
     bool Found = false;
     BrowserPlace Place;

@@ -1,5 +1,6 @@
 #include "catalog/lookup.h"
 
+#include "catalog/network.h"
 #include "nodelist/config.h"
 #include "platform/mapped_file.h"
 #include "text/case_map.h"
@@ -129,7 +130,7 @@ bool ParseTypedAddress(std::string_view text, TypedAddress& typed) {
     if (TakeChar(text, at, ':')) {
         t.HasZone = true;
         t.Address.zone = first;
-        if (at < text.size()) {
+        if (at < text.size() && text[at] != '@') {
             if (!TakeNumber(text, at, t.Address.net)) return false;
             t.HasNet = true;
             if (TakeChar(text, at, '/')) {
@@ -149,6 +150,11 @@ bool ParseTypedAddress(std::string_view text, TypedAddress& typed) {
     if (t.HasNode && TakeChar(text, at, '.')) {
         if (!TakeNumber(text, at, t.Address.point)) return false;
         t.HasPoint = true;
+    }
+    if (TakeChar(text, at, '@')) {
+        if (!IsDomainName(text.substr(at))) return false;
+        t.Domain = std::string(text.substr(at));
+        at = text.size();
     }
     if (at != text.size()) return false;
     typed = t;
@@ -174,7 +180,22 @@ TypedAddress CompleteAddress(const TypedAddress& typed, std::uint16_t zone, std:
     return t;
 }
 
-std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed) {
+std::string TypedText(const TypedAddress& t) {
+    std::string s = std::to_string(t.Address.zone);
+    s += ':';
+    if (t.HasNet) s += std::to_string(t.Address.net);
+    if (t.HasNode) {
+        s += '/';
+        s += std::to_string(t.Address.node);
+    }
+    if (t.HasPoint) {
+        s += '.';
+        s += std::to_string(t.Address.point);
+    }
+    return WithDomain(s, t.Domain);
+}
+
+std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed, std::uint8_t fileNumber) {
     std::vector<FoundEntry> found;
     if (!typed.HasZone) return found;
     Lookup lookup{config, ReadIndexRecords(config),
@@ -186,6 +207,8 @@ std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddr
     // (Counted in a wider type: a count of 255 would wrap a byte.)
     for (unsigned position = 1; position <= config.NodelistConfig.NodelistCount; ++position) {
         const auto f = static_cast<std::uint8_t>(position);
+        if (fileNumber != 0 && f != fileNumber) continue;
+        if (!typed.Domain.empty() && !SameDomain(NetworkDomain(config, f), typed.Domain)) continue;
         // Only a nodelist the index names is opened.
         bool named = false;
         for (const IndexRecord& r : lookup.Index) {

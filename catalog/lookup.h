@@ -22,12 +22,15 @@ struct TypedAddress {
     bool HasNet = false;
     bool HasNode = false;
     bool HasPoint = false;
+    // The network after "@" ("fidonet"), empty when none was typed.
+    std::string Domain;
 };
 
-// Strict parse: decimal numbers of 0 to 65535 only, blanks around the
-// whole text allowed, nothing else. False (typed left cleared) for an
-// empty text, letters or other characters, a missing part ("2:/5",
-// "2:5020/", "5020/443."), a number out of range, or a domain.
+// Strict parse: decimal numbers of 0 to 65535 only, an "@domain" after
+// them (IsDomainName), blanks around the whole text allowed, nothing else.
+// False (typed left cleared) for an empty text, letters or other
+// characters, a missing part ("2:/5", "2:5020/", "5020/443.", "2:5020/1@"),
+// or a number out of range.
 bool ParseTypedAddress(std::string_view text, TypedAddress& typed);
 // The same for a full form only (the zone given): what the command line
 // takes.
@@ -43,7 +46,14 @@ TypedAddress CompleteAddress(const TypedAddress& typed, std::uint16_t zone, std:
 // region line for a region); a node its line in the net; a point its line
 // in the net whose host carries the boss flag of that node (point 0 is the
 // node itself). The typed address must give the zone (complete it first).
-std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed);
+// With a domain only the nodelists of that network are read (the domain
+// of their NODELIST lines, letter case aside); without one every nodelist.
+// With a file number only that nodelist is read.
+std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed,
+                                      std::uint8_t fileNumber = 0);
+// The address as typed, completed, with its domain: "2:", "2:280",
+// "2:280/1", "2:280/1.5@fidonet".
+std::string TypedText(const TypedAddress& typed);
 
 // What is said of an address that no nodelist holds, in the browser (the
 // G box, the start at an address) and on the command line (--lookup)

@@ -16,7 +16,8 @@ const char* const HelpText =
     "and opens a full-screen browser of their zones, regions, nets and nodes.\n"
     "\n"
     "  ADDRESS     open the browser at that address (zone:net/node.point,\n"
-    "              zone:net/node, zone:net or zone:), as G does in it\n"
+    "              zone:net/node, zone:net or zone:, each with @domain or\n"
+    "              without: 2:5020/113@fidonet), as G does in it\n"
     "  --pick [ADDRESS]\n"
     "              the browser for a script, as in addr=$(orblex --pick): the\n"
     "              screen goes to the terminal (/dev/tty) whatever standard\n"
@@ -33,16 +34,17 @@ const char* const HelpText =
     "              number (NODELIST.362 and NODEDIFF.003 give NODELIST.003)\n"
     "  --lookup ADDRESS...\n"
     "              print each entry with that address (zone:net/node.point,\n"
-    "              zone:net/node, zone:net or zone:) as a labelled block:\n"
-    "              address, kind, system, location and country, sysop,\n"
+    "              zone:net/node, zone:net or zone:; with @domain only that\n"
+    "              network's) as a labelled block: address, network and\n"
+    "              issue, kind, system, location and country, sysop,\n"
     "              telephone, speed, flags, nodelist file and line number\n"
-    "  --find TEXT print one row (address, kind, sysop, system, location) for\n"
-    "              every entry whose system, location, sysop, telephone or\n"
-    "              flags hold the text; letter case is ignored and \"_\" in a\n"
-    "              nodelist counts as a blank\n"
+    "  --find TEXT print one row (address, network, issue, kind, sysop,\n"
+    "              system, location) for every entry whose system, location,\n"
+    "              sysop, telephone or flags hold the text; letter case is\n"
+    "              ignored and \"_\" in a nodelist counts as a blank\n"
     "  --json      with --lookup or --find: one JSON object per entry and line\n"
     "              (address, kind, number, system, location, country, sysop,\n"
-    "              phone, speed, flags, nodelist, line)\n"
+    "              phone, speed, flags, nodelist, network, issue, line)\n"
     "  --where     print the configuration file and the index directory in use\n"
     "  --init      write a commented configuration where orblex looks for it\n"
     "              (never over an existing one) and say where\n"
@@ -226,7 +228,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             } else if (!line.operands.empty() && !ParseFullAddress(line.operands.front(), typed)) {
                 line.problem = '\'';
                 line.problem += PrintableText(line.operands.front());
-                line.problem += "' is not a node address (zone:net/node.point, zone:net/node, zone:net or zone:)";
+                line.problem += "' is not a node address (zone:net/node.point, zone:net/node, zone:net or zone:, with or without @domain)";
             }
         } else {
             std::size_t allowed = line.command == Command::Apply ? 1 : 0;   // --apply DIFF [BASE]

@@ -53,7 +53,7 @@ int RunProgram(ConfigState& config, const std::string& startAddress, bool pick) 
     // The browser compiles again (a damaged index) through its hook.
     Browsing().BrowserCompile = &CompileNodelists;
     BoundedText<50> pickedName;
-    BoundedText<30> pickedAddress;
+    std::string pickedAddress;
     if (startAddress.empty()) {
         BrowseNodelist(config, 0, 0, pickedName, pickedAddress);
     } else {

@@ -4,9 +4,9 @@
 
 namespace orblex {
 
-std::string PickedLine(const BoundedText<50>& name, const BoundedText<30>& address) {
+std::string PickedLine(const BoundedText<50>& name, std::string_view address) {
     if (address.empty()) return {};
-    return Cp437ToUtf8(name.view()) + "\t" + Cp437ToUtf8(address.view()) + "\n";
+    return Cp437ToUtf8(name.view()) + "\t" + Cp437ToUtf8(address) + "\n";
 }
 
 }  // namespace orblex

@@ -11,6 +11,6 @@ namespace orblex {
 // What --pick prints for the picked entry: the sysop's name and the address
 // separated by a tab, as UTF-8, and a line end; empty when nothing was
 // picked (Esc, Alt-X, or no room for the browser).
-std::string PickedLine(const BoundedText<50>& name, const BoundedText<30>& address);
+std::string PickedLine(const BoundedText<50>& name, std::string_view address);
 
 }  // namespace orblex

@@ -5,10 +5,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "catalog/countries.h"
 #include "catalog/details.h"
 #include "catalog/lookup.h"
+#include "catalog/network.h"
 #include "compiler/compiler.h"
 #include "driver/command_line.h"
 #include "driver/startup.h"
@@ -176,12 +178,38 @@ std::string JsonString(std::string_view utf8) {
     return out;
 }
 
-std::string EntryJson(const FoundEntry& e, std::string_view nodelistFile) {
+namespace {
+// The entry's number: the second field of its line; of a boss (a Boss line
+// gives its whole address there) the node of its address.
+std::uint16_t EntryNumber(const FoundEntry& e, const NodeLineFields& f) {
+    if (e.Kind == EntryKind::Boss) return e.Address.node;
+    return static_cast<std::uint16_t>(StrToNum(f.Number));
+}
+
+std::string JsonStringOrNull(std::string_view utf8) { return utf8.empty() ? std::string("null") : JsonString(utf8); }
+
+std::string SourceAddress(const FoundEntry& e, const EntrySource& source) {
+    return WithDomain(FormatAddress(e.Address), source.Domain);
+}
+
+}  // namespace
+
+EntrySource EntrySources::Of(std::uint8_t f) {
+    if (Files.size() <= f) Files.resize(f + 1u);
+    if (!Files[f]) {
+        std::string file = SessionNodelistName(Config, f);
+        std::string issue = FileIssueDate(file);
+        Files[f] = Known{std::move(file), std::move(issue)};
+    }
+    return EntrySource{Files[f]->File, NetworkDomain(Config, f), Files[f]->Issue};
+}
+
+std::string EntryJson(const FoundEntry& e, const EntrySource& source) {
     NodeLineFields f;
     SplitNodeLine(e.Line, f);
-    std::string j = "{\"address\":" + JsonString(FormatAddress(e.Address));
+    std::string j = "{\"address\":" + JsonString(SourceAddress(e, source));
     j += ",\"kind\":" + JsonString(EntryKindName(e));
-    j += ",\"number\":" + std::to_string(static_cast<std::uint16_t>(StrToNum(f.Number)));
+    j += ",\"number\":" + std::to_string(EntryNumber(e, f));
     j += ",\"system\":" + JsonString(NameText(f.System));
     j += ",\"location\":" + JsonString(NameText(f.Location));
     j += ",\"country\":" + JsonString(CountryOf(f.Phone));
@@ -193,19 +221,24 @@ std::string EntryJson(const FoundEntry& e, std::string_view nodelistFile) {
         if (i != 0) j += ',';
         j += JsonString(Cp437ToUtf8(f.Flags[i]));
     }
-    j += "],\"nodelist\":" + JsonString(FileText(nodelistFile));
+    j += "],\"nodelist\":" + JsonString(FileText(source.File));
+    j += ",\"network\":" + JsonStringOrNull(source.Domain);
+    j += ",\"issue\":" + JsonStringOrNull(source.Issue);
     j += ",\"line\":" + std::to_string(e.LineNumber) + "}";
     return j;
 }
 
-std::string EntryBlock(const FoundEntry& e, std::string_view nodelistFile) {
+std::string EntryBlock(const FoundEntry& e, const EntrySource& source) {
     NodeLineFields f;
     SplitNodeLine(e.Line, f);
     std::string location = NameText(f.Location);
     std::string country = CountryOf(f.Phone);
     if (!country.empty()) location += ", " + country;
     std::string b;
-    b += "Address:   " + FormatAddress(e.Address) + "\n";
+    b += "Address:   " + SourceAddress(e, source) + "\n";
+    b += "Network:   " + (source.Domain.empty() ? std::string("not named") : std::string(source.Domain));
+    if (!source.Issue.empty()) b += ", issue of " + std::string(source.Issue);
+    b += "\n";
     b += "Kind:      " + std::string(EntryKindName(e)) + "\n";
     b += "System:    " + NameText(f.System) + "\n";
     b += "Location:  " + location + "\n";
@@ -213,13 +246,15 @@ std::string EntryBlock(const FoundEntry& e, std::string_view nodelistFile) {
     b += "Telephone: " + Cp437ToUtf8(f.Phone) + "\n";
     b += "Speed:     " + Cp437ToUtf8(f.Speed) + "\n";
     b += "Flags:     " + Cp437ToUtf8(FlagsText(e.Line)) + "\n";
-    b += "Nodelist:  " + FileText(nodelistFile) + ", line " + std::to_string(e.LineNumber) + "\n";
+    b += "Nodelist:  " + FileText(source.File) + ", line " + std::to_string(e.LineNumber) + "\n";
     return b;
 }
 
 std::string FindHeader() {
     std::string row;
-    AddColumn(row, "Address", 20);
+    AddColumn(row, "Address", 26);
+    AddColumn(row, "Network", 9);
+    AddColumn(row, "Issue", 11);
     AddColumn(row, "Kind", 7);
     AddColumn(row, "Sysop", 26);
     AddColumn(row, "System", 30);
@@ -227,10 +262,12 @@ std::string FindHeader() {
     return row;
 }
 
-void AppendFindRow(std::string& row, const FoundEntry& e) {
+void AppendFindRow(std::string& row, const FoundEntry& e, const EntrySource& source) {
     NodeLineHead f;
     SplitNodeLineHead(e.Line, f);
-    AddColumn(row, FormatAddress(e.Address), 20);
+    AddColumn(row, SourceAddress(e, source), 26);
+    AddColumn(row, source.Domain.empty() ? std::string_view("-") : source.Domain, 9);
+    AddColumn(row, source.Issue.empty() ? std::string_view("-") : source.Issue, 11);
     AddColumn(row, EntryKindName(e), 7);
     AddNameColumn(row, f.Sysop, 26);
     AddNameColumn(row, f.System, 30);
@@ -238,9 +275,9 @@ void AppendFindRow(std::string& row, const FoundEntry& e) {
     row += '\n';
 }
 
-std::string FindRow(const FoundEntry& e) {
+std::string FindRow(const FoundEntry& e, const EntrySource& source) {
     std::string row;
-    AppendFindRow(row, e);
+    AppendFindRow(row, e, source);
     return row;
 }
 
@@ -248,13 +285,14 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
     std::vector<TypedAddress> typed(addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         if (!ParseFullAddress(addresses[i], typed[i])) {
-            std::fprintf(stderr, "orblex: '%s' is not an address (zone:net/node.point, zone:net or zone:)\n",
+            std::fprintf(stderr, "orblex: '%s' is not an address (zone:net/node.point, zone:net or zone:, with or without @domain)\n",
                          PrintableText(addresses[i]).c_str());
             return 2;
         }
     }
     if (!PrepareIndex(config)) return 1;
     Output out;
+    EntrySources sources{config, {}};
     bool allFound = true;
     bool firstBlock = true;
     for (std::size_t i = 0; i < typed.size(); ++i) {
@@ -267,12 +305,12 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
             continue;
         }
         for (const FoundEntry& e : found) {
-            std::string file = SessionNodelistName(config, e.FileNumber);
+            const EntrySource source = sources.Of(e.FileNumber);
             if (json) {
-                out.Put(EntryJson(e, file) + "\n");
+                out.Put(EntryJson(e, source) + "\n");
             } else {
                 if (!firstBlock) out.Put("\n");
-                out.Put(EntryBlock(e, file));
+                out.Put(EntryBlock(e, source));
             }
             firstBlock = false;
         }
@@ -293,19 +331,24 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
     std::size_t count = 0;
     if (!json) out.Put(FindHeader());
     if (mappable) {
-        std::string file;
+        std::string file, issue;
+        EntrySource source;
         FindEntriesEach(
             config, bytes,
             [&](const FoundEntry& e) {
                 ++count;
                 if (json) {
-                    out.Put(EntryJson(e, file) + "\n");
+                    out.Put(EntryJson(e, source) + "\n");
                 } else {
-                    AppendFindRow(out.Pending, e);
+                    AppendFindRow(out.Pending, e, source);
                     out.Put({});
                 }
             },
-            [&](std::uint8_t, const std::string& name) { file = name; });
+            [&](std::uint8_t f, const std::string& name) {
+                file = name;
+                issue = FileIssueDate(name);
+                source = EntrySource{file, NetworkDomain(config, f), issue};
+            });
     }
     if (!out.End()) return 1;
     return count > 0 ? 0 : 1;

@@ -5,6 +5,8 @@
 // the answer). The configuration is read into `config`.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,14 +27,37 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json);
 // page the nodelists are written in; false when a character has no byte
 // there (such a text matches nothing).
 bool ArgumentToCodePage(std::string_view utf8, std::string& bytes);
-// One JSON object (no line end) for a found entry of the nodelist file.
-std::string EntryJson(const FoundEntry& entry, std::string_view nodelistFile);
-// The labelled block of --lookup (its lines, each ended).
-std::string EntryBlock(const FoundEntry& entry, std::string_view nodelistFile);
-// The header line of --find, and the row of one entry (each ended).
+// The nodelist a found entry comes from: its file, the domain of its
+// network (empty: its NODELIST line names none) and the date of its issue
+// (YYYY-MM-DD; empty: its first line names none).
+struct EntrySource {
+    std::string_view File;
+    std::string_view Domain;
+    std::string_view Issue;
+};
+// Each configured nodelist's source, found once for a command (the file
+// resolved, its domain from the configuration, its issue from its first
+// line); the views stay valid while the struct lives.
+struct EntrySources {
+    struct Known {
+        std::string File;
+        std::string Issue;
+    };
+    const ConfigState& Config;
+    std::vector<std::optional<Known>> Files;
+    EntrySource Of(std::uint8_t fileNumber);
+};
+// One JSON object (no line end) for a found entry: its address with
+// "@domain", "network" (the domain or null), "issue" (the date or null).
+std::string EntryJson(const FoundEntry& entry, const EntrySource& source);
+// The labelled block of --lookup (its lines, each ended): the Address with
+// its domain, the Network and the issue's date.
+std::string EntryBlock(const FoundEntry& entry, const EntrySource& source);
+// The header line of --find, and the row of one entry (each ended): the
+// address with its domain, the network and the issue ("-" when not named).
 std::string FindHeader();
-std::string FindRow(const FoundEntry& entry);
-void AppendFindRow(std::string& row, const FoundEntry& entry);
+std::string FindRow(const FoundEntry& entry, const EntrySource& source = {});
+void AppendFindRow(std::string& row, const FoundEntry& entry, const EntrySource& source = {});
 // Text between quotes in JSON: quotes, backslashes and control characters
 // escaped; the text itself must be UTF-8.
 std::string JsonString(std::string_view utf8);

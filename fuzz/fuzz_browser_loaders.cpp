@@ -166,7 +166,7 @@ void BrowseWalk(std::uint16_t zone, std::uint16_t net) {
     Browsing().BrowserCompile = [](const ConfigState&, bool) {};
     std::string before(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize());
     BoundedText<50> name;
-    BoundedText<30> address;
+    std::string address;
     BrowseNodelist(Config(), zone, net, name, address);
     KeyHooks().KeyIdleHook = nullptr;
     Browsing().BrowserCompile = &CompileNodelists;

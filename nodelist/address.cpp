@@ -35,4 +35,35 @@ void ParseNodeAddress(std::string_view text, NodeAddress& address) {
     }
 }
 
+namespace {
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+bool IsDomainName(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit && c != '-' && c != '_') return false;
+    }
+    return true;
+}
+
+bool SameDomain(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+std::string WithDomain(std::string_view address, std::string_view domain) {
+    std::string text(address);
+    if (!domain.empty()) {
+        text += '@';
+        text += domain;
+    }
+    return text;
+}
+
 }  // namespace orblex

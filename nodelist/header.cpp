@@ -1,5 +1,7 @@
 #include "nodelist/header.h"
 
+#include <cstdio>
+
 namespace orblex {
 
 namespace {
@@ -70,6 +72,69 @@ std::optional<std::uint32_t> IssueOrder(std::string_view firstLine) {
     std::optional<std::uint16_t> year = HeaderYear(header);
     if (!year || !header.DayNumber || *header.DayNumber < 1 || *header.DayNumber > 366) return std::nullopt;
     return static_cast<std::uint32_t>(*year) * 1000 + *header.DayNumber;
+}
+
+namespace {
+// The month of an English month name or its first three letters, any case.
+int MonthOf(std::string_view word) {
+    static constexpr std::string_view Names[] = {"january", "february", "march",     "april",   "may",      "june",
+                                                 "july",    "august",   "september", "october", "november", "december"};
+    if (word.size() < 3) return 0;
+    std::string lower;
+    for (char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower.ends_with('.')) lower.pop_back();
+    for (int m = 0; m < 12; ++m) {
+        if (lower == Names[m] || (lower.size() == 3 && Names[m].starts_with(lower))) return m + 1;
+    }
+    return 0;
+}
+
+bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && LeapYear(y) ? 29 : Days[m - 1];
+}
+}  // namespace
+
+std::optional<IssueDate> IssueDateOf(const NodelistHeader& header) {
+    // The words of the date, blanks and commas between them.
+    std::string_view words[5];
+    std::size_t count = 0;
+    std::string_view date = header.Date;
+    while (!date.empty()) {
+        std::size_t start = date.find_first_not_of(" ,\t");
+        if (start == std::string_view::npos) break;
+        date.remove_prefix(start);
+        std::size_t end = date.find_first_of(" ,\t");
+        if (count == 5) return std::nullopt;
+        words[count++] = date.substr(0, end);
+        date.remove_prefix(end == std::string_view::npos ? date.size() : end);
+    }
+    // "Month day year", after a weekday when there is one.
+    if (count != 3 && count != 4) return std::nullopt;
+    std::size_t first = count - 3;
+    int month = MonthOf(words[first]);
+    std::optional<std::uint16_t> day = Number(words[first + 1]);
+    // The year as the issues are ordered by it (HeaderYear: two digits are
+    // 19xx from 80 on, 20xx below).
+    const std::size_t digits = words[first + 2].size();
+    std::optional<std::uint16_t> year = Number(words[first + 2]) ? HeaderYear(header) : std::nullopt;
+    if (month == 0 || !day || !year || (digits != 2 && digits != 4)) return std::nullopt;
+    if (*day < 1 || *day > DaysInMonth(*year, month)) return std::nullopt;
+    return IssueDate{*year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(*day)};
+}
+
+std::string IsoDateText(const IssueDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", static_cast<unsigned>(date.Year),
+                  static_cast<unsigned>(date.Month), static_cast<unsigned>(date.Day));
+    return text;
+}
+
+std::string IssueDateText(std::string_view firstLine) {
+    std::optional<IssueDate> date = IssueDateOf(ParseNodelistHeader(firstLine));
+    return date ? IsoDateText(*date) : std::string();
 }
 
 }  // namespace orblex

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orblex {
@@ -30,5 +31,19 @@ std::optional<std::uint16_t> HeaderYear(const NodelistHeader& header);
 // day 3 of 1997 comes after day 362 of 1996. None when the line gives no
 // year or no day number in that range.
 std::optional<std::uint32_t> IssueOrder(std::string_view firstLine);
+
+// The calendar date a header's date names ("Friday, May 2, 2014", the
+// weekday optional, the month written out or in its first three letters).
+struct IssueDate {
+    std::uint16_t Year = 0;
+    std::uint8_t Month = 0;   // 1 to 12
+    std::uint8_t Day = 0;     // 1 to 31
+};
+std::optional<IssueDate> IssueDateOf(const NodelistHeader& header);
+// YYYY-MM-DD.
+std::string IsoDateText(const IssueDate& date);
+// The issue date of a nodelist's first line as YYYY-MM-DD; empty when the
+// line names no date that can be read.
+std::string IssueDateText(std::string_view firstLine);
 
 }  // namespace orblex

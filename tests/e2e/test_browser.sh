@@ -94,6 +94,9 @@ bar_row() {
 # Number, sysop and tag of list row R (1 to 18).
 row_number() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:2:6}"; echo "${l%% *}"; }
 row_sysop() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:8:33}"; echo "${l%"${l##*[! ]}"}"; }
+# A zone row: the number, the network and issue of its nodelist, then the names.
+zone_issue() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:8:19}"; echo "${l%"${l##*[! ]}"}"; }
+zone_sysop() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:28:23}"; echo "${l%"${l##*[! ]}"}"; }
 row_tag() { local l; l="$(e2e_line $(($1 + 5)))"; l="${l:70:9}"; echo "${l%% *}"; }
 detail() { local l; l="$(e2e_line "$1")"; l="${l:2:76}"; echo "${l%"${l##*[! ]}"}"; }
 
@@ -114,7 +117,8 @@ start_browser
 for i in 1 2 3 4 5 6; do
     z="${zone_lines[$((i - 1))]}"
     expect "$(row_number "$i")" "$(field "$z" 2 6)" "zone row $i number"
-    expect "$(row_sysop "$i")" "$(field "$z" 5 33)" "zone row $i coordinator"
+    expect "$(zone_issue "$i")" "1996-12-27" "zone row $i issue"
+    expect "$(zone_sysop "$i")" "$(field "$z" 5 23)" "zone row $i coordinator"
     expect "$(row_tag "$i")" "(ZC$i)" "zone row $i tag"
 done
 expect "$(row_number 7)" "" "the row after the last zone"
@@ -127,6 +131,7 @@ e2e_keys Down
 e2e_wait_address "2:2/0" "zone 2 highlighted"
 e2e_keys Right
 e2e_wait_for "(NC2)" 10 || e2e_fail "the nets of zone 2 did not appear"
+e2e_line 0 | grep -q "NODELIST\.[0-9]* of 1996-12-27 " || e2e_fail "the frame does not name the issue: $(e2e_line 0)"
 expect "$(row_number 1)" 2 "the zone's own net first"
 expect "$(bar_row)" 1 "the bar on the first net"
 e2e_tmux send-keys -N "$net_index" Down

@@ -70,6 +70,7 @@ assert o["system"] == "Say \"Hi\" \\ there\u263a", o
 assert o["flags"] == ["IBN:kracht.net"], o
 assert o["phone"] == "-Unpublished-" and o["country"] == "", o
 assert o["nodelist"].endswith("/NL1.TXT") and o["line"] == 5, o
+assert o["network"] is None and o["issue"] is None, o
 ' "$work/out" || fail "the JSON object of 2:280/5: $(cat "$work/out")"
 
 # Now the index is current: nothing on stderr.
@@ -86,6 +87,13 @@ grep -q "^Kind:      Boss$" "$work/out" || fail "the boss of the points: $(cat "
 run --lookup --json 2:280/1.3
 [ "$status" = 0 ] && [ "$(json_lines "$work/out")" = 1 ] || fail "the point: exit $status: $(cat "$work/out")"
 grep -q '"address":"2:280/1.3","kind":"Point"' "$work/out" || fail "the point's object: $(cat "$work/out")"
+# A boss's number is the node of its address; a domain no list's line
+# names finds nothing.
+run --lookup --json 2:280/1
+grep -q '"address":"2:280/1","kind":"Boss","number":1,' "$work/out" || fail "the boss's object: $(cat "$work/out")"
+run --lookup 2:280/1@othernet
+[ "$status" = 1 ] || fail "an address of a network not configured: exit $status"
+grep -qx "orblex: 2:280/1@othernet is not in the nodelists" "$work/err" || fail "the address of another network: $(cat "$work/err")"
 
 # An address that is not held: exit 1, named on stderr, the others printed.
 run --lookup 2:280/1 9:9/9
@@ -94,7 +102,7 @@ grep -q "9:9/9" "$work/err" || fail "the address not held is not named: $(cat "$
 grep -qx "orblex: 9:9/9 is not in the nodelists" "$work/err" || fail "not the phrase for an address not held: $(cat "$work/err")"
 [ "$(grep -c '^Address:' "$work/out")" = 3 ] || fail "the entries found are not printed: $(cat "$work/out")"
 # An address that does not parse: exit 2, nothing printed.
-for bad in 2:280/1a abc 2:/5 280/5 65536:1/1 ""; do
+for bad in 2:280/1a abc 2:/5 280/5 65536:1/1 "" 2:280/1@ 2:280/1@fido.net; do
     run --lookup 2:280/1 "$bad"
     [ "$status" = 2 ] || fail "--lookup '$bad': exit $status"
     [ ! -s "$work/out" ] || fail "--lookup '$bad' printed: $(cat "$work/out")"
@@ -106,8 +114,8 @@ run --lookup
 run --find "JÖRG KRACHT"
 [ "$status" = 0 ] || fail "--find: exit $status: $(cat "$work/err")"
 [ "$(wc -l < "$work/out")" = 2 ] || fail "--find: not a header and one row: $(cat "$work/out")"
-head -1 "$work/out" | grep -q "^Address  *Kind  *Sysop  *System  *Location" || fail "the header: $(head -1 "$work/out")"
-grep -q "^2:280/5  *Pvt  *Jörg Kracht  *Say \"Hi\" \\\\ there☺  *Big City$" "$work/out" || fail "the row: $(cat "$work/out")"
+head -1 "$work/out" | grep -q "^Address  *Network  *Issue  *Kind  *Sysop  *System  *Location" || fail "the header: $(head -1 "$work/out")"
+grep -q "^2:280/5  *-  *-  *Pvt  *Jörg Kracht  *Say \"Hi\" \\\\ there☺  *Big City$" "$work/out" || fail "the row: $(cat "$work/out")"
 run --find coordinator --json
 [ "$status" = 0 ] || fail "--find --json: exit $status"
 [ "$(json_lines "$work/out")" = 2 ] || fail "a zone in two nodelists is not two objects: $(cat "$work/out")"

@@ -62,7 +62,7 @@ protected:
         browser_session::Running() = &script;
         std::string before = ScreenBytes();
         BoundedText<50> name;
-        BoundedText<30> address;
+        std::string address;
         BrowseNodelist(Config(), 2, 280, name, address);
         browser_session::Running() = nullptr;
         EXPECT_EQ(OpenWindows().WindowDepth, 0);

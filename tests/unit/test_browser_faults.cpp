@@ -118,7 +118,7 @@ protected:
         std::string before = ScreenBytes();
         std::size_t free = LargestFreeBlock();
         BoundedText<50> name;
-        BoundedText<30> address;
+        std::string address;
         try {
             BrowseNodelist(Config(), zone, net, name, address);
         } catch (const ProgramExited& e) {
@@ -126,7 +126,7 @@ protected:
         }
         Current = nullptr;
         walk.pickedName = name.str();
-        walk.pickedAddress = address.str();
+        walk.pickedAddress = address;
         EXPECT_EQ(OpenWindows().WindowDepth, 0);
         EXPECT_EQ(ScreenBytes(), before);
         EXPECT_EQ(LargestFreeBlock(), free);
@@ -311,7 +311,7 @@ TEST(BrowserInAHost, AStopComesBackToTheHostWithTheScreenGivenBack) {
         SetTestClock(12 * 360000);
         KeyHooks().KeyIdleHook = &PushNextWithLittleMemory;   // the start-up steps set the hooks to their defaults
         BoundedText<50> name;
-        BoundedText<30> address;
+        std::string address;
         BrowseNodelist(Config(), 0, 0, name, address);
         ADD_FAILURE() << "the browser returned although no window could be opened";
     } catch (const NormalEndStop& stop) {

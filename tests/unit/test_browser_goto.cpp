@@ -72,7 +72,8 @@ TEST_F(Goto, WhatATypedTextLeadsTo) {
         {"kracht", zone2, false, 0, 0, 0, 0, "", "", "\"kracht\" is not an address"},
         {"2:281/", zones, false, 0, 0, 0, 0, "", "", "\"2:281/\" is not an address"},
         {"70000:1/1", zones, false, 0, 0, 0, 0, "", "", "\"70000:1/1\" is not an address"},
-        {"2:281/2@fidonet", zones, false, 0, 0, 0, 0, "", "", "\"2:281/2@fidonet\" is not an address"},
+        // No nodelist is of that network.
+        {"2:281/2@fidonet", zones, false, 0, 0, 0, 0, "", "", "2:281/2@fidonet is not in the nodelists."},
         {"", zones, false, 0, 0, 0, 0, "", "", "\"\" is not an address"},
         {longText.c_str(), zones, false, 0, 0, 0, 0, "", "",
          "\"7777777777777777777777777777777777777...\" is not an address"},
@@ -197,7 +198,7 @@ TEST_F(Goto, UpInTheBoxBringsBackTheAddressAndALongNetPutsTheNodeAtTheTopOfThePa
     EXPECT_EQ(run.BarNumber(back), 35);
     EXPECT_EQ(run.Address(back), "2:282/35.0");
     EXPECT_EQ(run.name.str(), "Sysop 35");
-    EXPECT_EQ(run.address.str(), "2:282/35.0");
+    EXPECT_EQ(run.address, "2:282/35.0");
 }
 
 TEST_F(Goto, ZoneZeroNetsAreReachedAndLeftLeadsToTheirZoneEntry) {

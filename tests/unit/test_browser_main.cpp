@@ -55,7 +55,7 @@ void PushNextBatch() {
 struct Session {
     Script script;
     BoundedText<50> name = "untouched name";
-    BoundedText<30> address = "untouched address";
+    std::string address = "untouched address";
     // Row y of screen k.
     std::string Row(std::size_t k, int y) const {
         const std::string& s = script.screens.at(k);
@@ -190,7 +190,7 @@ TEST_F(Browser, OpensAtTheZoneListWithItsFrameSeparatorAndKeyHelp) {
     EXPECT_EQ(run.Detail(0, 3), "9600");
     EXPECT_EQ(run.Detail(0, 4), "CM XA");
     EXPECT_EQ(run.name.str(), "");
-    EXPECT_EQ(run.address.str(), "");
+    EXPECT_EQ(run.address, "");
 }
 
 TEST_F(Browser, EnterPicksTheSysopAndAddressEscAndAltXLeaveEmpty) {
@@ -198,16 +198,16 @@ TEST_F(Browser, EnterPicksTheSysopAndAddressEscAndAltXLeaveEmpty) {
     WriteExample(home);
     Session picked = Browse(0, 0, {{Down}, {Enter}});
     EXPECT_EQ(picked.name.str(), "Erik Euro");
-    EXPECT_EQ(picked.address.str(), "2:2/0");
+    EXPECT_EQ(picked.address, "2:2/0");
     for (std::uint16_t key : {Esc, AltX}) {
         Session left = Browse(0, 0, {{Down}, {key}});
         EXPECT_EQ(left.name.str(), "");
-        EXPECT_EQ(left.address.str(), "");
+        EXPECT_EQ(left.address, "");
     }
     // At the node level the address is that of the boss's points.
     Session node = Browse(2, 280, {{Down}, {Enter}});
     EXPECT_EQ(node.name.str(), "Yvonne Alster");
-    EXPECT_EQ(node.address.str(), "2:280/1027.1");
+    EXPECT_EQ(node.address, "2:280/1027.1");
 }
 
 TEST_F(Browser, WithTooLittleMemoryItReturnsAtOnceAndChangesNothing) {
@@ -217,7 +217,7 @@ TEST_F(Browser, WithTooLittleMemoryItReturnsAtOnceAndChangesNothing) {
     Session run = Browse(0, 0, {});
     EXPECT_TRUE(run.script.screens.empty());
     EXPECT_EQ(run.name.str(), "untouched name");
-    EXPECT_EQ(run.address.str(), "untouched address");
+    EXPECT_EQ(run.address, "untouched address");
     // With room for the window's save buffer as well, it opens.
     SetMemoryBudget(BrowserMemoryNeeded + 10000);
     Session opened = Browse(0, 0, {{Esc}});
@@ -604,7 +604,7 @@ TEST_F(Browser, WithoutAnIndexTheListIsEmptyAndEnterGivesTheZeroAddress) {
     EXPECT_EQ(run.Detail(0, 1), "");
     EXPECT_EQ(run.Address(1), "0:0/0");
     EXPECT_EQ(run.name.str(), "");
-    EXPECT_EQ(run.address.str(), "0:0/0");
+    EXPECT_EQ(run.address, "0:0/0");
 }
 
 TEST_F(Browser, TheWholeWidthOfAWideScreenIsDrawn) {

@@ -52,7 +52,7 @@ using browser_session::TakeScreen;
 struct Session {
     Script script;
     BoundedText<50> name;
-    BoundedText<30> address;
+    std::string address;
     std::string Cells(std::size_t k, int x1, int x2, int y) const {
         const std::string& s = script.screens.at(k);
         std::string out;
@@ -275,7 +275,7 @@ TEST_F(Pointlists, RightListsThePointsWithTheirAddressesAndEnterPicksOne) {
     EXPECT_EQ(run.Detail(4, 3), "300");
     EXPECT_EQ(run.Detail(4, 4), "XA");
     EXPECT_EQ(run.name.str(), "Ivan Lantern");
-    EXPECT_EQ(run.address.str(), "2:5020/1042.1");
+    EXPECT_EQ(run.address, "2:5020/1042.1");
 }
 
 TEST_F(Pointlists, PointsKeepTheirBossesAddressWhenASortMovesTheBossDown) {
@@ -301,7 +301,7 @@ TEST_F(Pointlists, PointsKeepTheirBossesAddressWhenASortMovesTheBossDown) {
     EXPECT_EQ(run.Address(5), "2:5020/1042.2");
     EXPECT_EQ(run.Address(6), "2:5020/1042.0");
     EXPECT_EQ(run.Address(7), "2:5020/1042.1");
-    EXPECT_EQ(run.address.str(), "2:5020/1042.1");
+    EXPECT_EQ(run.address, "2:5020/1042.1");
 }
 
 TEST_F(Pointlists, TwoBossesOfOneNetEachShowTheirOwnPoints) {
@@ -345,7 +345,7 @@ TEST_F(Pointlists, APointlistBesideANodelistHasItsOwnZoneZeroEntry) {
     EXPECT_EQ(points.Tag(1, 1), "(Boss)");
     EXPECT_EQ(points.Cells(1, 2, 79, 10), std::string(78, ' ')) << "three bosses, no net of the nodelist";
     EXPECT_EQ(points.name.str(), "Olga Meadow");
-    EXPECT_EQ(points.address.str(), "2:5020/1042.2");
+    EXPECT_EQ(points.address, "2:5020/1042.2");
 }
 
 TEST_F(Pointlists, DamagedBossLinesLeaveTheOtherBossesAndTheirPointsAlone) {

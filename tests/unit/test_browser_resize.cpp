@@ -126,7 +126,7 @@ protected:
         Running = &script;
         KeyHooks().KeyIdleHook = &NextStep;
         BoundedText<50> name;
-        BoundedText<30> address;
+        std::string address;
         std::size_t free = LargestFreeBlock();
         BrowseNodelist(Config(), 0, 0, name, address);
         Running = nullptr;

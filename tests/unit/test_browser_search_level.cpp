@@ -55,7 +55,7 @@ TEST_F(SearchLevelTest, ListsEveryEntryHoldingTheTextWithItsFullAddressSortedWit
     // Enter on the third: its sysop and full address.
     EXPECT_EQ(run.Address(r + 5), "2:281/100");
     EXPECT_EQ(run.name.str(), "Hans Hub");
-    EXPECT_EQ(run.address.str(), "2:281/100");
+    EXPECT_EQ(run.address, "2:281/100");
 }
 
 TEST_F(SearchLevelTest, RightOpensTheResultsNetLeftComesBackToItThenToWhereTheSearchBegan) {

@@ -49,7 +49,7 @@ inline std::vector<std::uint16_t> Typed(const std::string& text, std::vector<std
 struct Session {
     Script script;
     BoundedText<50> name;
-    BoundedText<30> address;
+    std::string address;
     std::string Row(std::size_t k, int y) const {
         const std::string& s = script.screens.at(k);
         std::string row;

@@ -44,7 +44,8 @@ TEST(TypedAddress, ParsesTheFormsPeopleWriteAndNothingElse) {
         {"2::1", false, false, false, false, false, {}},
         {"65536:1/1", false, false, false, false, false, {}},     // out of range
         {"2:5020/99999999999999999999", false, false, false, false, false, {}},
-        {"2:5020/443@fidonet", false, false, false, false, false, {}},
+        {"2:5020/443@fidonet", true, true, true, true, false, {2, 5020, 443, 0}},   // a network named
+        {"2:5020/443@", false, false, false, false, false, {}},
         {"2:5020/443.1.2", false, false, false, false, false, {}},
         {"1/2/3", false, false, false, false, false, {}},
         {"-1:2/3", false, false, false, false, false, {}},

@@ -71,4 +71,35 @@ TEST(IssueOrder, Table) {
     }
     EXPECT_LT(*IssueOrder(cases[1].line), *IssueOrder(cases[2].line)) << "day 3 of 1997 is the newer issue";
 }
+
+struct DateCase {
+    const char* what;
+    std::string line;
+    std::string iso;   // empty: no date read
+};
+
+TEST(IssueDateText, TheDateOfTheFirstLineAsYearMonthDay) {
+    const DateCase cases[] = {
+        {"a network's list", ";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374", "2014-05-02"},
+        {"another network's name", ";A fsxNet Nodelist for Friday, December 27, 1996 -- Day number 362 : 21696",
+         "1996-12-27"},
+        {"no network named", ";A Friday, October 3, 1986 -- Day number 276 : 20179", "1986-10-03"},
+        {"no weekday", ";A FidoNet Nodelist for January 3, 1997 -- Day number 003 : 02616", "1997-01-03"},
+        {"a short month, any case", ";A Nodelist for FRIDAY, Feb 29, 2008 -- Day number 60 : 1", "2008-02-29"},
+        {"line end and no CRC", ";A Nodelist for Friday, May 2, 2014 -- Day number 122\r\n", "2014-05-02"},
+        {"no such day", ";A Nodelist for Friday, February 29, 2013 -- Day number 60 : 1", ""},
+        {"day 0", ";A Nodelist for Friday, May 0, 2014 -- Day number 122 : 1", ""},
+        {"no month", ";A Nodelist for Friday, Fooday 2, 2014 -- Day number 122 : 1", ""},
+        // Two digits as the issues are ordered: 19xx from 80 on, 20xx below.
+        {"a two-digit year", ";A Nodelist for Friday, May 2, 14 -- Day number 122 : 1", "2014-05-02"},
+        {"a two-digit year of the eighties", ";A Friday, October 3, 86 -- Day number 276 : 20179", "1986-10-03"},
+        {"a year of three digits", ";A Nodelist for Friday, May 2, 201 -- Day number 122 : 1", ""},
+        {"only a weekday", ";A Friday -- Day number 1 : 1", ""},
+        {"no day number", ";A Nodelist for Friday, May 2, 2014", ""},
+        {"not a comment", "Zone,1,North_America,,,1-1,300", ""},
+        {"empty", "", ""},
+    };
+    for (const DateCase& c : cases) EXPECT_EQ(IssueDateText(c.line), c.iso) << c.what;
+}
+
 }  // namespace
