@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalog/countries.h"
+#include "text/charset.h"
 #include "text/strings.h"
 
 namespace orblex {
@@ -88,8 +89,13 @@ BoundedText<40> TelephoneCountry(std::string_view telephone) {
 
 bool ReadEntryDetails(const ConfigState& config, const BrowserEntry& entry, std::size_t width, EntryDetails& details) {
     details = EntryDetails{};
-    Text line;
-    if (!ReadNodelistLine(config, entry.FileNumber, entry.LineOffset, line)) return false;
+    Text read;
+    if (!ReadNodelistLine(config, entry.FileNumber, entry.LineOffset, read)) return false;
+    // The rows in one byte a character, in the line's code page.
+    ScreenLine screen = ScreenFormOfLine(read.size() >= Text::Capacity ? WithoutCutCharacter(read.view()) : read.view(),
+                                         NodelistPage(config, entry.FileNumber));
+    details.Page = screen.Page;
+    Text line = screen.Bytes();
     BoundedText<45> place = CommaField(line, 4);
     BoundedText<80> location = ReplaceChars(place, Underscore(), ' ');
     Text telephone = CommaField(line, 6);

@@ -35,6 +35,7 @@ struct EntryDetails {
     Text Telephone;
     Text Speed;
     Text Flags;
+    CodePage Page = CodePage::Cp437;   // the code page of the four rows
 };
 // Reads the entry's line again into `details`. False when the nodelist
 // cannot be opened (the rows are then empty).

@@ -8,6 +8,7 @@
 #include "nodelist/resolve.h"
 #include "platform/files.h"
 #include "text/case_map.h"
+#include "text/charset.h"
 #include "text/strings.h"
 #include "text/text_file.h"
 
@@ -149,7 +150,7 @@ BrowserEntry& AddRecordEntry(EntryList& list, NodelistReaders& readers, const In
         entry.LineMismatch = true;
         return entry;
     }
-    FillEntryNames(entry, line);
+    FillEntryNames(entry, line, NodelistPage(readers.Config, record.file));
     if (kind != EntryKind::Zone) ApplyBossFlag(entry, line);
     return entry;
 }
@@ -229,6 +230,33 @@ void FillEntryFields(BrowserEntry& entry, const FirstFields& fields) {
     AssignName(entry.Location, fields.Field[4]);
     entry.Telephone = fields.Field[6];
 }
+
+// The same in the line's code page. The fields kept are read as they are
+// unless one holds a byte above 127 (never for an ASCII list: no copy, no
+// look at the rest of the line); only then is the line judged UTF-8 or not.
+void FillEntryText(BrowserEntry& entry, std::string_view line, const FirstFields& fields, CodePage page) {
+    entry.Page = page;
+    const char* from = nullptr;
+    const char* to = nullptr;
+    for (unsigned n = 3; n <= 6; ++n) {
+        std::string_view f = fields.Field[n];
+        if (f.empty()) continue;
+        if (!from) from = f.data();
+        to = f.data() + f.size();
+    }
+    if (!from || !HasHighBytes(std::string_view(from, static_cast<std::size_t>(to - from)))) {
+        FillEntryFields(entry, fields);
+        return;
+    }
+    // A line kept to the text's length may end in half a character.
+    ScreenLine screen = ScreenFormOfLine(line.size() >= Text::Capacity ? WithoutCutCharacter(line) : line, page);
+    entry.Page = screen.Page;
+    if (!screen.IsConverted) {
+        FillEntryFields(entry, fields);
+        return;
+    }
+    FillEntryFields(entry, FieldsOf(screen.Bytes()));
+}
 }  // namespace
 
 void BeginNodelistSession() {
@@ -289,8 +317,18 @@ bool LineMatchesRecord(std::string_view line, const IndexRecord& record) {
     return kindMatches && static_cast<std::uint16_t>(StrToNum(FieldOf(line, 2))) == record.number;
 }
 
-void FillEntryNames(BrowserEntry& entry, std::string_view line) {
-    FillEntryFields(entry, FieldsOf(line));
+CodePage NodelistPage(const ConfigState& config, std::uint8_t fileNumber) {
+    if (fileNumber >= std::size(config.NodelistConfig.Networks)) return CodePage::Cp437;
+    switch (config.NodelistConfig.Networks[fileNumber].Charset) {
+        case NodelistCharset::Cp866: return CodePage::Cp866;
+        case NodelistCharset::Latin1: return CodePage::Latin1;
+        case NodelistCharset::Cp437: break;
+    }
+    return CodePage::Cp437;
+}
+
+void FillEntryNames(BrowserEntry& entry, std::string_view line, CodePage page) {
+    FillEntryText(entry, line, FieldsOf(line), page);
 }
 
 void ApplyBossFlag(BrowserEntry& entry, std::string_view line) {
@@ -456,10 +494,11 @@ void LoadNodesOfNet(const ConfigState& config, EntryList& list, IndexScan& scan,
         head.LineMismatch = true;
         positioned = false;
     } else {
-        FillEntryNames(head, line);
+        FillEntryNames(head, line, NodelistPage(config, start.file));
         ApplyBossFlag(head, line);
     }
 
+    const CodePage listPage = NodelistPage(config, start.file);
     while (positioned && !TextEof(*file)) {
         p = TextPos(*file);
         ReadLine(*file, line);
@@ -472,7 +511,7 @@ void LoadNodesOfNet(const ConfigState& config, EntryList& list, IndexScan& scan,
             entry.LineOffset = p;
             entry.FileNumber = start.file;
             entry.Number = static_cast<std::uint16_t>(StrToNum(fields.Field[2]));
-            FillEntryFields(entry, fields);
+            FillEntryText(entry, line.view(), fields, listPage);
         }
     }
     readers.CloseAll("LoadNodesOfNet");

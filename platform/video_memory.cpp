@@ -11,6 +11,10 @@ namespace {
 struct CellStoreState {
     // The cells, rows one after another, two bytes each (character, attribute).
     std::vector<std::uint8_t> Cells;
+    // The code page each cell's byte is read in (CodePage, one byte a
+    // cell); a write of a cell's character through the services below
+    // makes it code page 437 again.
+    std::vector<std::uint8_t> Pages;
     std::uint8_t Cols = 0;
     std::uint8_t Rows = 0;
     std::uint8_t CursorCol = 0;
@@ -35,6 +39,7 @@ void AllocateVideoMemory(std::uint8_t cols, std::uint8_t rows) {
     CellStore().Cols = cols;
     CellStore().Rows = rows;
     CellStore().Cells.assign(static_cast<std::size_t>(cols) * rows * 2, 0);
+    CellStore().Pages.assign(static_cast<std::size_t>(cols) * rows, 0);
     for (std::size_t i = 0; i < CellStore().Cells.size(); i += 2) {
         CellStore().Cells[i] = ' ';
         CellStore().Cells[i + 1] = 0x07;
@@ -48,6 +53,8 @@ void AllocateVideoMemory(std::uint8_t cols, std::uint8_t rows) {
 void ReleaseVideoMemory() {
     CellStore().Cells.clear();
     CellStore().Cells.shrink_to_fit();
+    CellStore().Pages.clear();
+    CellStore().Pages.shrink_to_fit();
     CellStore().Cols = 0;
     CellStore().Rows = 0;
     CellStore().CursorCol = 0;
@@ -62,7 +69,19 @@ std::uint8_t VideoCols() { return CellStore().Cols; }
 std::uint8_t VideoRows() { return CellStore().Rows; }
 
 void VideoPoke(std::size_t offset, std::uint8_t value) {
-    if (offset < CellStore().Cells.size()) CellStore().Cells[offset] = value;
+    if (offset >= CellStore().Cells.size()) return;
+    CellStore().Cells[offset] = value;
+    if (offset % 2 == 0) CellStore().Pages[offset / 2] = 0;
+}
+
+const std::uint8_t* VideoPages() { return CellStore().Pages.empty() ? nullptr : CellStore().Pages.data(); }
+
+CodePage VideoPage(std::size_t cell) {
+    return cell < CellStore().Pages.size() ? static_cast<CodePage>(CellStore().Pages[cell]) : CodePage::Cp437;
+}
+
+void VideoSetPage(std::size_t cell, CodePage page) {
+    if (cell < CellStore().Pages.size()) CellStore().Pages[cell] = static_cast<std::uint8_t>(page);
 }
 
 std::uint8_t VideoPeek(std::size_t offset) { return offset < CellStore().Cells.size() ? CellStore().Cells[offset] : 0; }
@@ -96,6 +115,7 @@ void BiosWriteCharAttr(std::uint8_t ch, std::uint8_t attr, std::uint16_t count) 
     for (std::size_t i = 0; i < n; ++i) {
         CellStore().Cells[at + 2 * i] = ch;
         CellStore().Cells[at + 2 * i + 1] = attr;
+        CellStore().Pages[at / 2 + i] = 0;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/code_pages.h"
+
 namespace orblex {
 
 // Allocates (or reallocates) the screen of cols x rows cells, all blanks in
@@ -23,6 +25,14 @@ std::uint8_t VideoRows();
 // the end give 0.
 void VideoPoke(std::size_t offset, std::uint8_t value);
 std::uint8_t VideoPeek(std::size_t offset);
+
+// The code page a cell's byte is read in, by cell index (offset / 2): code
+// page 437 unless set after the cell's character was written (a nodelist's
+// text in code page 866 or ISO 8859-1). VideoPages gives one byte a cell
+// (a CodePage), rows one after another.
+const std::uint8_t* VideoPages();
+CodePage VideoPage(std::size_t cell);
+void VideoSetPage(std::size_t cell, CodePage page);
 
 // "BIOS" video services (INT 10h), acting on the same cells.
 // Cursor position, 0-based column and row (function 02h / 03h).

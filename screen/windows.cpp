@@ -93,6 +93,8 @@ void SaveCells(SavedWindow& w) {
         std::size_t bytes = static_cast<std::size_t>(a.right - a.left + 1) * 2;
         if (from + bytes > VideoMemorySize() || to + bytes > w.Cells.size()) continue;
         std::memcpy(w.Cells.data() + to, video + from, bytes);
+        if (w.Pages.size() < w.Cells.size() / 2) w.Pages.resize(w.Cells.size() / 2);
+        for (std::size_t k = 0; k < bytes / 2; ++k) w.Pages[to / 2 + k] = static_cast<std::uint8_t>(VideoPage(from / 2 + k));
     }
 }
 
@@ -107,6 +109,8 @@ void RestoreCells(const SavedWindow& w) {
         std::size_t bytes = static_cast<std::size_t>(a.right - a.left + 1) * 2;
         if (to + bytes > VideoMemorySize() || from + bytes > w.Cells.size()) continue;
         std::memcpy(video + to, w.Cells.data() + from, bytes);
+        for (std::size_t k = 0; k < bytes / 2; ++k)
+            VideoSetPage(to / 2 + k, from / 2 + k < w.Pages.size() ? static_cast<CodePage>(w.Pages[from / 2 + k]) : CodePage::Cp437);
     }
 }
 
@@ -323,6 +327,7 @@ void CloseWindow() {
     SavedWindow& w = OpenWindows().WindowStack[OpenWindows().WindowDepth];
     RestoreCells(w);
     w.Cells.reset();
+    w.Pages.clear();
     w.Redraw = nullptr;
     w.RedrawContext = nullptr;
     w.Place = nullptr;
@@ -417,6 +422,7 @@ void ResizeSavedCells(SavedWindow& w, int oldWidth, int oldHeight) {
         if (w.Cells.data() && src + bytes <= w.Cells.size()) std::memcpy(cells.data() + dst, w.Cells.data() + src, bytes);
     }
     w.Cells = std::move(cells);
+    w.Pages.assign(size / 2, 0);
 }
 // A window laid out by its owner, built again on the new screen as it
 // stands so far: its box where the owner places it now, what it covers
@@ -436,6 +442,7 @@ bool RebuildWindow(SavedWindow& w) {
     const std::size_t size = width * 2 * height;
     if (size > w.Cells.size() && TotalFreeMemory() < size - w.Cells.size() + 2048) return false;
     w.Cells.reset();
+    w.Pages.clear();
     w.Cells = HeapBlock(size);
     w.Left = f.Left;
     w.Top = f.Top;
