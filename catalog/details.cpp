@@ -95,7 +95,7 @@ bool ReadEntryDetails(const ConfigState& config, const BrowserEntry& entry, std:
     ScreenLine screen = ScreenFormOfLine(read.size() >= Text::Capacity ? WithoutCutCharacter(read.view()) : read.view(),
                                          NodelistPage(config, entry.FileNumber));
     details.Page = screen.Page;
-    Text line = screen.Bytes();
+    Text line = screen.IsConverted ? Text(screen.Bytes()) : read;
     BoundedText<45> place = CommaField(line, 4);
     BoundedText<80> location = ReplaceChars(place, Underscore(), ' ');
     Text telephone = CommaField(line, 6);

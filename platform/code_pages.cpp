@@ -27,12 +27,21 @@ constexpr std::array<char32_t, 128> Cp866High = {
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,  // F0h
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,  // F8h
 };
+// 80h..9Fh of ISO 8859-1 are controls; a list written on Windows holds the
+// characters Windows gives them there (the euro, the quotes), shown so.
+// The five bytes without one show U+FFFD.
+constexpr std::array<char32_t, 32> Latin1Controls = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80h
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,  // 88h
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90h
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,  // 98h
+};
 }  // namespace
 
 char32_t CodePageGlyph(CodePage page, std::uint8_t byte) {
     if (byte < 0x80 || page == CodePage::Cp437) return Cp437Glyph(byte);
     if (page == CodePage::Cp866) return Cp866High[byte - 0x80];
-    return byte < 0xA0 ? Cp437Glyph(byte) : static_cast<char32_t>(byte);
+    return byte < 0xA0 ? Latin1Controls[byte - 0x80] : static_cast<char32_t>(byte);
 }
 
 int CodePageByte(CodePage page, char32_t codePoint) {
@@ -41,6 +50,9 @@ int CodePageByte(CodePage page, char32_t codePoint) {
         case CodePage::Cp437: return Cp437FromUnicode(codePoint);
         case CodePage::Latin1:
             if (codePoint >= 0xA0 && codePoint <= 0xFF) return static_cast<int>(codePoint);
+            if (codePoint == 0xFFFD) return -1;
+            for (int b = 0; b < 32; ++b)
+                if (Latin1Controls[static_cast<std::size_t>(b)] == codePoint) return 0x80 + b;
             break;
         case CodePage::Cp866:
             for (int b = 0; b < 128; ++b)
@@ -51,9 +63,6 @@ int CodePageByte(CodePage page, char32_t codePoint) {
     for (int b = 1; b < 0x20; ++b)
         if (Cp437Glyph(static_cast<std::uint8_t>(b)) == codePoint) return b;
     if (codePoint == Cp437Glyph(0x7F)) return 0x7F;
-    if (page == CodePage::Latin1)
-        for (int b = 0x80; b < 0xA0; ++b)
-            if (Cp437Glyph(static_cast<std::uint8_t>(b)) == codePoint) return b;
     return -1;
 }
 

@@ -73,7 +73,9 @@ std::string_view WithoutCutCharacter(std::string_view text) {
         auto b = static_cast<unsigned char>(text[text.size() - back]);
         if ((b & 0xC0) == 0x80) continue;
         std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        return length > back ? text.substr(0, text.size() - back) : text;
+        if (length <= back) return text;
+        std::string_view before = text.substr(0, text.size() - back);
+        return IsUtf8WithHighBytes(before) ? before : text;
     }
     return text;
 }

@@ -22,7 +22,8 @@ inline TextEncoding EncodingOf(CodePage page) { return static_cast<TextEncoding>
 // conversion at all).
 bool HasHighBytes(std::string_view text);
 // The text without a UTF-8 character cut short at its end (a line kept to
-// a bounded length); any other text as it is.
+// a bounded length) when what stands before it is UTF-8 with bytes above
+// 127; any other text as it is.
 std::string_view WithoutCutCharacter(std::string_view text);
 // Whether the text is valid UTF-8 and holds a byte above 127.
 bool IsUtf8WithHighBytes(std::string_view text);
