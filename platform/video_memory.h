@@ -29,10 +29,15 @@ std::uint8_t VideoPeek(std::size_t offset);
 // The code page a cell's byte is read in, by cell index (offset / 2): code
 // page 437 unless set after the cell's character was written (a nodelist's
 // text in code page 866 or ISO 8859-1). VideoPages gives one byte a cell
-// (a CodePage), rows one after another.
+// (a CodePage), rows one after another, or null while every cell is code
+// page 437 (no page set since the cells were made: nothing is kept up).
 const std::uint8_t* VideoPages();
 CodePage VideoPage(std::size_t cell);
 void VideoSetPage(std::size_t cell, CodePage page);
+// The pages of count cells from the cell on, copied out (0 past the end)
+// and in (from null: code page 437), for the saves of the window stack.
+void VideoCopyPagesOut(std::size_t cell, std::uint8_t* to, std::size_t count);
+void VideoCopyPagesIn(std::size_t cell, const std::uint8_t* from, std::size_t count);
 
 // "BIOS" video services (INT 10h), acting on the same cells.
 // Cursor position, 0-based column and row (function 02h / 03h).

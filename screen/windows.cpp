@@ -93,8 +93,13 @@ void SaveCells(SavedWindow& w) {
         std::size_t bytes = static_cast<std::size_t>(a.right - a.left + 1) * 2;
         if (from + bytes > VideoMemorySize() || to + bytes > w.Cells.size()) continue;
         std::memcpy(w.Cells.data() + to, video + from, bytes);
-        if (w.Pages.size() < w.Cells.size() / 2) w.Pages.resize(w.Cells.size() / 2);
-        for (std::size_t k = 0; k < bytes / 2; ++k) w.Pages[to / 2 + k] = static_cast<std::uint8_t>(VideoPage(from / 2 + k));
+        // The code pages only while some cell has one (a nodelist's text).
+        if (VideoPages()) {
+            if (w.Pages.size() < w.Cells.size() / 2) w.Pages.resize(w.Cells.size() / 2);
+            VideoCopyPagesOut(from / 2, w.Pages.data() + to / 2, bytes / 2);
+        } else if (!w.Pages.empty()) {
+            std::fill_n(w.Pages.begin() + static_cast<std::ptrdiff_t>(to / 2), bytes / 2, std::uint8_t{0});
+        }
     }
 }
 
@@ -109,8 +114,8 @@ void RestoreCells(const SavedWindow& w) {
         std::size_t bytes = static_cast<std::size_t>(a.right - a.left + 1) * 2;
         if (to + bytes > VideoMemorySize() || from + bytes > w.Cells.size()) continue;
         std::memcpy(video + to, w.Cells.data() + from, bytes);
-        for (std::size_t k = 0; k < bytes / 2; ++k)
-            VideoSetPage(to / 2 + k, from / 2 + k < w.Pages.size() ? static_cast<CodePage>(w.Pages[from / 2 + k]) : CodePage::Cp437);
+        bool saved = from / 2 + bytes / 2 <= w.Pages.size();
+        if (saved || VideoPages()) VideoCopyPagesIn(to / 2, saved ? w.Pages.data() + from / 2 : nullptr, bytes / 2);
     }
 }
 

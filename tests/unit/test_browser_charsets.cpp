@@ -21,7 +21,13 @@ std::vector<std::string>& Shown() {
     static std::vector<std::string> shown;
     return shown;
 }
+// Whether the cells kept code pages at each screen.
+std::vector<bool>& PagesKept() {
+    static std::vector<bool> kept;
+    return kept;
+}
 void TakeGlyphs() {
+    PagesKept().push_back(VideoPages() != nullptr);
     std::string screen;
     for (int y = 1; y <= VideoRows(); ++y) screen += RowGlyphs(y) + "\n";
     Shown().push_back(screen);
@@ -33,6 +39,7 @@ protected:
     void SetUp() override {
         BrowserKeys::SetUp();
         Shown().clear();
+        PagesKept().clear();
         KeyHooks().PreKeyHook = &TakeGlyphs;
     }
 };
@@ -56,6 +63,19 @@ TEST_F(BrowserCharsets, TheNodesOfAUtf8NetReadAsWritten) {
     EXPECT_TRUE(Holds(nodes, "M\xC3\xBCnchen, Germany")) << nodes;
 }
 
+TEST_F(BrowserCharsets, AListWithoutBytesAbove127KeepsNoCodePagesInTheCells) {
+    // The fast path of every ASCII list: the cells and the window saves
+    // carry no pages at all, down to the nodes and their details.
+    browser_test::Home home("browse-ascii");
+    home.AddNodelist(catalog_test::Lines({Utf8Lines[0], "Host,280,Plain_Net,Town,Host_Sysop,49-89-111111,9600,CM",
+                                          Utf8Lines[4]}));
+    home.WriteIndex();
+    Browse({{Right}, {Down}, {Right}, {Down}, {Esc}});
+    ASSERT_GE(PagesKept().size(), 5u);
+    EXPECT_TRUE(Holds(Shown()[4], "Plain Sysop")) << Shown()[4];
+    for (std::size_t k = 0; k < PagesKept().size(); ++k) EXPECT_FALSE(PagesKept()[k]) << "screen " << k;
+}
+
 TEST_F(BrowserCharsets, ACodePage866ListShowsCyrillic) {
     browser_test::Home home("browse-866");
     home.AddNodelist(catalog_test::Lines(Cp866Lines));
@@ -64,6 +84,7 @@ TEST_F(BrowserCharsets, ACodePage866ListShowsCyrillic) {
     Browse({{Right}, {Down}, {Right}, {Down}, {Esc}});
     ASSERT_GE(Shown().size(), 5u);
     const std::string& nodes = Shown()[4];
+    EXPECT_TRUE(PagesKept()[4]);
     EXPECT_TRUE(Holds(nodes, "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2")) << nodes;
     EXPECT_TRUE(Holds(nodes, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0, Russian")) << nodes;
 }
