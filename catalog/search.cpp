@@ -66,6 +66,28 @@ bool FieldHolds(std::string_view field, std::string_view pattern, const FoldTabl
     return false;
 }
 
+// Where the folded pattern stands in the field: not at all, at a place of
+// ASCII bytes only, or only at places that hold a byte above 127 (which a
+// UTF-8 line may hold as part of another character).
+enum class Held { No, Plain, AboveAscii };
+Held FieldHoldsWhere(std::string_view field, std::string_view pattern, const FoldTable& fold) {
+    if (pattern.size() > field.size()) return Held::No;
+    std::size_t last = field.size() - pattern.size();
+    unsigned char first = static_cast<unsigned char>(pattern[0]);
+    Held held = Held::No;
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (fold(field[i]) != first) continue;
+        std::size_t k = 1;
+        while (k < pattern.size() && fold(field[i + k]) == static_cast<unsigned char>(pattern[k])) ++k;
+        if (k != pattern.size()) continue;
+        bool high = false;
+        for (std::size_t j = i; j < i + k && !high; ++j) high = static_cast<unsigned char>(field[j]) >= 0x80;
+        if (!high) return Held::Plain;
+        held = Held::AboveAscii;
+    }
+    return held;
+}
+
 // Whether the fields the search looks at (system, location, sysop,
 // telephone, flags) of an entry line hold the pattern.
 bool FieldsHold(const NodeLineHead& f, std::string_view pattern, const FoldTable& fold) {
@@ -539,11 +561,26 @@ bool FieldHoldsChars(std::string_view field, const std::u32string& pattern) {
 // Whether the searched fields of an entry line hold the text: a UTF-8 line
 // compared character by character, any other byte by byte in the page.
 bool LineFieldsHold(std::string_view line, const NodeLineHead& f, const SearchText& t) {
-    if (HasHighBytes(line) && IsUtf8WithHighBytes(line)) {
+    auto byChars = [&] {
         return FieldHoldsChars(f.System, t.Utf8Chars) || FieldHoldsChars(f.Location, t.Utf8Chars) ||
                FieldHoldsChars(f.Sysop, t.Utf8Chars) || FieldHoldsChars(f.Phone, t.Utf8Chars) ||
                FieldHoldsChars(f.Flags, t.Utf8Chars);
+    };
+    if (t.Ascii) {
+        // An ASCII text a UTF-8 line holds stands in its ASCII bytes: a
+        // place of ASCII bytes is a match in every set, and no place is
+        // none. Only a place over bytes above 127 (folded to ASCII in the
+        // page) asks whether the line is UTF-8.
+        bool above = false;
+        for (std::string_view field : {f.System, f.Location, f.Sysop, f.Phone, f.Flags}) {
+            Held h = FieldHoldsWhere(field, t.PagePattern, t.PageFold);
+            if (h == Held::Plain) return true;
+            above = above || h == Held::AboveAscii;
+        }
+        if (!above) return false;
+        return IsUtf8WithHighBytes(line) ? byChars() : true;
     }
+    if (HasHighBytes(line) && IsUtf8WithHighBytes(line)) return byChars();
     return t.InPage && FieldsHold(f, t.PagePattern, t.PageFold);
 }
 }  // namespace
@@ -581,37 +618,40 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
         e.Line.assign(line);
         found(e);
     };
-    Scanner s;
-    s.Bytes = bytes;
-    // An ASCII text: one scan in the page finds every line that may hold
-    // it, UTF-8 lines too (their ASCII letters fold as the page's do).
-    if (t.Ascii) {
-        s.Pattern = t.PagePattern;
-        s.Fold = &t.PageFold;
-        PlanScan(s);
-        ScanPattern(s, consider);
-        return;
-    }
-    // Any other: the lines of the page and the UTF-8 lines may hold it in
-    // different bytes; the places of both, in file order.
+    // Any text but an ASCII one is looked for twice (see below): the
+    // places are kept and taken in file order after both scans.
     struct Place {
         std::size_t Start, End, Lines;
     };
     std::vector<Place> places;
-    auto keep = [&](std::size_t start, std::size_t end, std::size_t lines) { places.push_back({start, end, lines}); };
+    const bool keep = !t.Ascii;
+    auto onLine = [&](std::size_t start, std::size_t end, std::size_t lines) {
+        if (keep) {
+            places.push_back({start, end, lines});
+        } else {
+            consider(start, end, lines);
+        }
+    };
+    Scanner s;
+    s.Bytes = bytes;
+    // An ASCII text: one scan in the page finds every line that may hold
+    // it, UTF-8 lines too (their ASCII letters fold as the page's do).
     if (t.InPage) {
         s.Pattern = t.PagePattern;
         s.Fold = &t.PageFold;
         PlanScan(s);
-        ScanPattern(s, keep);
+        ScanPattern(s, onLine);
     }
+    if (t.Ascii) return;
+    // Any other: the lines of the page and the UTF-8 lines may hold it in
+    // different bytes; the places of both, in file order.
     const FoldTable utf8 = FoldTable::Utf8Places();
     Scanner u;
     u.Bytes = bytes;
     u.Pattern = t.Utf8Places;
     u.Fold = &utf8;
     PlanScan(u);
-    ScanPattern(u, keep);
+    ScanPattern(u, onLine);
     std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.Start < b.Start; });
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (i > 0 && places[i].Start == places[i - 1].Start) continue;
