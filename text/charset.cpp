@@ -151,6 +151,18 @@ ScreenLine ScreenFormOfLine(std::string_view line, CodePage listPage) {
     return s;
 }
 
+std::string ToCp437Bytes(std::string_view text, CodePage page) {
+    std::string out(text);
+    if (page == CodePage::Cp437) return out;
+    for (char& c : out) {
+        auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x80) continue;
+        int mapped = Cp437FromUnicode(CodePageGlyph(page, b));
+        c = mapped < 0 ? '?' : static_cast<char>(mapped);
+    }
+    return out;
+}
+
 char32_t FoldChar(char32_t c, TextEncoding encoding) {
     if (c == '_') return ' ';
     if (c >= 'a' && c <= 'z') return c - 32;

@@ -55,6 +55,11 @@ struct ScreenLine {
 };
 ScreenLine ScreenFormOfLine(std::string_view line, CodePage listPage);
 
+// Text of a code page in code page 437 bytes, for what knows no other
+// page (the picked sysop of --pick, the exit screen): a character that
+// code page 437 has not becomes "?".
+std::string ToCp437Bytes(std::string_view text, CodePage page);
+
 // The character with its letter case folded as the search compares it, in
 // the set the text is read in: ASCII letters in all of them; code page 437
 // as its upper-case map (UpcaseChar: an accented small letter without a

@@ -76,6 +76,17 @@ TEST_F(BrowserCharsets, AListWithoutBytesAbove127KeepsNoCodePagesInTheCells) {
     for (std::size_t k = 0; k < PagesKept().size(); ++k) EXPECT_FALSE(PagesKept()[k]) << "screen " << k;
 }
 
+TEST_F(BrowserCharsets, APickedSysopOfALatin1ListKeepsItsLetters) {
+    browser_test::Home home("browse-pick-latin1");
+    home.AddNodelist(catalog_test::Lines(Latin1Lines));
+    home.WriteIndex();
+    Config().NodelistConfig.Networks[1].Charset = NodelistCharset::Latin1;
+    Session run = Browse({{Right}, {Down}, {Right}, {Down}, {Enter}});
+    // Code page 437 bytes (A4h is its ñ): "Señor Peña", not "Se±or Pe±a".
+    EXPECT_EQ(run.name.str(), "Se\xA4or Pe\xA4" "a");
+    EXPECT_EQ(run.address.str(), "3:340/1.0");
+}
+
 TEST_F(BrowserCharsets, ACodePage866ListShowsCyrillic) {
     browser_test::Home home("browse-866");
     home.AddNodelist(catalog_test::Lines(Cp866Lines));

@@ -81,6 +81,9 @@ TEST(Charset, TextIsPrintedAsTheListWroteIt) {
               "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0");
     EXPECT_EQ(TextToUtf8("M\xC3\xBCnchen", TextEncoding::Utf8), "M\xC3\xBCnchen");
     EXPECT_EQ(DecodeText("M\xC3\xBCnchen", TextEncoding::Utf8), U"München");
+    EXPECT_EQ(ToCp437Bytes("Espa\xF1" "a", CodePage::Latin1), "Espa\xA4" "a");
+    EXPECT_EQ(ToCp437Bytes("\x8C\xAE ok", CodePage::Cp866), "?? ok");
+    EXPECT_EQ(ToCp437Bytes("M\x81nchen", CodePage::Cp437), "M\x81nchen");
     EXPECT_EQ(std::string(WithoutCutCharacter("M\xC3\xBCn\xC3")), "M\xC3\xBCn");
     EXPECT_EQ(std::string(WithoutCutCharacter("M\xC3\xBCn\xE2\x82")), "M\xC3\xBCn");
     EXPECT_EQ(std::string(WithoutCutCharacter("M\xC3")), "M\xC3");
