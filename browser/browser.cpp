@@ -32,6 +32,7 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "text/charset.h"
 #include "text/strings.h"
 
 namespace orblex {
@@ -579,7 +580,9 @@ void RedrawBrowser(void* context) {
 
 void Pick(Browser& b, BoundedText<50>& name, std::string& address) {
     static const CharSet underscore = MakeCharSet("_");
-    name = ReplaceChars(Highlighted(b).SysopName, underscore, ' ');
+    // The pick and the exit screen know code page 437 only.
+    const BrowserEntry& picked = Highlighted(b);
+    name = ReplaceChars(ToCp437Bytes(picked.SysopName.view(), picked.Page), underscore, ' ');
     address = b.AddressText;
 }
 

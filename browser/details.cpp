@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "nodelist/config.h"
+#include "screen/console.h"
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "text/strings.h"
@@ -10,20 +11,21 @@
 namespace orblex {
 
 namespace {
-void WriteDetailRow(std::uint8_t row, std::string_view text) {
+void WriteDetailRow(std::uint8_t row, std::string_view text, CodePage page) {
     std::uint8_t width = static_cast<std::uint8_t>(Video().ScreenCols - 4);
     Text shown = text.substr(0, width);
-    WriteAtAttr(2, row, Config().NodelistConfig.WindowColour, PadRight(shown, width));
+    TextConsole().TextAttribute = Config().NodelistConfig.WindowColour;
+    WriteAtInPage(2, row, PadRight(shown, width).view(), page);
 }
 }  // namespace
 
 void ShowDetails(const ConfigState& config, const BrowserEntry& entry) {
     EntryDetails details;
     if (!ReadEntryDetails(config, entry, static_cast<std::size_t>(Video().ScreenCols - 4), details)) return;
-    WriteDetailRow(1, details.Location);
-    WriteDetailRow(2, details.Telephone);
-    WriteDetailRow(3, details.Speed);
-    WriteDetailRow(4, details.Flags);
+    WriteDetailRow(1, details.Location, details.Page);
+    WriteDetailRow(2, details.Telephone, details.Page);
+    WriteDetailRow(3, details.Speed, details.Page);
+    WriteDetailRow(4, details.Flags, details.Page);
 }
 
 }  // namespace orblex

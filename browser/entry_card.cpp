@@ -8,6 +8,7 @@
 #include "input/keys.h"
 #include "nodelist/config.h"
 #include "platform/clipboard.h"
+#include "screen/console.h"
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -26,6 +27,7 @@ constexpr std::size_t WheelStep = 3;
 // whenever it opens or the size changes.
 struct CardWindow {
     std::vector<CardLine> Lines;
+    CodePage Page = CodePage::Cp437;   // of the lines
     std::string Address;
     std::string HelpText{CardHelp};
     std::vector<std::string> Rows;
@@ -64,7 +66,8 @@ struct CardWindow {
         for (std::uint8_t r = 0; r < Height; ++r) {
             std::size_t at = Top + r;
             std::string_view row = at < Rows.size() ? std::string_view(Rows[at]) : std::string_view();
-            WriteAtAttr(1, static_cast<std::uint8_t>(r + 1), colour, PadRight(row.substr(0, Width), Width));
+            TextConsole().TextAttribute = colour;
+            WriteAtInPage(1, static_cast<std::uint8_t>(r + 1), PadRight(row.substr(0, Width), Width).view(), Page);
         }
         const auto frameRow = static_cast<std::uint8_t>(Height + 1);
         WriteAtAttr(1, frameRow, Config().NodelistConfig.TitleColour, CharStr('\xC4', Width));
@@ -92,7 +95,7 @@ struct CardWindow {
             case KeyHome: Top = 0; break;
             case KeyEnd: Top = MaxTop(); break;
             case 'C':
-                CopyToClipboard(LinesToUtf8(CardText(Lines)));
+                CopyToClipboard(LinesToUtf8(CardText(Lines), Page));
                 HelpText = "Copied the card of " + Address;
                 break;
             default: break;
@@ -111,7 +114,7 @@ struct CardWindow {
 void ShowEntryCard(const ConfigState& config, const CardSource& source) {
     auto card = std::make_shared<CardWindow>();
     std::string problem;
-    if (!BuildEntryCard(config, source, card->Lines, problem)) {
+    if (!BuildEntryCard(config, source, card->Lines, problem, &card->Page)) {
         ShowMessageUntilKey(problem);
         return;
     }

@@ -150,7 +150,7 @@ void DrawEntryLine(ListView& view, std::uint8_t pageRow, std::uint32_t entryNumb
     TextConsole().TextAttribute = Config().NodelistConfig.WindowColour;
     const BrowserEntry& entry = (*view.List)[entryNumber];
     Text row = PadRight(view.RowText ? view.RowText(entry) : EntryRowText(view, entry), RowWidth());
-    WriteAt(1, static_cast<std::uint8_t>(pageRow + ListTopOffset), row);
+    WriteAtInPage(1, static_cast<std::uint8_t>(pageRow + ListTopOffset), row.view(), entry.Page);
 }
 
 void DrawBar(ListView& view) {

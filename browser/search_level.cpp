@@ -43,7 +43,7 @@ BrowserEntry EntryOf(const FoundEntry& f) {
     e.FileNumber = f.FileNumber;
     e.LineOffset = f.LineOffset;
     e.Number = NumberOf(f);
-    FillEntryNames(e, f.Line);
+    FillEntryNames(e, f.Line, f.Page);
     return e;
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/mapped_file.h"
 #include "text/case_map.h"
+#include "text/charset.h"
 #include "text/strings.h"
 
 namespace orblex {
@@ -191,7 +192,7 @@ std::uint32_t HubOf(const EntryList& list, std::uint32_t index) {
 }
 
 bool BuildEntryCard(const ConfigState& config, const CardSource& source, std::vector<CardLine>& lines,
-                    std::string& problem) {
+                    std::string& problem, CodePage* page) {
     lines.clear();
     const BrowserEntry* entry = source.List ? EntryAt(*source.List, source.Index) : nullptr;
     if (!entry) {
@@ -237,15 +238,18 @@ bool BuildEntryCard(const ConfigState& config, const CardSource& source, std::ve
         facts.FirstLine = bytes.substr(0, bytes.find_first_of("\r\n\x1A"));
         facts.LineNumber = LineNumberAt(bytes, static_cast<std::size_t>(entry->LineOffset));
     }
-    lines = ComposeCardLines(line, facts);
+    // The card in one byte a character, in the line's code page.
+    ScreenLine screen = ScreenFormOfLine(line, NodelistPage(config, entry->FileNumber));
+    if (page) *page = screen.Page;
+    lines = ComposeCardLines(screen.Bytes(), facts);
     return true;
 }
 
-std::string LinesToUtf8(std::string_view text) {
+std::string LinesToUtf8(std::string_view text, CodePage page) {
     std::string out;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
-        out += Cp437ToUtf8(text.substr(0, end));
+        out += TextToUtf8(text.substr(0, end), EncodingOf(page));
         if (end == std::string_view::npos) break;
         out += '\n';
         text.remove_prefix(end + 1);

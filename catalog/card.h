@@ -63,12 +63,14 @@ std::uint32_t HubOf(const EntryList& list, std::uint32_t index);
 // Reads the entry's line and all that the card shows. False, with the
 // reason in problem, when the nodelist cannot be read or the line is not
 // the entry's (the index no longer describes the file).
+// The lines are in one byte a character, in the code page given in `page`
+// (the line's own, or the one a UTF-8 line was put in: ScreenFormOfLine).
 bool BuildEntryCard(const ConfigState& config, const CardSource& source, std::vector<CardLine>& lines,
-                    std::string& problem);
+                    std::string& problem, CodePage* page = nullptr);
 
-// Text of code page 437 as UTF-8, its line feeds kept as line ends (not
-// turned into the code page's picture of the byte).
-std::string LinesToUtf8(std::string_view text);
+// Text of a code page (437 unless given) as UTF-8, its line feeds kept as
+// line ends (not turned into the code page's picture of the byte).
+std::string LinesToUtf8(std::string_view text, CodePage page = CodePage::Cp437);
 // An address as it is written for a node: without a ".0" point number
 // (before its "@domain", which stays).
 std::string PlainAddress(std::string_view address);

@@ -5,6 +5,7 @@
 #include "catalog/countries.h"
 #include "catalog/search.h"
 #include "platform/mapped_file.h"
+#include "text/charset.h"
 #include "text/strings.h"
 
 namespace orblex {
@@ -111,6 +112,11 @@ EntryColumns ReadEntryColumns(const ConfigState& config, const BrowserEntry& ent
     }
     std::string_view line = LineAt(bytes, entry.LineOffset);
     if (line.empty()) return columns;
+    // In the page the entry's names were read in: the line as a level reads
+    // it (cut to a text's length), in its screen form.
+    if (line.size() >= Text::Capacity) line = WithoutCutCharacter(line.substr(0, Text::Capacity));
+    const ScreenLine screen = ScreenFormOfLine(line, NodelistPage(config, entry.FileNumber));
+    line = screen.Bytes();
     // Fields 3 (system), 4 (location) and 6 (telephone).
     std::string_view field[7];
     std::size_t start = 0;
@@ -128,8 +134,13 @@ EntryColumns ReadEntryColumns(const ConfigState& config, const BrowserEntry& ent
 
 bool ReadEntryDetails(const ConfigState& config, const BrowserEntry& entry, std::size_t width, EntryDetails& details) {
     details = EntryDetails{};
-    Text line;
-    if (!ReadNodelistLine(config, entry.FileNumber, entry.LineOffset, line)) return false;
+    Text read;
+    if (!ReadNodelistLine(config, entry.FileNumber, entry.LineOffset, read)) return false;
+    // The rows in one byte a character, in the line's code page.
+    ScreenLine screen = ScreenFormOfLine(read.size() >= Text::Capacity ? WithoutCutCharacter(read.view()) : read.view(),
+                                         NodelistPage(config, entry.FileNumber));
+    details.Page = screen.Page;
+    Text line = screen.IsConverted ? Text(screen.Bytes()) : read;
     BoundedText<45> place = CommaField(line, 4);
     BoundedText<80> location = ReplaceChars(place, Underscore(), ' ');
     Text telephone = CommaField(line, 6);

@@ -35,6 +35,7 @@ struct EntryDetails {
     Text Telephone;
     Text Speed;
     Text Flags;
+    CodePage Page = CodePage::Cp437;   // the code page of the four rows
 };
 // What a wide list row shows of an entry beyond the names the entry keeps:
 // the system name at its widest, the location ("_" as blanks) and the

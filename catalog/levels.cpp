@@ -8,6 +8,7 @@
 #include "nodelist/resolve.h"
 #include "platform/files.h"
 #include "text/case_map.h"
+#include "text/charset.h"
 #include "text/strings.h"
 #include "text/text_file.h"
 
@@ -152,7 +153,7 @@ BrowserEntry& AddRecordEntry(EntryList& list, NodelistReaders& readers, const In
         entry.LineMismatch = true;
         return entry;
     }
-    FillEntryNames(entry, line);
+    FillEntryNames(entry, line, NodelistPage(readers.Config, record.file));
     if (kind != EntryKind::Zone) ApplyBossFlag(entry, line);
     return entry;
 }
@@ -230,6 +231,28 @@ void FillEntryFields(BrowserEntry& entry, const FirstFields& fields) {
     AssignName(entry.SysopName, fields.Field[5]);
     AssignName(entry.SystemName, fields.Field[3]);
 }
+
+// The same in the line's code page. The fields are read as they are unless
+// the line holds a byte above 127 from its system name on (never for an
+// ASCII list: no copy); only then is the line judged UTF-8 or not.
+void FillEntryText(BrowserEntry& entry, std::string_view line, const FirstFields& fields, CodePage page) {
+    entry.Page = page;
+    // From the system name on: the names kept and what a wide row reads
+    // from the line (ReadEntryColumns), which must be in the same page.
+    const std::string_view from = fields.Field[3];
+    if (from.empty() || !HasHighBytes(line.substr(static_cast<std::size_t>(from.data() - line.data())))) {
+        FillEntryFields(entry, fields);
+        return;
+    }
+    // A line kept to the text's length may end in half a character.
+    ScreenLine screen = ScreenFormOfLine(line.size() >= Text::Capacity ? WithoutCutCharacter(line) : line, page);
+    entry.Page = screen.Page;
+    if (!screen.IsConverted) {
+        FillEntryFields(entry, fields);
+        return;
+    }
+    FillEntryFields(entry, FieldsOf(screen.Bytes()));
+}
 }  // namespace
 
 void BeginNodelistSession() {
@@ -306,8 +329,18 @@ bool LineMatchesRecord(std::string_view line, const IndexRecord& record) {
     return kindMatches && static_cast<std::uint16_t>(StrToNum(FieldOf(line, 2))) == record.number;
 }
 
-void FillEntryNames(BrowserEntry& entry, std::string_view line) {
-    FillEntryFields(entry, FieldsOf(line));
+CodePage NodelistPage(const ConfigState& config, std::uint8_t fileNumber) {
+    if (fileNumber >= std::size(config.NodelistConfig.Networks)) return CodePage::Cp437;
+    switch (config.NodelistConfig.Networks[fileNumber].Charset) {
+        case NodelistCharset::Cp866: return CodePage::Cp866;
+        case NodelistCharset::Latin1: return CodePage::Latin1;
+        case NodelistCharset::Cp437: break;
+    }
+    return CodePage::Cp437;
+}
+
+void FillEntryNames(BrowserEntry& entry, std::string_view line, CodePage page) {
+    FillEntryText(entry, line, FieldsOf(line), page);
 }
 
 void ApplyBossFlag(BrowserEntry& entry, std::string_view line) {
@@ -475,10 +508,11 @@ void LoadNodesOfNet(const ConfigState& config, EntryList& list, IndexScan& scan,
         head.LineMismatch = true;
         positioned = false;
     } else {
-        FillEntryNames(head, line);
+        FillEntryNames(head, line, NodelistPage(config, start.file));
         ApplyBossFlag(head, line);
     }
 
+    const CodePage listPage = NodelistPage(config, start.file);
     while (positioned && !TextEof(*file)) {
         p = TextPos(*file);
         ReadLine(*file, line);
@@ -491,7 +525,7 @@ void LoadNodesOfNet(const ConfigState& config, EntryList& list, IndexScan& scan,
             entry.LineOffset = p;
             entry.FileNumber = start.file;
             entry.Number = static_cast<std::uint16_t>(StrToNum(fields.Field[2]));
-            FillEntryFields(entry, fields);
+            FillEntryText(entry, line.view(), fields, listPage);
         }
     }
     readers.CloseAll("LoadNodesOfNet");

@@ -20,9 +20,10 @@
 #include <vector>
 
 #include "catalog/index_scan.h"
-#include "platform/mapped_file.h"
 #include "catalog/kinds.h"
 #include "nodelist/config.h"
+#include "platform/code_pages.h"
+#include "platform/mapped_file.h"
 #include "text/bounded_text.h"
 
 namespace orblex {
@@ -55,6 +56,10 @@ struct BrowserEntry {
     bool LineMismatch = false;
     SysopText SysopName;
     SystemText SystemName;
+    // The code page the names are in, a byte for each character
+    // (ScreenFormOfLine): the list's own, or the one a UTF-8 line was put
+    // in.
+    CodePage Page = CodePage::Cp437;
 };
 
 // The list block that the memory budget counts: the 800 entries of 75
@@ -159,9 +164,15 @@ std::string_view SessionNodelistBytes(const ConfigState& config, std::uint8_t fi
 // The file a configured nodelist resolves to, in the session when one runs.
 std::string SessionNodelistName(const ConfigState& config, std::uint8_t fileNumber);
 
+// The code page of the configured nodelist's lines that are not UTF-8
+// (its network's character set; code page 437 when it names none).
+CodePage NodelistPage(const ConfigState& config, std::uint8_t fileNumber);
+
 // The sysop and system names, the location and the telephone of the line,
-// each cut to what the entry keeps.
-void FillEntryNames(BrowserEntry& entry, std::string_view line);
+// each cut to what the entry keeps, in one byte a character: a UTF-8 line
+// is put in a code page first (ScreenFormOfLine), any other is in `page`,
+// the list's.
+void FillEntryNames(BrowserEntry& entry, std::string_view line, CodePage page = CodePage::Cp437);
 // Marks a boss: a line with the flag ",UBOSS:" and a boss address, or the
 // Boss line of a pointlist (Boss,zone:net/node), whose points follow it.
 // A Boss line names no system: its address stands in the system name.

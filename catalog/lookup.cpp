@@ -278,6 +278,8 @@ std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddr
             });
         }
     }
+    // Each line is read in its nodelist's code page unless it is UTF-8.
+    for (FoundEntry& e : found) e.Page = NodelistPage(config, e.FileNumber);
     return found;
 }
 

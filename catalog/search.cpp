@@ -14,8 +14,10 @@
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
 #include "nodelist/node_line.h"
+#include "platform/cp437.h"
 #include "platform/mapped_file.h"
 #include "text/case_map.h"
+#include "text/charset.h"
 #include "text/line_numbers.h"
 #include "text/strings.h"
 
@@ -25,22 +27,30 @@ namespace {
 constexpr char CtrlZ = '\x1A';
 
 // The byte every byte is compared as: upper case under the case map, a
-// "_" as a blank.
+// "_" as a blank; in code page 866 and ISO 8859-1 upper case in that page
+// (FoldChar). The UTF-8 table folds ASCII and takes every byte above 127
+// as one and the same, 80h: it finds the places where a UTF-8 line may
+// hold the text, each then compared character by character.
 struct FoldTable {
     std::array<unsigned char, 256> Of{};
-    FoldTable() {
+    FoldTable() : FoldTable(CodePage::Cp437) {}
+    explicit FoldTable(CodePage page) {
         for (int c = 0; c < 256; ++c) {
-            Of[static_cast<std::size_t>(c)] = c == '_' ? ' ' : UpcaseChar(static_cast<std::uint8_t>(c));
+            unsigned char folded = c == '_' ? ' ' : UpcaseChar(static_cast<std::uint8_t>(c));
+            if (c >= 0x80 && page != CodePage::Cp437) {
+                int b = CodePageByte(page, FoldChar(CodePageGlyph(page, static_cast<std::uint8_t>(c)), EncodingOf(page)));
+                folded = static_cast<unsigned char>(b < 0 ? c : b);
+            }
+            Of[static_cast<std::size_t>(c)] = folded;
         }
+    }
+    static FoldTable Utf8Places() {
+        FoldTable t;
+        for (int c = 0x80; c < 256; ++c) t.Of[static_cast<std::size_t>(c)] = 0x80;
+        return t;
     }
     unsigned char operator()(char c) const { return Of[static_cast<unsigned char>(c)]; }
 };
-
-std::string FoldText(std::string_view text, const FoldTable& fold) {
-    std::string out(text.size(), '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(fold(text[i]));
-    return out;
-}
 
 // Whether the folded pattern stands in the field.
 bool FieldHolds(std::string_view field, std::string_view pattern, const FoldTable& fold) {
@@ -54,6 +64,28 @@ bool FieldHolds(std::string_view field, std::string_view pattern, const FoldTabl
         if (k == pattern.size()) return true;
     }
     return false;
+}
+
+// Where the folded pattern stands in the field: not at all, at a place of
+// ASCII bytes only, or only at places that hold a byte above 127 (which a
+// UTF-8 line may hold as part of another character).
+enum class Held { No, Plain, AboveAscii };
+Held FieldHoldsWhere(std::string_view field, std::string_view pattern, const FoldTable& fold) {
+    if (pattern.size() > field.size()) return Held::No;
+    std::size_t last = field.size() - pattern.size();
+    unsigned char first = static_cast<unsigned char>(pattern[0]);
+    Held held = Held::No;
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (fold(field[i]) != first) continue;
+        std::size_t k = 1;
+        while (k < pattern.size() && fold(field[i + k]) == static_cast<unsigned char>(pattern[k])) ++k;
+        if (k != pattern.size()) continue;
+        bool high = false;
+        for (std::size_t j = i; j < i + k && !high; ++j) high = static_cast<unsigned char>(field[j]) >= 0x80;
+        if (!high) return Held::Plain;
+        held = Held::AboveAscii;
+    }
+    return held;
 }
 
 // Whether the fields the search looks at (system, location, sysop,
@@ -494,33 +526,93 @@ bool AddressOfLine(std::int32_t offset, std::string_view line, const std::vector
 }
 
 
-bool LineContainsText(std::string_view line, std::string_view text) {
+namespace {
+// What a search compares with the lines of one nodelist: the text's
+// characters folded in the list's code page and in UTF-8, and the bytes of
+// the first in that page (none when the page cannot write the text).
+struct SearchText {
+    CodePage Page = CodePage::Cp437;
+    FoldTable PageFold;
+    bool InPage = false;
+    std::string PagePattern;   // the text in the page, folded
+    bool Ascii = true;         // the text has no character above 127
+    std::u32string Utf8Chars;  // folded as a UTF-8 line's are
+    std::string Utf8Places;    // its UTF-8 bytes, ASCII folded, 80h for each byte above 127
+    explicit SearchText(std::string_view text, CodePage page) : Page(page), PageFold(page) {
+        // A text is UTF-8 when it is valid UTF-8 with bytes above 127 (the
+        // command line's), else bytes of code page 437 (the browser's box).
+        std::u32string chars = DecodeText(text, LineEncoding(text, CodePage::Cp437));
+        InPage = true;
+        for (char32_t c : chars) {
+            if (c >= 0x80) Ascii = false;
+            int b = CodePageByte(page, c);
+            if (b < 0) {
+                InPage = false;
+                break;
+            }
+            PagePattern += static_cast<char>(PageFold.Of[static_cast<std::size_t>(b)]);
+        }
+        if (!InPage) PagePattern.clear();
+        Utf8Chars = FoldChars(chars, TextEncoding::Utf8);
+        std::string utf8;
+        for (char32_t c : Utf8Chars) AppendUtf8(utf8, c);
+        for (char c : utf8) Utf8Places += static_cast<unsigned char>(c) >= 0x80 ? '\x80' : c;
+    }
+};
+
+bool FieldHoldsChars(std::string_view field, const std::u32string& pattern) {
+    return FoldChars(DecodeText(field, TextEncoding::Utf8), TextEncoding::Utf8).find(pattern) != std::u32string::npos;
+}
+
+// Whether the searched fields of an entry line hold the text: a UTF-8 line
+// compared character by character, any other byte by byte in the page.
+bool LineFieldsHold(std::string_view line, const NodeLineHead& f, const SearchText& t) {
+    auto byChars = [&] {
+        return FieldHoldsChars(f.System, t.Utf8Chars) || FieldHoldsChars(f.Location, t.Utf8Chars) ||
+               FieldHoldsChars(f.Sysop, t.Utf8Chars) || FieldHoldsChars(f.Phone, t.Utf8Chars) ||
+               FieldHoldsChars(f.Flags, t.Utf8Chars);
+    };
+    if (t.Ascii) {
+        // An ASCII text a UTF-8 line holds stands in its ASCII bytes: a
+        // place of ASCII bytes is a match in every set, and no place is
+        // none. Only a place over bytes above 127 (folded to ASCII in the
+        // page) asks whether the line is UTF-8.
+        bool above = false;
+        for (std::string_view field : {f.System, f.Location, f.Sysop, f.Phone, f.Flags}) {
+            Held h = FieldHoldsWhere(field, t.PagePattern, t.PageFold);
+            if (h == Held::Plain) return true;
+            above = above || h == Held::AboveAscii;
+        }
+        if (!above) return false;
+        return IsUtf8WithHighBytes(line) ? byChars() : true;
+    }
+    if (HasHighBytes(line) && IsUtf8WithHighBytes(line)) return byChars();
+    return t.InPage && FieldsHold(f, t.PagePattern, t.PageFold);
+}
+}  // namespace
+
+bool LineContainsText(std::string_view line, std::string_view text, CodePage page) {
     if (text.empty()) return false;
-    FoldTable fold;
     while (!line.empty() && IsLineEnd(line.back())) line.remove_suffix(1);
+    SearchText t(text, page);
     NodeLineHead fields;
-    return SplitNodeLineHead(line, fields) && FieldsHold(fields, FoldText(text, fold), fold);
+    return SplitNodeLineHead(line, fields) && LineFieldsHold(line, fields, t);
 }
 
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
-                    std::vector<ContextRecord>& records, const FoundCallback& found) {
+                    std::vector<ContextRecord>& records, const FoundCallback& found, CodePage page) {
     if (text.empty()) return;
-    const FoldTable fold;   // under the case map of now
-    Scanner s;
-    s.Bytes = bytes;
-    s.Pattern = FoldText(text, fold);
-    s.Fold = &fold;
-    // A text with a line end or a comma can stand in no field but the
-    // flags; one with a line end in none.
-    for (char c : s.Pattern) {
+    // A text with a line end can stand in no field.
+    for (char c : text) {
         if (IsLineEnd(c)) return;
     }
-    PlanScan(s);
+    const SearchText t(text, page);   // under the case map of now
     FoundEntry e;
-    ScanPattern(s, [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
+    e.Page = page;
+    auto consider = [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
         std::string_view line = bytes.substr(start, end - start);
         NodeLineHead fields;
-        if (!SplitNodeLineHead(line, fields) || !FieldsHold(fields, s.Pattern, fold)) return;
+        if (!SplitNodeLineHead(line, fields) || !LineFieldsHold(line, fields, t)) return;
         e.LineOffset = static_cast<std::int32_t>(start);
         std::ptrdiff_t k = HeadIndex(e.LineOffset, records);
         ContextRecord* head = k < 0 ? nullptr : &records[static_cast<std::size_t>(k)];
@@ -531,7 +623,46 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
         e.LineNumber = static_cast<std::uint32_t>(linesBefore + 1);
         e.Line.assign(line);
         found(e);
-    });
+    };
+    // Any text but an ASCII one is looked for twice (see below): the
+    // places are kept and taken in file order after both scans.
+    struct Place {
+        std::size_t Start, End, Lines;
+    };
+    std::vector<Place> places;
+    const bool keep = !t.Ascii;
+    auto onLine = [&](std::size_t start, std::size_t end, std::size_t lines) {
+        if (keep) {
+            places.push_back({start, end, lines});
+        } else {
+            consider(start, end, lines);
+        }
+    };
+    Scanner s;
+    s.Bytes = bytes;
+    // An ASCII text: one scan in the page finds every line that may hold
+    // it, UTF-8 lines too (their ASCII letters fold as the page's do).
+    if (t.InPage) {
+        s.Pattern = t.PagePattern;
+        s.Fold = &t.PageFold;
+        PlanScan(s);
+        ScanPattern(s, onLine);
+    }
+    if (t.Ascii) return;
+    // Any other: the lines of the page and the UTF-8 lines may hold it in
+    // different bytes; the places of both, in file order.
+    const FoldTable utf8 = FoldTable::Utf8Places();
+    Scanner u;
+    u.Bytes = bytes;
+    u.Pattern = t.Utf8Places;
+    u.Fold = &utf8;
+    PlanScan(u);
+    ScanPattern(u, onLine);
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.Start < b.Start; });
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i > 0 && places[i].Start == places[i - 1].Start) continue;
+        consider(places[i].Start, places[i].End, places[i].Lines);
+    }
 }
 
 void FindEntriesEach(const ConfigState& config, std::string_view text, const FoundCallback& found,
@@ -548,7 +679,7 @@ void FindEntriesEach(const ConfigState& config, std::string_view text, const Fou
         if (!file.Open(name, problem)) continue;
         if (nodelist) nodelist(f, name);
         std::vector<ContextRecord> records = RecordsOfNodelist(config, index, f);
-        FindInNodelist(file.Bytes(), text, f, records, found);
+        FindInNodelist(file.Bytes(), text, f, records, found, NodelistPage(config, f));
     }
 }
 

@@ -23,6 +23,7 @@ struct FoundEntry {
     std::int32_t LineOffset = 0;  // byte offset of the line's first character
     std::uint32_t LineNumber = 0; // 1-based line number in that file
     std::string Line;             // the whole line, without its line end
+    CodePage Page = CodePage::Cp437;   // its nodelist's code page (NodelistPage)
 };
 
 // The index records of orblex.idx, read whole in one pass; empty when the
@@ -69,10 +70,14 @@ void ReadBossFlags(std::string_view bytes, std::vector<ContextRecord>& records);
 std::string_view LineAt(std::string_view bytes, std::int32_t offset);
 
 // Every entry of all configured nodelists whose system name, location,
-// sysop, telephone or flags contain the text (bytes of the code page, as
-// the nodelists are written). Letter case is ignored under
-// the country case mapping (UpcaseChar), a "_" of the line counts as a
-// blank, and a blank of the text matches "_" or " ". In file order,
+// sysop, telephone or flags contain the text: UTF-8 when it is valid
+// UTF-8 with bytes above 127 (the command line's), else bytes of code page
+// 437 (the browser's input box). A line is read as the list wrote it: a
+// UTF-8 line as UTF-8, any other in its nodelist's code page
+// (NodelistPage). Letter case is ignored as FoldChar folds it in the set
+// the line is read in (code page 437: the country case mapping,
+// UpcaseChar), a "_" of the line counts as a blank, and a blank of the
+// text matches "_" or " ". In file order,
 // nodelist by nodelist. An empty text finds nothing. The address of each
 // entry comes from the index records of its nodelist (the last zone and
 // net record at or before the line).
@@ -90,11 +95,12 @@ void FindEntriesEach(const ConfigState& config, std::string_view text, const Fou
 // nodelist. The records are RecordsOfNodelist of that file; the boss flags
 // of the nets with entries found are read into them on the way.
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
-                    std::vector<ContextRecord>& records, const FoundCallback& found);
+                    std::vector<ContextRecord>& records, const FoundCallback& found,
+                    CodePage page = CodePage::Cp437);
 
 // Whether a line of a nodelist holds the text in a searched field, under
 // the rules of FindEntries.
-bool LineContainsText(std::string_view line, std::string_view text);
+bool LineContainsText(std::string_view line, std::string_view text, CodePage page = CodePage::Cp437);
 
 // The word of the entry's kind (KindWord): "Point" for an entry whose
 // address has a point.

@@ -17,43 +17,34 @@
 #include "nodelist/config.h"
 #include "nodelist/node_line.h"
 #include "platform/cp437.h"
+#include "text/charset.h"
 #include "text/strings.h"
 
 namespace orblex {
 
 namespace {
-// A name of the line as the screen shows it: code page 437 glyphs in
-// UTF-8, "_" as a blank.
-void AppendName(std::string& out, std::string_view bytes) {
+// A name of the line as the list wrote it, in UTF-8 (LineEncoding), "_"
+// as a blank.
+void AppendName(std::string& out, std::string_view bytes, TextEncoding encoding) {
     // Most names are plain ASCII: copied whole, the "_" made blanks after.
     bool plain = true;
     for (char c : bytes) {
         unsigned char b = static_cast<unsigned char>(c);
         plain = plain && b >= 0x20 && b < 0x7F;
     }
-    if (plain) {
-        std::size_t from = out.size();
-        out += bytes;
-        std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '_', ' ');
-        return;
-    }
-    for (char c : bytes) {
-        unsigned char b = static_cast<unsigned char>(c);
-        if (c == '_') {
-            out += ' ';
-        } else if (b >= 0x20 && b < 0x7F) {
-            out += c;
-        } else {
-            AppendUtf8(out, Cp437Glyph(b));
-        }
-    }
+    std::size_t from = out.size();
+    out += plain ? std::string(bytes) : TextToUtf8(bytes, encoding);
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '_', ' ');
 }
 
-std::string NameText(std::string_view bytes) {
+std::string NameText(std::string_view bytes, TextEncoding encoding) {
     std::string out;
-    AppendName(out, bytes);
+    AppendName(out, bytes, encoding);
     return out;
 }
+
+// The encoding of a found entry's line.
+TextEncoding EncodingOfEntry(const FoundEntry& e) { return LineEncoding(e.Line, e.Page); }
 
 // A file name as UTF-8 text of the glyphs it shows as.
 std::string FileText(std::string_view name) {
@@ -87,9 +78,9 @@ void AddColumn(std::string& row, std::string_view text, std::size_t width) {
 
 // A name as a column of the row: padded with blanks to the width, at
 // least one blank after it.
-void AddNameColumn(std::string& row, std::string_view bytes, std::size_t width) {
+void AddNameColumn(std::string& row, std::string_view bytes, std::size_t width, TextEncoding encoding) {
     std::size_t from = row.size();
-    AppendName(row, bytes);
+    AppendName(row, bytes, encoding);
     std::size_t w = Width(std::string_view(row).substr(from));
     row.append(w < width ? width - w : 1, ' ');
 }
@@ -144,16 +135,6 @@ bool PrepareIndex(ConfigState& config) {
 
 }  // namespace
 
-bool ArgumentToCodePage(std::string_view utf8, std::string& bytes) {
-    bytes.clear();
-    for (char32_t c : NameGlyphs(utf8)) {
-        int b = Cp437FromUnicode(c);
-        if (b < 0) return false;
-        bytes += static_cast<char>(b);
-    }
-    return true;
-}
-
 std::string JsonString(std::string_view utf8) {
     std::string out = "\"";
     for (char c : utf8) {
@@ -207,19 +188,20 @@ EntrySource EntrySources::Of(std::uint8_t f) {
 std::string EntryJson(const FoundEntry& e, const EntrySource& source) {
     NodeLineFields f;
     SplitNodeLine(e.Line, f);
+    const TextEncoding enc = EncodingOfEntry(e);
     std::string j = "{\"address\":" + JsonString(SourceAddress(e, source));
     j += ",\"kind\":" + JsonString(EntryKindName(e));
     j += ",\"number\":" + std::to_string(EntryNumber(e, f));
-    j += ",\"system\":" + JsonString(NameText(f.System));
-    j += ",\"location\":" + JsonString(NameText(f.Location));
+    j += ",\"system\":" + JsonString(NameText(f.System, enc));
+    j += ",\"location\":" + JsonString(NameText(f.Location, enc));
     j += ",\"country\":" + JsonString(CountryOf(f.Phone));
-    j += ",\"sysop\":" + JsonString(NameText(f.Sysop));
-    j += ",\"phone\":" + JsonString(Cp437ToUtf8(f.Phone));
-    j += ",\"speed\":" + JsonString(Cp437ToUtf8(f.Speed));
+    j += ",\"sysop\":" + JsonString(NameText(f.Sysop, enc));
+    j += ",\"phone\":" + JsonString(TextToUtf8(f.Phone, enc));
+    j += ",\"speed\":" + JsonString(TextToUtf8(f.Speed, enc));
     j += ",\"flags\":[";
     for (std::size_t i = 0; i < f.Flags.size(); ++i) {
         if (i != 0) j += ',';
-        j += JsonString(Cp437ToUtf8(f.Flags[i]));
+        j += JsonString(TextToUtf8(f.Flags[i], enc));
     }
     j += "],\"nodelist\":" + JsonString(FileText(source.File));
     j += ",\"network\":" + JsonStringOrNull(source.Domain);
@@ -231,7 +213,8 @@ std::string EntryJson(const FoundEntry& e, const EntrySource& source) {
 std::string EntryBlock(const FoundEntry& e, const EntrySource& source) {
     NodeLineFields f;
     SplitNodeLine(e.Line, f);
-    std::string location = NameText(f.Location);
+    const TextEncoding enc = EncodingOfEntry(e);
+    std::string location = NameText(f.Location, enc);
     std::string country = CountryOf(f.Phone);
     if (!country.empty()) location += ", " + country;
     std::string b;
@@ -240,12 +223,12 @@ std::string EntryBlock(const FoundEntry& e, const EntrySource& source) {
     if (!source.Issue.empty()) b += ", issue of " + std::string(source.Issue);
     b += "\n";
     b += "Kind:      " + std::string(EntryKindName(e)) + "\n";
-    b += "System:    " + NameText(f.System) + "\n";
+    b += "System:    " + NameText(f.System, enc) + "\n";
     b += "Location:  " + location + "\n";
-    b += "Sysop:     " + NameText(f.Sysop) + "\n";
-    b += "Telephone: " + Cp437ToUtf8(f.Phone) + "\n";
-    b += "Speed:     " + Cp437ToUtf8(f.Speed) + "\n";
-    b += "Flags:     " + Cp437ToUtf8(FlagsText(e.Line)) + "\n";
+    b += "Sysop:     " + NameText(f.Sysop, enc) + "\n";
+    b += "Telephone: " + TextToUtf8(f.Phone, enc) + "\n";
+    b += "Speed:     " + TextToUtf8(f.Speed, enc) + "\n";
+    b += "Flags:     " + TextToUtf8(FlagsText(e.Line), enc) + "\n";
     b += "Nodelist:  " + FileText(source.File) + ", line " + std::to_string(e.LineNumber) + "\n";
     return b;
 }
@@ -265,13 +248,14 @@ std::string FindHeader() {
 void AppendFindRow(std::string& row, const FoundEntry& e, const EntrySource& source) {
     NodeLineHead f;
     SplitNodeLineHead(e.Line, f);
+    const TextEncoding enc = EncodingOfEntry(e);
     AddColumn(row, SourceAddress(e, source), 26);
     AddColumn(row, source.Domain.empty() ? std::string_view("-") : source.Domain, 9);
     AddColumn(row, source.Issue.empty() ? std::string_view("-") : source.Issue, 11);
     AddColumn(row, EntryKindName(e), 7);
-    AddNameColumn(row, f.Sysop, 26);
-    AddNameColumn(row, f.System, 30);
-    AppendName(row, f.Location);
+    AddNameColumn(row, f.Sysop, 26, enc);
+    AddNameColumn(row, f.System, 30, enc);
+    AppendName(row, f.Location, enc);
     row += '\n';
 }
 
@@ -324,17 +308,18 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
         std::fputs("orblex: --find needs a text to look for (try 'orblex --help')\n", stderr);
         return 2;
     }
-    std::string bytes;
-    bool mappable = ArgumentToCodePage(text, bytes);
+    // The text as typed (UTF-8): each nodelist is searched in the set its
+    // lines are read in. A text that is no UTF-8 is taken as bytes of code
+    // page 437.
     if (!PrepareIndex(config)) return 1;
     Output out;
     std::size_t count = 0;
     if (!json) out.Put(FindHeader());
-    if (mappable) {
+    {
         std::string file, issue;
         EntrySource source;
         FindEntriesEach(
-            config, bytes,
+            config, text,
             [&](const FoundEntry& e) {
                 ++count;
                 if (json) {

@@ -23,10 +23,6 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
 // configuration or the index cannot be used), 2 for an empty text.
 int RunFindCommand(ConfigState& config, std::string_view text, bool json);
 
-// The text of a command-line argument (UTF-8) in the bytes of the code
-// page the nodelists are written in; false when a character has no byte
-// there (such a text matches nothing).
-bool ArgumentToCodePage(std::string_view utf8, std::string& bytes);
 // The nodelist a found entry comes from: its file, the domain of its
 // network (empty: its NODELIST line names none) and the date of its issue
 // (YYYY-MM-DD; empty: its first line names none).

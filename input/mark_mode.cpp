@@ -5,6 +5,7 @@
 #include "input/keys.h"
 #include "input/multitasker.h"
 #include "platform/clipboard.h"
+#include "platform/code_pages.h"
 #include "platform/cp437.h"
 #include "platform/memory.h"
 #include "platform/video_memory.h"
@@ -211,22 +212,28 @@ void ApplyMarkKey(KeyCode key, bool shifted, std::uint8_t cols, std::uint8_t row
     Store(b);
 }
 
-std::string MarkBlockText(const std::uint8_t* cells, int cols, int rows, const MarkBlockRecord& block) {
+std::string MarkBlockText(const std::uint8_t* cells, int cols, int rows, const MarkBlockRecord& block,
+                          const std::uint8_t* pages) {
     std::string text;
     if (!cells) return text;
     for (int r = 0; r < block.Height; ++r) {
         const int y = block.Top - 1 + r;
         if (y < 0 || y >= rows) break;
         std::string row;
+        std::string rowPages;
         for (int c = 0; c < block.Width; ++c) {
             const int x = block.Left - 1 + c;
             if (x < 0 || x >= cols) break;
-            row += static_cast<char>(cells[(static_cast<std::size_t>(y) * cols + x) * 2]);
+            const std::size_t cell = static_cast<std::size_t>(y) * cols + x;
+            row += static_cast<char>(cells[cell * 2]);
+            rowPages += static_cast<char>(pages ? pages[cell] : 0);
         }
         // Blanks: the space, and the NUL and FFh that show as one.
         std::size_t end = row.find_last_not_of(std::string_view(" \0\xFF", 3));
         row.resize(end == std::string::npos ? 0 : end + 1);
-        text += Cp437ToUtf8(row);
+        // Each cell's character in its code page.
+        for (std::size_t i = 0; i < row.size(); ++i)
+            AppendUtf8(text, CodePageGlyph(static_cast<CodePage>(rowPages[i]), static_cast<std::uint8_t>(row[i])));
         text += '\n';
     }
     return text;
@@ -269,7 +276,7 @@ void MarkMode() {
             const bool shifted = ShiftHeld();
             UndrawBlock(saved.data());
             if (key == KeyEnter)
-                CopyToClipboard(MarkBlockText(VideoMemory(), VideoCols(), VideoRows(), Marking().MarkBlock));
+                CopyToClipboard(MarkBlockText(VideoMemory(), VideoCols(), VideoRows(), Marking().MarkBlock, VideoPages()));
             if (key == KeyEnter || key == KeyEsc) break;
             ApplyMarkKey(key, shifted, Video().ScreenCols, Video().ScreenRows);
         }

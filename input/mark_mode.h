@@ -59,8 +59,10 @@ void FitMarkBlock(std::uint8_t cols, std::uint8_t rows);
 void ApplyMarkKey(KeyCode key, bool shifted, std::uint8_t cols, std::uint8_t rows);
 // The characters under the block as UTF-8 text, one line per row (each
 // ended with a line feed), trailing blanks removed, from cells laid out as
-// the screen's (character and attribute, cols x rows). Enter copies it to
-// the clipboard when it ends the mode.
-std::string MarkBlockText(const std::uint8_t* cells, int cols, int rows, const MarkBlockRecord& block);
+// the screen's (character and attribute, cols x rows), each character read
+// in its cell's code page (one byte a cell, as VideoPages; none: code page
+// 437). Enter copies it to the clipboard when it ends the mode.
+std::string MarkBlockText(const std::uint8_t* cells, int cols, int rows, const MarkBlockRecord& block,
+                          const std::uint8_t* pages = nullptr);
 
 }  // namespace orblex

@@ -119,10 +119,10 @@ std::optional<IssueDate> IssueDateOf(const NodelistHeader& header) {
     // The year as the issues are ordered by it (HeaderYear: two digits are
     // 19xx from 80 on, 20xx below).
     const std::size_t digits = words[first + 2].size();
-    std::optional<std::uint16_t> year = Number(words[first + 2]) ? HeaderYear(header) : std::nullopt;
-    if (month == 0 || !day || !year || (digits != 2 && digits != 4)) return std::nullopt;
-    if (*day < 1 || *day > DaysInMonth(*year, month)) return std::nullopt;
-    return IssueDate{*year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(*day)};
+    if (month == 0 || !day || !Number(words[first + 2]) || (digits != 2 && digits != 4)) return std::nullopt;
+    const std::uint16_t year = HeaderYear(header).value_or(0);
+    if (year == 0 || *day < 1 || *day > DaysInMonth(year, month)) return std::nullopt;
+    return IssueDate{year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(*day)};
 }
 
 std::string IsoDateText(const IssueDate& date) {

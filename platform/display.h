@@ -13,9 +13,11 @@ namespace orblex {
 enum class DisplayKind { Terminal, Headless };
 
 // What one presentation shows: the cells (character, attribute; rows one
-// after another) and the cursor.
+// after another), the code page of each cell's character (one byte a cell,
+// a CodePage; none: all code page 437) and the cursor.
 struct ScreenImage {
     const std::uint8_t* cells = nullptr;
+    const std::uint8_t* pages = nullptr;
     int cols = 0;
     int rows = 0;
     int cursorCol = 0;

@@ -25,6 +25,8 @@ public:
         rows_ = rows;
         shown_.clear();
         staged_.clear();
+        shownPages_.clear();
+        stagedPages_.clear();
         repaintAll_ = true;
     }
     void Bell() override { ++bells_; }
@@ -34,6 +36,10 @@ public:
     // over the display's size; blanks where the screen held nothing), and
     // the cursor (-1, -1 when hidden).
     const std::vector<std::uint8_t>& Shown() const { return shown_; }
+    // The code page of each cell shown (a CodePage, one byte a cell), and
+    // the character a cell shows: its byte read in that page.
+    const std::vector<std::uint8_t>& ShownPages() const { return shownPages_; }
+    char32_t ShownGlyph(int col, int row) const;
     int CursorCol() const { return cursorCol_; }
     int CursorRow() const { return cursorRow_; }
     // Cells that changed on the display so far, and flushes that changed
@@ -49,6 +55,8 @@ private:
     int rows_;
     std::vector<std::uint8_t> shown_;
     std::vector<std::uint8_t> staged_;
+    std::vector<std::uint8_t> shownPages_;
+    std::vector<std::uint8_t> stagedPages_;
     bool repaintAll_ = true;
     bool pending_ = false;
     int stagedCol_ = -1, stagedRow_ = -1;

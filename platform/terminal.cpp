@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/cell_style.h"
+#include "platform/code_pages.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
@@ -180,14 +181,16 @@ void SetUpColours() {
     }
 }
 
-void PutCell(int row, int col, std::uint8_t ch, std::uint8_t attribute) {
+// A terminal that shows UTF-8 gets the character of the cell's code page;
+// any other keeps the code page 437 glyph of the byte.
+void PutCell(int row, int col, std::uint8_t ch, std::uint8_t attribute, CodePage page) {
     CellLook look = AttributeLook(attribute, Terminal().Colours);
     attr_t a = A_NORMAL;
     if (look.bold) a |= A_BOLD;
     if (look.blink) a |= A_BLINK;
     if (look.reverse) a |= A_REVERSE;
     if (Terminal().Utf8) {
-        wchar_t text[2] = {static_cast<wchar_t>(Cp437Glyph(ch)), L'\0'};
+        wchar_t text[2] = {static_cast<wchar_t>(CodePageGlyph(page, ch)), L'\0'};
         cchar_t cell;
         setcchar(&cell, text, a, static_cast<short>(look.pair), nullptr);
         mvwadd_wch(stdscr, row, col, &cell);
@@ -240,6 +243,7 @@ constexpr const char* MouseOffBytes = "\x1b[?1006l\x1b[?1000l";
 // to the cursor, each cell in its colours and glyph.
 std::string FinalScreenText() {
     const std::uint8_t* cells = VideoMemory();
+    const std::uint8_t* pages = VideoPages();
     int cols = VideoCols(), rows = VideoRows();
     if (cells == nullptr || cols == 0 || rows == 0) return {};
     int cursorRow = std::min<int>(BiosCursorRow(), rows);
@@ -268,7 +272,8 @@ std::string FinalScreenText() {
             const std::uint8_t* cell = cells + (static_cast<std::size_t>(row) * cols + c) * 2;
             emitAttribute(cell[1]);
             if (Terminal().Utf8) {
-                out += Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(cell), 1));
+                CodePage page = pages ? static_cast<CodePage>(pages[static_cast<std::size_t>(row) * cols + c]) : CodePage::Cp437;
+                AppendUtf8(out, CodePageGlyph(page, cell[0]));
             } else {
                 FallbackGlyph g = Cp437Fallback(cell[0]);
                 char ch = g.ch;
@@ -321,8 +326,12 @@ public:
         std::size_t size = static_cast<std::size_t>(cols) * rows * 2;
         if (lastSent_.size() != size) {
             lastSent_.assign(size, 0);
+            lastPages_.assign(size / 2, 0);
             repaintAll_ = true;
         }
+        // A cell's code page: a row changes when its pages do too.
+        const std::uint8_t* pages = image.pages;
+        auto pageAt = [pages](std::size_t cell) { return pages ? pages[cell] : std::uint8_t{0}; };
         bool full = repaintAll_;
         repaintAll_ = false;
         changed_ = false;
@@ -335,11 +344,18 @@ public:
         for (int r = 0; r < drawRows; ++r) {
             std::size_t rowStart = static_cast<std::size_t>(r) * cols * 2;
             std::size_t rowBytes = static_cast<std::size_t>(drawCols) * 2;
-            if (!full && std::memcmp(cells + rowStart, lastSent_.data() + rowStart, rowBytes) == 0) continue;
+            std::size_t rowCell = rowStart / 2;
+            bool samePages = pages ? std::memcmp(pages + rowCell, lastPages_.data() + rowCell, rowBytes / 2) == 0
+                                   : std::all_of(lastPages_.begin() + static_cast<std::ptrdiff_t>(rowCell),
+                                                 lastPages_.begin() + static_cast<std::ptrdiff_t>(rowCell + rowBytes / 2),
+                                                 [](std::uint8_t p) { return p == 0; });
+            if (!full && samePages && std::memcmp(cells + rowStart, lastSent_.data() + rowStart, rowBytes) == 0) continue;
             for (int c = 0; c < drawCols; ++c) {
                 std::size_t at = rowStart + static_cast<std::size_t>(c) * 2;
-                if (!full && cells[at] == lastSent_[at] && cells[at + 1] == lastSent_[at + 1]) continue;
-                PutCell(r, c, cells[at], cells[at + 1]);
+                std::uint8_t page = pageAt(at / 2);
+                if (!full && cells[at] == lastSent_[at] && cells[at + 1] == lastSent_[at + 1] && page == lastPages_[at / 2]) continue;
+                PutCell(r, c, cells[at], cells[at + 1], static_cast<CodePage>(page));
+                lastPages_[at / 2] = page;
                 changed_ = true;
             }
             std::memcpy(lastSent_.data() + rowStart, cells + rowStart, rowBytes);
@@ -380,6 +396,7 @@ private:
     int rows_;
     // What the terminal shows: the cells as last presented, and the cursor.
     std::vector<std::uint8_t> lastSent_;
+    std::vector<std::uint8_t> lastPages_;   // the code page of each cell sent
     bool repaintAll_ = true;
     int shownCursor_ = -1;   // curses visibility last set (-1: not yet)
     int shownCursorRow_ = -1, shownCursorCol_ = -1;
@@ -599,6 +616,7 @@ void PresentScreen() {
     SessionHandleSignals();
     ScreenImage image;
     image.cells = VideoMemory();
+    image.pages = VideoPages();
     image.cols = VideoCols();
     image.rows = VideoRows();
     image.cursorCol = BiosCursorCol();
@@ -610,6 +628,7 @@ void PresentScreen() {
     if (Terminal().TooSmall) {
         small = TooSmallScreen(Terminal().Columns, Terminal().Rows);
         image.cells = small.data();
+        image.pages = nullptr;
         image.cols = Terminal().Columns;
         image.rows = Terminal().Rows;
         image.cursorVisible = false;

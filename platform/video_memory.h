@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/code_pages.h"
+
 namespace orblex {
 
 // Allocates (or reallocates) the screen of cols x rows cells, all blanks in
@@ -23,6 +25,19 @@ std::uint8_t VideoRows();
 // the end give 0.
 void VideoPoke(std::size_t offset, std::uint8_t value);
 std::uint8_t VideoPeek(std::size_t offset);
+
+// The code page a cell's byte is read in, by cell index (offset / 2): code
+// page 437 unless set after the cell's character was written (a nodelist's
+// text in code page 866 or ISO 8859-1). VideoPages gives one byte a cell
+// (a CodePage), rows one after another, or null while every cell is code
+// page 437 (no page set since the cells were made: nothing is kept up).
+const std::uint8_t* VideoPages();
+CodePage VideoPage(std::size_t cell);
+void VideoSetPage(std::size_t cell, CodePage page);
+// The pages of count cells from the cell on, copied out (0 past the end)
+// and in (from null: code page 437), for the saves of the window stack.
+void VideoCopyPagesOut(std::size_t cell, std::uint8_t* to, std::size_t count);
+void VideoCopyPagesIn(std::size_t cell, const std::uint8_t* from, std::size_t count);
 
 // "BIOS" video services (INT 10h), acting on the same cells.
 // Cursor position, 0-based column and row (function 02h / 03h).

@@ -130,6 +130,19 @@ void WriteAt(std::uint8_t x, std::uint8_t y, std::string_view s) {
     BiosWriteString(index, s.substr(0, n), TextConsole().TextAttribute);
 }
 
+void WriteAtInPage(std::uint8_t x, std::uint8_t y, std::string_view s, CodePage page) {
+    WriteAt(x, y, s);
+    if (page == CodePage::Cp437) return;
+    Shift(x, y);
+    std::uint8_t edge = WriteEdge();
+    if (s.empty() || x == 0 || x > edge || y == 0 || y > Video().ScreenRows) return;
+    std::size_t n = std::min<std::size_t>(s.size(), edge - x + 1);
+    std::size_t index;
+    if (!CellIndex(x, y, index)) return;
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80) VideoSetPage(index + i, page);
+}
+
 void WriteAtAttr(std::uint8_t x, std::uint8_t y, std::uint8_t attribute, std::string_view s) {
     TextConsole().TextAttribute = attribute;
     WriteAt(x, y, s);

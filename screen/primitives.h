@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/code_pages.h"
 #include "screen/window_origin.h"
 
 namespace orblex {
@@ -20,6 +21,9 @@ void FillRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2
               char character);
 void WriteRun(std::uint8_t x, std::uint8_t y, char character, std::uint8_t count);
 void WriteAt(std::uint8_t x, std::uint8_t y, std::string_view s);
+// WriteAt of a text in a code page (a nodelist's text, ScreenFormOfLine):
+// its cells above 127 show the page's characters.
+void WriteAtInPage(std::uint8_t x, std::uint8_t y, std::string_view s, CodePage page);
 void WriteAtAttr(std::uint8_t x, std::uint8_t y, std::uint8_t attribute, std::string_view s);
 void ClearScreen();
 void SetCursorShape(std::uint8_t start, std::uint8_t end);

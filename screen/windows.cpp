@@ -93,6 +93,13 @@ void SaveCells(SavedWindow& w) {
         std::size_t bytes = static_cast<std::size_t>(a.right - a.left + 1) * 2;
         if (from + bytes > VideoMemorySize() || to + bytes > w.Cells.size()) continue;
         std::memcpy(w.Cells.data() + to, video + from, bytes);
+        // The code pages only while some cell has one (a nodelist's text).
+        if (VideoPages()) {
+            if (w.Pages.size() < w.Cells.size() / 2) w.Pages.resize(w.Cells.size() / 2);
+            VideoCopyPagesOut(from / 2, w.Pages.data() + to / 2, bytes / 2);
+        } else if (!w.Pages.empty()) {
+            std::fill_n(w.Pages.begin() + static_cast<std::ptrdiff_t>(to / 2), bytes / 2, std::uint8_t{0});
+        }
     }
 }
 
@@ -107,6 +114,8 @@ void RestoreCells(const SavedWindow& w) {
         std::size_t bytes = static_cast<std::size_t>(a.right - a.left + 1) * 2;
         if (to + bytes > VideoMemorySize() || from + bytes > w.Cells.size()) continue;
         std::memcpy(video + to, w.Cells.data() + from, bytes);
+        bool saved = from / 2 + bytes / 2 <= w.Pages.size();
+        if (saved || VideoPages()) VideoCopyPagesIn(to / 2, saved ? w.Pages.data() + from / 2 : nullptr, bytes / 2);
     }
 }
 
@@ -323,6 +332,7 @@ void CloseWindow() {
     SavedWindow& w = OpenWindows().WindowStack[OpenWindows().WindowDepth];
     RestoreCells(w);
     w.Cells.reset();
+    w.Pages.clear();
     w.Redraw = nullptr;
     w.RedrawContext = nullptr;
     w.Place = nullptr;
@@ -417,6 +427,7 @@ void ResizeSavedCells(SavedWindow& w, int oldWidth, int oldHeight) {
         if (w.Cells.data() && src + bytes <= w.Cells.size()) std::memcpy(cells.data() + dst, w.Cells.data() + src, bytes);
     }
     w.Cells = std::move(cells);
+    w.Pages.assign(size / 2, 0);
 }
 // A window laid out by its owner, built again on the new screen as it
 // stands so far: its box where the owner places it now, what it covers
@@ -436,6 +447,7 @@ bool RebuildWindow(SavedWindow& w) {
     const std::size_t size = width * 2 * height;
     if (size > w.Cells.size() && TotalFreeMemory() < size - w.Cells.size() + 2048) return false;
     w.Cells.reset();
+    w.Pages.clear();
     w.Cells = HeapBlock(size);
     w.Left = f.Left;
     w.Top = f.Top;

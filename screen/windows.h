@@ -43,6 +43,7 @@ struct SavedWindow {
     bool SavedRelative = false;
     bool SavedMouseShown = false;
     HeapBlock Cells;   // the covered cells, row after row
+    std::vector<std::uint8_t> Pages;   // their code pages, one byte a cell
     // The box as it was opened, to draw it again at a new screen size.
     std::uint8_t FrameAttr = 0;
     std::uint8_t InteriorAttr = 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/code_pages.h"
+#include "platform/cp437.h"
 #include "platform/video_memory.h"
 
 using namespace orblex;
@@ -25,4 +27,14 @@ inline std::string CellsText(int x1, int x2, int y) { return RowText(y).substr(x
 // Every byte of video memory, characters and attributes.
 inline std::string ScreenBytes() {
     return std::string(reinterpret_cast<const char*>(VideoMemory()), VideoMemorySize());
+}
+// Row y as the terminal shows it, in UTF-8: each cell's byte read in the
+// cell's code page.
+inline std::string RowGlyphs(int y) {
+    std::string s;
+    for (int x = 1; x <= VideoCols(); ++x) {
+        std::size_t cell = CellByte(x, y) / 2;
+        AppendUtf8(s, CodePageGlyph(VideoPage(cell), CharAt(x, y)));
+    }
+    return s;
 }

@@ -344,6 +344,14 @@ TEST_F(MarkModeTest, TheBlocksTextIsOneLinePerRowWithoutTrailingBlanksInUtf8) {
     EXPECT_EQ(MarkBlockText(VideoMemory(), VideoCols(), VideoRows(), {79, 25, 3, 10}), "yz\n");
 }
 
+TEST_F(MarkModeTest, TheBlocksTextReadsEachCellInItsCodePage) {
+    Put(3, 2, "\x8C\xAE\xE1\xAA\xA2\xA0 \xF1");
+    for (int x = 3; x <= 8; ++x) VideoSetPage(CellByte(x, 2) / 2, CodePage::Cp866);
+    VideoSetPage(CellByte(10, 2) / 2, CodePage::Latin1);
+    EXPECT_EQ(MarkBlockText(VideoMemory(), VideoCols(), VideoRows(), {3, 2, 1, 8}, VideoPages()),
+              "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xC3\xB1\n");   // Москва ñ
+}
+
 TEST_F(MarkModeTest, EnterCopiesTheBlockToTheClipboardAndEscDoesNot) {
     Put(5, 5, "Hello, block");
     Put(5, 6, "second row");

@@ -263,3 +263,32 @@ TEST(CleanupSteps, ProgramExitPresentsTheHeadlessScreenFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessDisplay, ShowsACellsCharacterInItsCodePage) {
+    StartHeadless(80, 25);
+    PokeCell(3, 2, 0xF1, 0x07);
+    PokeCell(4, 2, 0xF1, 0x07);
+    PokeCell(5, 2, 0xF1, 0x07);
+    VideoSetPage(2 * 80 + 4, CodePage::Latin1);
+    VideoSetPage(2 * 80 + 5, CodePage::Cp866);
+    PresentScreen();
+    const HeadlessDisplay& d = Headless();
+    EXPECT_EQ(d.ShownGlyph(3, 2), U'±');   // code page 437
+    EXPECT_EQ(d.ShownGlyph(4, 2), U'ñ');
+    EXPECT_EQ(d.ShownGlyph(5, 2), U'ё');
+    // Only the page changes: the cell is shown anew.
+    std::uint64_t before = d.CellsChanged();
+    VideoSetPage(2 * 80 + 3, CodePage::Latin1);
+    PresentScreen();
+    EXPECT_EQ(d.CellsChanged(), before + 1);
+    EXPECT_EQ(d.ShownGlyph(3, 2), U'ñ');
+    // The character written again without a page is code page 437.
+    PokeCell(4, 2, 0xF1, 0x07);
+    PresentScreen();
+    EXPECT_EQ(d.ShownGlyph(4, 2), U'±');
+    ResetTerminalState();
+}
+
+}  // namespace

@@ -452,3 +452,28 @@ TEST_F(Windows, DrawFrameWritesEveryLineOfTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A nodelist's text of code page 866 written in its page; a window over
+// it and closed again gives back the bytes and their page, so the rows
+// under a box still show Cyrillic when it closes.
+TEST_F(Windows, AWindowGivesBackTheCodePageOfTheCellsItCovered) {
+    WriteAtInPage(6, 7, "\x8C\xAE\xE1\xAA\xA2\xA0 ok", CodePage::Cp866);
+    const std::size_t cell = static_cast<std::size_t>(7 - 1) * VideoCols() + (6 - 1);
+    EXPECT_EQ(VideoPage(cell), CodePage::Cp866);
+    EXPECT_EQ(VideoPage(cell + 5), CodePage::Cp866);
+    EXPECT_EQ(VideoPage(cell + 7), CodePage::Cp437);   // ASCII needs no page
+    OpenWindow(5, 5, 20, 10, 0x1B, 0x17, 1, 0, 0x1B, "");
+    // The box's own cells are code page 437 again.
+    EXPECT_EQ(VideoPage(cell), CodePage::Cp437);
+    CloseWindow();
+    EXPECT_EQ(VideoPeek(cell * 2), 0x8C);
+    EXPECT_EQ(VideoPage(cell), CodePage::Cp866);
+    EXPECT_EQ(VideoPage(cell + 5), CodePage::Cp866);
+    // A plain write over it is code page 437.
+    WriteAt(6, 7, "\x8C");
+    EXPECT_EQ(VideoPage(cell), CodePage::Cp437);
+}
+
+}  // namespace
