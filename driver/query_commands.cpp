@@ -60,8 +60,8 @@ std::string FileText(std::string_view name) {
     return out;
 }
 
-std::string CountryOf(std::string_view phone) {
-    BoundedText<40> country = TelephoneCountry(phone);
+std::string CountryOf(std::string_view phone, std::uint32_t listDate) {
+    BoundedText<40> country = TelephoneCountry(phone, listDate);
     std::string_view v = country.view();
     while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
     return Cp437ToUtf8(v);
@@ -176,7 +176,7 @@ std::string JsonString(std::string_view utf8) {
     return out;
 }
 
-std::string EntryJson(const FoundEntry& e, std::string_view nodelistFile) {
+std::string EntryJson(const FoundEntry& e, std::string_view nodelistFile, std::uint32_t listDate) {
     NodeLineFields f;
     SplitNodeLine(e.Line, f);
     std::string j = "{\"address\":" + JsonString(FormatAddress(e.Address));
@@ -184,7 +184,7 @@ std::string EntryJson(const FoundEntry& e, std::string_view nodelistFile) {
     j += ",\"number\":" + std::to_string(static_cast<std::uint16_t>(StrToNum(f.Number)));
     j += ",\"system\":" + JsonString(NameText(f.System));
     j += ",\"location\":" + JsonString(NameText(f.Location));
-    j += ",\"country\":" + JsonString(CountryOf(f.Phone));
+    j += ",\"country\":" + JsonString(CountryOf(f.Phone, listDate));
     j += ",\"sysop\":" + JsonString(NameText(f.Sysop));
     j += ",\"phone\":" + JsonString(Cp437ToUtf8(f.Phone));
     j += ",\"speed\":" + JsonString(Cp437ToUtf8(f.Speed));
@@ -198,11 +198,11 @@ std::string EntryJson(const FoundEntry& e, std::string_view nodelistFile) {
     return j;
 }
 
-std::string EntryBlock(const FoundEntry& e, std::string_view nodelistFile) {
+std::string EntryBlock(const FoundEntry& e, std::string_view nodelistFile, std::uint32_t listDate) {
     NodeLineFields f;
     SplitNodeLine(e.Line, f);
     std::string location = NameText(f.Location);
-    std::string country = CountryOf(f.Phone);
+    std::string country = CountryOf(f.Phone, listDate);
     if (!country.empty()) location += ", " + country;
     std::string b;
     b += "Address:   " + FormatAddress(e.Address) + "\n";
@@ -268,11 +268,12 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
         }
         for (const FoundEntry& e : found) {
             std::string file = SessionNodelistName(config, e.FileNumber);
+            std::uint32_t date = NodelistIssueDate(config, e.FileNumber);
             if (json) {
-                out.Put(EntryJson(e, file) + "\n");
+                out.Put(EntryJson(e, file, date) + "\n");
             } else {
                 if (!firstBlock) out.Put("\n");
-                out.Put(EntryBlock(e, file));
+                out.Put(EntryBlock(e, file, date));
             }
             firstBlock = false;
         }
@@ -294,18 +295,22 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
     if (!json) out.Put(FindHeader());
     if (mappable) {
         std::string file;
+        std::uint32_t date = 0;
         FindEntriesEach(
             config, bytes,
             [&](const FoundEntry& e) {
                 ++count;
                 if (json) {
-                    out.Put(EntryJson(e, file) + "\n");
+                    out.Put(EntryJson(e, file, date) + "\n");
                 } else {
                     AppendFindRow(out.Pending, e);
                     out.Put({});
                 }
             },
-            [&](std::uint8_t, const std::string& name) { file = name; });
+            [&](std::uint8_t number, const std::string& name) {
+                file = name;
+                date = NodelistIssueDate(config, number);
+            });
     }
     if (!out.End()) return 1;
     return count > 0 ? 0 : 1;

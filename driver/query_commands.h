@@ -25,10 +25,11 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json);
 // page the nodelists are written in; false when a character has no byte
 // there (such a text matches nothing).
 bool ArgumentToCodePage(std::string_view utf8, std::string& bytes);
-// One JSON object (no line end) for a found entry of the nodelist file.
-std::string EntryJson(const FoundEntry& entry, std::string_view nodelistFile);
+// One JSON object (no line end) for a found entry of the nodelist file of
+// that date (NodelistIssueDate), which decides the country.
+std::string EntryJson(const FoundEntry& entry, std::string_view nodelistFile, std::uint32_t listDate);
 // The labelled block of --lookup (its lines, each ended).
-std::string EntryBlock(const FoundEntry& entry, std::string_view nodelistFile);
+std::string EntryBlock(const FoundEntry& entry, std::string_view nodelistFile, std::uint32_t listDate);
 // The header line of --find, and the row of one entry (each ended).
 std::string FindHeader();
 std::string FindRow(const FoundEntry& entry);

@@ -24,7 +24,55 @@ std::optional<std::uint16_t> Number(std::string_view s) {
     if (value > 0xFFFF) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// 1..12 for a month's name or its first three letters, else 0.
+std::uint32_t MonthOf(std::string_view word) {
+    constexpr std::string_view Months[] = {"january", "february", "march",     "april",   "may",      "june",
+                                           "july",    "august",   "september", "october", "november", "december"};
+    if (word.size() < 3) return 0;
+    for (std::uint32_t m = 0; m < 12; ++m) {
+        std::string_view name = Months[m];
+        if (word.size() != 3 && word.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < word.size() && same; ++i) same = Lower(word[i]) == name[i];
+        if (same) return m + 1;
+    }
+    return 0;
+}
 }  // namespace
+
+std::uint32_t DateNumberOf(std::string_view date) {
+    // The words and numbers in order: the month's name, then the day, then
+    // the year.
+    std::uint32_t month = 0, day = 0, year = 0;
+    std::size_t i = 0;
+    while (i < date.size()) {
+        std::size_t start = i;
+        if (IsLetter(date[i])) {
+            while (i < date.size() && IsLetter(date[i])) ++i;
+            if (month == 0) month = MonthOf(date.substr(start, i - start));
+        } else if (IsDigit(date[i])) {
+            while (i < date.size() && IsDigit(date[i])) ++i;
+            std::string_view digits = date.substr(start, i - start);
+            if (month == 0 || digits.size() > 4) return 0;
+            std::uint32_t value = 0;
+            for (char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+            if (day == 0) {
+                day = value;
+            } else if (year == 0) {
+                year = value;
+            }
+        } else {
+            ++i;
+        }
+    }
+    if (month == 0 || day < 1 || day > 31 || year < 1000) return 0;
+    return year * 10000 + month * 100 + day;
+}
 
 NodelistHeader ParseNodelistHeader(std::string_view line) {
     NodelistHeader header;
@@ -49,6 +97,7 @@ NodelistHeader ParseNodelistHeader(std::string_view line) {
     } else if (before.size() > 2) {
         header.Date = Trim(before.substr(2));
     }
+    header.DateNumber = DateNumberOf(header.Date);
     return header;
 }
 

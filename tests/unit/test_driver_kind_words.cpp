@@ -72,8 +72,8 @@ TEST_F(KindWords, TheCardTheCommandLineAndTheListNameEachKindAlike) {
         std::vector<FoundEntry> found = LookupAddress(Config(), typed);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(EntryKindName(found[0]), word);
-        EXPECT_NE(EntryBlock(found[0], "NL1.TXT").find("\nKind:      " + word + "\n"), std::string::npos);
-        EXPECT_NE(EntryJson(found[0], "NL1.TXT").find("\"kind\":\"" + word + "\""), std::string::npos);
+        EXPECT_NE(EntryBlock(found[0], "NL1.TXT", 0).find("\nKind:      " + word + "\n"), std::string::npos);
+        EXPECT_NE(EntryJson(found[0], "NL1.TXT", 0).find("\"kind\":\"" + word + "\""), std::string::npos);
         std::string row = FindRow(found[0]);
         EXPECT_EQ(row.substr(20, 7), word + std::string(7 - word.size(), ' ')) << row;
 
