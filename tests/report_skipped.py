@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Names every test of the last ctest run that was skipped, and why.
+
+ctest runs this after the tests (CTestCustom.cmake in the build folder),
+since its own summary lists a skipped test without the reason the test
+gave. The reason is what the test printed: the text after Google Test's
+"Skipped" mark, or an end-to-end script's "SKIP: ..." line.
+
+  report_skipped.py BUILD_DIR      the report of BUILD_DIR's last run
+  report_skipped.py --self-test    checks the reading on invented logs
+"""
+import glob
+import os
+import re
+import sys
+
+BLOCK = re.compile(r'^\d+/\d+ Test: (?P<name>.*?)\n.*?^Output:\n-+\n(?P<output>.*?)^<end of output>\n'
+                   r'.*?^Test (?P<result>Passed|Failed|Skipped|Not Run)', re.M | re.S)
+
+
+def reason_of(output):
+    lines = output.splitlines()
+    for i, line in enumerate(lines):
+        if line.startswith('SKIP: '):
+            return line[len('SKIP: '):].strip()
+        if line.endswith(': Skipped'):
+            words = []
+            for after in lines[i + 1:]:
+                if after.startswith('[  SKIPPED ]') or not after.strip():
+                    break
+                words.append(after.strip())
+            if words:
+                return ' '.join(words)
+    return 'no reason given'
+
+
+def skipped(log_text):
+    """(name, reason) of each skipped test in a LastTest.log text."""
+    return [(m.group('name'), reason_of(m.group('output')))
+            for m in BLOCK.finditer(log_text) if m.group('result') == 'Skipped']
+
+
+def self_test():
+    log = ('Start testing\n'
+           '1/3 Testing: A.B\n1/3 Test: A.B\nCommand: "x"\nOutput:\n----\n'
+           '[ RUN      ] A.B\n/src/t.cpp:27: Skipped\nthe shared 1986 nodelist\nis not present\n\n'
+           '[  SKIPPED ] A.B (0 ms)\n<end of output>\nTest time =   0.00 sec\n----\nTest Skipped.\n'
+           '2/3 Testing: e2e_x\n2/3 Test: e2e_x\nCommand: "bash"\nOutput:\n----\n'
+           'SKIP: no python3\n<end of output>\nTest time =   0.00 sec\n----\nTest Skipped.\n'
+           '3/3 Testing: C.D\n3/3 Test: C.D\nCommand: "y"\nOutput:\n----\n'
+           'SKIP: printed by a test that then ran\n<end of output>\nTest time =   0.00 sec\n----\nTest Passed.\n')
+    got = skipped(log)
+    want = [('A.B', 'the shared 1986 nodelist is not present'), ('e2e_x', 'no python3')]
+    if got != want:
+        print('report_skipped self-test: got %r, want %r' % (got, want))
+        return 1
+    return 0
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == '--self-test':
+        return self_test()
+    if len(argv) != 2:
+        print(__doc__.strip())
+        return 2
+    logs = sorted(glob.glob(os.path.join(argv[1], 'Testing', 'Temporary', 'LastTest*.log')),
+                  key=os.path.getmtime)
+    if not logs:
+        return 0
+    with open(logs[-1], encoding='utf-8', errors='replace') as f:
+        found = skipped(f.read())
+    for name, reason in found:
+        print('Skipped %s: %s' % (name, reason))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
