@@ -8,7 +8,7 @@
 # tests' scripts. Quiet and quick
 # when everything is there.
 #
-# As root it runs apt-get itself; otherwise through sudo (without asking
+# With --list it only names the missing packages. As root it runs apt-get itself; otherwise through sudo (without asking
 # for a password when sudo allows it, or asking on a terminal). When
 # neither works it names the missing packages and the command to run, and
 # exits 1.
@@ -40,6 +40,11 @@ compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >
 [ -f /usr/include/archive.h ] || need+=(libarchive-dev)   # NODEDIFF archives
 locale -a 2>/dev/null | grep -qi '^c\.utf-\?8$' || need+=(locales)
 
+# --list: only name the missing packages, one a line, and install nothing.
+if [ "${1:-}" = --list ]; then
+  [ ${#need[@]} -eq 0 ] || printf '%s\n' "${need[@]}"
+  exit 0
+fi
 [ ${#need[@]} -eq 0 ] && exit 0
 
 command="apt-get update && apt-get install -y ${need[*]}"
