@@ -6,9 +6,11 @@ parameterised test ("/0"), nothing past 150 characters.
   check_test_names.py BUILD_DIR     checks the names `ctest -N` lists
   check_test_names.py --self-test   checks the rule on invented names
 """
+import os
 import re
 import subprocess
 import sys
+import tempfile
 
 LIMIT = 150
 
@@ -40,7 +42,13 @@ def main(argv):
     if len(argv) != 3:
         print(__doc__.strip())
         return 2
-    listing = subprocess.run([argv[2], '-N'], cwd=argv[1], capture_output=True, text=True, check=True).stdout
+    # ctest -N writes a log of its own: run it from a folder of its own,
+    # whose test file takes in the build's, so that the log of the run
+    # under way (which report_skipped.py reads) stays whole.
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, 'CTestTestfile.cmake'), 'w', encoding='utf-8') as f:
+            f.write('subdirs("%s")\n' % os.path.abspath(argv[1]).replace('\\', '/'))
+        listing = subprocess.run([argv[2], '-N'], cwd=folder, capture_output=True, text=True, check=True).stdout
     names = [m.group(1) for m in re.finditer(r'^\s*Test\s+#\d+: (.*)$', listing, re.M)]
     if not names:
         print('ctest -N listed no test')
