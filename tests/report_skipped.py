@@ -13,9 +13,22 @@ import glob
 import os
 import re
 import sys
+import tempfile
 
+# One test's entry in the log: its name, its output, and what ctest wrote
+# after it. ctest's log does not say "skipped" for a test that ended with
+# its skip code (it says "Test Passed."): a script skips by printing
+# "SKIP: why" and leaving with that code (tests/e2e/lib.sh), so such a line
+# marks a skip too; Google Test's skips are marked by ctest's skip pattern.
 BLOCK = re.compile(r'^\d+/\d+ Test: (?P<name>.*?)\n.*?^Output:\n-+\n(?P<output>.*?)^<end of output>\n'
-                   r'.*?^Test (?P<result>Passed|Failed|Skipped|Not Run)', re.M | re.S)
+                   r'(?P<after>.*?)(?=^\d+/\d+ Testing: |\Z)', re.M | re.S)
+
+
+def is_skip(block):
+    after = block.group('after')
+    if 'Skip regular expression found' in after or re.search(r'^Test Skipped', after, re.M):
+        return True
+    return re.search(r'^SKIP: ', block.group('output'), re.M) is not None and 'Test Passed' in after
 
 
 def reason_of(output):
@@ -36,25 +49,42 @@ def reason_of(output):
 
 def skipped(log_text):
     """(name, reason) of each skipped test in a LastTest.log text."""
-    return [(m.group('name'), reason_of(m.group('output')))
-            for m in BLOCK.finditer(log_text) if m.group('result') == 'Skipped']
+    return [(m.group('name'), reason_of(m.group('output'))) for m in BLOCK.finditer(log_text) if is_skip(m)]
 
 
 def self_test():
     log = ('Start testing\n'
            '1/3 Testing: A.B\n1/3 Test: A.B\nCommand: "x"\nOutput:\n----\n'
            '[ RUN      ] A.B\n/src/t.cpp:27: Skipped\nthe shared 1986 nodelist\nis not present\n\n'
-           '[  SKIPPED ] A.B (0 ms)\n<end of output>\nTest time =   0.00 sec\n----\nTest Skipped.\n'
+           '[  SKIPPED ] A.B (0 ms)\n<end of output>\nTest time =   0.00 sec\n----\nTest Pass Reason:\n'
+           'Skip regular expression found in output. Regex=[\\[  SKIPPED \\]]\n'
            '2/3 Testing: e2e_x\n2/3 Test: e2e_x\nCommand: "bash"\nOutput:\n----\n'
-           'SKIP: no python3\n<end of output>\nTest time =   0.00 sec\n----\nTest Skipped.\n'
+           'SKIP: no python3\n<end of output>\nTest time =   0.00 sec\n----\nTest Passed.\n'
            '3/3 Testing: C.D\n3/3 Test: C.D\nCommand: "y"\nOutput:\n----\n'
-           'SKIP: printed by a test that then ran\n<end of output>\nTest time =   0.00 sec\n----\nTest Passed.\n')
+           '[ RUN      ] C.D\n[       OK ] C.D (0 ms)\n<end of output>\nTest time =   0.00 sec\n----\nTest Passed.\n')
     got = skipped(log)
     want = [('A.B', 'the shared 1986 nodelist is not present'), ('e2e_x', 'no python3')]
     if got != want:
         print('report_skipped self-test: got %r, want %r' % (got, want))
         return 1
+    with tempfile.TemporaryDirectory() as build:
+        folder = os.path.join(build, 'Testing', 'Temporary')
+        os.makedirs(folder)
+        for name in ('LastTest.log', 'LastTestsDisabled.log'):
+            open(os.path.join(folder, name), 'w').close()
+        if last_log(build) != os.path.join(folder, 'LastTest.log'):
+            print('report_skipped self-test: read %r' % last_log(build))
+            return 1
     return 0
+
+
+def last_log(build):
+    """The log of the last run (LastTest.log, or LastTest_<time>.log of a
+    dashboard run), not the list of disabled tests beside it."""
+    folder = os.path.join(build, 'Testing', 'Temporary')
+    logs = sorted(glob.glob(os.path.join(folder, 'LastTest.log')) + glob.glob(os.path.join(folder, 'LastTest_*.log')),
+                  key=os.path.getmtime)
+    return logs[-1] if logs else None
 
 
 def main(argv):
@@ -63,11 +93,10 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__.strip())
         return 2
-    logs = sorted(glob.glob(os.path.join(argv[1], 'Testing', 'Temporary', 'LastTest*.log')),
-                  key=os.path.getmtime)
-    if not logs:
+    log = last_log(argv[1])
+    if log is None:
         return 0
-    with open(logs[-1], encoding='utf-8', errors='replace') as f:
+    with open(log, encoding='utf-8', errors='replace') as f:
         found = skipped(f.read())
     for name, reason in found:
         print('Skipped %s: %s' % (name, reason))
