@@ -75,16 +75,24 @@ def self_test():
         if last_log(build) != os.path.join(folder, 'LastTest.log'):
             print('report_skipped self-test: read %r' % last_log(build))
             return 1
+        open(os.path.join(folder, 'LastTest.log.tmp'), 'w').close()
+        if last_log(build) != os.path.join(folder, 'LastTest.log.tmp'):
+            print('report_skipped self-test: read %r during a run' % last_log(build))
+            return 1
     return 0
 
 
 def last_log(build):
-    """The log of the last run (LastTest.log, or LastTest_<time>.log of a
-    dashboard run), not the list of disabled tests beside it."""
+    """The log of the run: while ctest runs its post-test command the log
+    is still being written as LastTest.log.tmp (LastTest_<time>.log.tmp in
+    a dashboard run), and LastTest.log is the run before's; after the run,
+    the newest LastTest.log. Never the list of disabled tests beside it."""
     folder = os.path.join(build, 'Testing', 'Temporary')
-    logs = sorted(glob.glob(os.path.join(folder, 'LastTest.log')) + glob.glob(os.path.join(folder, 'LastTest_*.log')),
-                  key=os.path.getmtime)
-    return logs[-1] if logs else None
+    for pattern in (('LastTest.log.tmp', 'LastTest_*.log.tmp'), ('LastTest.log', 'LastTest_*.log')):
+        logs = [path for name in pattern for path in glob.glob(os.path.join(folder, name))]
+        if logs:
+            return max(logs, key=os.path.getmtime)
+    return None
 
 
 def main(argv):
