@@ -1,11 +1,12 @@
-# The two set-up commands: `make run` and `make test`.
+# The targets behind the two set-up commands, ./run and ./test (which
+# install make itself first when it is missing).
 BUILD  ?= build
 ASAN   ?= build-asan
 JOBS   ?= $(shell nproc)
 BENCH  ?= build-bench
 PREFIX ?= /usr/local
 
-.PHONY: all deps build test test-plain test-sanitize test-fuzz-short run bench fuzz clean \
+.PHONY: all deps configure build test test-plain test-sanitize test-fuzz-short run bench fuzz clean \
 	install uninstall package
 
 all: build
@@ -15,8 +16,10 @@ all: build
 deps:
 	bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
 # A short run of every fuzz target, every test, then every test again
@@ -34,8 +37,9 @@ test-sanitize: deps
 # Opens the browser on the bundled sample nodelist. The configuration that
 # names examples/SAMPLE.* is written beside the program (build/orblex.cfg),
 # so build/orblex alone starts it again on the same list, with the index
-# files beside it too.
-run: build
+# files beside it too. Only the program is built, not the tests.
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target orblex
 	printf '%% Written by make run: the sample nodelist of the checkout.\nNODELIST %s/examples/SAMPLE.*\n' "$(CURDIR)" > $(BUILD)/orblex.cfg
 	touch -d '2026-04-10 12:00' examples/SAMPLE.100
 	touch -d '2026-04-17 12:00' examples/SAMPLE.107
@@ -44,8 +48,14 @@ run: build
 # The program, its manual page, README, licence, example configuration and
 # bash completion under $(PREFIX) (and $(DESTDIR) before it, for staging);
 # uninstall removes what the last install listed in install_manifest.txt.
-install: build
+# An install builds nothing (under sudo that would leave files of root's
+# in the build folder): it copies what `make build` made, or says to build
+# first. The list it writes is given back to the build folder's owner.
+install:
+	@test -x $(BUILD)/orblex -a -f $(BUILD)/man/orblex.1 || \
+	  { echo "nothing built to install: run 'make build' as yourself first, then the install" >&2; exit 1; }
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	@chown --reference=$(BUILD) $(BUILD)/install_manifest.txt 2>/dev/null || true
 
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || \
@@ -56,7 +66,8 @@ uninstall:
 	rm -f $(BUILD)/install_manifest.txt
 
 # A Debian package of the same files under /usr, built with CPack:
-# $(BUILD)/orblex_<version>_<arch>.deb (install it with dpkg -i).
+# $(BUILD)/orblex_<version>_<arch>.deb (sudo apt install ./$(BUILD)/orblex_*.deb
+# installs it with the libraries it needs).
 package: build
 	cd $(BUILD) && cpack -G DEB
 

@@ -546,6 +546,33 @@ void BlankDetails() {
     for (std::uint8_t row = 1; row <= 4; ++row) WriteAtAttr(2, row, Config().NodelistConfig.WindowColour, blank);
 }
 
+// With no zone to show and no configured nodelist found, no nodelist could
+// be opened (the example configuration of a first start names none that
+// exists): the detail rows
+// say which configuration file to edit, the one --where names.
+bool NoNodelistOpened(const Browser& b) {
+    if (b.Level != 1 || b.List.Count != 0) return false;
+    for (std::uint8_t n = 1; n <= b.Config.NodelistConfig.NodelistCount; ++n) {
+        std::string name = SessionNodelistName(b.Config, n);
+        if (!name.empty() && PlatformFileIdentity(name).Exists) return false;
+    }
+    return true;
+}
+
+void ShowNoNodelist(const Browser& b) {
+    auto width = static_cast<std::uint8_t>(Video().ScreenCols - 4);
+    const std::string rows[4] = {
+        "No nodelist could be opened. Name your nodelists (NODELIST lines) in",
+        ConfigFileName(b.Config),
+        "and start orblex again.",
+        "",
+    };
+    for (std::uint8_t row = 1; row <= 4; ++row) {
+        Text shown = std::string_view(rows[row - 1]).substr(0, width);
+        WriteAtAttr(2, row, Config().NodelistConfig.WindowColour, PadRight(shown, width));
+    }
+}
+
 // Waits until a key comes or the bar has rested for the pause.
 void PauseBeforeDetails() {
     StartTimer(PauseSlot);
@@ -573,6 +600,8 @@ void RedrawBrowser(void* context) {
     WriteAddress(b);
     if (b.List.Count != 0 && !ProgressShownAbove(context)) {
         ShowDetailsOrBlank(b);
+    } else if (NoNodelistOpened(b)) {
+        ShowNoNodelist(b);
     } else {
         BlankDetails();
     }
@@ -809,6 +838,7 @@ void Browse(const ConfigState& config, std::uint16_t StartZone, std::uint16_t St
     SortAndTop(b);
     DrawSearchTitle(b);
     DrawPage(b.View);
+    if (NoNodelistOpened(b)) ShowNoNodelist(b);
     if (!StartAddress.empty()) GoToTypedAddress(b, StartAddress);
     KeyLoop(b, PickedName, PickedAddress);
 }

@@ -104,7 +104,7 @@ std::vector<CardLine> ComposeCardLines(std::string_view line, const CardFacts& f
     Add(lines, "Kind", std::string(EntryKindName(f.Keyword, facts.Boss, facts.UnderBoss)));
     Add(lines, "System", Blanked(f.System));
     Add(lines, "Location", Blanked(f.Location));
-    BoundedText<40> country = TelephoneCountry(f.Phone);
+    BoundedText<40> country = TelephoneCountry(f.Phone, ParseNodelistHeader(facts.FirstLine).DateNumber);
     std::string_view countryName = country.view();
     while (!countryName.empty() && countryName.back() == ' ') countryName.remove_suffix(1);
     if (!countryName.empty()) Add(lines, "Country", std::string(countryName));

@@ -6,6 +6,7 @@
 #include "catalog/search.h"
 #include "platform/mapped_file.h"
 #include "text/charset.h"
+#include "nodelist/header.h"
 #include "text/strings.h"
 
 namespace orblex {
@@ -75,15 +76,23 @@ BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint
     return address;
 }
 
-BoundedText<40> TelephoneCountry(std::string_view telephone) {
-    std::string_view prefix = telephone.substr(0, 4);
-    std::size_t dash = prefix.find('-');
-    if (dash == std::string_view::npos) return {};
-    // A field such as "-Unpublished-" names no number, so no country either.
-    std::string_view digits = prefix.substr(0, dash);
+BoundedText<40> TelephoneCountry(std::string_view telephone, std::uint32_t listDate) {
+    std::size_t dash = telephone.find('-');
+    // A code has one to three digits ("1234-5678" is no international
+    // number), and a field such as "-Unpublished-" names no number, so no
+    // country either.
+    if (dash == std::string_view::npos || dash > 3) return {};
+    std::string_view digits = telephone.substr(0, dash);
     if (digits.empty() || digits.front() < '0' || digits.front() > '9') return {};
     std::uint16_t code = static_cast<std::uint16_t>(StrToNum(digits));
-    BoundedText<40> country = CountryName(code);
+    // The digits after the code, dashes left out, as far as the rules look.
+    BoundedText<8> rest;
+    for (char c : telephone.substr(dash + 1)) {
+        if (c == '-') continue;
+        if (c < '0' || c > '9' || rest.size() == rest.Capacity) break;
+        rest += c;
+    }
+    BoundedText<40> country = NumberCountry(code, rest.view(), listDate);
     std::size_t slash = country.view().find('/');
     if (slash != std::string_view::npos) country.cut(slash);
     return country;
@@ -132,6 +141,12 @@ EntryColumns ReadEntryColumns(const ConfigState& config, const BrowserEntry& ent
     return columns;
 }
 
+std::uint32_t NodelistDateNumber(const ConfigState& config, std::uint8_t fileNumber) {
+    Text first;
+    if (!ReadNodelistLine(config, fileNumber, 0, first)) return 0;
+    return ParseNodelistHeader(first.view()).DateNumber;
+}
+
 bool ReadEntryDetails(const ConfigState& config, const BrowserEntry& entry, std::size_t width, EntryDetails& details) {
     details = EntryDetails{};
     Text read;
@@ -141,10 +156,11 @@ bool ReadEntryDetails(const ConfigState& config, const BrowserEntry& entry, std:
                                          NodelistPage(config, entry.FileNumber));
     details.Page = screen.Page;
     Text line = screen.IsConverted ? Text(screen.Bytes()) : read;
+    std::uint32_t listDate = NodelistDateNumber(config, entry.FileNumber);
     BoundedText<45> place = CommaField(line, 4);
     BoundedText<80> location = ReplaceChars(place, Underscore(), ' ');
     Text telephone = CommaField(line, 6);
-    BoundedText<40> country = TelephoneCountry(telephone);
+    BoundedText<40> country = TelephoneCountry(telephone, listDate);
     if (!country.empty()) {
         location += ", ";
         location += country;

@@ -22,10 +22,17 @@ const BrowserEntry* LevelBoss(const EntryList& list);
 
 BoundedText<50> ComposeAddress(std::uint8_t level, std::uint16_t zone, std::uint16_t net, EntryList& list,
                                std::int32_t currentIndex);
-// The text added to a location for a telephone field ("Germany " for
-// 49-30-...), or empty when the field's first four characters hold no "-"
-// or no digit stands before it ("-Unpublished-").
-BoundedText<40> TelephoneCountry(std::string_view telephone);
+// The text added to a location for a telephone field of a nodelist of
+// the given date (as NumberCountry takes it: "Germany " for 49-30-...,
+// "Canada" for 1-416-..., "Czechoslovakia" for 42-7-... in a list of
+// 1992), or empty when no code of one to three digits stands before the
+// field's first "-" ("-Unpublished-"). A description of the table is cut
+// before its first "/".
+BoundedText<40> TelephoneCountry(std::string_view telephone, std::uint32_t listDate);
+// The date of the configured nodelist's issue from its first line, as
+// NodelistHeader's DateNumber (19961227); 0 when it names none or cannot be
+// read.
+std::uint32_t NodelistDateNumber(const ConfigState& config, std::uint8_t fileNumber);
 
 // The four detail rows of an entry: the location (with the country of
 // the telephone prefix), the telephone, the speed and the flags, each

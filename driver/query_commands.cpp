@@ -53,8 +53,8 @@ std::string FileText(std::string_view name) {
     return out;
 }
 
-std::string CountryOf(std::string_view phone) {
-    BoundedText<40> country = TelephoneCountry(phone);
+std::string CountryOf(std::string_view phone, std::uint32_t listDate) {
+    BoundedText<40> country = TelephoneCountry(phone, listDate);
     std::string_view v = country.view();
     while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
     return Cp437ToUtf8(v);
@@ -180,9 +180,9 @@ EntrySource EntrySources::Of(std::uint8_t f) {
     if (!Files[f]) {
         std::string file = SessionNodelistName(Config, f);
         std::string issue = FileIssueDate(file);
-        Files[f] = Known{std::move(file), std::move(issue)};
+        Files[f] = Known{std::move(file), std::move(issue), NodelistDateNumber(Config, f)};
     }
-    return EntrySource{Files[f]->File, NetworkDomain(Config, f), Files[f]->Issue};
+    return EntrySource{Files[f]->File, NetworkDomain(Config, f), Files[f]->Issue, Files[f]->Date};
 }
 
 std::string EntryJson(const FoundEntry& e, const EntrySource& source) {
@@ -194,7 +194,7 @@ std::string EntryJson(const FoundEntry& e, const EntrySource& source) {
     j += ",\"number\":" + std::to_string(EntryNumber(e, f));
     j += ",\"system\":" + JsonString(NameText(f.System, enc));
     j += ",\"location\":" + JsonString(NameText(f.Location, enc));
-    j += ",\"country\":" + JsonString(CountryOf(f.Phone));
+    j += ",\"country\":" + JsonString(CountryOf(f.Phone, source.Date));
     j += ",\"sysop\":" + JsonString(NameText(f.Sysop, enc));
     j += ",\"phone\":" + JsonString(TextToUtf8(f.Phone, enc));
     j += ",\"speed\":" + JsonString(TextToUtf8(f.Speed, enc));
@@ -215,7 +215,7 @@ std::string EntryBlock(const FoundEntry& e, const EntrySource& source) {
     SplitNodeLine(e.Line, f);
     const TextEncoding enc = EncodingOfEntry(e);
     std::string location = NameText(f.Location, enc);
-    std::string country = CountryOf(f.Phone);
+    std::string country = CountryOf(f.Phone, source.Date);
     if (!country.empty()) location += ", " + country;
     std::string b;
     b += "Address:   " + SourceAddress(e, source) + "\n";
@@ -332,7 +332,7 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
             [&](std::uint8_t f, const std::string& name) {
                 file = name;
                 issue = FileIssueDate(name);
-                source = EntrySource{file, NetworkDomain(config, f), issue};
+                source = EntrySource{file, NetworkDomain(config, f), issue, NodelistDateNumber(config, f)};
             });
     }
     if (!out.End()) return 1;

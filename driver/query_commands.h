@@ -25,11 +25,13 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json);
 
 // The nodelist a found entry comes from: its file, the domain of its
 // network (empty: its NODELIST line names none) and the date of its issue
-// (YYYY-MM-DD; empty: its first line names none).
+// (YYYY-MM-DD; empty: its first line names none), and that date as a number
+// (NodelistDateNumber; 0: none), which decides the country of a telephone.
 struct EntrySource {
     std::string_view File;
     std::string_view Domain;
     std::string_view Issue;
+    std::uint32_t Date = 0;
 };
 // Each configured nodelist's source, found once for a command (the file
 // resolved, its domain from the configuration, its issue from its first
@@ -38,6 +40,7 @@ struct EntrySources {
     struct Known {
         std::string File;
         std::string Issue;
+        std::uint32_t Date = 0;
     };
     const ConfigState& Config;
     std::vector<std::optional<Known>> Files;

@@ -26,6 +26,32 @@ std::optional<std::uint16_t> Number(std::string_view s) {
     if (value > 0xFFFF) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
+
+// The month of an English month name or its first three letters, any case.
+int MonthOf(std::string_view word) {
+    static constexpr std::string_view Names[] = {"january", "february", "march",     "april",   "may",      "june",
+                                                 "july",    "august",   "september", "october", "november", "december"};
+    if (word.size() < 3) return 0;
+    std::string lower;
+    for (char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower.ends_with('.')) lower.pop_back();
+    for (int m = 0; m < 12; ++m) {
+        if (lower == Names[m] || (lower.size() == 3 && Names[m].starts_with(lower))) return m + 1;
+    }
+    return 0;
+}
+
+bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && LeapYear(y) ? 29 : Days[m - 1];
+}
+// A year as written: two digits are 19xx from 80 on, 20xx below.
+std::uint16_t FullYear(std::uint16_t written, std::size_t digits) {
+    if (digits > 2) return written;
+    return static_cast<std::uint16_t>(written + (written >= 80 ? 1900 : 2000));
+}
 }  // namespace
 
 NodelistHeader ParseNodelistHeader(std::string_view line) {
@@ -51,6 +77,7 @@ NodelistHeader ParseNodelistHeader(std::string_view line) {
     } else if (before.size() > 2) {
         header.Date = Trim(before.substr(2));
     }
+    header.DateNumber = DateNumberOf(header.Date);
     return header;
 }
 
@@ -61,10 +88,9 @@ std::optional<std::uint16_t> HeaderYear(const NodelistHeader& header) {
     std::size_t start = end;
     while (start > 0 && date[start - 1] >= '0' && date[start - 1] <= '9') --start;
     if (start == end || end - start > 4) return std::nullopt;
-    std::uint32_t year = 0;
-    for (std::size_t i = start; i < end; ++i) year = year * 10 + static_cast<std::uint32_t>(date[i] - '0');
-    if (end - start <= 2) year += year >= 80 ? 1900 : 2000;
-    return static_cast<std::uint16_t>(year);
+    std::uint16_t year = 0;
+    for (std::size_t i = start; i < end; ++i) year = static_cast<std::uint16_t>(year * 10 + (date[i] - '0'));
+    return FullYear(year, end - start);
 }
 
 std::optional<std::uint32_t> IssueOrder(std::string_view firstLine) {
@@ -75,33 +101,13 @@ std::optional<std::uint32_t> IssueOrder(std::string_view firstLine) {
 }
 
 namespace {
-// The month of an English month name or its first three letters, any case.
-int MonthOf(std::string_view word) {
-    static constexpr std::string_view Names[] = {"january", "february", "march",     "april",   "may",      "june",
-                                                 "july",    "august",   "september", "october", "november", "december"};
-    if (word.size() < 3) return 0;
-    std::string lower;
-    for (char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (lower.ends_with('.')) lower.pop_back();
-    for (int m = 0; m < 12; ++m) {
-        if (lower == Names[m] || (lower.size() == 3 && Names[m].starts_with(lower))) return m + 1;
-    }
-    return 0;
-}
-
-bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m) {
-    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && LeapYear(y) ? 29 : Days[m - 1];
-}
-}  // namespace
-
-std::optional<IssueDate> IssueDateOf(const NodelistHeader& header) {
+// The calendar date a date text names ("Friday, May 2, 2014": "Month day
+// year" after a weekday when there is one; a year of two digits as
+// HeaderYear reads it).
+std::optional<IssueDate> DateOfText(std::string_view date) {
     // The words of the date, blanks and commas between them.
     std::string_view words[5];
     std::size_t count = 0;
-    std::string_view date = header.Date;
     while (!date.empty()) {
         std::size_t start = date.find_first_not_of(" ,\t");
         if (start == std::string_view::npos) break;
@@ -111,19 +117,25 @@ std::optional<IssueDate> IssueDateOf(const NodelistHeader& header) {
         words[count++] = date.substr(0, end);
         date.remove_prefix(end == std::string_view::npos ? date.size() : end);
     }
-    // "Month day year", after a weekday when there is one.
     if (count != 3 && count != 4) return std::nullopt;
     std::size_t first = count - 3;
     int month = MonthOf(words[first]);
     std::optional<std::uint16_t> day = Number(words[first + 1]);
-    // The year as the issues are ordered by it (HeaderYear: two digits are
-    // 19xx from 80 on, 20xx below).
-    const std::size_t digits = words[first + 2].size();
-    if (month == 0 || !day || !Number(words[first + 2]) || (digits != 2 && digits != 4)) return std::nullopt;
-    const std::uint16_t year = HeaderYear(header).value_or(0);
-    if (year == 0 || *day < 1 || *day > DaysInMonth(year, month)) return std::nullopt;
+    const std::string_view yearWord = words[first + 2];
+    std::optional<std::uint16_t> written = Number(yearWord);
+    if (month == 0 || !day || !written || (yearWord.size() != 2 && yearWord.size() != 4)) return std::nullopt;
+    const std::uint16_t year = FullYear(*written, yearWord.size());
+    if (*day < 1 || *day > DaysInMonth(year, month)) return std::nullopt;
     return IssueDate{year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(*day)};
 }
+}  // namespace
+
+std::uint32_t DateNumberOf(std::string_view date) {
+    std::optional<IssueDate> d = DateOfText(date);
+    return d ? static_cast<std::uint32_t>(d->Year) * 10000 + d->Month * 100u + d->Day : 0;
+}
+
+std::optional<IssueDate> IssueDateOf(const NodelistHeader& header) { return DateOfText(header.Date); }
 
 std::string IsoDateText(const IssueDate& date) {
     char text[16];

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing ORBLEX
-# need and that this machine lacks: the compiler and CMake, ncursesw,
+# need and that this machine lacks: make, the compiler and CMake, ncursesw,
 # GoogleTest and Google Benchmark, tmux and a UTF-8 locale for the
 # end-to-end tests, groff for the manual page's check, dpkg-dev and lintian
 # for the Debian package, libarchive's headers, clang with its
-# sanitizer and libFuzzer runtime for the fuzz targets. Quiet and quick
+# sanitizer and libFuzzer runtime for the fuzz targets, Python 3 for the
+# tests' scripts. Quiet and quick
 # when everything is there.
 #
-# As root it runs apt-get itself; otherwise through sudo (without asking
+# With --list it only names the missing packages. As root it runs apt-get itself; otherwise through sudo (without asking
 # for a password when sudo allows it, or asking on a terminal). When
 # neither works it names the missing packages and the command to run, and
 # exits 1.
@@ -21,6 +22,8 @@ have_command make || need+=(make)
 have_command pkg-config || need+=(pkg-config)
 have_command tmux || need+=(tmux)
 have_command pgrep || need+=(procps)
+# The tests' helpers and checks are Python scripts.
+have_command python3 || need+=(python3)
 # The installed manual page is checked with groff (groff-base on Debian).
 have_command groff || need+=(groff-base)
 # The Debian package is built (dpkg-shlibdeps) and checked (lintian).
@@ -37,6 +40,11 @@ compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >
 [ -f /usr/include/archive.h ] || need+=(libarchive-dev)   # NODEDIFF archives
 locale -a 2>/dev/null | grep -qi '^c\.utf-\?8$' || need+=(locales)
 
+# --list: only name the missing packages, one a line, and install nothing.
+if [ "${1:-}" = --list ]; then
+  [ ${#need[@]} -eq 0 ] || printf '%s\n' "${need[@]}"
+  exit 0
+fi
 [ ${#need[@]} -eq 0 ] && exit 0
 
 command="apt-get update && apt-get install -y ${need[*]}"

@@ -123,7 +123,7 @@ for i in 1 2 3 4 5 6; do
 done
 expect "$(row_number 7)" "" "the row after the last zone"
 expect "$(bar_row)" 1 "the bar at the start"
-e2e_wait_for "$(field "${zone_lines[0]}" 4 45), United States" 5 || e2e_fail "the details of zone 1 did not appear"
+e2e_wait_for "$(field "${zone_lines[0]}" 4 45), Canada" 5 || e2e_fail "the details of zone 1 did not appear"
 
 # ---- down into zone 2 and net 5020 -------------------------------------------
 

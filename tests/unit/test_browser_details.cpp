@@ -59,7 +59,7 @@ TEST_F(Details, RowRulesForFieldsThatAreLongMissingOrEmpty) {
     std::string manyFlags;
     for (int i = 0; i < 20; ++i) manyFlags += ",FLAG" + std::to_string(i);
     const Case cases[] = {
-        {"flags stop at an empty field", ",1,S,P,O,1-1,300,CM,,XA", {"P, United States ", "1-1", "300", "CM "}},
+        {"flags stop at an empty field", ",1,S,P,O,1-1,300,CM,,XA", {"P, North America", "1-1", "300", "CM "}},
         {"long flag lists fill the row", ",1,S,P,O,,300" + manyFlags,
          {"P", "", "300",
           "FLAG0 FLAG1 FLAG2 FLAG3 FLAG4 FLAG5 FLAG6 FLAG7 FLAG8 FLAG9 FLAG10 FLAG11 FL"}},

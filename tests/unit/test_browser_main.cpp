@@ -594,6 +594,20 @@ TEST_F(Browser, EachNodelistIsResolvedOncePerSession) {
     EXPECT_GT(Loader().NodelistResolutions - before, 2u);
 }
 
+// No configured nodelist is there (a first start after --init): the
+// detail rows name the configuration file to edit instead of nothing.
+TEST_F(Browser, WithNoNodelistFoundTheDetailRowsNameTheConfigurationToEdit) {
+    browser_test::Home home("browse-no-nodelist");
+    Config().NodelistConfig.NodelistCount = 1;
+    Config().NodelistConfig.NodelistSpecs[1] = home.dir + "nodelist/NODELIST.*";
+    home.WriteIndexBytes("");
+    Session run = Browse(0, 0, {{Esc}});
+    EXPECT_EQ(run.Address(0), "0:0/0");
+    EXPECT_EQ(run.Detail(0, 1), "No nodelist could be opened. Name your nodelists (NODELIST lines) in");
+    EXPECT_EQ(run.Detail(0, 2), ConfigFileName(Config()));
+    EXPECT_EQ(run.Detail(0, 3), "and start orblex again.");
+}
+
 TEST_F(Browser, WithoutAnIndexTheListIsEmptyAndEnterGivesTheZeroAddress) {
     browser_test::Home home("browse-noindex");
     home.AddNodelist(Lines(Nodelist));

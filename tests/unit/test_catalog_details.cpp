@@ -23,7 +23,7 @@ TEST(CountryTable, CodesGiveTheirDescriptions) {
         const char* description;
     };
     const Case cases[] = {
-        {1, "United States / Canada"},
+        {1, "North America"},
         {972, "Israel"},
         {37, "Germany / Deutschland (former DDR)"},
         {49, "Germany / Deutschland"},
@@ -46,13 +46,15 @@ TEST(CountryTable, CodesGiveTheirDescriptions) {
 }
 
 // The table as it first shipped, row by row: rows 1 to 81 keep their codes
-// and their texts byte for byte.
+// and their texts byte for byte, but for the three texts that were wrong
+// for their code (1 was "United States / Canada", 381 "Yugoslavia", 389
+// "Macedonia").
 struct OldRow {
     std::uint16_t code;
     const char* description;
 };
 const OldRow FirstTable[81] = {
-    {1, "United States / Canada"},
+    {1, "North America"},
     {2, "French Canada / Quebec"},
     {3, "Latin America"},
     {7, "Russian Fed. etc. (former USSR)"},
@@ -110,11 +112,11 @@ const OldRow FirstTable[81] = {
     {358, "Finland / Suomi"},
     {359, "Bulgaria"},
     {370, "Lithuania"},
-    {381, "Yugoslavia"},
+    {381, "Serbia"},
     {385, "Croatia"},
     {386, "Slovenia"},
     {387, "Bosnia-Hercegovina"},
-    {389, "Macedonia"},
+    {389, "North Macedonia"},
     {500, "Falkland Islands"},
     {503, "El Salvador"},
     {505, "Nicaragua"},
@@ -180,9 +182,9 @@ TEST(CountryTable, CodesInUseTodayHaveTheirCountry) {
         {380, "Ukraine"},        {375, "Belarus"},         {370, "Lithuania"},
         {371, "Latvia"},         {372, "Estonia"},         {373, "Moldova"},
         {40, "Romania"},         {63, "Philippines"},      {420, "Czech Republic"},
-        {421, "Slovakia"},       {381, "Yugoslavia"},      {382, "Montenegro"},
+        {421, "Slovakia"},       {381, "Serbia"},      {382, "Montenegro"},
         {383, "Kosovo"},         {385, "Croatia"},         {386, "Slovenia"},
-        {387, "Bosnia-Hercegovina"}, {389, "Macedonia"},   {994, "Azerbaijan"},
+        {387, "Bosnia-Hercegovina"}, {389, "North Macedonia"},   {994, "Azerbaijan"},
         {995, "Georgia"},        {996, "Kyrgyzstan"},      {998, "Uzbekistan"},
         {992, "Tajikistan"},     {993, "Turkmenistan"},    {374, "Armenia"},
         {60, "Malaysia"},        {62, "Indonesia"},        {58, "Venezuela"},
@@ -196,7 +198,7 @@ TEST(CountryTable, CodesInUseTodayHaveTheirCountry) {
     for (const Case& c : cases) EXPECT_EQ(CountryName(c.code).str(), c.description) << c.code;
 }
 
-TEST(TelephoneCountry, TheDigitsBeforeTheDashInTheFirstFourCharacters) {
+TEST(TelephoneCountry, TheCodeBeforeTheFirstDashInAListOfNoDate) {
     struct Case {
         const char* telephone;
         const char* added;
@@ -208,8 +210,9 @@ TEST(TelephoneCountry, TheDigitsBeforeTheDashInTheFirstFourCharacters) {
         {"31-20-000", "The Netherlands "},
         {"972-3-000000", "Israel"},
         // North America: one digit, the area code after the dash.
-        {"1-800-000-0000", "United States "},
-        {"1-416-000-0000", "United States "},
+        {"1-800-000-0000", "North America"},
+        {"1-416-000-0000", "Canada"},
+        {"1-212-000-0000", "United States"},
         // One digit for Russia and its neighbours.
         {"7-095-000", "Russian Fed. etc. (former USSR)"},
         {"7-3412-00-00-00", "Russian Fed. etc. (former USSR)"},
@@ -218,10 +221,10 @@ TEST(TelephoneCountry, TheDigitsBeforeTheDashInTheFirstFourCharacters) {
         {"37-1-1", "Germany "},
         {"370-5-000", "Lithuania"},
         {"371-0-000", "Latvia"},
-        {"38-1-1", "Balkan states (former Yugoslavia)"},
-        {"381-11-000", "Yugoslavia"},
+        {"38-1-1", "Serbia"},
+        {"381-11-000", "Serbia"},
         {"382-20-000", "Montenegro"},
-        {"42-2-000", "Czech Republic "},
+        {"42-2-000", "Czech Republic"},
         {"420-2-000", "Czech Republic"},
         {"421-2-000", "Slovakia"},
         {"4-1-1", "Unknown country code"},
@@ -241,13 +244,141 @@ TEST(TelephoneCountry, TheDigitsBeforeTheDashInTheFirstFourCharacters) {
         {"000-000-000", "Unknown country code"},
         {"00-00-000", "Unknown country code"},
         {"384-1", "Unknown country code"},
-        // No dash in the first four characters.
+        // No code of one to three digits before the first dash.
         {"0300000", ""},
         {"1234-0000", ""},
         {"65543-1", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(TelephoneCountry(c.telephone).str(), c.added) << c.telephone;
+    for (const Case& c : cases) EXPECT_EQ(TelephoneCountry(c.telephone, 0).str(), c.added) << c.telephone;
+}
+
+// Numbers as the real nodelists of 1986 to 2026 write them (invented
+// here, each of the form found there), with the date of the list they
+// come from.
+TEST(TelephoneCountry, TheWholeNumberAndTheDateOfItsList) {
+    struct Case {
+        const char* telephone;
+        std::uint32_t date;
+        const char* added;
+    };
+    const Case cases[] = {
+        // North America by area code, in every year.
+        {"1-415-555-0100", 19861003, "United States"},
+        {"1-808-555-0100", 19861003, "United States"},
+        {"1-907-555-0100", 19861003, "United States"},
+        {"1-416-555-0100", 19861003, "Canada"},
+        {"1-604-555-0100", 19890804, "Canada"},
+        {"1-613-555-0100", 19961227, "Canada"},
+        {"1-403-555-0100", 19961227, "Canada"},
+        {"1-819-555-0100", 19890804, "Canada"},
+        {"1-905-555-0100", 19961227, "Canada"},
+        {"1-250-555-0100", 19961227, "Canada"},
+        {"1-780-555-0100", 20090102, "Canada"},
+        {"1-647-555-0100", 20090102, "Canada"},
+        {"1-860-555-0100", 19961227, "United States"},
+        {"1-972-555-0100", 19961227, "United States"},
+        {"1-256-555-0100", 20140502, "United States"},
+        {"1-787-555-0100", 19961227, "Puerto Rico"},
+        {"1-441-555-0100", 19961227, "Bermuda"},
+        {"1-809-555-0100", 19890804, "Caribbean (area code 809)"},
+        {"1-809-779-0100", 19961227, "Caribbean (area code 809)"},
+        {"1-809-555-0100", 20090102, "Dominican Republic"},
+        {"1-809-555-0100", 0, "Dominican Republic"},
+        {"1-671-555-0100", 20090102, "Guam"},
+        {"1-684-555-0100", 20090102, "American Samoa"},
+        {"1-868-555-0100", 20090102, "Trinidad and Tobago"},
+        {"1-000-000-0000", 20090102, "North America"},
+        {"1-555-000-0000", 20090102, "North America"},
+        {"1-41", 20090102, "North America"},
+        // +7: Russia, Kazakhstan's old and new codes, and the republics that
+        // dialled +7 before their own codes.
+        {"7-095-555-0100", 19961227, "Russian Fed. etc. (former USSR)"},
+        {"7-812-555-0100", 19961227, "Russian Fed. etc. (former USSR)"},
+        {"7-3012-55-01-00", 19961227, "Russian Fed. etc. (former USSR)"},
+        {"7-3412-55-01-00", 20090102, "Russian Fed. etc. (former USSR)"},
+        {"7-0112-55-01-00", 19961227, "Russian Fed. etc. (former USSR)"},
+        {"7-495-555-0100", 20090102, "Russian Fed. etc. (former USSR)"},
+        {"7-3272-55-01-00", 19961227, "Kazakhstan"},
+        {"7-327-2550100", 19961227, "Kazakhstan"},
+        {"7-321-2550100", 19961227, "Kazakhstan"},
+        {"7-3172-55-01-00", 19961227, "Kazakhstan"},
+        {"7-3152-55-01-00", 20090102, "Kazakhstan"},
+        {"7-318-2550100", 20090102, "Kazakhstan"},
+        {"7-727-2550100", 20090102, "Kazakhstan"},
+        {"7-7172-55-01-00", 20140502, "Kazakhstan"},
+        {"7-3272-55-01-00", 19900803, "Soviet Union"},
+        {"7-095-555-0100", 19900803, "Soviet Union"},
+        {"7-331-2550100", 19961227, "Kyrgyzstan"},
+        {"7-363-2550100", 19961227, "Turkmenistan"},
+        {"7-3712-55-01-00", 19961227, "Uzbekistan"},
+        {"7-3772-55-01-00", 19961227, "Tajikistan"},
+        {"7-01-72-55-01-00", 19961227, "Belarus"},
+        {"7-044-555-0100", 19920501, "Ukraine"},
+        {"7-8832-55-01-00", 19961227, "Georgia"},
+        {"7-0142-55-01-00", 19911004, "Estonia"},
+        {"7-0142-55-01-00", 19910801, "Soviet Union"},
+        // Czechoslovakia's 42, split at the start of 1993 by area code.
+        {"42-2-5550100", 19961227, "Czech Republic"},
+        {"42-5-5550100", 19961227, "Czech Republic"},
+        {"42-69-550100", 19961227, "Czech Republic"},
+        {"42-7-5550100", 19961227, "Slovakia"},
+        {"42-95-550100", 19961227, "Slovakia"},
+        {"42-7-5550100", 19920601, "Czechoslovakia"},
+        {"420-544-550100", 20140502, "Czech Republic"},
+        // Yugoslavia's 38 and 381, and the codes that followed.
+        {"38-41-550100", 19900803, "Yugoslavia"},
+        {"38-41-550100", 19961227, "Croatia"},
+        {"38-61-550100", 19961227, "Slovenia"},
+        {"38-71-550100", 19911004, "Yugoslavia"},
+        {"38-71-550100", 19961227, "Bosnia-Hercegovina"},
+        {"38-91-550100", 19961227, "Macedonia"},
+        {"38-11-550100", 19961227, "Yugoslavia"},
+        {"381-11-550100", 19961227, "Yugoslavia"},
+        {"381-11-550100", 20040102, "Serbia and Montenegro"},
+        {"381-11-550100", 20090102, "Serbia"},
+        {"381-81-550100", 20090102, "Montenegro"},
+        {"385-1-5550100", 19961227, "Croatia"},
+        {"386-61-550100", 20090102, "Slovenia"},
+        {"389-91-550100", 19961227, "Macedonia"},
+        {"389-2-5550100", 20260717, "North Macedonia"},
+        // Germany, before and after 3 October 1990.
+        {"37-2-5550100", 19900803, "German Democratic Republic"},
+        {"37-2-5550100", 19961227, "Germany "},
+        {"49-30-5550100", 19961227, "Germany "},
+        // Codes withdrawn since.
+        {"671-472-0100", 19961227, "Guam"},
+        {"670-234-0100", 19961227, "Northern Mariana Islands"},
+        {"670-390-0100", 20090102, "East Timor (Timor-Leste)"},
+        {"684-633-0100", 19961227, "American Samoa"},
+        {"969-2-550100", 19890804, "South Yemen"},
+        {"969-2-550100", 19961227, "Yemen"},
+        {"967-1-550100", 19890804, "North Yemen"},
+        {"599-9-550100", 20090102, "Netherlands Antilles"},
+        {"599-9-550100", 20140502, "Curacao "},
+        {"599-5-550100", 20140502, "Sint Maarten"},
+        {"871-55-0100", 19961227, "Inmarsat"},
+        {"41-75-5550100", 19961227, "Liechtenstein"},
+        {"41-1-5550100", 19961227, "Switzerland "},
+        // Codes that were and are one country's.
+        {"358-0-5550100", 19861003, "Finland "},
+        {"61-2-5550100", 19861003, "Australia"},
+        {"852-5-550100", 19861003, "Hong Kong"},
+        {"886-2-5550100", 19890804, "Taiwan"},
+        {"380-44-550100", 19961227, "Ukraine"},
+        {"375-172-50100", 19961227, "Belarus"},
+        {"372-6-550100", 19961227, "Estonia"},
+        {"998-71-550100", 20090102, "Uzbekistan"},
+        {"36-1-5550100", 20260717, "Hungary"},
+        // What is no number of a country.
+        {"000-0-000000", 20090102, "Unknown country code"},
+        {"00-00-000000", 20140502, "Unknown country code"},
+        {"615-752-0100", 20140502, "Unknown country code"},
+        {"-Unpublished-", 19961227, ""},
+        {"Unpublished", 20260717, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TelephoneCountry(c.telephone, c.date).str(), c.added) << c.telephone << " in " << c.date;
 }
 
 class Details : public ::testing::Test {

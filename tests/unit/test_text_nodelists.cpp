@@ -118,6 +118,9 @@ TEST_P(Nodelists, OffsetsPointAtLineStarts) {
 
 // The file's own 128 bytes, the compiler's 8,192, and an odd size that puts
 // line ends across buffer loads in other places.
-INSTANTIATE_TEST_SUITE_P(BufferSizes, Nodelists, ::testing::Values(0u, 8192u, 1021u));
+INSTANTIATE_TEST_SUITE_P(BufferSizes, Nodelists, ::testing::Values(0u, 8192u, 1021u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                             return info.param == 0 ? std::string("OwnBuffer") : "Buffer" + std::to_string(info.param);
+                         });
 
 }  // namespace
