@@ -2,6 +2,7 @@
 
 #include "nodelist/config.h"
 #include "platform/files.h"
+#include "platform/temporary_files.h"
 
 namespace orblex {
 
@@ -43,6 +44,14 @@ bool NameEndsInNumber(std::string_view name) {
     return true;
 }
 
+bool IsListTemporaryName(std::string_view name) {
+    constexpr std::size_t Suffix = 7;   // "." and six unique characters
+    if (name.starts_with('.')) name.remove_prefix(1);
+    if (name.size() <= Suffix) return false;
+    std::string_view list = name.substr(0, name.size() - Suffix);
+    return NameEndsInNumber(list) && IsTemporaryNameOf(name, list);
+}
+
 std::string ResolveNodelist(const ConfigState& config, std::uint8_t position) {
     if (position < 1 || position > 8) return {};
     std::string_view spec = config.NodelistConfig.NodelistSpecs[position];
@@ -55,7 +64,7 @@ std::string ResolveNodelist(const ConfigState& config, std::uint8_t position) {
         // Strictly newer only: of equal stamps the first one found stays.
         // A stamp with its top bit set reads as negative and never wins.
         if (e.packedTime <= best) continue;
-        if (!NameEndsInNumber(e.name)) continue;
+        if (!NameEndsInNumber(e.name) || IsListTemporaryName(e.name)) continue;
         result = dir;
         result += e.name;
         best = e.packedTime;
