@@ -174,7 +174,7 @@ TypedAddress CompleteAddress(const TypedAddress& typed, std::uint16_t zone, std:
     return t;
 }
 
-std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed) {
+std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed, bool* outOfDate) {
     std::vector<FoundEntry> found;
     if (!typed.HasZone) return found;
     Lookup lookup{config, ReadIndexRecords(config), {}};
@@ -208,7 +208,10 @@ std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddr
             if (!c.BossRead && !zoneOnly) continue;
             if (EntryZone(c) != zone) continue;
             std::string_view head = LineAt(bytes, r.offset);
-            if (!LineMatchesRecord(head, r)) continue;   // an index out of date
+            if (!LineMatchesRecord(head, r)) {   // an index out of date
+                if (outOfDate) *outOfDate = true;
+                continue;
+            }
             std::string key = KeywordOfLine(head);
             if (zoneOnly) {
                 if (r.kind == IndexKind::Zone) {

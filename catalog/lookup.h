@@ -43,7 +43,11 @@ TypedAddress CompleteAddress(const TypedAddress& typed, std::uint16_t zone, std:
 // region line for a region); a node its line in the net; a point its line
 // in the net whose host carries the boss flag of that node (point 0 is the
 // node itself). The typed address must give the zone (complete it first).
-std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed);
+// A line read at a record's offset that is not the record's line (a
+// nodelist replaced under its index, its time stamp kept) is passed over,
+// as the browser's levels do, and sets *outOfDate when it is given.
+std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed,
+                                      bool* outOfDate = nullptr);
 
 // What is said of an address that no nodelist holds, in the browser (the
 // G box, the start at an address) and on the command line (--lookup)

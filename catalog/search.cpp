@@ -529,18 +529,40 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
 }
 
 void FindEntriesEach(const ConfigState& config, std::string_view text, const FoundCallback& found,
-                     const NodelistCallback& nodelist) {
+                     const NodelistCallback& nodelist, bool* outOfDate) {
     if (text.empty()) return;
     std::vector<IndexRecord> index = ReadIndexRecords(config);
     const std::uint8_t count = config.NodelistConfig.NodelistCount;
+    struct Opened {
+        std::uint8_t Number = 0;
+        std::string Name;
+        MappedFile File;
+        std::vector<ContextRecord> Records;
+    };
+    std::vector<Opened> lists;
+    lists.reserve(MaxFileNumber);
     for (std::uint8_t f = 1; f <= count && f <= MaxFileNumber; ++f) {
-        std::string name = SessionNodelistName(config, f);
-        MappedFile file;
+        lists.emplace_back();
+        Opened& o = lists.back();
+        o.Number = f;
+        o.Name = SessionNodelistName(config, f);
         std::string problem;
-        if (!file.Open(name, problem)) continue;
-        if (nodelist) nodelist(f, name);
-        std::vector<ContextRecord> records = RecordsOfNodelist(index, f);
-        FindInNodelist(file.Bytes(), text, f, records, found);
+        if (!o.File.Open(o.Name, problem)) {
+            lists.pop_back();
+            continue;
+        }
+        o.Records = RecordsOfNodelist(index, f);
+        if (!outOfDate) continue;
+        for (const ContextRecord& c : o.Records) {
+            if (LineMatchesRecord(LineAt(o.File.Bytes(), c.Record.offset), c.Record)) continue;
+            *outOfDate = true;
+            return;
+        }
+    }
+    for (Opened& o : lists) {
+        if (nodelist) nodelist(o.Number, o.Name);
+        FindInNodelist(o.File.Bytes(), text, o.Number, o.Records, found);
+        o.File.Close();
     }
 }
 

@@ -75,8 +75,12 @@ std::vector<FoundEntry> FindEntries(const ConfigState& config, std::string_view 
 // and the file it resolved to.
 using FoundCallback = std::function<void(const FoundEntry&)>;
 using NodelistCallback = std::function<void(std::uint8_t, const std::string&)>;
+// With outOfDate given, the records of every nodelist are first checked
+// against the lines at their offsets (the pages the search reads anyway);
+// when one is not its record's line (a nodelist replaced under its index,
+// its time stamp kept) *outOfDate is set and nothing is handed out.
 void FindEntriesEach(const ConfigState& config, std::string_view text, const FoundCallback& found,
-                     const NodelistCallback& nodelist = {});
+                     const NodelistCallback& nodelist = {}, bool* outOfDate = nullptr);
 
 // The same search over the bytes of one nodelist (configured as
 // fileNumber), with the index records given; FindEntries calls it for each
