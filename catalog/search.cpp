@@ -496,8 +496,43 @@ bool LineContainsText(std::string_view line, std::string_view text) {
     return SplitNodeLineHead(line, fields) && FieldsHold(fields, FoldText(text, fold), fold);
 }
 
+namespace {
+// The offset of the first Boss line after the start of the record's net
+// (record index k, -1 for the lines before the first record) and before
+// the next record: a Boss line the compiler could not index (no net/node
+// address in it), whose points have no address the records give. -1 when
+// there is none.
+std::int64_t UnindexedBossAfter(std::string_view bytes, const std::vector<ContextRecord>& records, std::ptrdiff_t k) {
+    std::size_t at = 0;
+    if (k >= 0) {
+        std::int32_t start = records[static_cast<std::size_t>(k)].Record.offset;
+        at = static_cast<std::size_t>(start) + LineAt(bytes, start).size();
+    }
+    std::size_t limit = bytes.size();
+    for (std::size_t j = static_cast<std::size_t>(k + 1); j < records.size(); ++j) {
+        if (static_cast<std::size_t>(records[j].Record.offset) >= at) {
+            limit = static_cast<std::size_t>(records[j].Record.offset);
+            break;
+        }
+    }
+    while (at < limit && at < bytes.size()) {
+        char c = bytes[at];
+        if (c == CtrlZ) break;
+        if (c == '\r' || c == '\n') {
+            ++at;
+            continue;
+        }
+        std::string_view line = LineAt(bytes, static_cast<std::int32_t>(at));
+        if (KeywordOf(line) == "BOSS") return static_cast<std::int64_t>(at);
+        at += line.size();
+        if (line.empty()) ++at;
+    }
+    return -1;
+}
+}  // namespace
+
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
-                    std::vector<ContextRecord>& records, const FoundCallback& found) {
+                    std::vector<ContextRecord>& records, const FoundCallback& found, bool fromIndex) {
     if (text.empty()) return;
     const FoldTable fold;   // under the case map of now
     Scanner s;
@@ -511,6 +546,9 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
     }
     PlanScan(s);
     FoundEntry e;
+    // For each net with entries found (index k + 1): where an unindexed
+    // Boss line stands in it (-1: none), -2 until it is looked for.
+    std::vector<std::int64_t> unindexedBoss;
     ScanPattern(s, [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
         std::string_view line = bytes.substr(start, end - start);
         NodeLineHead fields;
@@ -518,6 +556,14 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
         e.LineOffset = static_cast<std::int32_t>(start);
         std::ptrdiff_t k = HeadIndex(e.LineOffset, records);
         ContextRecord* head = k < 0 ? nullptr : &records[static_cast<std::size_t>(k)];
+        // The points of a Boss line that was not indexed have no address:
+        // not listed (the compile said why).
+        if (fromIndex || !records.empty()) {
+            if (unindexedBoss.empty()) unindexedBoss.assign(records.size() + 1, -2);
+            std::int64_t& boss = unindexedBoss[static_cast<std::size_t>(k + 1)];
+            if (boss == -2) boss = UnindexedBossAfter(bytes, records, k);
+            if (boss >= 0 && static_cast<std::int64_t>(start) >= boss) return;
+        }
         // Only the nets with entries found have their host line read.
         if (head && !head->BossRead) ReadBossFlag(bytes, *head);
         if (!AddressFrom(head, e.LineOffset, &fields, e.Address, e.Kind)) return;
@@ -561,7 +607,7 @@ void FindEntriesEach(const ConfigState& config, std::string_view text, const Fou
     }
     for (Opened& o : lists) {
         if (nodelist) nodelist(o.Number, o.Name);
-        FindInNodelist(o.File.Bytes(), text, o.Number, o.Records, found);
+        FindInNodelist(o.File.Bytes(), text, o.Number, o.Records, found, !index.empty());
         o.File.Close();
     }
 }

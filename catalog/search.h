@@ -86,8 +86,12 @@ void FindEntriesEach(const ConfigState& config, std::string_view text, const Fou
 // fileNumber), with the index records given; FindEntries calls it for each
 // nodelist. The records are RecordsOfNodelist of that file; the boss flags
 // of the nets with entries found are read into them on the way.
+// The points of a Boss line that has no record (the compile could not
+// index it) have no address and are not handed out; with records empty,
+// only when fromIndex says they are the index's (which holds none of the
+// file) rather than none at all.
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
-                    std::vector<ContextRecord>& records, const FoundCallback& found);
+                    std::vector<ContextRecord>& records, const FoundCallback& found, bool fromIndex = false);
 
 // Whether a line of a nodelist holds the text in a searched field, under
 // the rules of FindEntries.
