@@ -130,7 +130,7 @@ int CreateTemporaryFile(const std::string& finalName, std::string& tempName) {
         errno = slot < 0 ? EMFILE : ENAMETOOLONG;
         return -1;
     }
-    for (;;) {
+    for (int attempt = 0;; ++attempt) {
         // Recorded before the file exists, so that no moment is left in
         // which a signal would leave it behind; mkstemp fills in the same
         // bytes.
@@ -150,7 +150,11 @@ int CreateTemporaryFile(const std::string& finalName, std::string& tempName) {
         // descriptor, also by a kill): a file whose lock can be taken is a
         // leftover (RemoveLeftoverTemporaries). Another command that took it
         // for one in the moment before the lock removed it: a new name.
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, Paths[slot])) {
+        // A file system without such locks (some network ones) keeps the
+        // file unlocked: no other command then removes it.
+        bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        bool taken = !locked && errno == EWOULDBLOCK;
+        if ((locked && StillNamed(fd, Paths[slot])) || (!locked && !taken) || attempt == 100) {
             (void)fchmod(fd, CreatedFileMode());
             tempName = Paths[slot];
             return fd;
