@@ -195,7 +195,8 @@ std::string TypedText(const TypedAddress& t) {
     return WithDomain(s, t.Domain);
 }
 
-std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed, std::uint8_t fileNumber) {
+std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed, std::uint8_t fileNumber,
+                                      bool* outOfDate) {
     std::vector<FoundEntry> found;
     if (!typed.HasZone) return found;
     Lookup lookup{config, ReadIndexRecords(config),
@@ -235,7 +236,10 @@ std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddr
             if (!c.BossRead && !zoneOnly) continue;
             if (EntryZone(c) != zone) continue;
             std::string_view head = LineAt(bytes, r.offset);
-            if (!LineMatchesRecord(head, r)) continue;   // an index out of date
+            if (!LineMatchesRecord(head, r)) {   // an index out of date
+                if (outOfDate) *outOfDate = true;
+                continue;
+            }
             std::string key = KeywordOfLine(head);
             if (zoneOnly) {
                 if (r.kind == IndexKind::Zone) {

@@ -48,9 +48,12 @@ TypedAddress CompleteAddress(const TypedAddress& typed, std::uint16_t zone, std:
 // node itself). The typed address must give the zone (complete it first).
 // With a domain only the nodelists of that network are read (the domain
 // of their NODELIST lines, letter case aside); without one every nodelist.
-// With a file number only that nodelist is read.
+// With a file number only that nodelist is read. A line read at a record's
+// offset that is not the record's line (a nodelist replaced under its
+// index, its time stamp kept) is passed over, as the browser's levels do,
+// and sets *outOfDate when it is given.
 std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddress& typed,
-                                      std::uint8_t fileNumber = 0);
+                                      std::uint8_t fileNumber = 0, bool* outOfDate = nullptr);
 // The address as typed, completed, with its domain: "2:", "2:280",
 // "2:280/1", "2:280/1.5@fidonet".
 std::string TypedText(const TypedAddress& typed);

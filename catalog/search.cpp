@@ -599,8 +599,44 @@ bool LineContainsText(std::string_view line, std::string_view text, CodePage pag
     return SplitNodeLineHead(line, fields) && LineFieldsHold(line, fields, t);
 }
 
+namespace {
+// The offset of the first Boss line after the start of the record's net
+// (record index k, -1 for the lines before the first record) and before
+// the next record: a Boss line the compiler could not index (no net/node
+// address in it), whose points have no address the records give. -1 when
+// there is none.
+std::int64_t UnindexedBossAfter(std::string_view bytes, const std::vector<ContextRecord>& records, std::ptrdiff_t k) {
+    std::size_t at = 0;
+    if (k >= 0) {
+        std::int32_t start = records[static_cast<std::size_t>(k)].Record.offset;
+        at = static_cast<std::size_t>(start) + LineAt(bytes, start).size();
+    }
+    std::size_t limit = bytes.size();
+    for (std::size_t j = static_cast<std::size_t>(k + 1); j < records.size(); ++j) {
+        if (static_cast<std::size_t>(records[j].Record.offset) >= at) {
+            limit = static_cast<std::size_t>(records[j].Record.offset);
+            break;
+        }
+    }
+    while (at < limit && at < bytes.size()) {
+        char c = bytes[at];
+        if (c == CtrlZ) break;
+        if (c == '\r' || c == '\n') {
+            ++at;
+            continue;
+        }
+        std::string_view line = LineAt(bytes, static_cast<std::int32_t>(at));
+        if (KeywordOf(line) == "BOSS") return static_cast<std::int64_t>(at);
+        at += line.size();
+        if (line.empty()) ++at;
+    }
+    return -1;
+}
+}  // namespace
+
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
-                    std::vector<ContextRecord>& records, const FoundCallback& found, CodePage page) {
+                    std::vector<ContextRecord>& records, const FoundCallback& found, CodePage page,
+                    bool fromIndex) {
     if (text.empty()) return;
     // A text with a line end can stand in no field.
     for (char c : text) {
@@ -609,6 +645,9 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
     const SearchText t(text, page);   // under the case map of now
     FoundEntry e;
     e.Page = page;
+    // For each net with entries found (index k + 1): where an unindexed
+    // Boss line stands in it (-1: none), -2 until it is looked for.
+    std::vector<std::int64_t> unindexedBoss;
     auto consider = [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
         std::string_view line = bytes.substr(start, end - start);
         NodeLineHead fields;
@@ -616,6 +655,14 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
         e.LineOffset = static_cast<std::int32_t>(start);
         std::ptrdiff_t k = HeadIndex(e.LineOffset, records);
         ContextRecord* head = k < 0 ? nullptr : &records[static_cast<std::size_t>(k)];
+        // The points of a Boss line that was not indexed have no address:
+        // not listed (the compile said why).
+        if (fromIndex || !records.empty()) {
+            if (unindexedBoss.empty()) unindexedBoss.assign(records.size() + 1, -2);
+            std::int64_t& boss = unindexedBoss[static_cast<std::size_t>(k + 1)];
+            if (boss == -2) boss = UnindexedBossAfter(bytes, records, k);
+            if (boss >= 0 && static_cast<std::int64_t>(start) >= boss) return;
+        }
         // Only the nets with entries found have their host line read.
         if (head && !head->BossRead) ReadBossFlag(bytes, *head);
         if (!AddressFrom(head, e.LineOffset, &fields, e.Address, e.Kind)) return;
@@ -666,20 +713,42 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
 }
 
 void FindEntriesEach(const ConfigState& config, std::string_view text, const FoundCallback& found,
-                     const NodelistCallback& nodelist) {
+                     const NodelistCallback& nodelist, bool* outOfDate) {
     if (text.empty()) return;
     std::vector<IndexRecord> index = ReadIndexRecords(config);
     const std::uint8_t count = config.NodelistConfig.NodelistCount;
+    struct Opened {
+        std::uint8_t Number = 0;
+        std::string Name;
+        MappedFile File;
+        std::vector<ContextRecord> Records;
+    };
+    std::vector<Opened> lists;
+    lists.reserve(count);
     // (Counted in a wider type: a count of 255 would wrap a byte.)
     for (unsigned n = 1; n <= count; ++n) {
         const auto f = static_cast<std::uint8_t>(n);
-        std::string name = SessionNodelistName(config, f);
-        MappedFile file;
+        lists.emplace_back();
+        Opened& o = lists.back();
+        o.Number = f;
+        o.Name = SessionNodelistName(config, f);
         std::string problem;
-        if (!file.Open(name, problem)) continue;
-        if (nodelist) nodelist(f, name);
-        std::vector<ContextRecord> records = RecordsOfNodelist(config, index, f);
-        FindInNodelist(file.Bytes(), text, f, records, found, NodelistPage(config, f));
+        if (!o.File.Open(o.Name, problem)) {
+            lists.pop_back();
+            continue;
+        }
+        o.Records = RecordsOfNodelist(config, index, f);
+        if (!outOfDate) continue;
+        for (const ContextRecord& c : o.Records) {
+            if (LineMatchesRecord(LineAt(o.File.Bytes(), c.Record.offset), c.Record)) continue;
+            *outOfDate = true;
+            return;
+        }
+    }
+    for (Opened& o : lists) {
+        if (nodelist) nodelist(o.Number, o.Name);
+        FindInNodelist(o.File.Bytes(), text, o.Number, o.Records, found, NodelistPage(config, o.Number), !index.empty());
+        o.File.Close();
     }
 }
 

@@ -87,16 +87,24 @@ std::vector<FoundEntry> FindEntries(const ConfigState& config, std::string_view 
 // and the file it resolved to.
 using FoundCallback = std::function<void(const FoundEntry&)>;
 using NodelistCallback = std::function<void(std::uint8_t, const std::string&)>;
+// With outOfDate given, the records of every nodelist are first checked
+// against the lines at their offsets (the pages the search reads anyway);
+// when one is not its record's line (a nodelist replaced under its index,
+// its time stamp kept) *outOfDate is set and nothing is handed out.
 void FindEntriesEach(const ConfigState& config, std::string_view text, const FoundCallback& found,
-                     const NodelistCallback& nodelist = {});
+                     const NodelistCallback& nodelist = {}, bool* outOfDate = nullptr);
 
 // The same search over the bytes of one nodelist (configured as
 // fileNumber), with the index records given; FindEntries calls it for each
 // nodelist. The records are RecordsOfNodelist of that file; the boss flags
 // of the nets with entries found are read into them on the way.
+// The points of a Boss line that has no record (the compile could not
+// index it) have no address and are not handed out; with records empty,
+// only when fromIndex says they are the index's (which holds none of the
+// file) rather than none at all.
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
                     std::vector<ContextRecord>& records, const FoundCallback& found,
-                    CodePage page = CodePage::Cp437);
+                    CodePage page = CodePage::Cp437, bool fromIndex = false);
 
 // Whether a line of a nodelist holds the text in a searched field, under
 // the rules of FindEntries.

@@ -6,6 +6,7 @@
 #include "input/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/resolve.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"
 #include "screen/console.h"
@@ -38,7 +39,23 @@ struct WindowSink final : CompileSink {
             ConsoleOutputGlyph(static_cast<std::uint8_t>(cell));
         }
     }
-    void Flush() override {}   // the cells are the output
+    // The cells are the output: they reach the terminal at least every
+    // tenth of a second while the compile runs, and at once the first
+    // time. Between, a progress row only changes cells.
+    void PutProgress(std::string_view row) override {
+        PutText(row);
+        ShowWhenDue();
+    }
+    void Flush() override { ShowWhenDue(); }
+    void ShowWhenDue() {
+        std::int32_t now = PlatformTimeOfDay();
+        std::int32_t since = now - LastShown;
+        if (since < 0) since += 8'640'000;   // past midnight
+        if (LastShown >= 0 && since < 10) return;
+        PresentScreen();
+        LastShown = now;
+    }
+    std::int32_t LastShown = -1;
     void ShowBeforeWaiting() override { PresentScreen(); }
     void StartClock() override { StartTimer(6); }
     std::int32_t ElapsedSeconds() override { return orblex::ElapsedSeconds(6); }

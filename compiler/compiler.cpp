@@ -142,9 +142,8 @@ void TakeCompileLock(const ConfigState& config, CompileSink& sink, FileLock& loc
 // Temporary files that a compile ended by a kill left behind. Called with
 // the lock held: no other compile has any now.
 void RemoveStaleTemporaries(const ConfigState& config) {
-    for (const DirEntry& e : FindFiles(config.ProgramDir + "orblex.i*.*"))
-        if (IsTemporaryNameOf(e.name, "orblex.idx") || IsTemporaryNameOf(e.name, "orblex.inc"))
-            (void)PlatformDelete(config.ProgramDir + e.name);
+    (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.idx");
+    (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.inc");
 }
 
 // A file too large for the process's file size limit must give a write

@@ -33,7 +33,7 @@ int RunApplyCommand(ConfigState& config, const std::string& diffPath, const std:
         base = FindNodediffBase(config, header, PlatformFileIdentity(diffPath));
         if (base.empty())
             return Fail("none of the configured nodelists begins with the first line of " + diff.Shown + " (" +
-                        std::string(header) + ")");
+                        ShownLine(header) + ")");
     }
 
     AppliedList made;

@@ -15,8 +15,11 @@
 #include "driver/command_line.h"
 #include "driver/startup.h"
 #include "nodelist/config.h"
+#include "nodelist/index_files.h"
 #include "nodelist/node_line.h"
 #include "platform/cp437.h"
+#include "platform/fatal.h"
+#include "platform/files.h"
 #include "text/charset.h"
 #include "text/strings.h"
 
@@ -116,21 +119,80 @@ struct Output {
     }
 };
 
-// The configuration read and the index current; false (with the reason on
-// standard error) when neither can be had.
-bool PrepareIndex(ConfigState& config) {
-    if (!PrepareCommand(config)) return false;
-    if (IndexIsCurrent(config)) return true;
-    // The compile's own lines go to standard error; a reader of standard
-    // output that goes away ends the answer as it would end any filter.
+// How the index stands for a query.
+struct QueryIndex {
+    bool Usable = false;      // there is an index to answer from
+    bool Unbuildable = false; // a compile of it failed in this command
+};
+
+// A compile of the index, its lines on standard error; false when it
+// failed (the compile's lines say why). A reader of standard output that
+// goes away ends the answer as it would end any filter.
+bool CompileForQuery(const ConfigState& config) {
     void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
-    int code = CompileNodelistsPlainTo(config, stderr);
+    int code = 1;
+    try {
+        code = CompileNodelistsPlainTo(config, stderr);
+    } catch (const RuntimeErrorStop& stop) {
+        // A write or close of the new index failed (a full disk, a file
+        // size limit): its temporaries are gone, the old index stands.
+        std::fprintf(stderr, "\norblex: %s\n", stop.what());
+    }
     std::signal(SIGPIPE, previous == SIG_ERR ? SIG_DFL : previous);
-    if (code == 1) {
-        std::fputs("orblex: the index could not be built\n", stderr);
+    return code != 1;
+}
+
+// The configuration read and the index compiled when it is stale by its
+// records' time stamps; Usable false (with the reason on standard error)
+// when there is no configuration or no index at all. An old index that
+// cannot be compiled again is answered from, as the browser does, its
+// lines checked against its records (OutOfDate below).
+QueryIndex PrepareIndex(ConfigState& config, int& code) {
+    QueryIndex q;
+    code = 1;
+    if (!PrepareCommand(config)) return q;
+    if (IndexIsCurrent(config)) {
+        q.Usable = true;
+        return q;
+    }
+    if (CompileForQuery(config)) {
+        q.Usable = true;
+        return q;
+    }
+    q.Unbuildable = true;
+    code = QueryIndexOutOfDateCode;
+    if (PlatformFileIdentity(IndexFileName(config)).Size <= 0) {
+        std::fputs("orblex: the index could not be built (see above)\n", stderr);
+        return q;
+    }
+    std::fputs("orblex: the index is out of date and could not be compiled again (see above); "
+               "answering from it\n", stderr);
+    q.Usable = true;
+    return q;
+}
+
+// A line of a nodelist was not the one its record names: the index is
+// out of date although the time stamps agree. Compiles it again (saying
+// so) and returns true when the query may be asked again; false with the
+// reason and the code when it cannot be rebuilt.
+bool RebuildStaleIndex(const ConfigState& config, QueryIndex& q, bool again, int& code) {
+    code = QueryIndexOutOfDateCode;
+    if (again) {
+        std::fputs("orblex: the index is out of date: its records still do not match the nodelists' lines "
+                   "after a compile\n", stderr);
         return false;
     }
-    return true;
+    if (q.Unbuildable) {
+        std::fputs("orblex: the index is out of date (its records do not match the nodelists' lines) and "
+                   "cannot be compiled again\n", stderr);
+        return false;
+    }
+    std::fputs("orblex: the index is out of date (its records do not match the nodelists' lines): "
+               "compiling it again\n", stderr);
+    if (CompileForQuery(config)) return true;
+    q.Unbuildable = true;
+    std::fputs("orblex: the index is out of date and cannot be compiled again (see above)\n", stderr);
+    return false;
 }
 
 }  // namespace
@@ -274,13 +336,24 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
             return 2;
         }
     }
-    if (!PrepareIndex(config)) return 1;
+    int code = 1;
+    QueryIndex index = PrepareIndex(config, code);
+    if (!index.Usable) return code;
+    // Every answer first: a line that is not its record's (an index out of
+    // date) compiles the index again, and the answers are looked up anew.
+    std::vector<std::vector<FoundEntry>> answers(typed.size());
+    for (bool again = false;; again = true) {
+        bool outOfDate = false;
+        for (std::size_t i = 0; i < typed.size(); ++i) answers[i] = LookupAddress(config, typed[i], 0, &outOfDate);
+        if (!outOfDate) break;
+        if (!RebuildStaleIndex(config, index, again, code)) return code;
+    }
     Output out;
     EntrySources sources{config, {}};
     bool allFound = true;
     bool firstBlock = true;
     for (std::size_t i = 0; i < typed.size(); ++i) {
-        std::vector<FoundEntry> found = LookupAddress(config, typed[i]);
+        const std::vector<FoundEntry>& found = answers[i];
         if (found.empty()) {
             out.Flush();
             std::fflush(stdout);
@@ -311,29 +384,39 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
     // The text as typed (UTF-8): each nodelist is searched in the set its
     // lines are read in. A text that is no UTF-8 is taken as bytes of code
     // page 437.
-    if (!PrepareIndex(config)) return 1;
+    int code = 1;
+    QueryIndex index = PrepareIndex(config, code);
+    if (!index.Usable) return code;
     Output out;
     std::size_t count = 0;
     if (!json) out.Put(FindHeader());
     {
         std::string file, issue;
         EntrySource source;
-        FindEntriesEach(
-            config, text,
-            [&](const FoundEntry& e) {
-                ++count;
-                if (json) {
-                    out.Put(EntryJson(e, source) + "\n");
-                } else {
-                    AppendFindRow(out.Pending, e, source);
-                    out.Put({});
-                }
-            },
-            [&](std::uint8_t f, const std::string& name) {
-                file = name;
-                issue = FileIssueDate(name);
-                source = EntrySource{file, NetworkDomain(config, f), issue, NodelistDateNumber(config, f)};
-            });
+        // The records are checked before anything is handed out: an index
+        // out of date is compiled again and the search runs anew.
+        for (bool again = false;; again = true) {
+            bool outOfDate = false;
+            FindEntriesEach(
+                config, text,
+                [&](const FoundEntry& e) {
+                    ++count;
+                    if (json) {
+                        out.Put(EntryJson(e, source) + "\n");
+                    } else {
+                        AppendFindRow(out.Pending, e, source);
+                        out.Put({});
+                    }
+                },
+                [&](std::uint8_t f, const std::string& name) {
+                    file = name;
+                    issue = FileIssueDate(name);
+                    source = EntrySource{file, NetworkDomain(config, f), issue, NodelistDateNumber(config, f)};
+                },
+                &outOfDate);
+            if (!outOfDate) break;
+            if (!RebuildStaleIndex(config, index, again, code)) return code;
+        }
     }
     if (!out.End()) return 1;
     return count > 0 ? 0 : 1;

@@ -15,12 +15,22 @@
 
 namespace orblex {
 
+// The exit code of a query whose index is out of date and cannot be
+// compiled again (or cannot be built at all): standard error says why.
+// An index whose records do not match the lines they name (a nodelist
+// replaced under it, its time stamp kept) is compiled again first, with a
+// line on standard error, and the query answered from the new one; an
+// index stale by its time stamps that cannot be compiled again is
+// answered from, its lines checked, as the browser does.
+inline constexpr int QueryIndexOutOfDateCode = 4;
+
 // Exit 0 when every address was found; 1 when one was not (each named on
-// standard error), or the configuration or the index cannot be used; 2
-// when an address does not parse (nothing is looked up then).
+// standard error), or the configuration cannot be used; 2 when an address
+// does not parse (nothing is looked up then); QueryIndexOutOfDateCode.
 int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addresses, bool json);
 // Exit 0 with at least one entry found, 1 without (or when the
-// configuration or the index cannot be used), 2 for an empty text.
+// configuration cannot be used), 2 for an empty text;
+// QueryIndexOutOfDateCode.
 int RunFindCommand(ConfigState& config, std::string_view text, bool json);
 
 // The nodelist a found entry comes from: its file, the domain of its

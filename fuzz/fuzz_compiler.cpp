@@ -5,6 +5,7 @@
 // missing, and nothing but the index and its lock file may be left in the
 // home.
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -48,12 +49,24 @@ int FuzzCompiler(const std::uint8_t* data, std::size_t size) {
     Config().NodelistConfig.NodelistSpecs[2] = lists + "MISSING.001";
 
     int code = -1;
+    // libFuzzer's alarm (its check for a slow input, every few seconds,
+    // delivered to whichever of its threads has it unblocked) is ignored
+    // while the compile runs: a signal that reaches a compile with its
+    // temporary files ends it, as it ends any command, and would end the
+    // run with it. libFuzzer's handler is back as soon as the compile is
+    // done; the check it misses comes again with the next alarm.
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGALRM, &ignore, &before);
     try {
         SilenceStdout quiet;
         code = CompileNodelistsPlain(Config());
     } catch (const FuzzExit& e) {
         code = 1000 + e.code;
     }
+    sigaction(SIGALRM, &before, nullptr);
     FuzzCheck(code == 3);
 
     std::string idx = FuzzReadFile(IndexFileName(Config()));

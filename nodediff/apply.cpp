@@ -32,6 +32,18 @@ bool TextLines::Next(std::string_view& line) {
     return true;
 }
 
+std::string Quoted(std::string_view line) {
+    constexpr std::size_t Shown = 40;
+    std::string text = "\"" + std::string(line.substr(0, Shown));
+    text += line.size() > Shown ? "...\"" : "\"";
+    return text;
+}
+
+std::string ShownLine(std::string_view line) {
+    constexpr std::size_t Shown = 80;
+    return line.size() > Shown ? std::string(line.substr(0, Shown)) + "..." : std::string(line);
+}
+
 std::string_view FirstLineOf(std::string_view text) {
     std::string_view line;
     TextLines lines(text);
@@ -60,14 +72,6 @@ bool ParseCommand(std::string_view line, Command& command) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     command.Count = count;
     return i == line.size();
-}
-
-// A line for a message: at most 40 characters of it.
-std::string Quoted(std::string_view line) {
-    constexpr std::size_t Shown = 40;
-    std::string text = "\"" + std::string(line.substr(0, Shown));
-    text += line.size() > Shown ? "...\"" : "\"";
-    return text;
 }
 
 std::string CommandText(const Command& c) {
@@ -194,6 +198,11 @@ struct NewListFile {
         return Buffer.size() < BufferSize || Flush();
     }
 
+    // Everything written; the file stays open (and locked) until it has
+    // its name or is removed, so that no other command takes it for a
+    // leftover in between.
+    bool Finish() { return Flush(); }
+
     bool Close() {
         bool flushed = Flush();
         int handle = Handle;
@@ -254,6 +263,8 @@ ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePa
     result.OutputPath = AppliedListName(basePath, number);
 
     IgnoreFileSizeSignal();
+    // What an apply of this list ended by a kill left behind.
+    (void)RemoveLeftoverTemporaries(DirectoryPart(result.OutputPath), FileNamePart(result.OutputPath));
     NewListFile out;
     out.Handle = CreateTemporaryFile(result.OutputPath, out.TempName);
     if (out.Handle < 0) {
@@ -262,7 +273,7 @@ ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePa
     }
     ApplyFault fault =
         ApplyNodediffLines(diff.Bytes, base.Bytes(), [&out](std::string_view line) { return out.Put(line); }, reason);
-    if (fault == ApplyFault::None && !out.Close()) fault = ApplyFault::Unwritable;
+    if (fault == ApplyFault::None && !out.Finish()) fault = ApplyFault::Unwritable;
     switch (fault) {
         case ApplyFault::None: break;
         case ApplyFault::Unwritable:
@@ -291,6 +302,10 @@ ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePa
     if (PlatformFileIdentity(result.OutputPath).Exists) {
         MappedFile existing;
         MappedFile made;
+        if (!PlatformIsRegularFile(result.OutputPath)) {
+            problem = "cannot write " + result.OutputPath + ": it exists and is not a regular file; nothing written";
+            return ApplyFault::Unwritable;
+        }
         if (!existing.Open(result.OutputPath, reason)) {
             problem = "cannot write " + result.OutputPath + ": it exists and cannot be read (" + reason +
                       "); nothing written";
@@ -315,6 +330,12 @@ ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePa
     }
     ForgetTemporaryFile(out.TempName);
     out.TempName.clear();
+    if (!out.Close()) {
+        // The last of it may not have reached the disk: not left as a list.
+        (void)PlatformDelete(result.OutputPath);
+        problem = "cannot write " + result.OutputPath + ": " + out.Problem + "; nothing written";
+        return ApplyFault::Unwritable;
+    }
     return ApplyFault::None;
 }
 

@@ -35,6 +35,13 @@ struct TextLines {
     std::string_view Rest;
 };
 
+// A line for a message: at most 40 characters of it, in quotes, "..."
+// where it was cut.
+std::string Quoted(std::string_view line);
+// A line as a message gives it whole: at most 80 characters of it, "..."
+// where it was cut (a file without line feeds is one long line).
+std::string ShownLine(std::string_view line);
+
 // The first line of a text, without its line end.
 std::string_view FirstLineOf(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -105,11 +106,6 @@ bool NamedNodediff(std::string_view name) {
     return true;
 }
 
-struct Member {
-    std::string Name;
-    std::string Bytes;
-};
-
 // The member the reader stands at, whole; false with the reason.
 bool ReadMember(const ArchiveCalls& calls, archive* a, std::string& bytes, std::string& problem) {
     char buffer[65536];
@@ -128,6 +124,19 @@ bool ReadMember(const ArchiveCalls& calls, archive* a, std::string& bytes, std::
     }
 }
 
+// What a file that no reader of ours knows begins as, when it is a
+// compressed file or an archive: its format's name, else empty.
+std::string_view UnreadFormat(std::string_view bytes) {
+    if (bytes.starts_with("\x1F\x8B")) return "a gzip file";
+    if (bytes.starts_with("BZh")) return "a bzip2 file";
+    if (bytes.starts_with(std::string_view("\xFD" "7zXZ\0", 6))) return "an xz file";
+    if (bytes.starts_with("\x28\xB5\x2F\xFD")) return "a zstd file";
+    if (bytes.size() > 262 && bytes.substr(257, 5) == "ustar") return "a tar archive";
+    if (bytes.starts_with("\x60\xEA")) return "an ARJ archive";
+    if (bytes.size() > 2 && bytes[0] == '\x1A' && bytes[1] >= 1 && bytes[1] <= 20 && bytes[2] != '\0')
+        return "an ARC archive";
+    return {};
+}
 // The formats nodelists and their diffs are distributed in that libarchive
 // reads (ARC and ARJ it does not).
 void SupportDistributionFormats(const ArchiveCalls& calls, archive* a) {
@@ -139,83 +148,128 @@ void SupportDistributionFormats(const ArchiveCalls& calls, archive* a) {
 }
 }  // namespace
 
+namespace {
+// An archive reader over the bytes, with the distribution formats; false
+// when no format knows them.
+bool OpenArchive(const ArchiveCalls& calls, std::optional<ArchiveReader>& reader, std::string_view bytes,
+                 std::string& problem) {
+    reader.emplace(calls);
+    if (reader->Handle == nullptr) {
+        problem = "out of memory";
+        return false;
+    }
+    SupportDistributionFormats(calls, reader->Handle);
+    return calls.OpenMemory(reader->Handle, bytes.data(), bytes.size()) == ARCHIVE_OK;
+}
+}  // namespace
+
 bool ReadNodediffFile(const std::string& path, NodediffFile& diff, std::string& problem) {
-    diff = NodediffFile{};
-    MappedFile file;
-    if (!file.Open(path, problem)) return false;
-    std::string_view bytes = file.Bytes();
+    diff.File.Close();
+    diff.Bytes = {};
+    diff.Name.clear();
+    diff.Shown.clear();
+    std::string().swap(diff.Member);
+    if (!diff.File.Open(path, problem, NodediffByteLimit)) return false;
+    std::string_view bytes = diff.File.Bytes();
     std::string_view fileName = MemberFileName(path);
 
     ArchiveCalls calls;
     std::string loadProblem;
-    if (!calls.Load(loadProblem)) {
-        if (LooksLikeArchive(bytes)) {
-            problem = "cannot read the archive: " + loadProblem;
-            return false;
-        }
-        calls.ReadNew = nullptr;   // the diff's text, read below
+    bool archiveRead = calls.Load(loadProblem);
+    if (!archiveRead && LooksLikeArchive(bytes)) {
+        problem = "cannot read the archive: " + loadProblem;
+        return false;
     }
     std::optional<ArchiveReader> reader;
-    if (calls.ReadNew != nullptr) {
-        reader.emplace(calls);
-        if (reader->Handle == nullptr) {
-            problem = "out of memory";
+    problem.clear();
+    if (bytes.empty() || !archiveRead || !OpenArchive(calls, reader, bytes, problem)) {
+        if (!problem.empty()) return false;
+        // No archive format knows it: the diff's text itself, unless it is
+        // a kind of file that is never one.
+        std::string_view format = UnreadFormat(bytes);
+        if (!format.empty()) {
+            problem = "it is " + std::string(format) +
+                      ", a format --apply does not read (a NODEDIFF plain or in a ZIP, LHA, RAR or 7z archive); "
+                      "unpack it first";
             return false;
         }
-        SupportDistributionFormats(calls, reader->Handle);
-    }
-    if (bytes.empty() || !reader || calls.OpenMemory(reader->Handle, bytes.data(), bytes.size()) != ARCHIVE_OK) {
-        // No archive format knows it: the diff's text itself.
         if (bytes.size() > NodediffByteLimit) {
             problem = "larger than " + std::to_string(NodediffByteLimit) + " bytes";
             return false;
         }
-        diff.Bytes.assign(bytes);
+        diff.Bytes = bytes;
         diff.Name = std::string(fileName);
         diff.Shown = path;
         return true;
     }
 
-    std::vector<Member> members;
-    for (;;) {
-        archive_entry* entry = nullptr;
-        int status = calls.NextHeader(reader->Handle, &entry);
-        if (status == ARCHIVE_EOF) break;
-        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-            problem = "cannot read the archive: " + ArchiveProblem(calls, reader->Handle);
-            return false;
-        }
-        const char* pathName = calls.EntryPathname(entry);
-        if (calls.EntryFiletype(entry) != AE_IFREG || pathName == nullptr) continue;
-        std::string_view name = MemberFileName(pathName);
-        if (IssueNumberOfName(name).empty()) continue;
-        Member member{std::string(name), {}};
-        if (!ReadMember(calls, reader->Handle, member.Bytes, problem)) {
-            problem = "cannot read " + member.Name + " from the archive: " + problem;
-            return false;
-        }
-        members.push_back(std::move(member));
-    }
-    // One member with a number, or of several the one NODEDIFF.nnn.
-    const Member* chosen = members.size() == 1 ? &members.front() : nullptr;
-    if (members.size() > 1) {
-        for (const Member& m : members) {
-            if (!NamedNodediff(m.Name)) continue;
-            if (chosen) {
-                chosen = nullptr;
-                break;
+    // The members' names first, none of them read: one member with a
+    // number, or of several the one NODEDIFF.nnn, is then read alone.
+    std::vector<std::string> names;
+    auto walk = [&](const std::function<bool(std::size_t, const std::string&)>& at) {
+        std::size_t numbered = 0;
+        std::string last;   // the member before: a failing step past it fails on its data
+        for (;;) {
+            archive_entry* entry = nullptr;
+            int status = calls.NextHeader(reader->Handle, &entry);
+            if (status == ARCHIVE_EOF) return true;
+            if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+                problem = last.empty() ? "cannot read the archive: " + ArchiveProblem(calls, reader->Handle)
+                                       : "cannot read " + last + " from the archive: " +
+                                             ArchiveProblem(calls, reader->Handle);
+                return false;
             }
-            chosen = &m;
+            const char* pathName = calls.EntryPathname(entry);
+            if (calls.EntryFiletype(entry) != AE_IFREG || pathName == nullptr) continue;
+            std::string name(MemberFileName(pathName));
+            last = name;
+            if (IssueNumberOfName(name).empty()) continue;
+            if (!at(numbered++, name)) return true;
         }
+    };
+    if (!walk([&](std::size_t, const std::string& name) {
+            names.push_back(name);
+            return true;
+        }))
+        return false;
+    std::optional<std::size_t> chosen;
+    if (names.size() == 1) chosen = 0;
+    for (std::size_t i = 0; names.size() > 1 && i < names.size(); ++i) {
+        if (!NamedNodediff(names[i])) continue;
+        if (chosen) {
+            chosen.reset();
+            break;
+        }
+        chosen = i;
     }
     if (!chosen) {
-        problem = members.empty() ? "the archive holds no NODEDIFF (no file named NODEDIFF.nnn)"
-                                  : "the archive holds more than one NODEDIFF";
+        problem = names.empty() ? "the archive holds no NODEDIFF (no file named NODEDIFF.nnn)"
+                                : "the archive holds more than one NODEDIFF";
         return false;
     }
-    diff.Name = chosen->Name;
-    diff.Bytes = chosen->Bytes;
-    diff.Shown = path + " (" + chosen->Name + ")";
+    diff.Name = names[*chosen];
+    if (!OpenArchive(calls, reader, bytes, problem)) {
+        if (problem.empty()) problem = "cannot read the archive: " + ArchiveProblem(calls, reader->Handle);
+        return false;
+    }
+    bool found = false;
+    bool read = walk([&](std::size_t i, const std::string&) {
+        if (i != *chosen) return true;
+        found = true;
+        if (!ReadMember(calls, reader->Handle, diff.Member, problem))
+            problem = "cannot read " + diff.Name + " from the archive: " + problem;
+        return false;
+    });
+    if (!read) return false;
+    if (!found) {
+        problem = "cannot read " + diff.Name + " from the archive: it is gone on a second reading";
+        return false;
+    }
+    if (!problem.empty()) return false;
+    // The file's bytes are no longer needed.
+    diff.File.Close();
+    diff.Bytes = diff.Member;
+    diff.Shown = path + " (" + diff.Name + ")";
     return true;
 }
 

@@ -4,20 +4,8 @@
 
 #include "nodelist/config.h"
 #include "nodelist/resolve.h"
-#include "platform/temporary_files.h"
 
 namespace orblex {
-
-namespace {
-// A list's temporary file that a killed apply left behind
-// ("NODELIST.068.Ab1234"): half a list, never a base.
-bool LeftOverTemporary(std::string_view name) {
-    constexpr std::size_t Suffix = 7;   // "." and six unique characters
-    if (name.size() <= Suffix) return false;
-    std::string_view list = name.substr(0, name.size() - Suffix);
-    return NameEndsInNumber(list) && IsTemporaryNameOf(name, list);
-}
-}  // namespace
 
 std::vector<std::string> ConfiguredNodelistFiles(const ConfigState& config) {
     std::vector<std::string> files;
@@ -33,7 +21,7 @@ std::vector<std::string> ConfiguredNodelistFiles(const ConfigState& config) {
         }
         std::string dir = DirectoryPart(path);
         for (const DirEntry& e : FindFiles(path))
-            if (NameEndsInNumber(e.name) && !LeftOverTemporary(e.name)) add(dir + e.name);
+            if (NameEndsInNumber(e.name) && !IsListTemporaryName(e.name)) add(dir + e.name);
     }
     return files;
 }

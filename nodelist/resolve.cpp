@@ -5,6 +5,7 @@
 #include "nodelist/config.h"
 #include "nodelist/header.h"
 #include "platform/files.h"
+#include "platform/temporary_files.h"
 
 namespace orblex {
 
@@ -94,6 +95,14 @@ bool NewerIssue(Candidate& file, Candidate& best) {
 }
 }  // namespace
 
+bool IsListTemporaryName(std::string_view name) {
+    constexpr std::size_t Suffix = 7;   // "." and six unique characters
+    if (name.starts_with('.')) name.remove_prefix(1);
+    if (name.size() <= Suffix) return false;
+    std::string_view list = name.substr(0, name.size() - Suffix);
+    return NameEndsInNumber(list) && IsTemporaryNameOf(name, list);
+}
+
 std::string ResolveNodelist(const ConfigState& config, std::uint8_t position) {
     if (position < 1 || position > MaxNodelists) return {};
     std::string_view spec = config.NodelistConfig.NodelistSpecs[position];
@@ -105,7 +114,7 @@ std::string ResolveNodelist(const ConfigState& config, std::uint8_t position) {
         // A stamp with its top bit set reads as negative, and such a file
         // (like one of stamp 0) is never chosen.
         if (e.packedTime <= 0) continue;
-        if (!NameEndsInNumber(e.name)) continue;
+        if (!NameEndsInNumber(e.name) || IsListTemporaryName(e.name)) continue;
         Candidate file;
         file.Path = dir + e.name;
         file.Issue = IssueOrder(FirstLineOf(file.Path));

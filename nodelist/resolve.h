@@ -26,5 +26,10 @@ std::string FileNamePart(std::string_view path);
 // The last three characters of a name form a whole number (blanks, a sign,
 // decimal digits or "$" and hexadecimal digits).
 bool NameEndsInNumber(std::string_view name);
+// A temporary file of a list that a killed command left behind, by its
+// name: of today's form (a leading dot) or of the form earlier versions
+// gave ("NODELIST.068.Ab1234", which a pattern may match). Half a list,
+// never taken for one.
+bool IsListTemporaryName(std::string_view name);
 
 }  // namespace orblex

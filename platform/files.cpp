@@ -57,7 +57,7 @@ int PlatformCreate(const std::string& path) {
 int PlatformCreateNew(const std::string& path, unsigned mode) {
     int fd;
     do {
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
     } while (fd < 0 && errno == EINTR);
     return fd < 0 ? -1 : fd;
 }
@@ -190,6 +190,11 @@ FileIdentity PlatformFileIdentity(const std::string& path) {
     id.Size = static_cast<std::int64_t>(st.st_size);
     id.Modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return id;
+}
+
+bool PlatformIsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool PlatformDirectoryWritable(const std::string& dir) { return access(dir.empty() ? "." : dir.c_str(), W_OK) == 0; }

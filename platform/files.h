@@ -65,6 +65,9 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity PlatformFileIdentity(const std::string& path);
+// The name is a regular file (a link followed); false for any other kind
+// and for a missing one.
+bool PlatformIsRegularFile(const std::string& path);
 // The directory (empty: the current one) may be written to.
 bool PlatformDirectoryWritable(const std::string& dir);
 

@@ -195,6 +195,33 @@ bool MouseEventActedOn(MouseEventKind kind) {
 }
 }  // namespace
 
+int EscapeDelayFrom(const char* environmentValue) {
+    if (environmentValue == nullptr || *environmentValue == '\0') return DefaultEscapeDelayMs;
+    int value = 0;
+    for (const char* p = environmentValue; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return DefaultEscapeDelayMs;
+        value = value * 10 + (*p - '0');
+        if (value > 10000) return DefaultEscapeDelayMs;
+    }
+    return value;
+}
+
+namespace {
+// The final byte of the plain cursor sequences (Esc [ A ...), for an Esc
+// whose sequence came too slowly for the terminal library to join it.
+std::uint16_t CursorFinal(std::int32_t c) {
+    switch (c) {
+        case 'A': return 0x4800;
+        case 'B': return 0x5000;
+        case 'C': return 0x4D00;
+        case 'D': return 0x4B00;
+        case 'H': return 0x4700;
+        case 'F': return 0x4F00;
+        default: return 0;
+    }
+}
+}  // namespace
+
 KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next, std::int32_t (*now)()) {
     auto take = [&]() -> InputEvent {
         if (kept) {
@@ -203,6 +230,13 @@ KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next, std::int32
             return e;
         }
         return next();
+    };
+    // The next part of a sequence: what is there, or what comes within
+    // the escape delay.
+    auto follow = [&]() -> InputEvent {
+        InputEvent e = take();
+        if (e.kind == InputEvent::Kind::Nothing && waitInput && waitInput(escapeDelayMs)) e = take();
+        return e;
     };
     for (;;) {
         InputEvent e = take();
@@ -218,15 +252,15 @@ KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next, std::int32
             continue;
         }
         // Esc: Alt plus what follows at once, or Esc alone.
-        InputEvent f = take();
+        InputEvent f = follow();
         if (f.kind == InputEvent::Kind::Nothing) return Key(0x011B);
         if (IsCharacter(f, '[')) {
-            InputEvent g = take();
+            InputEvent g = follow();
             if (IsCharacter(g, '<')) {
                 // A mouse report: its body up to the final M or m.
                 std::string body;
                 for (;;) {
-                    InputEvent c = take();
+                    InputEvent c = follow();
                     if (c.kind != InputEvent::Kind::Character || c.value < 0x20 || c.value > 0x7E) break;
                     body += static_cast<char>(c.value);
                     if (c.value == 'M' || c.value == 'm' || body.size() > SgrBodyLimit) break;
@@ -245,7 +279,7 @@ KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next, std::int32
                 int field[3] = {};
                 bool whole = true;
                 for (int& v : field) {
-                    InputEvent c = take();
+                    InputEvent c = follow();
                     whole = whole && c.kind == InputEvent::Kind::Character && c.value >= 32 && c.value <= 255;
                     if (whole) v = c.value - 32;
                 }
@@ -259,6 +293,7 @@ KeyResult KeyDecoder::Decode(const std::function<InputEvent()>& next, std::int32
                 r.mouse = event;
                 return r;
             }
+            if (g.kind == InputEvent::Kind::Character && CursorFinal(g.value) != 0) return Key(CursorFinal(g.value));
             if (g.kind != InputEvent::Kind::Nothing) kept = g;
             return DecodeAltCharacterKey('[');
         }

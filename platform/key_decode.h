@@ -53,6 +53,12 @@ struct ExtraKey {
 // extra codes.
 KeyResult DecodeCursesKey(int code, const std::vector<ExtraKey>& extra);
 
+// The time an Esc waits for the rest of its sequence, in milliseconds:
+// the ESCDELAY of the environment when it is a number (0 to 10000), else
+// DefaultEscapeDelayMs.
+inline constexpr int DefaultEscapeDelayMs = 100;
+int EscapeDelayFrom(const char* environmentValue);
+
 // One report of the terminal's input.
 struct InputEvent {
     enum class Kind { Nothing, Character, FunctionKey } kind = Kind::Nothing;
@@ -71,6 +77,13 @@ struct KeyDecoder {
     std::vector<ExtraKey> extra;
     std::optional<InputEvent> kept;
     ClickTracker clicks;
+    // Inside a sequence (after its Esc) a follower that is not there yet
+    // is waited for: waitInput(escapeDelayMs) waits up to that long for
+    // more input and says whether some came. Unset, nothing is waited for.
+    // So a sequence that a slow link splits is still one key, and an Esc
+    // alone is Esc once the delay has passed.
+    std::function<bool(int)> waitInput;
+    int escapeDelayMs = DefaultEscapeDelayMs;
 
     // next() gives the next event, or Nothing when none is ready now; now()
     // the time of day in hundredths, read for a mouse press (for double

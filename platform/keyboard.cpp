@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <cstdlib>
 #include <deque>
 #include <optional>
 
@@ -69,6 +70,10 @@ bool FetchTerminalKey() {
     if (Keyboard().Lookahead) return true;
     if (!TerminalActive()) return false;
     if (Keyboard().Decoder.extra.size() != SessionExtraKeys().size()) Keyboard().Decoder.extra = SessionExtraKeys();
+    if (!Keyboard().Decoder.waitInput) {
+        Keyboard().Decoder.escapeDelayMs = EscapeDelayFrom(std::getenv("ESCDELAY"));
+        Keyboard().Decoder.waitInput = [](int ms) { return SessionWait(ms, true); };
+    }
     for (;;) {
         KeyResult key = Keyboard().Decoder.Decode(SessionNextInput, &PlatformTimeOfDay);
         SessionHandleSignals();

@@ -1,6 +1,7 @@
 #include "platform/mapped_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -133,16 +134,16 @@ void MappedFile::Close() {
     std::string().swap(read_);
 }
 
-bool MappedFile::Open(const std::string& path, std::string& problem) {
+bool MappedFile::Open(const std::string& path, std::string& problem, std::size_t readLimit) {
     int fd;
     do {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         problem = std::strerror(errno);
         return false;
     }
-    bool opened = OpenDescriptor(fd, problem);
+    bool opened = OpenDescriptor(fd, problem, readLimit);
     close(fd);
     return opened;
 }
@@ -177,24 +178,34 @@ void MappedFile::Release(std::size_t offset) {
     released_ = end;
 }
 
-bool MappedFile::OpenDescriptor(int fd, std::string& problem) {
+bool MappedFile::OpenDescriptor(int fd, std::string& problem, std::size_t readLimit) {
     Close();
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         if (st.st_size == 0) return true;
         if (MapWhole(fd, static_cast<std::size_t>(st.st_size))) return true;
     }
-    // Not a regular file, or one that cannot be mapped: read it whole.
+    // Not a regular file, or one that cannot be mapped: read it whole, up
+    // to the limit. A descriptor opened without waiting is waited on here.
     char buffer[65536];
     for (;;) {
         ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd wait{fd, POLLIN, 0};
+            if (poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+        }
         if (got < 0) {
             problem = std::strerror(errno);
             std::string().swap(read_);
             return false;
         }
         if (got == 0) break;
+        if (static_cast<std::size_t>(got) > readLimit - read_.size()) {
+            problem = "larger than " + std::to_string(readLimit) + " bytes";
+            std::string().swap(read_);
+            return false;
+        }
         read_.append(buffer, static_cast<std::size_t>(got));
     }
     data_ = read_.data();

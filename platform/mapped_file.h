@@ -20,9 +20,15 @@ struct MappedFile {
 
     // Opens the file by name; false with the reason (strerror text) when
     // it cannot be opened or read. An empty file gives true and no bytes.
-    bool Open(const std::string& path, std::string& problem);
+    // The open never waits (a FIFO without a writer reads as empty), and a
+    // file that is not regular (a pipe, a device) is read up to readLimit
+    // bytes: one that holds more gives false ("larger than N bytes").
+    bool Open(const std::string& path, std::string& problem, std::size_t readLimit = DefaultReadLimit);
     // The same for a descriptor the caller keeps open.
-    bool OpenDescriptor(int fd, std::string& problem);
+    bool OpenDescriptor(int fd, std::string& problem, std::size_t readLimit = DefaultReadLimit);
+    // The most bytes read from a file that cannot be mapped, unless the
+    // caller says otherwise: the largest nodelist the index can address.
+    static constexpr std::size_t DefaultReadLimit = (std::size_t{1} << 31) - 1;
     void Close();
     // Maps a regular file the caller keeps open, and nothing else: false,
     // holding nothing, for any other file, an empty one, or a failing map.

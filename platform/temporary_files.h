@@ -11,10 +11,12 @@
 
 namespace orblex {
 
-// Creates a new file named finalName + "." + six unique characters, empty,
-// for writing, with the mode a created file gets (0644 less the umask), and
-// records its name for removal. Returns the descriptor and sets tempName,
-// or -1 (errno tells why).
+// Creates a new file named "." + finalName + "." + six unique characters
+// beside finalName (".NODELIST.003.Ab12x9"), empty, for writing, with the
+// mode a created file gets (0644 less the umask), and records its name for
+// removal. The leading dot keeps it out of every nodelist search. The file
+// is locked (flock) while its descriptor is open. Returns the descriptor
+// and sets tempName, or -1 (errno tells why).
 int CreateTemporaryFile(const std::string& finalName, std::string& tempName);
 // The file has been renamed into place or removed: no longer removed for us.
 void ForgetTemporaryFile(const std::string& tempName);
@@ -24,8 +26,14 @@ void RemoveTemporaryFile(const std::string& tempName);
 int TemporaryFileCount();
 
 // Is name (without directory) one CreateTemporaryFile could have given for
-// the final name finalBase (also without directory)?
+// the final name finalBase (also without directory), or one that earlier
+// versions gave (finalBase + "." + six unique characters, no dot first)?
 bool IsTemporaryNameOf(std::string_view name, std::string_view finalBase);
+// Removes the temporary files of finalBase in dir (empty or ending in "/")
+// that no process writes now (their lock can be taken): what a kill left
+// behind. Links, FIFOs and other kinds of file are left alone. Returns how
+// many were removed.
+int RemoveLeftoverTemporaries(const std::string& dir, std::string_view finalBase);
 
 // An advisory lock on a file (created when missing, never removed): one
 // holder at a time among the processes that use it.
@@ -36,7 +44,9 @@ struct FileLock {
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
 };
-// Opens the lock file; false (errno tells why) when it cannot be opened.
+// Opens the lock file, creating it when missing, never through a symbolic
+// link; false (errno tells why) when it cannot be opened or is no regular
+// file.
 bool OpenFileLock(FileLock& lock, const std::string& path);
 // Takes the lock when nobody holds it; false when another holder has it.
 bool TryFileLock(FileLock& lock);

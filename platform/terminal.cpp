@@ -27,6 +27,7 @@
 #include "platform/display.h"
 #include "platform/fatal.h"
 #include "platform/headless_display.h"
+#include "platform/key_decode.h"
 #include "platform/session.h"
 #include "platform/signals.h"
 #include "platform/small_terminal.h"
@@ -489,7 +490,7 @@ void StartTerminal(TerminalStreams streams) {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    set_escdelay(25);
+    set_escdelay(EscapeDelayFrom(std::getenv("ESCDELAY")));
     typeahead(-1);
     scrollok(stdscr, FALSE);
     SetUpColours();

@@ -29,7 +29,7 @@ ORBLEX_HOME="$clean" "$bin" --compile > /dev/null 2>&1 </dev/null || e2e_fail "t
 ORBLEX_HOME="$home" "$bin" --compile > /dev/null 2>&1 </dev/null || e2e_fail "the first compile failed"
 cmp -s "$home/orblex.idx" "$clean/orblex.idx" || e2e_fail "two clean compiles differ"
 
-temporaries() { ls -A "$home" | grep -E '^orblex\.(idx|inc)\.[A-Za-z0-9]{6}$' || true; }
+temporaries() { ls -A "$home" | grep -E '^\.orblex\.(idx|inc)\.[A-Za-z0-9]{6}$' || true; }
 
 # Compile again and end it by the signal while the index is being written.
 kill_compile() {
@@ -39,7 +39,7 @@ kill_compile() {
     # Watched without a pause (a builtin, no process per look), so the
     # signal comes within a few milliseconds of the index file's creation.
     local n=0
-    while [ "$n" -lt 400000 ] && ! compgen -G "$home/orblex.idx.*" > /dev/null; do n=$((n + 1)); done
+    while [ "$n" -lt 400000 ] && ! compgen -G "$home/.orblex.idx.*" > /dev/null; do n=$((n + 1)); done
     kill -"$sig" "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     status=$?
@@ -64,13 +64,13 @@ cmp -s "$home/orblex.inc" "$clean/orblex.inc" || e2e_fail "orblex.inc differs fr
 win="$E2E_DIR/win"
 mkdir -p "$win"
 for _ in 1 2 3 4; do printf 'NODELIST %s/BIG.001\r\n' "$nl"; done > "$win/orblex.cfg"
-wintemps() { ls -A "$win" | grep -E '^orblex\.(idx|inc)\.[A-Za-z0-9]{6}$' || true; }
+wintemps() { ls -A "$win" | grep -E '^\.orblex\.(idx|inc)\.[A-Za-z0-9]{6}$' || true; }
 pane=$(e2e_pane_pid)
 (
     n=0
     while [ "$n" -lt 400000 ]; do
         n=$((n + 1))
-        if compgen -G "$win/orblex.idx.*" > /dev/null; then
+        if compgen -G "$win/.orblex.idx.*" > /dev/null; then
             # The program is the only child of the pane's shell.
             kill -TERM "$(pgrep -P "$pane")"
             exit 0

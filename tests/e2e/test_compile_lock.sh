@@ -26,7 +26,7 @@ ORBLEX_HOME="$clean" "$bin" --compile > /dev/null 2>&1 </dev/null || e2e_fail "t
 same_as_clean() {
     cmp -s "$home/orblex.idx" "$clean/orblex.idx" && cmp -s "$home/orblex.inc" "$clean/orblex.inc"
 }
-temporaries() { ls -A "$home" | grep -E '^orblex\.(idx|inc)\.' || true; }
+temporaries() { ls -A "$home" | grep -E '^\.orblex\.(idx|inc)\.' || true; }
 
 # A holder of the lock, as another compile would hold it: it takes the
 # lock, says so, and does its part (the command given) once the test
@@ -66,7 +66,7 @@ for round in 1 2 3; do
     ORBLEX_HOME="$home" "$bin" --compile > /dev/null 2>&1 </dev/null &
     first=$!
     n=0
-    while [ "$n" -lt 400000 ] && ! compgen -G "$home/orblex.idx.??????" > /dev/null; do n=$((n + 1)); done
+    while [ "$n" -lt 400000 ] && ! compgen -G "$home/.orblex.idx.??????" > /dev/null; do n=$((n + 1)); done
     rm -f "$E2E_DIR/second.out"
     ORBLEX_HOME="$home" "$bin" --compile > "$E2E_DIR/second.out" 2>&1 </dev/null &
     second=$!

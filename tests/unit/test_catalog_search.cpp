@@ -229,3 +229,35 @@ TEST(Search, FastScanOnRealNodelists) {
 }
 
 }  // namespace
+
+namespace {
+// Points under a Boss line that the compile could not index (no net/node
+// address in it) have no address: they are not listed, before the first
+// record (0:0/n before) or inside a net (the host's node before). A net's
+// nodes after the next record are found as ever.
+TEST(SearchUnindexedBoss, ItsPointsAreNotListed) {
+    StartCatalog();
+    Home home{"search-boss"};
+    home.AddNodelist(Lines({
+        "Boss,no_address",
+        ",4,Point_Four,Town,Lost_Point,1-1,9600,",
+        "Zone,2,Europe_Zone,Somewhere,Zone_Coordinator,49-30-000000,9600,CM",
+        "Host,280,Net_280_Host,Town,Host_Sysop,49-40-111111,9600,CM",
+        ",1,First_Node,Town,Node_Point,49-40-222222,2400,",
+        "Boss,2:280/",
+        ",3,Point_Three,Town,Lost_Point,49-40-6,9600,",
+        "Host,281,Net_281_Host,Town,Other_Host,49-50-444444,9600,",
+        ",7,Seventh,Town,Found_Point,49-50-1,9600,",
+    }));
+    home.WriteIndex();
+    EXPECT_EQ(AddressesOf(FindEntries(Config(), "lost_point")), std::vector<std::string>{});
+    EXPECT_EQ(AddressesOf(FindEntries(Config(), "_point")), (std::vector<std::string>{"1 2:280/1", "1 2:281/7"}));
+    // A pointlist whose one Boss line has no address: the index holds
+    // nothing of it, and its point no address either.
+    Home points{"search-boss-only"};
+    points.AddNodelist(Lines({"Zone,2,Europe_Zone,Somewhere,Zone_Coordinator,49-30-000000,9600,CM"}));
+    points.AddNodelist(Lines({"Boss,junk", ",4,Point_Four,Town,Lost_Point,1-1,9600,"}));
+    points.WriteIndex();
+    EXPECT_EQ(AddressesOf(FindEntries(Config(), "lost_point")), std::vector<std::string>{});
+}
+}  // namespace

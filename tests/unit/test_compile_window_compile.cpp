@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/headless_display.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
@@ -256,6 +257,30 @@ TEST_F(Compiler, WindowShowsTheLinesWithTitleFrameAndPause) {
     // The window is gone and the screen is as it was.
     EXPECT_EQ(OpenWindows().WindowDepth, 0);
     EXPECT_EQ(ScreenBytes(), before);
+}
+
+// What the display showed when the window's last line was written.
+std::string ShownAtTheEnd;
+void TakeShown() {
+    TakeShot();
+    const auto& cells = static_cast<HeadlessDisplay*>(ActiveDisplay())->Shown();
+    ShownAtTheEnd.clear();
+    for (std::size_t i = 0; i < cells.size(); i += 2) ShownAtTheEnd += static_cast<char>(cells[i]);
+}
+
+TEST_F(Compiler, TheWindowReachesTheDisplayWhileItCompiles) {
+    // The clock stands still: the first line is shown as it comes, the
+    // progress rows after it only once a tenth of a second has passed.
+    WriteFileBytes(dir + "EX.001", ExampleList);
+    Configure({"EX.001"});
+    CompileWindowHooks().CompileWindowShown = &TakeShown;
+    std::uint64_t before = static_cast<HeadlessDisplay*>(ActiveDisplay())->Updates();
+    CompileNodelists(Config(), false);
+    ASSERT_TRUE(Shot.taken);
+    EXPECT_NE(ShownAtTheEnd.find(" Compiling nodelists "), std::string::npos) << "no window on the display";
+    EXPECT_NE(ShownAtTheEnd.find("Compiling: EX.001"), std::string::npos);
+    EXPECT_EQ(ShownAtTheEnd.find("Totals"), std::string::npos) << "shown only at the end";
+    EXPECT_GT(static_cast<HeadlessDisplay*>(ActiveDisplay())->Updates(), before);
 }
 
 TEST_F(Compiler, KeyEndsThePauseAndStaysForTheBrowser) {

@@ -4,8 +4,10 @@
 // its way to main removes them through their owner: the compiler tests.)
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "platform/temporary_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/test_support.h"
 
 using namespace orblex;
 
@@ -31,6 +34,7 @@ protected:
 };
 
 void ExitFromHandler(int) { _exit(77); }
+void ReturnFromHandler(int) {}
 
 // In a child process: two files made, then the signal raised.
 void MakeTwoAndRaise(const std::string& dir, int sig) {
@@ -91,6 +95,54 @@ TEST_F(Temporaries, AHandlerInstalledBeforeRunsAfterTheRemoval) {
     EXPECT_EQ(Files(), std::vector<std::string>{});
 }
 
+TEST_F(Temporaries, AHandlerThatReturnsStillEndsTheProcessAsTheSignalWould) {
+    // As libFuzzer's alarm or a host's logging handler does: the files are
+    // gone, so the command must not go on to rename them.
+    for (int sig : {SIGALRM, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        auto run = [this, sig] {
+            signal(sig, ReturnFromHandler);
+            MakeTwoAndRaise(dir, sig);
+        };
+        EXPECT_EXIT(run(), ::testing::KilledBySignal(sig), "");
+        EXPECT_EQ(Files(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Temporaries, NamedWithALeadingDotAndLockedWhileOpen) {
+    std::string a;
+    int fd = CreateTemporaryFile(dir + "NODELIST.003", a);
+    ASSERT_GE(fd, 0);
+    std::string name = std::filesystem::path(a).filename().string();
+    EXPECT_TRUE(name.starts_with(".NODELIST.003.")) << name;
+    EXPECT_TRUE(IsTemporaryNameOf(name, "NODELIST.003"));
+    // Written now: no other command removes it as a leftover.
+    EXPECT_EQ(RemoveLeftoverTemporaries(dir, "NODELIST.003"), 0);
+    EXPECT_EQ(access(a.c_str(), F_OK), 0);
+    close(fd);
+    ForgetTemporaryFile(a);
+    // What a kill leaves: removed, in today's form and the earlier one;
+    // another list's, a link and a FIFO are not.
+    WriteFileBytes(dir + "NODELIST.003.Ab12x9", "half");
+    WriteFileBytes(dir + ".NODELIST.004.Ab12x9", "other");
+    ASSERT_EQ(symlink(a.c_str(), (dir + ".NODELIST.003.LiNk01").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir + ".NODELIST.003.FiFo01").c_str(), 0600), 0);
+    EXPECT_EQ(RemoveLeftoverTemporaries(dir, "NODELIST.003"), 2);
+    std::vector<std::string> left = Files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".NODELIST.003.FiFo01", ".NODELIST.003.LiNk01", ".NODELIST.004.Ab12x9"}));
+}
+
+TEST_F(Temporaries, TheLockFileIsNeverOpenedThroughALink) {
+    std::string target = dir + "elsewhere";
+    ASSERT_EQ(symlink(target.c_str(), (dir + "orblex.lck").c_str()), 0);
+    FileLock lock;
+    EXPECT_FALSE(OpenFileLock(lock, dir + "orblex.lck"));
+    EXPECT_NE(access(target.c_str(), F_OK), 0) << "the link's target was created";
+    FileLock plain;
+    EXPECT_TRUE(OpenFileLock(plain, dir + "orblex2.lck"));
+}
+
 TEST_F(Temporaries, AnIgnoredSignalRemovesNothing) {
     auto run = [this] {
         signal(SIGPIPE, SIG_IGN);
@@ -106,7 +158,7 @@ TEST(TemporaryNames, OnlyTheFinalNameAndSixUniqueCharacters) {
         const char* name;
         bool temporary;
     } cases[] = {
-        {"orblex.idx.Ab3xZ9", true}, {"orblex.inc.Ab3xZ9", false}, {"orblex.idx.new", false},
+        {"orblex.idx.Ab3xZ9", true}, {".orblex.idx.Ab3xZ9", true}, {"..orblex.idx.Ab3xZ9", false}, {"orblex.inc.Ab3xZ9", false}, {"orblex.idx.new", false},
         {"orblex.idx.Ab3xZ", false}, {"orblex.idx.Ab3xZ9a", false}, {"orblex.idx.Ab-xZ9", false},
         {"orblex.idxXAb3xZ9", false}, {"orblex.idx", false},
     };

@@ -146,6 +146,11 @@ TEST_F(ApplyCommand, EveryFaultEndsWithOneAndOneLine) {
     Fixture f = Lists();
     std::string damaged = f.dir + "NODEDIFF.075";
     WriteFileBytes(damaged, Crlf(DiffLines({"#", "D1", "A1", "@", "Q8"}, Body8)));
+    // Carriage returns alone end no line: the whole file is its first.
+    std::string crOnly = f.dir + "NODEDIFF.076";
+    std::string crLines;
+    for (int i = 0; i < 2000; ++i) crLines += ";A line ended by a carriage return alone\r";
+    WriteFileBytes(crOnly, crLines);
     struct Case {
         const char* what;
         std::vector<std::string> paths;   // none: no configuration file
@@ -164,6 +169,9 @@ TEST_F(ApplyCommand, EveryFaultEndsWithOneAndOneLine) {
         {"no configuration", {}, f.diffPath, "", "Error opening " + home.dir + "test_driver_apply.cfg"},
         {"a malformed command", {f.dir + "NODELIST.*"}, damaged, "",
          damaged + " is damaged: line 5 of the diff is not a command"},
+        {"a first line of 80,000 characters, cut", {f.dir + "NODELIST.*"}, crOnly, "",
+         "none of the configured nodelists begins with the first line of " + crOnly +
+             " (;A line ended by a carriage return alone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,6 +184,7 @@ TEST_F(ApplyCommand, EveryFaultEndsWithOneAndOneLine) {
         EXPECT_TRUE(run.err.starts_with("orblex: " + c.says)) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(run.err.ends_with("\n"));
+        EXPECT_LT(run.err.size(), 400u) << "a message of a readable length";
         EXPECT_EQ(Listing(f.dir), before);
         EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
     }

@@ -7,6 +7,7 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -229,6 +230,85 @@ TEST_F(Nodediff, AnOutputNameTakenByAFolderIsNotWritten) {
     EXPECT_NE(problem.find("cannot write " + f.output), std::string::npos) << problem;
     EXPECT_EQ(Listing(f.dir), before);
     EXPECT_TRUE(std::filesystem::is_empty(f.output));
+}
+
+TEST_F(Nodediff, AFifoAtTheOutputNameIsNeverOpened) {
+    // Opened for reading, it would wait for a writer that never comes.
+    Fixture f = MakeFixture(Dir("fifo"), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8), Form::CrLf);
+    ASSERT_EQ(mkfifo(f.output.c_str(), 0600), 0);
+    std::set<std::string> before = Listing(f.dir);
+    AppliedList made;
+    std::string problem;
+    EXPECT_EQ(Apply(f, made, problem), ApplyFault::Unwritable);
+    EXPECT_NE(problem.find("is not a regular file"), std::string::npos) << problem;
+    EXPECT_EQ(Listing(f.dir), before);
+}
+
+TEST_F(Nodediff, AFifoGivenAsTheDiffIsNotWaitedFor) {
+    std::string path = home.dir + "NODEDIFF.068";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    NodediffFile read;
+    std::string problem;
+    EXPECT_TRUE(ReadNodediffFile(path, read, problem)) << problem;
+    EXPECT_TRUE(read.Bytes.empty());
+}
+
+TEST_F(Nodediff, TheLeftoversOfAKilledApplyGoAndItsOwnNameIsHidden) {
+    Fixture f = MakeFixture(Dir("leftovers"), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8), Form::CrLf);
+    // Of the list it writes, in both forms; another list's stays.
+    WriteFileBytes(f.dir + "NODELIST.068.qn6189", "half a list");
+    WriteFileBytes(f.dir + ".NODELIST.068.Xy12ab", "half a list");
+    WriteFileBytes(f.dir + ".NODELIST.075.Xy12ab", "another");
+    std::set<std::string> before = Listing(f.dir);
+    AppliedList made;
+    std::string problem;
+    ASSERT_EQ(Apply(f, made, problem), ApplyFault::None) << problem;
+    std::set<std::string> after = Listing(f.dir);
+    EXPECT_EQ(after.count("NODELIST.068.qn6189"), 0u);
+    EXPECT_EQ(after.count(".NODELIST.068.Xy12ab"), 0u);
+    EXPECT_EQ(after.count(".NODELIST.075.Xy12ab"), 1u);
+    EXPECT_EQ(after.count("NODELIST.068"), 1u);
+    EXPECT_EQ(after.size(), before.size() - 1);
+}
+
+TEST_F(Nodediff, AFormatThatIsNotReadIsNamed) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"gzip (a tar.gz)", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00", 8) + "junk", "a gzip file"},
+        {"bzip2", "BZh91AY&SY junk", "a bzip2 file"},
+        {"xz", std::string("\xFD" "7zXZ\0\0junk", 10), "an xz file"},
+        {"tar", std::string(257, '\0') + "ustar" + std::string(300, '\0'), "a tar archive"},
+        {"ARJ", std::string("\x60\xEA\x26\x00", 4) + "junk", "an ARJ archive"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = home.dir + "NODEDIFF.A" + std::to_string(++n);
+        WriteFileBytes(path, c.bytes);
+        NodediffFile read;
+        std::string problem;
+        EXPECT_FALSE(ReadNodediffFile(path, read, problem));
+        EXPECT_NE(problem.find(std::string("it is ") + c.says + ", a format --apply does not read"), std::string::npos)
+            << problem;
+    }
+}
+
+TEST_F(Nodediff, OnlyTheMemberThatIsUsedIsRead) {
+    // Beside the diff, a numbered member whose data is damaged (as the
+    // members of a zip bomb are too large): it is passed over, never read.
+    std::string diff = Crlf(DiffLines({"#", "D1", "A1", "@", "C8"}, Body8));
+    std::string other(20000, 'y');
+    std::string zip = ZipOf({{"NODELIST.068", other}, {"NODEDIFF.068", diff}});
+    zip[30 + 12 + 20] ^= 0x55;
+    std::string path = home.dir + "TWO.Z68";
+    WriteFileBytes(path, zip);
+    NodediffFile read;
+    std::string problem;
+    ASSERT_TRUE(ReadNodediffFile(path, read, problem)) << problem;
+    EXPECT_EQ(read.Bytes, diff);
 }
 
 // A file of the new list's name: left alone, whether it holds the same

@@ -88,6 +88,16 @@ TEST_F(Resolve, NewestNumberedFileWins) {
     EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.123");
 }
 
+TEST_F(Resolve, ATemporaryIsNeverTakenForTheNewestIssue) {
+    // Half-written lists that a killed command left, newer than the list:
+    // the form earlier versions gave ends in digits, today's is hidden.
+    File("NODELIST.002", "2020-01-05 12:00:00");
+    File("NODELIST.003.qn6189", "2020-01-06 12:00:00");
+    File(".NODELIST.003.qn6189", "2020-01-07 12:00:00");
+    EXPECT_EQ(ResolvePath(dir + "NODELIST.*"), dir + "NODELIST.002");
+    EXPECT_EQ(ResolvePath(dir + "*"), dir + "NODELIST.002");
+}
+
 TEST_F(Resolve, SmallerNumberCanBeTheNewerIssue) {
     File("NODELIST.362", "1996-12-27 12:00:00");
     File("NODELIST.003", "1997-01-03 12:00:00");

@@ -171,6 +171,64 @@ TEST(KeyDecoder, EscWithAPauseBeforeTheLetterIsTwoKeys) {
     EXPECT_EQ(f.Next(d).word, 0x256B);
 }
 
+// A slow link: after each Pause the rest of the sequence comes only to a
+// wait, within the escape delay.
+struct SlowFeed : Feed {
+    int waits = 0;
+    void Attach(KeyDecoder& d) {
+        d.waitInput = [this](int ms) {
+            EXPECT_EQ(ms, 100);
+            ++waits;
+            return !events.empty();
+        };
+    }
+};
+
+TEST(KeyDecoder, ASequenceSplitInTimeIsStillOneKey) {
+    struct Case {
+        const char* what;
+        std::deque<InputEvent> events;
+        std::uint16_t word;
+    } cases[] = {
+        {"Esc, then [B later", {Ch(0x1B), Pause(), Ch(U'['), Ch(U'B')}, 0x5000},
+        {"Esc [, then B later", {Ch(0x1B), Ch(U'['), Pause(), Ch(U'A')}, 0x4800},
+        {"Esc, then the key as the library joined it", {Ch(0x1B), Pause(), Fn(KEY_DOWN)}, 0xA000},
+        {"Esc, then k later: Alt-K", {Ch(0x1B), Pause(), Ch(U'k')}, 0x2500},
+        {"a mouse report cut after its Esc",
+         {Ch(0x1B), Pause(), Ch(U'['), Ch(U'<'), Ch(U'6'), Ch(U'4'), Pause(), Ch(U';'), Ch(U'5'), Ch(U';'),
+          Ch(U'5'), Ch(U'M')},
+         MouseKeyWord},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyDecoder d;
+        SlowFeed f;
+        f.events = c.events;
+        f.Attach(d);
+        EXPECT_EQ(f.Next(d).word, c.word);
+        EXPECT_FALSE(f.Next(d).valid);
+    }
+}
+
+TEST(KeyDecoder, ABareEscActsOnceTheDelayHasPassed) {
+    KeyDecoder d;
+    SlowFeed f;
+    f.events = {Ch(0x1B)};
+    f.Attach(d);
+    EXPECT_EQ(f.Next(d).word, 0x011B);
+    EXPECT_EQ(f.waits, 1);
+}
+
+TEST(KeyDecoder, TheEscapeDelayIsTheEnvironmentsOrAHundredMilliseconds) {
+    EXPECT_EQ(EscapeDelayFrom(nullptr), 100);
+    EXPECT_EQ(EscapeDelayFrom(""), 100);
+    EXPECT_EQ(EscapeDelayFrom("250"), 250);
+    EXPECT_EQ(EscapeDelayFrom("0"), 0);
+    EXPECT_EQ(EscapeDelayFrom("25ms"), 100);
+    EXPECT_EQ(EscapeDelayFrom("-5"), 100);
+    EXPECT_EQ(EscapeDelayFrom("99999999999"), 100);
+}
+
 TEST(KeyDecoder, NeitherKeyIsLostAfterAnEsc) {
     // Esc Esc: two Escs; Esc then Enter: Alt-Enter; Esc then a character
     // that has no Alt code: Esc, then the character.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -46,6 +47,33 @@ TEST(MappedFile, ReadsAPipeWhole) {
     EXPECT_EQ(file.Bytes(), bytes);
     MappedFile moved = std::move(file);
     EXPECT_EQ(moved.Bytes(), bytes);
+}
+
+TEST(MappedFile, AFileThatIsNoRegularFileIsReadOnlyToTheLimit) {
+    // A device without an end, and a pipe that holds more than the limit.
+    MappedFile file;
+    std::string problem;
+    EXPECT_FALSE(file.Open("/dev/zero", problem, 1 << 20));
+    EXPECT_EQ(problem, "larger than 1048576 bytes");
+    EXPECT_TRUE(file.Bytes().empty());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string bytes(5000, 'x');
+    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fds[1]);
+    EXPECT_FALSE(file.OpenDescriptor(fds[0], problem, 4999));
+    close(fds[0]);
+    EXPECT_EQ(problem, "larger than 4999 bytes");
+}
+
+TEST(MappedFile, AFifoWithoutAWriterIsNotWaitedFor) {
+    std::string path = Private("fifo");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    MappedFile file;
+    std::string problem;
+    EXPECT_TRUE(file.Open(path, problem)) << problem;
+    EXPECT_TRUE(file.Bytes().empty());
+    unlink(path.c_str());
 }
 
 TEST(MappedFile, AFileCutShortWhileMappedReadsAsZerosPastItsNewEnd) {
