@@ -159,7 +159,7 @@ void Session(benchmark::State& state, std::uint16_t zone, std::uint16_t net, std
         ClearTestKeys();
         for (std::uint16_t k : keys) PushTestKey(k);
         BrowseNodelist(Config(), zone, net, name, address);
-        benchmark::DoNotOptimize(address.len);
+        benchmark::DoNotOptimize(address.size());
     }
 }
 constexpr std::uint16_t Down = 0x5000, Right = 0x4D00, Left = 0x4B00;
@@ -286,7 +286,7 @@ void LargeSession(benchmark::State& state, std::uint16_t zone, std::uint16_t net
         ClearTestKeys();
         for (std::uint16_t k : keys) PushTestKey(k);
         BrowseNodelist(Config(), zone, net, name, address);
-        benchmark::DoNotOptimize(address.len);
+        benchmark::DoNotOptimize(address.size());
     }
 }
 // The zone list, then into zone 1 (5,000 nets); the start at net 2/100

@@ -75,7 +75,7 @@ void Session(benchmark::State& state, std::vector<std::uint16_t> keys) {
         ClearTestKeys();
         for (std::uint16_t k : keys) PushTestKey(k);
         BrowseNodelist(Config(), 0, 0, name, address);
-        benchmark::DoNotOptimize(address.len);
+        benchmark::DoNotOptimize(address.size());
     }
 }
 std::vector<std::uint16_t> Typed(char first, const std::string& text) {
