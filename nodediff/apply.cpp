@@ -34,7 +34,8 @@ bool TextLines::Next(std::string_view& line) {
 
 std::string Quoted(std::string_view line) {
     constexpr std::size_t Shown = 40;
-    std::string text = "\"" + std::string(line.substr(0, Shown));
+    std::string text(1, '"');
+    text += line.substr(0, Shown);
     text += line.size() > Shown ? "...\"" : "\"";
     return text;
 }
