@@ -328,6 +328,8 @@ public:
         if (lastSent_.size() != size) {
             lastSent_.assign(size, 0);
             lastPages_.assign(size / 2, 0);
+            zeroPages_.assign(static_cast<std::size_t>(cols), 0);
+            lastPagesZero_ = true;
             repaintAll_ = true;
         }
         // A cell's code page: a row changes when its pages do too.
@@ -346,10 +348,12 @@ public:
             std::size_t rowStart = static_cast<std::size_t>(r) * cols * 2;
             std::size_t rowBytes = static_cast<std::size_t>(drawCols) * 2;
             std::size_t rowCell = rowStart / 2;
+            // Without pages every cell is of code page 437 (0): a row's pages
+            // are the same when none was sent in another (the common case,
+            // known without a look at the row).
             bool samePages = pages ? std::memcmp(pages + rowCell, lastPages_.data() + rowCell, rowBytes / 2) == 0
-                                   : std::all_of(lastPages_.begin() + static_cast<std::ptrdiff_t>(rowCell),
-                                                 lastPages_.begin() + static_cast<std::ptrdiff_t>(rowCell + rowBytes / 2),
-                                                 [](std::uint8_t p) { return p == 0; });
+                                   : lastPagesZero_ ||
+                                         std::memcmp(lastPages_.data() + rowCell, zeroPages_.data(), rowBytes / 2) == 0;
             if (!full && samePages && std::memcmp(cells + rowStart, lastSent_.data() + rowStart, rowBytes) == 0) continue;
             for (int c = 0; c < drawCols; ++c) {
                 std::size_t at = rowStart + static_cast<std::size_t>(c) * 2;
@@ -357,10 +361,14 @@ public:
                 if (!full && cells[at] == lastSent_[at] && cells[at + 1] == lastSent_[at + 1] && page == lastPages_[at / 2]) continue;
                 PutCell(r, c, cells[at], cells[at + 1], static_cast<CodePage>(page));
                 lastPages_[at / 2] = page;
+                if (page != 0) lastPagesZero_ = false;
                 changed_ = true;
             }
             std::memcpy(lastSent_.data() + rowStart, cells + rowStart, rowBytes);
         }
+        // A present without pages over the whole image leaves every cell sent
+        // in code page 437.
+        if (!pages && drawRows == rows && drawCols == cols) lastPagesZero_ = true;
         curRow_ = image.cursorRow;
         curCol_ = image.cursorCol;
         visible_ = image.cursorVisible && curRow_ < drawRows && curCol_ < drawCols;
@@ -398,6 +406,8 @@ private:
     // What the terminal shows: the cells as last presented, and the cursor.
     std::vector<std::uint8_t> lastSent_;
     std::vector<std::uint8_t> lastPages_;   // the code page of each cell sent
+    bool lastPagesZero_ = true;             // every one of them 437 (0)
+    std::vector<std::uint8_t> zeroPages_;   // a row of 437 pages, to compare with
     bool repaintAll_ = true;
     int shownCursor_ = -1;   // curses visibility last set (-1: not yet)
     int shownCursorRow_ = -1, shownCursorCol_ = -1;
