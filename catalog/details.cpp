@@ -142,9 +142,7 @@ EntryColumns ReadEntryColumns(const ConfigState& config, const BrowserEntry& ent
 }
 
 std::uint32_t NodelistDateNumber(const ConfigState& config, std::uint8_t fileNumber) {
-    Text first;
-    if (!ReadNodelistLine(config, fileNumber, 0, first)) return 0;
-    return ParseNodelistHeader(first.view()).DateNumber;
+    return ParseNodelistHeader(SessionFirstLine(config, fileNumber)).DateNumber;
 }
 
 bool ReadEntryDetails(const ConfigState& config, const BrowserEntry& entry, std::size_t width, EntryDetails& details) {

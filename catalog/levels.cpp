@@ -278,6 +278,16 @@ std::string_view SessionNodelistBytes(const ConfigState& config, std::uint8_t fi
     return session.Mapped[fileNumber].Bytes();
 }
 
+std::string SessionFirstLine(const ConfigState& config, std::uint8_t fileNumber) {
+    NodelistSession& session = Loader().Session;
+    if (!KnownNodelist(config, fileNumber)) return {};
+    if (!session.Active) return FirstLineOfFile(SessionNodelistName(config, fileNumber));
+    if (session.FirstLines.size() <= fileNumber) session.FirstLines.resize(fileNumber + 1u);
+    std::optional<std::string>& line = session.FirstLines[fileNumber];
+    if (!line) line = FirstLineOfFile(SessionNodelistName(config, fileNumber));
+    return *line;
+}
+
 std::string SessionNodelistName(const ConfigState& config, std::uint8_t fileNumber) {
     if (!Loader().Session.Active || !KnownNodelist(config, fileNumber)) return ResolveCounted(config, fileNumber);
     if (!Loader().Session.Resolved[fileNumber]) {

@@ -97,6 +97,8 @@ struct NodelistSession {
     // (SessionNodelistBytes); by file number, grown as needed.
     std::vector<MappedFile> Mapped;
     std::vector<bool> MapTried;
+    // Each nodelist's first line, read once (SessionFirstLine).
+    std::vector<std::optional<std::string>> FirstLines;
 };
 
 // The loaders' state; the member initialisers are the start state.
@@ -161,6 +163,10 @@ void EndNodelistSession();
 // from the file SessionNodelistName names); empty when it cannot be read
 // or no session runs.
 std::string_view SessionNodelistBytes(const ConfigState& config, std::uint8_t fileNumber);
+// The first line of a configured nodelist (its issue's header), read once a
+// session from the file SessionNodelistName names; outside a session read
+// anew. Empty when it cannot be read.
+std::string SessionFirstLine(const ConfigState& config, std::uint8_t fileNumber);
 // The file a configured nodelist resolves to, in the session when one runs.
 std::string SessionNodelistName(const ConfigState& config, std::uint8_t fileNumber);
 

@@ -3,7 +3,7 @@
 #include "catalog/levels.h"
 #include "nodelist/config.h"
 #include "nodelist/header.h"
-#include "platform/mapped_file.h"
+#include "nodelist/resolve.h"
 
 namespace orblex {
 
@@ -15,15 +15,11 @@ std::string_view NetworkDomain(const ConfigState& config, std::uint8_t fileNumbe
 
 std::string NodelistIssueDate(const ConfigState& config, std::uint8_t fileNumber) {
     if (fileNumber < 1 || fileNumber > config.NodelistConfig.NodelistCount) return {};
-    return FileIssueDate(SessionNodelistName(config, fileNumber));
+    return IssueDateText(SessionFirstLine(config, fileNumber));
 }
 
 std::string FileIssueDate(const std::string& fileName) {
-    MappedFile file;
-    std::string problem;
-    if (fileName.empty() || !file.Open(fileName, problem)) return {};
-    std::string_view bytes = file.Bytes();
-    return IssueDateText(bytes.substr(0, bytes.find_first_of("\r\n\x1A")));
+    return fileName.empty() ? std::string() : IssueDateText(FirstLineOfFile(fileName));
 }
 
 std::string NetworkAndIssue(std::string_view domain, std::string_view date) {

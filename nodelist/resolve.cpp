@@ -48,24 +48,6 @@ bool NameEndsInNumber(std::string_view name) {
 }
 
 namespace {
-// The first line of a file, up to FirstLineLimit bytes (more than any
-// nodelist's first line holds); empty when it cannot be read. One open
-// and one read.
-constexpr std::size_t FirstLineLimit = 512;
-
-std::string FirstLineOf(const std::string& path) {
-    std::string line;
-    int fd = PlatformOpenRead(path);
-    if (fd < 0) return line;
-    char bytes[FirstLineLimit];
-    long got = PlatformRead(fd, bytes, sizeof bytes);
-    (void)PlatformClose(fd);
-    if (got <= 0) return line;
-    std::string_view head(bytes, static_cast<std::size_t>(got));
-    line = std::string(head.substr(0, head.find_first_of("\r\n\x1A")));
-    return line;
-}
-
 // A file the wildcard matches, as the choice compares it.
 struct Candidate {
     std::string Path;
@@ -103,6 +85,19 @@ bool IsListTemporaryName(std::string_view name) {
     return NameEndsInNumber(list) && IsTemporaryNameOf(name, list);
 }
 
+std::string FirstLineOfFile(const std::string& path) {
+    std::string line;
+    int fd = PlatformOpenRead(path);
+    if (fd < 0) return line;
+    char bytes[FirstLineLimit];
+    long got = PlatformRead(fd, bytes, sizeof bytes);
+    (void)PlatformClose(fd);
+    if (got <= 0) return line;
+    std::string_view head(bytes, static_cast<std::size_t>(got));
+    line = std::string(head.substr(0, head.find_first_of("\r\n\x1A")));
+    return line;
+}
+
 std::string ResolveNodelist(const ConfigState& config, std::uint8_t position) {
     if (position < 1 || position > MaxNodelists) return {};
     std::string_view spec = config.NodelistConfig.NodelistSpecs[position];
@@ -117,7 +112,7 @@ std::string ResolveNodelist(const ConfigState& config, std::uint8_t position) {
         if (!NameEndsInNumber(e.name) || IsListTemporaryName(e.name)) continue;
         Candidate file;
         file.Path = dir + e.name;
-        file.Issue = IssueOrder(FirstLineOf(file.Path));
+        file.Issue = IssueOrder(FirstLineOfFile(file.Path));
         file.PackedTime = e.packedTime;
         if (!best || NewerIssue(file, *best)) best = std::move(file);
     }

@@ -19,6 +19,11 @@ struct ConfigState;
 // The file of the configuration's nodelist at that position; empty for a
 // position outside 1 to MaxNodelists.
 std::string ResolveNodelist(const ConfigState& config, std::uint8_t position);
+// The first line of a file, without its line end, up to FirstLineLimit
+// bytes (more than any nodelist's first line holds); empty when it cannot
+// be read. One open and one read.
+inline constexpr std::size_t FirstLineLimit = 512;
+std::string FirstLineOfFile(const std::string& path);
 // The path up to and including its last "/", or empty.
 std::string DirectoryPart(std::string_view path);
 // The rest of the path after that separator, or the whole path.
