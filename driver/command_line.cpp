@@ -14,6 +14,8 @@ const char* const HelpText =
     "       orblex --apply DIFF [BASE]\n"
     "Compiles the FidoNet nodelists named in the configuration into an index\n"
     "and opens a full-screen browser of their zones, regions, nets and nodes.\n"
+    "Options may come before or after the operands, \"--\" ends them, and an\n"
+    "option's value may follow it or be joined with \"=\" (--find=TEXT).\n"
     "\n"
     "  ADDRESS     open the browser at that address (zone:net/node.point,\n"
     "              zone:net/node, zone:net or zone:, each with @domain or\n"
@@ -134,7 +136,7 @@ const option LongOptions[] = {
     {"compile", no_argument, nullptr, CompileOption},
     {"apply", required_argument, nullptr, ApplyOption},
     {"lookup", no_argument, nullptr, LookupOption},
-    {"find", required_argument, nullptr, FindOption},
+    {"find", optional_argument, nullptr, FindOption},
     {"json", no_argument, nullptr, JsonOption},
     {"where", no_argument, nullptr, WhereOption},
     {"init", no_argument, nullptr, InitOption},
@@ -158,6 +160,17 @@ const char* OptionOf(Command command) {
     return "";
 }
 
+// The words of --find TEXT given as operands, one text with a blank
+// between them.
+std::string JoinFindOperands(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words) {
+        if (!text.empty()) text += ' ';
+        text += w;
+    }
+    return text;
+}
+
 // One command option per line: a second, different one is named with the
 // first.
 bool SetCommand(CommandLine& line, Command command) {
@@ -173,14 +186,15 @@ bool SetCommand(CommandLine& line, Command command) {
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine line;
-    // The leading "+" stops at the first operand, as POSIX asks; ":" lets
-    // a missing option argument be told from an unknown option. The
-    // messages are the program's own.
+    bool findGiven = false;   // --find=TEXT was given
+    // Options and operands in any order, as GNU programs take them ("--"
+    // ends the options); ":" lets a missing option argument be told from an
+    // unknown option. The messages are the program's own.
     opterr = 0;
     optind = 0;
     for (;;) {
         int index = 0;
-        int value = getopt_long(argc, argv, "+:h", LongOptions, &index);
+        int value = getopt_long(argc, argv, ":h", LongOptions, &index);
         if (value == -1) break;
         switch (value) {
             case HelpOption: SetCommand(line, Command::Help); break;
@@ -191,8 +205,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                 break;
             case LookupOption: SetCommand(line, Command::Lookup); break;
             case FindOption:
-                if (SetCommand(line, Command::Find)) line.argument = optarg;
-                if (line.problem.empty() && line.argument.empty()) line.problem = "--find needs a text to look for";
+                // --find=TEXT, or --find with its text among the operands.
+                if (SetCommand(line, Command::Find) && optarg != nullptr) {
+                    line.argument = optarg;
+                    if (line.argument.empty()) line.problem = "--find needs a text to look for";
+                    findGiven = true;
+                }
                 break;
             case JsonOption: line.json = true; break;
             case WhereOption: SetCommand(line, Command::Where); break;
@@ -221,7 +239,19 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
     if (line.problem.empty()) {
         for (int i = optind; i < argc; ++i) line.operands.emplace_back(argv[i]);
-        if (line.command == Command::Lookup) {
+        if (line.command == Command::Find && !findGiven) {
+            // --find TEXT: the text is the operands, each a term of its own
+            // (quoted words stay one term).
+            if (line.operands.empty()) {
+                line.problem = "--find needs a text to look for";
+            } else {
+                line.argument = JoinFindOperands(line.operands);
+                line.operands.clear();
+                if (line.argument.empty()) line.problem = "--find needs a text to look for";
+            }
+        } else if (line.command == Command::Find) {
+            if (!line.operands.empty()) line.problem = "unexpected argument '" + PrintableText(line.operands[0]) + "'";
+        } else if (line.command == Command::Lookup) {
             if (line.operands.empty()) line.problem = "--lookup needs at least one address";
         } else if (line.command == Command::Browse || line.command == Command::Pick) {
             // The browser's start: one address in a full form.

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The commands as scripts call them: options in any order, one address
+# form, field filters, a template and the mailer's node lines. Two invented
+# nodelists, one of a named network.
+set -u
+source "${ORBLEX_SRC:?}/tests/e2e/lib.sh"
+bin="$ORBLEX_BIN/orblex"
+[ -x "$bin" ] || { echo "SKIP: no orblex binary"; exit 77; }
+command -v python3 > /dev/null || { echo "SKIP: no python3"; exit 77; }
+work="$(mktemp -d "${TMPDIR:-/tmp}/e2e-scripts.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+home="$work/home"
+mkdir -p "$home"
+export ORBLEX_HOME="$home/"
+printf '%s\r\n' \
+    ';A FidoNet Nodelist for Friday, December 18, 2026 -- Day number 352' \
+    'Zone,2,Europe_Zone,Somewhere,Zone_Coordinator,49-30-000000,9600,CM' \
+    'Host,5020,Moscow_Net,Moscow,Host_Sysop,7-095-111111,9600,CM,XA' \
+    'Hub,100,Moscow_Hub,Moscow,Hub_Sysop,7-095-222222,9600,CM' \
+    ',443,Kracht_Station,Moscow,Dmitry_Kracht,7-095-333333,9600,CM,IBN' \
+    'Pvt,444,SibNet_BBS,Novosibirsk,Ivan_Sibirsky,-Unpublished-,9600,IBN:24555,INA:sib.example.net' \
+    'Hold,445,bbs.example.org,Moscow,Olga_Host,7-095-444444,9600,IBN' \
+    'Down,446,Gone_BBS,Moscow,Gone_Sysop,7-095-555555,9600,' \
+    ',447,Plain_Modem,Moscow,Modem_Sysop,7-095-666666,9600,V34' \
+    'Point,8,Point_Eight,Moscow,Point_Sysop,7-095-777777,9600,IBN:point.example.net:24560' > "$work/NL1.TXT"
+printf '%s\r\n' \
+    'Zone,3,Other_Zone,Sydney,Other_Coordinator,61-2-1,9600,' \
+    'Host,712,Sydney_Net,Sydney,Net_Sysop,61-2-2,9600,' \
+    ',1,"Quoted",_System,Sydney,Sysop_Three,61-2-3,9600,IBN:syd.example.au' > "$work/NL2.TXT"
+printf 'NODELIST %s/NL1.TXT fidonet\r\nNODELIST %s/NL2.TXT\r\n' "$work" "$work" > "$home/orblex.cfg"
+
+run() {   # args...: sets status, out, err
+    "$bin" "$@" > "$work/out" 2> "$work/err" < /dev/null
+    status=$?
+}
+expect() {   # what, wanted status: the last run's status
+    [ "$status" = "$2" ] || fail "$1: exit $status, not $2: $(cat "$work/out" "$work/err")"
+}
+run --compile
+expect "compile" 0
+
+# Options in any order, as --help and the manual page show them.
+for args in "--lookup 2:5020/443 --json" "--json --lookup 2:5020/443" "2:5020/443 --lookup --json" \
+            "--find --json kracht" "--find kracht --json" "--json --find=kracht"; do
+    # shellcheck disable=SC2086
+    run $args
+    expect "orblex $args" 0
+    [ "$(wc -l < "$work/out")" = 1 ] || fail "orblex $args: not one line: $(cat "$work/out")"
+    python3 -c 'import json,sys; o=json.loads(open(sys.argv[1]).read()); assert o["sysop"]=="Dmitry Kracht", o' \
+        "$work/out" || fail "orblex $args: $(cat "$work/out")"
+done
+run --find kracht --lookup 2:5020/443
+expect "two commands" 2
+grep -q -- "--find or --lookup" "$work/err" || fail "two commands not both named: $(cat "$work/err")"
+run --find -- -Unpublished-
+expect "find after --" 0
+grep -q "Ivan Sibirsky" "$work/out" || fail "find after --: $(cat "$work/out")"
+
+echo "PASS"
