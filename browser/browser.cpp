@@ -612,7 +612,8 @@ void Pick(Browser& b, BoundedText<50>& name, std::string& address) {
     // The pick and the exit screen know code page 437 only.
     const BrowserEntry& picked = Highlighted(b);
     name = ReplaceChars(ToCp437Bytes(picked.SysopName.view(), picked.Page), underscore, ' ');
-    address = b.AddressText;
+    // The form scripts read, as C copies it: a node without ".0".
+    address = PlainAddress(b.AddressText);
 }
 
 // The card of the highlighted entry (Tab; a double click on a node).

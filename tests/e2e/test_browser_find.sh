@@ -137,7 +137,8 @@ until [ -s "$E2E_DIR/picked" ]; do
     [ "$waited" -gt 200 ] && e2e_fail "the script did not get the picked entry"
     sleep 0.05
 done
-expect "$(cat "$E2E_DIR/picked")" "0|$(printf 'J\xc3\xbcrgen Kiel\t2:281/2.0')" "the picked sysop and address"
+# The address as C copies it and --lookup prints it: a node without ".0".
+expect "$(cat "$E2E_DIR/picked")" "0|$(printf 'J\xc3\xbcrgen Kiel\t2:281/2')" "the picked sysop and address"
 e2e_wait_gone "Morvane nodelist lookup" 5 || e2e_fail "the browser stayed on the screen"
 e2e_capture | grep -q "freeware" && e2e_fail "--pick showed the exit screen"
 e2e_terminal_restored "after --pick" "$stty_before"

@@ -24,11 +24,12 @@ printf '%s\r\n' \
     'Hold,445,bbs.example.org,Moscow,Olga_Host,7-095-444444,9600,IBN' \
     'Down,446,Gone_BBS,Moscow,Gone_Sysop,7-095-555555,9600,' \
     ',447,Plain_Modem,Moscow,Modem_Sysop,7-095-666666,9600,V34' \
-    'Point,8,Point_Eight,Moscow,Point_Sysop,7-095-777777,9600,IBN:point.example.net:24560' > "$work/NL1.TXT"
+    'Boss,2:5020/447' \
+    ',8,Point_Eight,Moscow,Point_Sysop,7-095-777777,9600,IBN:point.example.net:24560' > "$work/NL1.TXT"
 printf '%s\r\n' \
     'Zone,3,Other_Zone,Sydney,Other_Coordinator,61-2-1,9600,' \
     'Host,712,Sydney_Net,Sydney,Net_Sysop,61-2-2,9600,' \
-    ',1,"Quoted",_System,Sydney,Sysop_Three,61-2-3,9600,IBN:syd.example.au' > "$work/NL2.TXT"
+    ',1,"Quoted"_System,Sydney,Sysop_Three,61-2-3,9600,IBN:syd.example.au' > "$work/NL2.TXT"
 printf 'NODELIST %s/NL1.TXT fidonet\r\nNODELIST %s/NL2.TXT\r\n' "$work" "$work" > "$home/orblex.cfg"
 
 run() {   # args...: sets status, out, err
@@ -57,5 +58,19 @@ grep -q -- "--find or --lookup" "$work/err" || fail "two commands not both named
 run --find -- -Unpublished-
 expect "find after --" 0
 grep -q "Ivan Sibirsky" "$work/out" || fail "find after --: $(cat "$work/out")"
+
+# One address form: a node without ".0", a point with its number, the
+# domain where the network is named.
+run --lookup --json 2:5020/443 2:5020/447.8 3:712/1
+expect "lookup of three" 0
+python3 -c '
+import json, sys
+got = [json.loads(l)["address"] for l in open(sys.argv[1])]
+assert got == ["2:5020/443@fidonet", "2:5020/447.8@fidonet", "3:712/1"], got' "$work/out" \
+    || fail "the addresses of --lookup --json: $(cat "$work/out")"
+run --lookup 2:5020/443
+grep -qx "Address:   2:5020/443@fidonet" "$work/out" || fail "the address of --lookup: $(cat "$work/out")"
+run --find Point_Eight
+grep -q "^2:5020/447.8@fidonet " "$work/out" || fail "the address of --find: $(cat "$work/out")"
 
 echo "PASS"

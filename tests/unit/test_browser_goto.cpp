@@ -198,7 +198,7 @@ TEST_F(Goto, UpInTheBoxBringsBackTheAddressAndALongNetPutsTheNodeAtTheTopOfThePa
     EXPECT_EQ(run.BarNumber(back), 35);
     EXPECT_EQ(run.Address(back), "2:282/35.0");
     EXPECT_EQ(run.name.str(), "Sysop 35");
-    EXPECT_EQ(run.address, "2:282/35.0");
+    EXPECT_EQ(run.address, "2:282/35");
 }
 
 TEST_F(Goto, ZoneZeroNetsAreReachedAndLeftLeadsToTheirZoneEntry) {
