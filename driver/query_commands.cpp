@@ -389,7 +389,6 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
     if (!index.Usable) return code;
     Output out;
     std::size_t count = 0;
-    if (!json) out.Put(FindHeader());
     {
         std::string file, issue;
         EntrySource source;
@@ -400,7 +399,9 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
             FindEntriesEach(
                 config, text,
                 [&](const FoundEntry& e) {
-                    ++count;
+                    // The header goes above the first row: nothing found,
+                    // nothing printed.
+                    if (count++ == 0 && !json) out.Put(FindHeader());
                     if (json) {
                         out.Put(EntryJson(e, source) + "\n");
                     } else {

@@ -73,4 +73,14 @@ grep -qx "Address:   2:5020/443@fidonet" "$work/out" || fail "the address of --l
 run --find Point_Eight
 grep -q "^2:5020/447.8@fidonet " "$work/out" || fail "the address of --find: $(cat "$work/out")"
 
+# Nothing found: exit 1 and nothing on standard output, not even the header.
+for args in "--find zzqqxx" "--find --json zzqqxx"; do
+    # shellcheck disable=SC2086
+    run $args
+    expect "orblex $args" 1
+    [ ! -s "$work/out" ] || fail "orblex $args printed: $(cat "$work/out")"
+done
+run --find Kracht
+[ "$(head -n 1 "$work/out" | cut -c1-7)" = "Address" ] || fail "no header above the rows: $(cat "$work/out")"
+
 echo "PASS"
