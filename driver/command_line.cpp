@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "catalog/filter.h"
 #include "catalog/lookup.h"
 #include "platform/cp437.h"
 
@@ -43,7 +44,14 @@ const char* const HelpText =
     "  --find TEXT print one row (address, network, issue, kind, sysop,\n"
     "              system, location) for every entry whose system, location,\n"
     "              sysop, telephone or flags hold the text; letter case is\n"
-    "              ignored and \"_\" in a nodelist counts as a blank\n"
+    "              ignored and \"_\" in a nodelist counts as a blank. Or\n"
+    "              fields, every one of which must hold (as in the browser's\n"
+    "              /): sysop:, system:, location: (the text in that field),\n"
+    "              phone: (the start of the number: phone:7-095), flag: (a\n"
+    "              whole flag or its name before ':': flag:IBN holds for IBN\n"
+    "              and IBN:24555, not SibNet), zone:N, net:N, kind: (zone,\n"
+    "              region, net, hub, node, pvt, hold, down, boss, point);\n"
+    "              quotes keep blanks: --find 'sysop:\"Dmitry Kracht\" kind:hub'\n"
     "  --json      with --lookup or --find: one JSON object per entry and line\n"
     "              (address, kind, number, system, location, country, sysop,\n"
     "              phone, speed, flags, nodelist, network, issue, line)\n"
@@ -161,12 +169,19 @@ const char* OptionOf(Command command) {
 }
 
 // The words of --find TEXT given as operands, one text with a blank
-// between them.
+// between them. Of several, a word with blanks stays one term: its value
+// quoted (sysop:"Dmitry Kracht", "Big City").
 std::string JoinFindOperands(const std::vector<std::string>& words) {
+    if (words.size() == 1) return words.front();
     std::string text;
     for (const std::string& w : words) {
         if (!text.empty()) text += ' ';
-        text += w;
+        std::size_t prefix = FilterFieldPrefix(w);
+        if (w.find(' ') != std::string::npos && w.find('"') == std::string::npos) {
+            text += w.substr(0, prefix) + '"' + w.substr(prefix) + '"';
+        } else {
+            text += w;
+        }
     }
     return text;
 }

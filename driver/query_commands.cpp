@@ -384,6 +384,12 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
     // The text as typed (UTF-8): each nodelist is searched in the set its
     // lines are read in. A text that is no UTF-8 is taken as bytes of code
     // page 437.
+    EntryFilter filter;
+    std::string problem;
+    if (!ParseEntryFilter(text, filter, problem)) {
+        std::fprintf(stderr, "orblex: %s (try 'orblex --help')\n", PrintableText(problem).c_str());
+        return 2;
+    }
     int code = 1;
     QueryIndex index = PrepareIndex(config, code);
     if (!index.Usable) return code;
@@ -397,7 +403,7 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
         for (bool again = false;; again = true) {
             bool outOfDate = false;
             FindEntriesEach(
-                config, text,
+                config, filter,
                 [&](const FoundEntry& e) {
                     // The header goes above the first row: nothing found,
                     // nothing printed.

@@ -103,6 +103,24 @@ e2e_keys Left
 e2e_wait_address "2:2/0" "Left: back where the search began"
 expect "$(bar_row)" 2 "the bar where it was before the search"
 e2e_wait_gone "Search: KRACHT" 5 || e2e_fail "the search title stayed on the zones"
+
+# Fields in /: all must hold; an unknown field is named.
+e2e_keys /
+e2e_wait_for "Search every nodelist" 10 || e2e_fail "/ did not open the search box for fields"
+e2e_type "system:kracht kind:hub"
+e2e_keys Enter
+e2e_wait_for "(1)" 10 || e2e_fail "the search by fields did not give one result: $(e2e_capture)"
+e2e_wait_address "2:281/100" "the hub found by its fields"
+e2e_keys Left
+e2e_wait_address "2:2/0" "Left after the search by fields"
+e2e_keys /
+e2e_wait_for "Search every nodelist" 10 || e2e_fail "/ did not open the search box again"
+e2e_type "colour:red"
+e2e_keys Enter
+e2e_wait_for "unknown search field 'colour:'" 10 || e2e_fail "no message for an unknown field: $(e2e_capture)"
+e2e_keys Space
+e2e_wait_gone "unknown search field" 10 || e2e_fail "the message did not close"
+e2e_wait_address "2:2/0" "the view after the message"
 e2e_keys Escape
 e2e_wait_gone "Morvane nodelist lookup" 10 || e2e_fail "Esc did not end the browser"
 expect "$(e2e_exit_status 10)" 0 "the browser's exit status"

@@ -73,6 +73,42 @@ grep -qx "Address:   2:5020/443@fidonet" "$work/out" || fail "the address of --l
 run --find Point_Eight
 grep -q "^2:5020/447.8@fidonet " "$work/out" || fail "the address of --find: $(cat "$work/out")"
 
+# Field filters: each term in its field, all of them holding; a plain
+# text as before.
+finds() {   # wanted addresses (blank-separated), filter words...
+    local wanted="$1"
+    shift
+    run --find "$@" --json
+    got="$(python3 -c 'import json,sys; print(" ".join(json.loads(l)["address"] for l in open(sys.argv[1])))' "$work/out")"
+    [ "$got" = "$wanted" ] || fail "--find $*: '$got', not '$wanted' ($(cat "$work/err"))"
+}
+finds "2:5020/443@fidonet 2:5020/444@fidonet 2:5020/445@fidonet 2:5020/447.8@fidonet 3:712/1" "flag:IBN"
+finds "2:5020/444@fidonet" "IBN:24555"
+finds "2:5020/444@fidonet" "SibNet"
+finds "2:5020/444@fidonet" "flag:INA"
+finds "2:5020/447.8@fidonet" "flag:IBN:point.example.net:24560"
+finds "2:5020/443@fidonet" 'sysop:"Dmitry Kracht"'
+finds "2:5020/443@fidonet" "sysop:Dmitry Kracht"
+finds "2:5020/443@fidonet" "sysop:Dmitry" "flag:IBN"
+finds "2:5020/100@fidonet" "kind:hub"
+finds "2:5020/446@fidonet" "kind:down" "zone:2"
+finds "2:5020/445@fidonet" "phone:7-095-444"
+finds "3:3/0 3:712/0 3:712/1" "zone:3"
+finds "2:5020/444@fidonet" "location:novosibirsk" "net:5020"
+finds "" "flag:IBN" "kind:hub"
+for bad in "colour:red|unknown search field 'colour:'" "sysop:|the search field 'sysop:' needs a value" \
+           'sysop:"Dmitry|a quote is not closed' "zone:x|'zone:x' needs a number" "kind:big|unknown kind 'big'"; do
+    run --find "${bad%%|*}"
+    expect "--find ${bad%%|*}" 2
+    grep -qF "${bad#*|}" "$work/err" || fail "--find ${bad%%|*}: the problem not named: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "--find ${bad%%|*} printed: $(cat "$work/out")"
+done
+
+run --help
+for field in sysop: system: location: phone: flag: zone: net: kind:; do
+    grep -q -- "$field" "$work/out" || fail "--help does not name the field $field"
+done
+
 # Nothing found: exit 1 and nothing on standard output, not even the header.
 for args in "--find zzqqxx" "--find --json zzqqxx"; do
     # shellcheck disable=SC2086
