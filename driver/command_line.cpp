@@ -55,6 +55,13 @@ const char* const HelpText =
     "  --json      with --lookup or --find: one JSON object per entry and line\n"
     "              (address, kind, number, system, location, country, sysop,\n"
     "              phone, speed, flags, nodelist, network, issue, line)\n"
+    "  --format TEXT\n"
+    "              with --lookup, --find or --pick: one line per entry, the\n"
+    "              TEXT with {address}, {sysop}, {system}, {location},\n"
+    "              {country}, {phone}, {speed}, {flags}, {network}, {issue},\n"
+    "              {host} and {port} (the binkp way, empty without) replaced;\n"
+    "              {{ and }} for braces, \\t and \\n for a tab and a line end:\n"
+    "              --find flag:IBN --format '{address}\\t{host}:{port}'\n"
     "  --where     print the configuration file and the index directory in use\n"
     "  --init      write a commented configuration where orblex looks for it\n"
     "              (never over an existing one) and say where\n"
@@ -136,6 +143,7 @@ enum OptionValue : int {
     WhereOption,
     InitOption,
     PickOption,
+    FormatOption,
 };
 
 const option LongOptions[] = {
@@ -149,6 +157,7 @@ const option LongOptions[] = {
     {"where", no_argument, nullptr, WhereOption},
     {"init", no_argument, nullptr, InitOption},
     {"pick", no_argument, nullptr, PickOption},
+    {"format", required_argument, nullptr, FormatOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -231,6 +240,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             case WhereOption: SetCommand(line, Command::Where); break;
             case InitOption: SetCommand(line, Command::Init); break;
             case PickOption: SetCommand(line, Command::Pick); break;
+            case FormatOption:
+                // (The template itself is read by the command: ReadTemplate.)
+                line.format = optarg;
+                if (line.format.empty()) line.problem = "--format needs a template";
+                break;
             case ':':
                 line.problem = "option '" + PrintableText(argv[optind - 1]) + "' needs an argument";
                 break;
@@ -286,6 +300,13 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         }
         if (line.problem.empty() && line.json && line.command != Command::Lookup && line.command != Command::Find) {
             line.problem = "--json goes with --lookup or --find";
+        }
+        if (line.problem.empty() && !line.format.empty()) {
+            if (line.command != Command::Lookup && line.command != Command::Find && line.command != Command::Pick) {
+                line.problem = "--format goes with --lookup, --find or --pick";
+            } else if (line.json) {
+                line.problem = "--format or --json, not both";
+            }
         }
     }
     if (!line.problem.empty()) line.problem += " (try 'orblex --help')";

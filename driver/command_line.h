@@ -20,6 +20,8 @@ struct CommandLine {
     std::string argument;
     // --json: answers as JSON objects.
     bool json = false;
+    // --format TEXT: one line per entry by the template (empty: none).
+    std::string format;
     // Set when the line cannot be used: the message for standard error
     // (exit 2), without the program's name.
     std::string problem;

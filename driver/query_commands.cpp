@@ -9,6 +9,7 @@
 
 #include "catalog/countries.h"
 #include "catalog/details.h"
+#include "catalog/flags.h"
 #include "catalog/lookup.h"
 #include "catalog/network.h"
 #include "compiler/compiler.h"
@@ -327,7 +328,121 @@ std::string FindRow(const FoundEntry& e, const EntrySource& source) {
     return row;
 }
 
-int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addresses, bool json) {
+namespace {
+struct TemplateName {
+    std::string_view Name;
+    EntryTemplate::Field Field;
+};
+constexpr TemplateName TemplateNames[] = {
+    {"address", EntryTemplate::Field::Address}, {"sysop", EntryTemplate::Field::Sysop},
+    {"system", EntryTemplate::Field::System},   {"location", EntryTemplate::Field::Location},
+    {"country", EntryTemplate::Field::Country}, {"phone", EntryTemplate::Field::Phone},
+    {"speed", EntryTemplate::Field::Speed},     {"flags", EntryTemplate::Field::Flags},
+    {"network", EntryTemplate::Field::Network}, {"issue", EntryTemplate::Field::Issue},
+    {"host", EntryTemplate::Field::Host},       {"port", EntryTemplate::Field::Port},
+};
+
+void AddTemplateText(EntryTemplate& out, char c) {
+    if (out.Pieces.empty() || out.Pieces.back().What != EntryTemplate::Field::Text) out.Pieces.push_back({});
+    out.Pieces.back().Text += c;
+}
+
+// The first binkp way of the entry, or none.
+const InternetWay* BinkpWay(const std::vector<InternetWay>& ways) {
+    for (const InternetWay& w : ways) {
+        if (w.Protocol == "binkp" && !w.Host.empty()) return &w;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool ParseEntryTemplate(std::string_view text, EntryTemplate& out, std::string& problem) {
+    out.Pieces.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\\' && (next == 't' || next == 'n' || next == '\\')) {
+            AddTemplateText(out, next == 't' ? '\t' : next == 'n' ? '\n' : '\\');
+            ++i;
+        } else if ((c == '{' || c == '}') && next == c) {
+            AddTemplateText(out, c);
+            ++i;
+        } else if (c == '}') {
+            problem = "a '}' without its '{' in the template (write }} for a brace)";
+            return false;
+        } else if (c == '{') {
+            std::size_t close = text.find('}', i + 1);
+            if (close == std::string_view::npos) {
+                problem = "the template's field '" + std::string(text.substr(i)) + "' is not closed with '}'";
+                return false;
+            }
+            std::string_view name = text.substr(i + 1, close - i - 1);
+            const TemplateName* known = nullptr;
+            for (const TemplateName& n : TemplateNames) {
+                if (n.Name == name) known = &n;
+            }
+            if (known == nullptr) {
+                problem = "unknown field '{" + std::string(name) +
+                          "}' in the template (address, sysop, system, location, country, phone, speed, flags, "
+                          "network, issue, host, port)";
+                return false;
+            }
+            out.Pieces.push_back({known->Field, {}});
+            i = close;
+        } else {
+            AddTemplateText(out, c);
+        }
+    }
+    return true;
+}
+
+std::string FormatEntry(const EntryTemplate& format, const FoundEntry& e, const EntrySource& source) {
+    NodeLineFields f;
+    SplitNodeLine(e.Line, f);
+    const TextEncoding enc = EncodingOfEntry(e);
+    std::optional<std::vector<InternetWay>> ways;
+    auto binkp = [&]() -> const InternetWay* {
+        if (!ways) ways = InternetWays(f.Flags, f.System);
+        return BinkpWay(*ways);
+    };
+    std::string line;
+    for (const EntryTemplate::Piece& p : format.Pieces) {
+        using F = EntryTemplate::Field;
+        switch (p.What) {
+            case F::Text: line += p.Text; break;
+            case F::Address: line += SourceAddress(e, source); break;
+            case F::Sysop: AppendName(line, f.Sysop, enc); break;
+            case F::System: AppendName(line, f.System, enc); break;
+            case F::Location: AppendName(line, f.Location, enc); break;
+            case F::Country: line += CountryOf(f.Phone, source.Date); break;
+            case F::Phone: line += TextToUtf8(f.Phone, enc); break;
+            case F::Speed: line += TextToUtf8(f.Speed, enc); break;
+            case F::Flags: line += TextToUtf8(FlagsText(e.Line), enc); break;
+            case F::Network: line += source.Domain; break;
+            case F::Issue: line += source.Issue; break;
+            case F::Host:
+                if (const InternetWay* w = binkp()) line += TextToUtf8(w->Host, enc);
+                break;
+            case F::Port:
+                if (const InternetWay* w = binkp()) line += std::to_string(w->Port);
+                break;
+        }
+    }
+    line += '\n';
+    return line;
+}
+
+std::string PickedEntryLine(const ConfigState& config, std::string_view address, const EntryTemplate& format) {
+    TypedAddress typed;
+    if (!ParseFullAddress(address, typed)) return {};
+    std::vector<FoundEntry> found = LookupAddress(config, typed, 0, nullptr);
+    if (found.empty()) return {};
+    EntrySources sources{config, {}};
+    return FormatEntry(format, found.front(), sources.Of(found.front().FileNumber));
+}
+
+int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addresses, AnswerForm form) {
+    const bool json = form.Json;
     std::vector<TypedAddress> typed(addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         if (!ParseFullAddress(addresses[i], typed[i])) {
@@ -363,7 +478,9 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
         }
         for (const FoundEntry& e : found) {
             const EntrySource source = sources.Of(e.FileNumber);
-            if (json) {
+            if (form.Format != nullptr) {
+                out.Put(FormatEntry(*form.Format, e, source));
+            } else if (json) {
                 out.Put(EntryJson(e, source) + "\n");
             } else {
                 if (!firstBlock) out.Put("\n");
@@ -376,7 +493,8 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
     return allFound ? 0 : 1;
 }
 
-int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
+int RunFindCommand(ConfigState& config, std::string_view text, AnswerForm form) {
+    const bool json = form.Json || form.Format != nullptr;   // no header either way
     if (text.empty()) {
         std::fputs("orblex: --find needs a text to look for (try 'orblex --help')\n", stderr);
         return 2;
@@ -408,7 +526,9 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
                     // The header goes above the first row: nothing found,
                     // nothing printed.
                     if (count++ == 0 && !json) out.Put(FindHeader());
-                    if (json) {
+                    if (form.Format != nullptr) {
+                        out.Put(FormatEntry(*form.Format, e, source));
+                    } else if (json) {
                         out.Put(EntryJson(e, source) + "\n");
                     } else {
                         AppendFindRow(out.Pending, e, source);

@@ -161,6 +161,23 @@ e2e_wait_gone "Morvane nodelist lookup" 5 || e2e_fail "the browser stayed on the
 e2e_capture | grep -q "freeware" && e2e_fail "--pick showed the exit screen"
 e2e_terminal_restored "after --pick" "$stty_before"
 
+# --format: the picked entry's line by the template.
+e2e_keys C-l
+rm -f "$E2E_DIR/picked"
+e2e_type "addr=\$($orblex 2:281/100 --pick --format '{address} {system} {phone}'); printf '%s|%s\\n' \"\$?\" \"\$addr\" > '$E2E_DIR/picked'"
+e2e_keys Enter
+e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "--pick --format did not show the browser"
+e2e_wait_address "2:281/100.0" "--pick --format at an address"
+e2e_keys Enter
+waited=0
+until [ -s "$E2E_DIR/picked" ]; do
+    waited=$((waited + 1))
+    [ "$waited" -gt 200 ] && e2e_fail "the script did not get the formatted pick"
+    sleep 0.05
+done
+expect "$(cat "$E2E_DIR/picked")" "0|2:281/100 KRACHT Hub 49-431-5550002" "the picked entry by the template"
+e2e_wait_gone "Morvane nodelist lookup" 5 || e2e_fail "the browser stayed on the screen after --pick --format"
+
 # Esc: nothing printed, exit 1.
 e2e_keys C-l
 rm -f "$E2E_DIR/picked"

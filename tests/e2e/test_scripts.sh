@@ -109,6 +109,25 @@ for field in sysop: system: location: phone: flag: zone: net: kind:; do
     grep -q -- "$field" "$work/out" || fail "--help does not name the field $field"
 done
 
+# A template: one line per entry.
+run --find flag:IBN --format '{address}\t{host}:{port}\t{network}|{issue}'
+expect "--find --format" 0
+printf '%s\n' "2:5020/443@fidonet	:	fidonet|2026-12-18" \
+    "2:5020/444@fidonet	sib.example.net:24555	fidonet|2026-12-18" \
+    "2:5020/445@fidonet	bbs.example.org:24554	fidonet|2026-12-18" \
+    "2:5020/447.8@fidonet	point.example.net:24560	fidonet|2026-12-18" \
+    "3:712/1	syd.example.au:24554	|" > "$work/wanted"
+diff "$work/wanted" "$work/out" > /dev/null || fail "--find --format: $(diff "$work/wanted" "$work/out")"
+run --format='{sysop} ({location}, {country}) {phone} {speed} {flags}' --lookup 2:5020/444
+expect "--lookup --format" 0
+[ "$(cat "$work/out")" = "Ivan Sibirsky (Novosibirsk, ) -Unpublished- 9600 IBN:24555,INA:sib.example.net" ] \
+    || fail "--lookup --format: $(cat "$work/out")"
+for bad in "{nmae}|unknown field '{nmae}'" "{address|'{address' is not closed"; do
+    run --find kracht --format "${bad%%|*}"
+    expect "--format ${bad%%|*}" 2
+    grep -qF "${bad#*|}" "$work/err" || fail "--format ${bad%%|*}: the problem not named: $(cat "$work/err")"
+done
+
 # Nothing found: exit 1 and nothing on standard output, not even the header.
 for args in "--find zzqqxx" "--find --json zzqqxx"; do
     # shellcheck disable=SC2086

@@ -99,6 +99,8 @@ TEST(ParseCommandLine, OptionsInAnyOrder) {
         {"pick, address", {"--pick", "2:5020/443"}, Command::Pick, "", {"2:5020/443"}, false},
         {"apply with =", {"--apply=NODEDIFF.003", "NODELIST.362"}, Command::Apply, "NODEDIFF.003", {"NODELIST.362"},
          false},
+        {"format after find's text", {"--find", "x", "--format", "{address}"}, Command::Find, "x", {}, false},
+        {"format with = before pick", {"--format={sysop}", "--pick"}, Command::Pick, "", {}, false},
         {"base before apply", {"NODELIST.362", "--apply", "NODEDIFF.003"}, Command::Apply, "NODEDIFF.003",
          {"NODELIST.362"}, false},
     };
@@ -122,6 +124,11 @@ TEST(ParseCommandLine, WrongFindAndTwoCommands) {
         {"lookup after its address, then find", {"2:280/1", "--lookup", "--find=x"}, Command::Lookup,
          "only one command may be given: --lookup or --find"},
         {"json with the browser", {"2:280/1", "--json"}, Command::Browse, "--json goes with --lookup or --find"},
+        {"format with compile", {"--compile", "--format={address}"}, Command::Compile,
+         "--format goes with --lookup, --find or --pick"},
+        {"format and json", {"--find", "x", "--json", "--format", "{address}"}, Command::Find, "--format or --json"},
+        {"an empty format", {"--find", "x", "--format="}, Command::Find, "--format needs a template"},
+
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
