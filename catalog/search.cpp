@@ -741,7 +741,6 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
 void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint8_t fileNumber,
                     std::vector<ContextRecord>& records, const FoundCallback& found, CodePage page,
                     bool fromIndex) {
-    if (filter.Terms.empty()) return;
     for (const FilterTerm& term : filter.Terms) {
         if (term.Value.empty() && term.Field != FilterField::Zone && term.Field != FilterField::Net) return;
         // A text with a line end can stand in no field.
@@ -847,7 +846,6 @@ void FindEntriesEach(const ConfigState& config, std::string_view text, const Fou
 
 void FindEntriesEach(const ConfigState& config, const EntryFilter& filter, const FoundCallback& found,
                      const NodelistCallback& nodelist, bool* outOfDate) {
-    if (filter.Terms.empty()) return;
     std::vector<IndexRecord> index = ReadIndexRecords(config);
     const std::uint8_t count = config.NodelistConfig.NodelistCount;
     struct Opened {

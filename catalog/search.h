@@ -98,7 +98,8 @@ void FindEntriesEach(const ConfigState& config, std::string_view text, const Fou
 // Text term is held as FindEntries holds a text; sysop:, system: and
 // location: the same in that one field; phone: the start of the telephone;
 // flag: a whole flag or its name before ':'; zone: and net: the entry's
-// address; kind: its kind's word (EntryKindName), letter case ignored.
+// address; kind: its kind's word (EntryKindName), letter case ignored. A
+// filter without terms selects every entry.
 std::vector<FoundEntry> FindEntries(const ConfigState& config, const EntryFilter& filter);
 void FindEntriesEach(const ConfigState& config, const EntryFilter& filter, const FoundCallback& found,
                      const NodelistCallback& nodelist = {}, bool* outOfDate = nullptr);

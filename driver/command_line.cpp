@@ -62,6 +62,18 @@ const char* const HelpText =
     "              {host} and {port} (the binkp way, empty without) replaced;\n"
     "              {{ and }} for braces, \\t and \\n for a tab and a line end:\n"
     "              --find flag:IBN --format '{address}\\t{host}:{port}'\n"
+    "  --export binkd [FILTER]\n"
+    "              print a node line of binkd's configuration (node ADDRESS\n"
+    "              HOST[:PORT] -) for every entry reachable by binkp: an IBN\n"
+    "              flag, its host from the flag, the INA flag or a system name\n"
+    "              that reads as one, the port when it is not 24554; Pvt and\n"
+    "              Hold entries too, Down ones not. FILTER as for --find\n"
+    "              selects the entries (every one without it)\n"
+    "  --export csv [FILTER]\n"
+    "              print every field of every entry the filter selects as CSV\n"
+    "              (RFC 4180), a header line first: address, network, issue,\n"
+    "              kind, number, system, location, country, sysop, phone,\n"
+    "              speed, flags, nodelist, line\n"
     "  --where     print the configuration file and the index directory in use\n"
     "  --init      write a commented configuration where orblex looks for it\n"
     "              (never over an existing one) and say where\n"
@@ -92,11 +104,12 @@ const char* const HelpText =
     "     written then\n"
     "--lookup ends with 0 when every address was found, 1 when one was not\n"
     "(named on standard error), 2 when an address does not parse; --find\n"
-    "with 0 when an entry was found, 1 when none was, 2 for an empty text.\n"
-    "Both compile the index first when it is not current, or when a line\n"
+    "and --export with 0 when an entry was found, 1 when none was, 2 for an\n"
+    "empty text or a filter or template that cannot be read.\n"
+    "All three compile the index first when it is not current, or when a line\n"
     "of a nodelist is not the one the index names (a list replaced under\n"
     "the same name and time stamp); the compile's lines then go to standard\n"
-    "error. Both end with 4 when the index is out of date and cannot be\n"
+    "error. All end with 4 when the index is out of date and cannot be\n"
     "compiled again (standard error says why).\n"
     "--pick ends with 0 after Enter, 1 after Esc or Alt-X (nothing printed)\n"
     "or when there is no terminal to show the browser on.\n"
@@ -144,6 +157,7 @@ enum OptionValue : int {
     InitOption,
     PickOption,
     FormatOption,
+    ExportOption,
 };
 
 const option LongOptions[] = {
@@ -158,6 +172,7 @@ const option LongOptions[] = {
     {"init", no_argument, nullptr, InitOption},
     {"pick", no_argument, nullptr, PickOption},
     {"format", required_argument, nullptr, FormatOption},
+    {"export", required_argument, nullptr, ExportOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -172,6 +187,7 @@ const char* OptionOf(Command command) {
         case Command::Where: return "--where";
         case Command::Init: return "--init";
         case Command::Pick: return "--pick";
+        case Command::Export: return "--export";
         case Command::Browse: break;
     }
     return "";
@@ -240,6 +256,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             case WhereOption: SetCommand(line, Command::Where); break;
             case InitOption: SetCommand(line, Command::Init); break;
             case PickOption: SetCommand(line, Command::Pick); break;
+            case ExportOption:
+                if (SetCommand(line, Command::Export)) {
+                    line.argument = optarg;
+                    if (line.argument != "binkd" && line.argument != "csv") {
+                        line.problem = "unknown export '" + PrintableText(line.argument) + "' (binkd or csv)";
+                    }
+                }
+                break;
             case FormatOption:
                 // (The template itself is read by the command: ReadTemplate.)
                 line.format = optarg;
@@ -278,6 +302,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                 line.operands.clear();
                 if (line.argument.empty()) line.problem = "--find needs a text to look for";
             }
+        } else if (line.command == Command::Export) {
+            // --export KIND [FILTER]: the filter's words as --find's.
+            if (!line.operands.empty()) line.filter = JoinFindOperands(line.operands);
+            line.operands.clear();
         } else if (line.command == Command::Find) {
             if (!line.operands.empty()) line.problem = "unexpected argument '" + PrintableText(line.operands[0]) + "'";
         } else if (line.command == Command::Lookup) {

@@ -1,6 +1,7 @@
 #include "driver/query_commands.h"
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -493,8 +494,105 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
     return allFound ? 0 : 1;
 }
 
+namespace {
+// Writes an entry; false when it has nothing to write for it.
+using EntryWriter = std::function<bool(Output&, const FoundEntry&, const EntrySource&)>;
+
+// The entries the filter selects, each written by `write`, from an index
+// brought up to date first: exit 0 with an entry written, 1 without (or when
+// standard output fails or the configuration cannot be used),
+// QueryIndexOutOfDateCode. A record that does not match its line compiles
+// the index again and the search runs anew, before anything is written.
+int WriteSelectedEntries(ConfigState& config, const EntryFilter& filter, const EntryWriter& write) {
+    int code = 1;
+    QueryIndex index = PrepareIndex(config, code);
+    if (!index.Usable) return code;
+    Output out;
+    std::size_t count = 0;
+    std::string file, issue;
+    EntrySource source;
+    for (bool again = false;; again = true) {
+        bool outOfDate = false;
+        FindEntriesEach(
+            config, filter,
+            [&](const FoundEntry& e) {
+                if (write(out, e, source)) ++count;
+            },
+            [&](std::uint8_t f, const std::string& name) {
+                file = name;
+                issue = FileIssueDate(name);
+                source = EntrySource{file, NetworkDomain(config, f), issue, NodelistDateNumber(config, f)};
+            },
+            &outOfDate);
+        if (!outOfDate) break;
+        if (!RebuildStaleIndex(config, index, again, code)) return code;
+    }
+    if (!out.End()) return 1;
+    return count > 0 ? 0 : 1;
+}
+
+// The filter of a text, or the problem on standard error (false).
+bool ReadFilter(std::string_view text, EntryFilter& filter) {
+    std::string problem;
+    if (ParseEntryFilter(text, filter, problem)) return true;
+    std::fprintf(stderr, "orblex: %s (try 'orblex --help')\n", PrintableText(problem).c_str());
+    return false;
+}
+
+// A field of a CSV row (RFC 4180): quoted when it holds a comma, a quote
+// or a line end, its quotes doubled.
+void AppendCsvField(std::string& row, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        row += field;
+        return;
+    }
+    row += '"';
+    for (char c : field) {
+        if (c == '"') row += '"';
+        row += c;
+    }
+    row += '"';
+}
+
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i != 0) out += ',';
+        AppendCsvField(out, fields[i]);
+    }
+    out += "\r\n";
+}
+}  // namespace
+
+std::string BinkdNodeLine(const FoundEntry& e, const EntrySource& source) {
+    if (e.Kind == EntryKind::Down) return {};
+    NodeLineFields f;
+    SplitNodeLine(e.Line, f);
+    const std::vector<InternetWay> ways = InternetWays(f.Flags, f.System);
+    const InternetWay* way = BinkpWay(ways);
+    if (way == nullptr) return {};
+    std::string line = "node " + SourceAddress(e, source) + " " + TextToUtf8(way->Host, EncodingOfEntry(e));
+    if (way->Port != 24554) line += ":" + std::to_string(way->Port);
+    line += " -\n";
+    return line;
+}
+
+const char* const CsvHeader =
+    "address,network,issue,kind,number,system,location,country,sysop,phone,speed,flags,nodelist,line\r\n";
+
+std::string EntryCsvRow(const FoundEntry& e, const EntrySource& source) {
+    NodeLineFields f;
+    SplitNodeLine(e.Line, f);
+    const TextEncoding enc = EncodingOfEntry(e);
+    std::string row;
+    AppendCsvRow(row, {SourceAddress(e, source), std::string(source.Domain), std::string(source.Issue),
+                       std::string(EntryKindName(e)), std::to_string(EntryNumber(e, f)), NameText(f.System, enc),
+                       NameText(f.Location, enc), CountryOf(f.Phone, source.Date), NameText(f.Sysop, enc),
+                       TextToUtf8(f.Phone, enc), TextToUtf8(f.Speed, enc), TextToUtf8(FlagsText(e.Line), enc),
+                       FileText(source.File), std::to_string(e.LineNumber)});
+    return row;
+}
+
 int RunFindCommand(ConfigState& config, std::string_view text, AnswerForm form) {
-    const bool json = form.Json || form.Format != nullptr;   // no header either way
     if (text.empty()) {
         std::fputs("orblex: --find needs a text to look for (try 'orblex --help')\n", stderr);
         return 2;
@@ -503,50 +601,42 @@ int RunFindCommand(ConfigState& config, std::string_view text, AnswerForm form) 
     // lines are read in. A text that is no UTF-8 is taken as bytes of code
     // page 437.
     EntryFilter filter;
-    std::string problem;
-    if (!ParseEntryFilter(text, filter, problem)) {
-        std::fprintf(stderr, "orblex: %s (try 'orblex --help')\n", PrintableText(problem).c_str());
-        return 2;
-    }
-    int code = 1;
-    QueryIndex index = PrepareIndex(config, code);
-    if (!index.Usable) return code;
-    Output out;
-    std::size_t count = 0;
-    {
-        std::string file, issue;
-        EntrySource source;
-        // The records are checked before anything is handed out: an index
-        // out of date is compiled again and the search runs anew.
-        for (bool again = false;; again = true) {
-            bool outOfDate = false;
-            FindEntriesEach(
-                config, filter,
-                [&](const FoundEntry& e) {
-                    // The header goes above the first row: nothing found,
-                    // nothing printed.
-                    if (count++ == 0 && !json) out.Put(FindHeader());
-                    if (form.Format != nullptr) {
-                        out.Put(FormatEntry(*form.Format, e, source));
-                    } else if (json) {
-                        out.Put(EntryJson(e, source) + "\n");
-                    } else {
-                        AppendFindRow(out.Pending, e, source);
-                        out.Put({});
-                    }
-                },
-                [&](std::uint8_t f, const std::string& name) {
-                    file = name;
-                    issue = FileIssueDate(name);
-                    source = EntrySource{file, NetworkDomain(config, f), issue, NodelistDateNumber(config, f)};
-                },
-                &outOfDate);
-            if (!outOfDate) break;
-            if (!RebuildStaleIndex(config, index, again, code)) return code;
+    if (!ReadFilter(text, filter)) return 2;
+    bool first = true;
+    return WriteSelectedEntries(config, filter, [&](Output& out, const FoundEntry& e, const EntrySource& source) {
+        if (form.Format != nullptr) {
+            out.Put(FormatEntry(*form.Format, e, source));
+        } else if (form.Json) {
+            out.Put(EntryJson(e, source) + "\n");
+        } else {
+            // The header goes above the first row: nothing found, nothing
+            // printed.
+            if (first) out.Put(FindHeader());
+            AppendFindRow(out.Pending, e, source);
+            out.Put({});
         }
+        first = false;
+        return true;
+    });
+}
+
+int RunExportCommand(ConfigState& config, std::string_view kind, std::string_view text) {
+    EntryFilter filter;
+    if (!text.empty() && !ReadFilter(text, filter)) return 2;
+    if (kind == "binkd") {
+        return WriteSelectedEntries(config, filter, [](Output& out, const FoundEntry& e, const EntrySource& source) {
+            std::string line = BinkdNodeLine(e, source);
+            out.Put(line);
+            return !line.empty();
+        });
     }
-    if (!out.End()) return 1;
-    return count > 0 ? 0 : 1;
+    bool first = true;
+    return WriteSelectedEntries(config, filter, [&](Output& out, const FoundEntry& e, const EntrySource& source) {
+        if (first) out.Put(CsvHeader);
+        first = false;
+        out.Put(EntryCsvRow(e, source));
+        return true;
+    });
 }
 
 }  // namespace orblex

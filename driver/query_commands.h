@@ -62,6 +62,24 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
 // configuration cannot be used), 2 for an empty text;
 // QueryIndexOutOfDateCode.
 int RunFindCommand(ConfigState& config, std::string_view text, AnswerForm form);
+// --export binkd|csv [FILTER]: the entries the filter selects (every one
+// without a filter) as binkd's node lines or as CSV rows. Exit 0 with at
+// least one line written, 1 without, 2 for a filter that cannot be read;
+// QueryIndexOutOfDateCode. The kind is "binkd" or "csv" (the command line
+// checks it).
+int RunExportCommand(ConfigState& config, std::string_view kind, std::string_view filter);
+// The node line of binkd's configuration for an entry reachable by binkp
+// (its IBN flag, the host from the flag, the INA flag or a system name
+// that reads as one): "node ADDRESS HOST[:PORT] -", the port written when
+// it is not 24554, "-" for no password; empty for an entry without binkp
+// or one that is down.
+std::string BinkdNodeLine(const FoundEntry& entry, const EntrySource& source);
+// The CSV of --export csv (RFC 4180, CRLF line ends): the header line and
+// one entry's row (address, network, issue, kind, number, system, location,
+// country, sysop, phone, speed, flags, nodelist, line).
+extern const char* const CsvHeader;
+std::string EntryCsvRow(const FoundEntry& entry, const EntrySource& source);
+
 // The line of a picked address by the template: its first entry (of its
 // network when it names one); empty when the index holds none.
 std::string PickedEntryLine(const ConfigState& config, std::string_view address, const EntryTemplate& format);

@@ -58,6 +58,7 @@ bool RunScriptCommand(ConfigState& config, const CommandLine& line, int& code) {
                                                    : RunFindCommand(config, line.argument, form);
             return true;
         }
+        case Command::Export: code = RunExportCommand(config, line.argument, line.filter); return true;
         case Command::Where: code = FinishSetup(WhereCommand()); return true;
         case Command::Init: code = FinishSetup(InitCommand()); return true;
         case Command::Version:

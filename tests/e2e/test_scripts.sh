@@ -128,6 +128,43 @@ for bad in "{nmae}|unknown field '{nmae}'" "{address|'{address' is not closed"; 
     grep -qF "${bad#*|}" "$work/err" || fail "--format ${bad%%|*}: the problem not named: $(cat "$work/err")"
 done
 
+# The mailer's node lines: every entry reachable by binkp, Pvt and Hold
+# too, not the down one nor the one whose IBN names no host.
+run --export binkd
+expect "--export binkd" 0
+printf '%s\n' "node 2:5020/444@fidonet sib.example.net:24555 -" "node 2:5020/445@fidonet bbs.example.org -" \
+    "node 2:5020/447.8@fidonet point.example.net:24560 -" "node 3:712/1 syd.example.au -" > "$work/wanted"
+diff "$work/wanted" "$work/out" > /dev/null || fail "--export binkd: $(diff "$work/wanted" "$work/out")"
+run --export=binkd zone:3
+expect "--export binkd zone:3" 0
+[ "$(cat "$work/out")" = "node 3:712/1 syd.example.au -" ] || fail "--export binkd zone:3: $(cat "$work/out")"
+run --export binkd kind:down
+expect "--export binkd of nothing" 1
+[ ! -s "$work/out" ] || fail "--export binkd kind:down printed: $(cat "$work/out")"
+run --export xml
+expect "--export xml" 2
+grep -qF "unknown export 'xml'" "$work/err" || fail "--export xml: $(cat "$work/err")"
+run --export csv colour:red
+expect "--export csv colour:red" 2
+# CSV: read back by python's csv module, every entry with its fields.
+run --export csv
+expect "--export csv" 0
+python3 -c '
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8")))
+assert rows[0] == ["address", "network", "issue", "kind", "number", "system", "location", "country", "sysop",
+                   "phone", "speed", "flags", "nodelist", "line"], rows[0]
+assert len(rows) == 13, len(rows)   # the header and twelve entries (a Boss line is none)
+by = {r[0]: r for r in rows[1:]}
+assert by["3:712/1"][5] == "\"Quoted\" System", by["3:712/1"]
+assert by["2:5020/444@fidonet"][11] == "IBN:24555,INA:sib.example.net", by["2:5020/444@fidonet"]
+assert by["2:5020/444@fidonet"][3] == "Pvt" and by["2:5020/444@fidonet"][13] == "6"
+assert all(len(r) == 14 for r in rows)
+assert open(sys.argv[1], "rb").read().count(b"\r\n") == 13
+' "$work/out" || fail "--export csv: $(cat "$work/out")"
+run --export csv kind:hub
+[ "$(wc -l < "$work/out")" = 2 ] || fail "--export csv kind:hub: $(cat "$work/out")"
+
 # Nothing found: exit 1 and nothing on standard output, not even the header.
 for args in "--find zzqqxx" "--find --json zzqqxx"; do
     # shellcheck disable=SC2086

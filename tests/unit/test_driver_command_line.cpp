@@ -124,6 +124,10 @@ TEST(ParseCommandLine, WrongFindAndTwoCommands) {
         {"lookup after its address, then find", {"2:280/1", "--lookup", "--find=x"}, Command::Lookup,
          "only one command may be given: --lookup or --find"},
         {"json with the browser", {"2:280/1", "--json"}, Command::Browse, "--json goes with --lookup or --find"},
+        {"an export not known", {"--export", "xml"}, Command::Export, "unknown export 'xml' (binkd or csv)"},
+        {"export without its kind", {"--export"}, Command::Browse, "option '--export' needs an argument"},
+        {"export and find", {"--export", "csv", "--find", "x"}, Command::Export,
+         "only one command may be given: --export or --find"},
         {"format with compile", {"--compile", "--format={address}"}, Command::Compile,
          "--format goes with --lookup, --find or --pick"},
         {"format and json", {"--find", "x", "--json", "--format", "{address}"}, Command::Find, "--format or --json"},
@@ -135,6 +139,27 @@ TEST(ParseCommandLine, WrongFindAndTwoCommands) {
         CommandLine line = Parse(c.words);
         EXPECT_EQ(line.command, c.command);
         EXPECT_EQ(line.problem.substr(0, c.problem.size()), c.problem);
+    }
+}
+
+TEST(ParseCommandLine, ExportAndItsFilter) {
+    const struct {
+        std::vector<std::string> words;
+        std::string kind, filter;
+    } cases[] = {
+        {{"--export", "binkd"}, "binkd", ""},
+        {{"--export=csv", "flag:IBN"}, "csv", "flag:IBN"},
+        {{"zone:2", "--export", "binkd", "kind:hub"}, "binkd", "zone:2 kind:hub"},
+        {{"--export", "binkd", "sysop:Dmitry Kracht"}, "binkd", "sysop:Dmitry Kracht"},
+        {{"--export", "binkd", "sysop:Dmitry Kracht", "flag:IBN"}, "binkd", "sysop:\"Dmitry Kracht\" flag:IBN"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line = Parse(c.words);
+        EXPECT_EQ(line.problem, "");
+        EXPECT_EQ(line.command, Command::Export);
+        EXPECT_EQ(line.argument, c.kind);
+        EXPECT_EQ(line.filter, c.filter);
+        EXPECT_TRUE(line.operands.empty());
     }
 }
 
