@@ -640,15 +640,16 @@ namespace {
 // The text a search scans the bytes for: a plain term's, else the value of
 // a field compared by its text (every line holding the field's value holds
 // it somewhere); empty when the filter asks only for an address or a kind.
-std::string_view ScanTextOf(const EntryFilter& filter) {
-    for (const FilterTerm& term : filter.Terms) {
-        if (term.Field == FilterField::Text) return term.Value;
+// Its index in the terms: -1 for none.
+std::ptrdiff_t ScanTermOf(const EntryFilter& filter) {
+    for (std::size_t i = 0; i < filter.Terms.size(); ++i) {
+        if (filter.Terms[i].Field == FilterField::Text) return static_cast<std::ptrdiff_t>(i);
     }
-    for (const FilterTerm& term : filter.Terms) {
-        if (term.Field != FilterField::Zone && term.Field != FilterField::Net && term.Field != FilterField::Kind)
-            return term.Value;
+    for (std::size_t i = 0; i < filter.Terms.size(); ++i) {
+        const FilterField f = filter.Terms[i].Field;
+        if (f != FilterField::Zone && f != FilterField::Net && f != FilterField::Kind) return static_cast<std::ptrdiff_t>(i);
     }
-    return {};
+    return -1;
 }
 
 char UpcaseAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -685,10 +686,12 @@ struct FilterCheck {
         }
     }
     // Whether every term holds for the entry of the line (its address and
-    // kind found).
-    bool Holds(std::string_view line, const NodeLineHead& f, const FoundEntry& e) const {
+    // kind found); the term at `held` (a Text term the scan compared) is
+    // not compared again.
+    bool Holds(std::string_view line, const NodeLineHead& f, const FoundEntry& e, std::ptrdiff_t held) const {
         for (std::size_t i = 0; i < Filter.Terms.size(); ++i) {
             const FilterTerm& term = Filter.Terms[i];
+            if (static_cast<std::ptrdiff_t>(i) == held && term.Field == FilterField::Text) continue;
             NodeLineHead one;
             switch (term.Field) {
                 case FilterField::Text:
@@ -748,7 +751,9 @@ void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint
             if (IsLineEnd(c)) return;
         }
     }
-    const std::string_view text = ScanTextOf(filter);
+    const std::ptrdiff_t scanTerm = ScanTermOf(filter);
+    const std::string_view text =
+        scanTerm < 0 ? std::string_view() : std::string_view(filter.Terms[static_cast<std::size_t>(scanTerm)].Value);
     const SearchText t(text, page);   // under the case map of now
     const FilterCheck check(filter, page);
     FoundEntry e;
@@ -774,7 +779,7 @@ void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint
         // Only the nets with entries found have their host line read.
         if (head && !head->BossRead) ReadBossFlag(bytes, *head);
         if (!AddressFrom(head, e.LineOffset, &fields, e.Address, e.Kind)) return;
-        if (!check.Holds(line, fields, e)) return;
+        if (!check.Holds(line, fields, e, scanTerm)) return;
         e.FileNumber = fileNumber;
         e.LineNumber = static_cast<std::uint32_t>(linesBefore + 1);
         e.Line.assign(line);

@@ -178,6 +178,16 @@ TEST(Search, StopsAtCtrlZAndCountsLinesBeforeTheFirstZoneAsZoneZero) {
         home.WriteIndex();
         EXPECT_EQ(AddressesOf(FindEntries(Config(), "old_town")), (std::vector<std::string>{"1 0:100/0", "1 0:100/2"}));
         EXPECT_TRUE(FindEntries(Config(), "after_the_end").empty());
+        // A filter of no text looks at every line, up to the Ctrl-Z, with
+        // the line numbers a text finds; no terms at all select every entry.
+        EntryFilter byKind, all;
+        std::string problem;
+        ASSERT_TRUE(ParseEntryFilter("kind:node", byKind, problem));
+        const std::vector<FoundEntry> nodes = FindEntries(Config(), byKind);
+        EXPECT_EQ(AddressesOf(nodes), (std::vector<std::string>{"1 0:100/2"}));
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_EQ(nodes[0].LineNumber, 2u);
+        EXPECT_EQ(AddressesOf(FindEntries(Config(), all)), (std::vector<std::string>{"1 0:100/0", "1 0:100/2"}));
     }
 }
 
