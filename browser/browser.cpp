@@ -389,7 +389,13 @@ void AskAddress(Browser& b) {
 void SearchEntries(Browser& b) {
     std::optional<std::string> text = RunInputBox(" Search every nodelist ", "Text: ", b.SearchBox);
     if (!text || text->empty()) return;
-    std::vector<FoundEntry> found = FindEntries(b.Config, *text);
+    EntryFilter filter;
+    std::string problem;
+    if (!ParseEntryFilter(*text, filter, problem)) {
+        Say(ShownText(problem) + ".");
+        return;
+    }
+    std::vector<FoundEntry> found = FindEntries(b.Config, filter);
     if (found.empty()) {
         Say("No entry holds \"" + ShownText(*text) + "\".");
         return;
@@ -612,7 +618,8 @@ void Pick(Browser& b, BoundedText<50>& name, std::string& address) {
     // The pick and the exit screen know code page 437 only.
     const BrowserEntry& picked = Highlighted(b);
     name = ReplaceChars(ToCp437Bytes(picked.SysopName.view(), picked.Page), underscore, ' ');
-    address = b.AddressText;
+    // The form scripts read, as C copies it: a node without ".0".
+    address = PlainAddress(b.AddressText);
 }
 
 // The card of the highlighted entry (Tab; a double click on a node).
@@ -743,7 +750,12 @@ constexpr KeyBinding Keys[] = {
     Bind('/', "/",
          "search every nodelist: the entries whose system,\n"
          "location, sysop, telephone or flags contain the\n"
-         "text (letter case ignored, _ read as a blank)",
+         "text (letter case ignored, _ read as a blank);\n"
+         "or fields, all of which must hold: sysop:,\n"
+         "system:, location:, phone: (its start), flag:\n"
+         "(IBN for IBN and IBN:24555), zone:, net:, kind:\n"
+         "(hub, down ...); quotes keep blanks:\n"
+         "sysop:\"Dmitry Kracht\" flag:IBN",
          &BrowserAction<SearchEntries>),
     Bind(KeyTab, "Tab", "the card of the highlighted entry", &BrowserAction<OpenCard>),
     Bind('C', "C", "copy the highlighted entry's address", &BrowserAction<CopyAddress>),

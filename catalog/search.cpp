@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ORBLEX_SEARCH_X86 1
 #endif
 
+#include "catalog/filter.h"
 #include "catalog/index_scan.h"
 #include "catalog/kinds.h"
 #include "nodelist/config.h"
@@ -634,15 +636,126 @@ std::int64_t UnindexedBossAfter(std::string_view bytes, const std::vector<Contex
 }
 }  // namespace
 
+namespace {
+// The text a search scans the bytes for: a plain term's, else the value of
+// a field compared by its text (every line holding the field's value holds
+// it somewhere); empty when the filter asks only for an address or a kind.
+// Its index in the terms: -1 for none.
+std::ptrdiff_t ScanTermOf(const EntryFilter& filter) {
+    for (std::size_t i = 0; i < filter.Terms.size(); ++i) {
+        if (filter.Terms[i].Field == FilterField::Text) return static_cast<std::ptrdiff_t>(i);
+    }
+    for (std::size_t i = 0; i < filter.Terms.size(); ++i) {
+        const FilterField f = filter.Terms[i].Field;
+        if (f != FilterField::Zone && f != FilterField::Net && f != FilterField::Kind) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+
+char UpcaseAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameAsciiLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpcaseAscii(a[i]) != UpcaseAscii(b[i])) return false;
+    }
+    return true;
+}
+
+// A whole flag, or the flag's name before ':' (IBN for IBN:24555).
+bool FlagsHold(std::string_view flags, std::string_view wanted) {
+    while (!flags.empty()) {
+        std::size_t comma = flags.find(',');
+        std::string_view flag = flags.substr(0, comma);
+        flags = comma == std::string_view::npos ? std::string_view() : flags.substr(comma + 1);
+        if (SameAsciiLetters(flag, wanted) || SameAsciiLetters(flag.substr(0, flag.find(':')), wanted)) return true;
+    }
+    return false;
+}
+
+// The terms of a filter with what they compare, made once for a nodelist.
+struct FilterCheck {
+    const EntryFilter& Filter;
+    std::vector<std::optional<SearchText>> Texts;   // for Text, Sysop, System and Location
+    FilterCheck(const EntryFilter& filter, CodePage page) : Filter(filter) {
+        for (const FilterTerm& term : filter.Terms) {
+            const bool text = term.Field == FilterField::Text || term.Field == FilterField::Sysop ||
+                              term.Field == FilterField::System || term.Field == FilterField::Location;
+            Texts.emplace_back();
+            if (text) Texts.back().emplace(term.Value, page);
+        }
+    }
+    // Whether every term holds for the entry of the line (its address and
+    // kind found); the term at `held` (a Text term the scan compared) is
+    // not compared again.
+    bool Holds(std::string_view line, const NodeLineHead& f, const FoundEntry& e, std::ptrdiff_t held) const {
+        for (std::size_t i = 0; i < Filter.Terms.size(); ++i) {
+            const FilterTerm& term = Filter.Terms[i];
+            if (static_cast<std::ptrdiff_t>(i) == held && term.Field == FilterField::Text) continue;
+            NodeLineHead one;
+            switch (term.Field) {
+                case FilterField::Text:
+                    if (!LineFieldsHold(line, f, *Texts[i])) return false;
+                    break;
+                case FilterField::Sysop:
+                case FilterField::System:
+                case FilterField::Location:
+                    (term.Field == FilterField::Sysop    ? one.Sysop
+                     : term.Field == FilterField::System ? one.System
+                                                         : one.Location) =
+                        term.Field == FilterField::Sysop    ? f.Sysop
+                        : term.Field == FilterField::System ? f.System
+                                                            : f.Location;
+                    if (!LineFieldsHold(line, one, *Texts[i])) return false;
+                    break;
+                case FilterField::Phone:
+                    if (f.Phone.size() < term.Value.size() ||
+                        !SameAsciiLetters(f.Phone.substr(0, term.Value.size()), term.Value))
+                        return false;
+                    break;
+                case FilterField::Flag:
+                    if (!FlagsHold(f.Flags, term.Value)) return false;
+                    break;
+                case FilterField::Zone:
+                    if (e.Address.zone != term.Number) return false;
+                    break;
+                case FilterField::Net:
+                    if (e.Address.net != term.Number) return false;
+                    break;
+                case FilterField::Kind:
+                    if (!SameAsciiLetters(EntryKindName(e), term.Value)) return false;
+                    break;
+            }
+        }
+        return true;
+    }
+};
+}  // namespace
+
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
                     std::vector<ContextRecord>& records, const FoundCallback& found, CodePage page,
                     bool fromIndex) {
     if (text.empty()) return;
-    // A text with a line end can stand in no field.
-    for (char c : text) {
-        if (IsLineEnd(c)) return;
+    EntryFilter filter;
+    filter.Terms.push_back(FilterTerm{FilterField::Text, std::string(text), 0});
+    FindInNodelist(bytes, filter, fileNumber, records, found, page, fromIndex);
+}
+
+void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint8_t fileNumber,
+                    std::vector<ContextRecord>& records, const FoundCallback& found, CodePage page,
+                    bool fromIndex) {
+    for (const FilterTerm& term : filter.Terms) {
+        if (term.Value.empty() && term.Field != FilterField::Zone && term.Field != FilterField::Net) return;
+        // A text with a line end can stand in no field.
+        for (char c : term.Value) {
+            if (IsLineEnd(c)) return;
+        }
     }
+    const std::ptrdiff_t scanTerm = ScanTermOf(filter);
+    const std::string_view text =
+        scanTerm < 0 ? std::string_view() : std::string_view(filter.Terms[static_cast<std::size_t>(scanTerm)].Value);
     const SearchText t(text, page);   // under the case map of now
+    const FilterCheck check(filter, page);
     FoundEntry e;
     e.Page = page;
     // For each net with entries found (index k + 1): where an unindexed
@@ -651,7 +764,7 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
     auto consider = [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
         std::string_view line = bytes.substr(start, end - start);
         NodeLineHead fields;
-        if (!SplitNodeLineHead(line, fields) || !LineFieldsHold(line, fields, t)) return;
+        if (!SplitNodeLineHead(line, fields) || (!text.empty() && !LineFieldsHold(line, fields, t))) return;
         e.LineOffset = static_cast<std::int32_t>(start);
         std::ptrdiff_t k = HeadIndex(e.LineOffset, records);
         ContextRecord* head = k < 0 ? nullptr : &records[static_cast<std::size_t>(k)];
@@ -666,6 +779,7 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
         // Only the nets with entries found have their host line read.
         if (head && !head->BossRead) ReadBossFlag(bytes, *head);
         if (!AddressFrom(head, e.LineOffset, &fields, e.Address, e.Kind)) return;
+        if (!check.Holds(line, fields, e, scanTerm)) return;
         e.FileNumber = fileNumber;
         e.LineNumber = static_cast<std::uint32_t>(linesBefore + 1);
         e.Line.assign(line);
@@ -685,6 +799,21 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
             consider(start, end, lines);
         }
     };
+    if (text.empty()) {
+        // Only an address or a kind asked for: every line is looked at.
+        std::size_t at = 0, lines = 0;
+        while (at < bytes.size() && bytes[at] != CtrlZ) {
+            const void* feed = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
+            std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - bytes.data())
+                                   : bytes.size();
+            std::string_view line = LineAt(bytes, static_cast<std::int32_t>(at));
+            consider(at, at + line.size(), lines);
+            if (at + line.size() < end && bytes[at + line.size()] == CtrlZ) break;   // the end of the bytes
+            at = end + 1;
+            ++lines;
+        }
+        return;
+    }
     Scanner s;
     s.Bytes = bytes;
     // An ASCII text: one scan in the page finds every line that may hold
@@ -715,6 +844,13 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
 void FindEntriesEach(const ConfigState& config, std::string_view text, const FoundCallback& found,
                      const NodelistCallback& nodelist, bool* outOfDate) {
     if (text.empty()) return;
+    EntryFilter filter;
+    filter.Terms.push_back(FilterTerm{FilterField::Text, std::string(text), 0});
+    FindEntriesEach(config, filter, found, nodelist, outOfDate);
+}
+
+void FindEntriesEach(const ConfigState& config, const EntryFilter& filter, const FoundCallback& found,
+                     const NodelistCallback& nodelist, bool* outOfDate) {
     std::vector<IndexRecord> index = ReadIndexRecords(config);
     const std::uint8_t count = config.NodelistConfig.NodelistCount;
     struct Opened {
@@ -747,7 +883,7 @@ void FindEntriesEach(const ConfigState& config, std::string_view text, const Fou
     }
     for (Opened& o : lists) {
         if (nodelist) nodelist(o.Number, o.Name);
-        FindInNodelist(o.File.Bytes(), text, o.Number, o.Records, found, NodelistPage(config, o.Number), !index.empty());
+        FindInNodelist(o.File.Bytes(), filter, o.Number, o.Records, found, NodelistPage(config, o.Number), !index.empty());
         o.File.Close();
     }
 }
@@ -755,6 +891,12 @@ void FindEntriesEach(const ConfigState& config, std::string_view text, const Fou
 std::vector<FoundEntry> FindEntries(const ConfigState& config, std::string_view text) {
     std::vector<FoundEntry> found;
     FindEntriesEach(config, text, [&](const FoundEntry& e) { found.push_back(e); });
+    return found;
+}
+
+std::vector<FoundEntry> FindEntries(const ConfigState& config, const EntryFilter& filter) {
+    std::vector<FoundEntry> found;
+    FindEntriesEach(config, filter, [&](const FoundEntry& e) { found.push_back(e); });
     return found;
 }
 

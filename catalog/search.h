@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/filter.h"
 #include "catalog/levels.h"
 #include "nodelist/address.h"
 #include "text/line_numbers.h"
@@ -93,6 +94,15 @@ using NodelistCallback = std::function<void(std::uint8_t, const std::string&)>;
 // its time stamp kept) *outOfDate is set and nothing is handed out.
 void FindEntriesEach(const ConfigState& config, std::string_view text, const FoundCallback& found,
                      const NodelistCallback& nodelist = {}, bool* outOfDate = nullptr);
+// The entries a filter selects (catalog/filter.h): every term holds. A
+// Text term is held as FindEntries holds a text; sysop:, system: and
+// location: the same in that one field; phone: the start of the telephone;
+// flag: a whole flag or its name before ':'; zone: and net: the entry's
+// address; kind: its kind's word (EntryKindName), letter case ignored. A
+// filter without terms selects every entry.
+std::vector<FoundEntry> FindEntries(const ConfigState& config, const EntryFilter& filter);
+void FindEntriesEach(const ConfigState& config, const EntryFilter& filter, const FoundCallback& found,
+                     const NodelistCallback& nodelist = {}, bool* outOfDate = nullptr);
 
 // The same search over the bytes of one nodelist (configured as
 // fileNumber), with the index records given; FindEntries calls it for each
@@ -103,6 +113,9 @@ void FindEntriesEach(const ConfigState& config, std::string_view text, const Fou
 // only when fromIndex says they are the index's (which holds none of the
 // file) rather than none at all.
 void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t fileNumber,
+                    std::vector<ContextRecord>& records, const FoundCallback& found,
+                    CodePage page = CodePage::Cp437, bool fromIndex = false);
+void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint8_t fileNumber,
                     std::vector<ContextRecord>& records, const FoundCallback& found,
                     CodePage page = CodePage::Cp437, bool fromIndex = false);
 

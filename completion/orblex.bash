@@ -3,7 +3,7 @@ _orblex() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local options="--apply --compile --find --help --init --json --lookup --pick --version --where"
+    local options="--apply --compile --export --find --format --help --init --json --lookup --pick --version --where"
 
     # --apply DIFF [BASE]: the NODEDIFF (or its zip archive) and the list.
     local i
@@ -14,7 +14,8 @@ _orblex() {
         fi
     done
     case $prev in
-        --find) return 0 ;;   # free text
+        --find | --format) return 0 ;;   # free text
+        --export) COMPREPLY=($(compgen -W "binkd csv" -- "$cur")); return 0 ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "catalog/filter.h"
 #include "catalog/lookup.h"
 #include "platform/cp437.h"
 
@@ -14,6 +15,8 @@ const char* const HelpText =
     "       orblex --apply DIFF [BASE]\n"
     "Compiles the FidoNet nodelists named in the configuration into an index\n"
     "and opens a full-screen browser of their zones, regions, nets and nodes.\n"
+    "Options may come before or after the operands, \"--\" ends them, and an\n"
+    "option's value may follow it or be joined with \"=\" (--find=TEXT).\n"
     "\n"
     "  ADDRESS     open the browser at that address (zone:net/node.point,\n"
     "              zone:net/node, zone:net or zone:, each with @domain or\n"
@@ -41,10 +44,36 @@ const char* const HelpText =
     "  --find TEXT print one row (address, network, issue, kind, sysop,\n"
     "              system, location) for every entry whose system, location,\n"
     "              sysop, telephone or flags hold the text; letter case is\n"
-    "              ignored and \"_\" in a nodelist counts as a blank\n"
+    "              ignored and \"_\" in a nodelist counts as a blank. Or\n"
+    "              fields, every one of which must hold (as in the browser's\n"
+    "              /): sysop:, system:, location: (the text in that field),\n"
+    "              phone: (the start of the number: phone:7-095), flag: (a\n"
+    "              whole flag or its name before ':': flag:IBN holds for IBN\n"
+    "              and IBN:24555, not SibNet), zone:N, net:N, kind: (zone,\n"
+    "              region, net, hub, node, pvt, hold, down, boss, point);\n"
+    "              quotes keep blanks: --find 'sysop:\"Dmitry Kracht\" kind:hub'\n"
     "  --json      with --lookup or --find: one JSON object per entry and line\n"
     "              (address, kind, number, system, location, country, sysop,\n"
     "              phone, speed, flags, nodelist, network, issue, line)\n"
+    "  --format TEXT\n"
+    "              with --lookup, --find or --pick: one line per entry, the\n"
+    "              TEXT with {address}, {sysop}, {system}, {location},\n"
+    "              {country}, {phone}, {speed}, {flags}, {network}, {issue},\n"
+    "              {host} and {port} (the binkp way, empty without) replaced;\n"
+    "              {{ and }} for braces, \\t and \\n for a tab and a line end:\n"
+    "              --find flag:IBN --format '{address}\\t{host}:{port}'\n"
+    "  --export binkd [FILTER]\n"
+    "              print a node line of binkd's configuration (node ADDRESS\n"
+    "              HOST[:PORT] -) for every entry reachable by binkp: an IBN\n"
+    "              flag, its host from the flag, the INA flag or a system name\n"
+    "              that reads as one, the port when it is not 24554; Pvt and\n"
+    "              Hold entries too, Down ones not. FILTER as for --find\n"
+    "              selects the entries (every one without it)\n"
+    "  --export csv [FILTER]\n"
+    "              print every field of every entry the filter selects as CSV\n"
+    "              (RFC 4180), a header line first: address, network, issue,\n"
+    "              kind, number, system, location, country, sysop, phone,\n"
+    "              speed, flags, nodelist, line\n"
     "  --where     print the configuration file and the index directory in use\n"
     "  --init      write a commented configuration where orblex looks for it\n"
     "              (never over an existing one) and say where\n"
@@ -75,11 +104,12 @@ const char* const HelpText =
     "     written then\n"
     "--lookup ends with 0 when every address was found, 1 when one was not\n"
     "(named on standard error), 2 when an address does not parse; --find\n"
-    "with 0 when an entry was found, 1 when none was, 2 for an empty text.\n"
-    "Both compile the index first when it is not current, or when a line\n"
+    "and --export with 0 when an entry was found, 1 when none was, 2 for an\n"
+    "empty text or a filter or template that cannot be read.\n"
+    "All three compile the index first when it is not current, or when a line\n"
     "of a nodelist is not the one the index names (a list replaced under\n"
     "the same name and time stamp); the compile's lines then go to standard\n"
-    "error. Both end with 4 when the index is out of date and cannot be\n"
+    "error. All end with 4 when the index is out of date and cannot be\n"
     "compiled again (standard error says why).\n"
     "--pick ends with 0 after Enter, 1 after Esc or Alt-X (nothing printed)\n"
     "or when there is no terminal to show the browser on.\n"
@@ -126,6 +156,8 @@ enum OptionValue : int {
     WhereOption,
     InitOption,
     PickOption,
+    FormatOption,
+    ExportOption,
 };
 
 const option LongOptions[] = {
@@ -134,11 +166,13 @@ const option LongOptions[] = {
     {"compile", no_argument, nullptr, CompileOption},
     {"apply", required_argument, nullptr, ApplyOption},
     {"lookup", no_argument, nullptr, LookupOption},
-    {"find", required_argument, nullptr, FindOption},
+    {"find", optional_argument, nullptr, FindOption},
     {"json", no_argument, nullptr, JsonOption},
     {"where", no_argument, nullptr, WhereOption},
     {"init", no_argument, nullptr, InitOption},
     {"pick", no_argument, nullptr, PickOption},
+    {"format", required_argument, nullptr, FormatOption},
+    {"export", required_argument, nullptr, ExportOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -153,9 +187,28 @@ const char* OptionOf(Command command) {
         case Command::Where: return "--where";
         case Command::Init: return "--init";
         case Command::Pick: return "--pick";
+        case Command::Export: return "--export";
         case Command::Browse: break;
     }
     return "";
+}
+
+// The words of --find TEXT given as operands, one text with a blank
+// between them. Of several, a word with blanks stays one term: its value
+// quoted (sysop:"Dmitry Kracht", "Big City").
+std::string JoinFindOperands(const std::vector<std::string>& words) {
+    if (words.size() == 1) return words.front();
+    std::string text;
+    for (const std::string& w : words) {
+        if (!text.empty()) text += ' ';
+        std::size_t prefix = FilterFieldPrefix(w);
+        if (w.find(' ') != std::string::npos && w.find('"') == std::string::npos) {
+            text += w.substr(0, prefix) + '"' + w.substr(prefix) + '"';
+        } else {
+            text += w;
+        }
+    }
+    return text;
 }
 
 // One command option per line: a second, different one is named with the
@@ -173,14 +226,15 @@ bool SetCommand(CommandLine& line, Command command) {
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine line;
-    // The leading "+" stops at the first operand, as POSIX asks; ":" lets
-    // a missing option argument be told from an unknown option. The
-    // messages are the program's own.
+    bool findGiven = false;   // --find=TEXT was given
+    // Options and operands in any order, as GNU programs take them ("--"
+    // ends the options); ":" lets a missing option argument be told from an
+    // unknown option. The messages are the program's own.
     opterr = 0;
     optind = 0;
     for (;;) {
         int index = 0;
-        int value = getopt_long(argc, argv, "+:h", LongOptions, &index);
+        int value = getopt_long(argc, argv, ":h", LongOptions, &index);
         if (value == -1) break;
         switch (value) {
             case HelpOption: SetCommand(line, Command::Help); break;
@@ -191,13 +245,30 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                 break;
             case LookupOption: SetCommand(line, Command::Lookup); break;
             case FindOption:
-                if (SetCommand(line, Command::Find)) line.argument = optarg;
-                if (line.problem.empty() && line.argument.empty()) line.problem = "--find needs a text to look for";
+                // --find=TEXT, or --find with its text among the operands.
+                if (SetCommand(line, Command::Find) && optarg != nullptr) {
+                    line.argument = optarg;
+                    if (line.argument.empty()) line.problem = "--find needs a text to look for";
+                    findGiven = true;
+                }
                 break;
             case JsonOption: line.json = true; break;
             case WhereOption: SetCommand(line, Command::Where); break;
             case InitOption: SetCommand(line, Command::Init); break;
             case PickOption: SetCommand(line, Command::Pick); break;
+            case ExportOption:
+                if (SetCommand(line, Command::Export)) {
+                    line.argument = optarg;
+                    if (line.argument != "binkd" && line.argument != "csv") {
+                        line.problem = "unknown export '" + PrintableText(line.argument) + "' (binkd or csv)";
+                    }
+                }
+                break;
+            case FormatOption:
+                // (The template itself is read by the command: ReadTemplate.)
+                line.format = optarg;
+                if (line.format.empty()) line.problem = "--format needs a template";
+                break;
             case ':':
                 line.problem = "option '" + PrintableText(argv[optind - 1]) + "' needs an argument";
                 break;
@@ -221,7 +292,23 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
     if (line.problem.empty()) {
         for (int i = optind; i < argc; ++i) line.operands.emplace_back(argv[i]);
-        if (line.command == Command::Lookup) {
+        if (line.command == Command::Find && !findGiven) {
+            // --find TEXT: the text is the operands, each a term of its own
+            // (quoted words stay one term).
+            if (line.operands.empty()) {
+                line.problem = "--find needs a text to look for";
+            } else {
+                line.argument = JoinFindOperands(line.operands);
+                line.operands.clear();
+                if (line.argument.empty()) line.problem = "--find needs a text to look for";
+            }
+        } else if (line.command == Command::Export) {
+            // --export KIND [FILTER]: the filter's words as --find's.
+            if (!line.operands.empty()) line.filter = JoinFindOperands(line.operands);
+            line.operands.clear();
+        } else if (line.command == Command::Find) {
+            if (!line.operands.empty()) line.problem = "unexpected argument '" + PrintableText(line.operands[0]) + "'";
+        } else if (line.command == Command::Lookup) {
             if (line.operands.empty()) line.problem = "--lookup needs at least one address";
         } else if (line.command == Command::Browse || line.command == Command::Pick) {
             // The browser's start: one address in a full form.
@@ -241,6 +328,13 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         }
         if (line.problem.empty() && line.json && line.command != Command::Lookup && line.command != Command::Find) {
             line.problem = "--json goes with --lookup or --find";
+        }
+        if (line.problem.empty() && !line.format.empty()) {
+            if (line.command != Command::Lookup && line.command != Command::Find && line.command != Command::Pick) {
+                line.problem = "--format goes with --lookup, --find or --pick";
+            } else if (line.json) {
+                line.problem = "--format or --json, not both";
+            }
         }
     }
     if (!line.problem.empty()) line.problem += " (try 'orblex --help')";

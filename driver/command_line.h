@@ -9,17 +9,22 @@
 
 namespace orblex {
 
-enum class Command { Browse, Help, Version, Compile, Apply, Lookup, Find, Where, Init, Pick };
+enum class Command { Browse, Help, Version, Compile, Apply, Lookup, Find, Where, Init, Pick, Export };
 
 struct CommandLine {
     Command command = Command::Browse;
     // The operands after the options, in order: the addresses of --lookup,
     // the BASE of --apply, the browser's start address.
     std::vector<std::string> operands;
-    // The argument of the command's option: --apply DIFF, --find TEXT.
+    // The argument of the command's option: --apply DIFF, --find TEXT,
+    // --export KIND.
     std::string argument;
     // --json: answers as JSON objects.
     bool json = false;
+    // --format TEXT: one line per entry by the template (empty: none).
+    std::string format;
+    // The FILTER of --export (empty: every entry).
+    std::string filter;
     // Set when the line cannot be used: the message for standard error
     // (exit 2), without the program's name.
     std::string problem;

@@ -19,6 +19,7 @@
 #include "driver/command_line.h"
 #include "driver/exit_screen.h"
 #include "driver/pick_command.h"
+#include "driver/query_commands.h"
 #include "driver/script_commands.h"
 #include "driver/main_sequence.h"
 #include "input/startup.h"
@@ -41,7 +42,7 @@ constexpr std::string_view Version = ORBLEX_VERSION;
 // session object gives the terminal back on every way out; a stop thrown
 // below goes on to main. For --pick the screen is the controlling terminal
 // and the picked entry goes to standard output, without the exit screen.
-int RunProgram(ConfigState& config, const std::string& startAddress, bool pick) {
+int RunProgram(ConfigState& config, const std::string& startAddress, bool pick, const EntryTemplate* format) {
     TerminalSession session(pick ? TerminalStreams::ControllingTerminal : TerminalStreams::Standard);
     RunStartupSteps();
 
@@ -62,6 +63,8 @@ int RunProgram(ConfigState& config, const std::string& startAddress, bool pick) 
     if (pick) {
         session.End(false);
         std::string picked = PickedLine(pickedName, pickedAddress);
+        // With a template, the line of the picked entry by it.
+        if (!picked.empty() && format != nullptr) picked = PickedEntryLine(config, Cp437ToUtf8(pickedAddress), *format);
         return picked.empty() ? 1 : WriteStandardOutput(picked);
     }
     ShowExitScreen();
@@ -86,8 +89,10 @@ int RunCommand(int argc, char** argv) {
     ConfigState& config = Config();
     int code = 0;
     if (RunScriptCommand(config, line, code)) return code;
+    EntryTemplate format;
+    if (!ReadTemplate(line, format, code)) return code;
     return RunProgram(config, line.operands.empty() ? std::string() : line.operands.front(),
-                      line.command == Command::Pick);
+                      line.command == Command::Pick, line.format.empty() ? nullptr : &format);
 }
 }  // namespace
 

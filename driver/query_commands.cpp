@@ -1,6 +1,7 @@
 #include "driver/query_commands.h"
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "catalog/countries.h"
 #include "catalog/details.h"
+#include "catalog/flags.h"
 #include "catalog/lookup.h"
 #include "catalog/network.h"
 #include "compiler/compiler.h"
@@ -327,7 +329,121 @@ std::string FindRow(const FoundEntry& e, const EntrySource& source) {
     return row;
 }
 
-int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addresses, bool json) {
+namespace {
+struct TemplateName {
+    std::string_view Name;
+    EntryTemplate::Field Field;
+};
+constexpr TemplateName TemplateNames[] = {
+    {"address", EntryTemplate::Field::Address}, {"sysop", EntryTemplate::Field::Sysop},
+    {"system", EntryTemplate::Field::System},   {"location", EntryTemplate::Field::Location},
+    {"country", EntryTemplate::Field::Country}, {"phone", EntryTemplate::Field::Phone},
+    {"speed", EntryTemplate::Field::Speed},     {"flags", EntryTemplate::Field::Flags},
+    {"network", EntryTemplate::Field::Network}, {"issue", EntryTemplate::Field::Issue},
+    {"host", EntryTemplate::Field::Host},       {"port", EntryTemplate::Field::Port},
+};
+
+void AddTemplateText(EntryTemplate& out, char c) {
+    if (out.Pieces.empty() || out.Pieces.back().What != EntryTemplate::Field::Text) out.Pieces.push_back({});
+    out.Pieces.back().Text += c;
+}
+
+// The first binkp way of the entry, or none.
+const InternetWay* BinkpWay(const std::vector<InternetWay>& ways) {
+    for (const InternetWay& w : ways) {
+        if (w.Protocol == "binkp" && !w.Host.empty()) return &w;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool ParseEntryTemplate(std::string_view text, EntryTemplate& out, std::string& problem) {
+    out.Pieces.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\\' && (next == 't' || next == 'n' || next == '\\')) {
+            AddTemplateText(out, next == 't' ? '\t' : next == 'n' ? '\n' : '\\');
+            ++i;
+        } else if ((c == '{' || c == '}') && next == c) {
+            AddTemplateText(out, c);
+            ++i;
+        } else if (c == '}') {
+            problem = "a '}' without its '{' in the template (write }} for a brace)";
+            return false;
+        } else if (c == '{') {
+            std::size_t close = text.find('}', i + 1);
+            if (close == std::string_view::npos) {
+                problem = "the template's field '" + std::string(text.substr(i)) + "' is not closed with '}'";
+                return false;
+            }
+            std::string_view name = text.substr(i + 1, close - i - 1);
+            const TemplateName* known = nullptr;
+            for (const TemplateName& n : TemplateNames) {
+                if (n.Name == name) known = &n;
+            }
+            if (known == nullptr) {
+                problem = "unknown field '{" + std::string(name) +
+                          "}' in the template (address, sysop, system, location, country, phone, speed, flags, "
+                          "network, issue, host, port)";
+                return false;
+            }
+            out.Pieces.push_back({known->Field, {}});
+            i = close;
+        } else {
+            AddTemplateText(out, c);
+        }
+    }
+    return true;
+}
+
+std::string FormatEntry(const EntryTemplate& format, const FoundEntry& e, const EntrySource& source) {
+    NodeLineFields f;
+    SplitNodeLine(e.Line, f);
+    const TextEncoding enc = EncodingOfEntry(e);
+    std::optional<std::vector<InternetWay>> ways;
+    auto binkp = [&]() -> const InternetWay* {
+        if (!ways) ways = InternetWays(f.Flags, f.System);
+        return BinkpWay(*ways);
+    };
+    std::string line;
+    for (const EntryTemplate::Piece& p : format.Pieces) {
+        using F = EntryTemplate::Field;
+        switch (p.What) {
+            case F::Text: line += p.Text; break;
+            case F::Address: line += SourceAddress(e, source); break;
+            case F::Sysop: AppendName(line, f.Sysop, enc); break;
+            case F::System: AppendName(line, f.System, enc); break;
+            case F::Location: AppendName(line, f.Location, enc); break;
+            case F::Country: line += CountryOf(f.Phone, source.Date); break;
+            case F::Phone: line += TextToUtf8(f.Phone, enc); break;
+            case F::Speed: line += TextToUtf8(f.Speed, enc); break;
+            case F::Flags: line += TextToUtf8(FlagsText(e.Line), enc); break;
+            case F::Network: line += source.Domain; break;
+            case F::Issue: line += source.Issue; break;
+            case F::Host:
+                if (const InternetWay* w = binkp()) line += TextToUtf8(w->Host, enc);
+                break;
+            case F::Port:
+                if (const InternetWay* w = binkp()) line += std::to_string(w->Port);
+                break;
+        }
+    }
+    line += '\n';
+    return line;
+}
+
+std::string PickedEntryLine(const ConfigState& config, std::string_view address, const EntryTemplate& format) {
+    TypedAddress typed;
+    if (!ParseFullAddress(address, typed)) return {};
+    std::vector<FoundEntry> found = LookupAddress(config, typed, 0, nullptr);
+    if (found.empty()) return {};
+    EntrySources sources{config, {}};
+    return FormatEntry(format, found.front(), sources.Of(found.front().FileNumber));
+}
+
+int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addresses, AnswerForm form) {
+    const bool json = form.Json;
     std::vector<TypedAddress> typed(addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         if (!ParseFullAddress(addresses[i], typed[i])) {
@@ -363,7 +479,9 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
         }
         for (const FoundEntry& e : found) {
             const EntrySource source = sources.Of(e.FileNumber);
-            if (json) {
+            if (form.Format != nullptr) {
+                out.Put(FormatEntry(*form.Format, e, source));
+            } else if (json) {
                 out.Put(EntryJson(e, source) + "\n");
             } else {
                 if (!firstBlock) out.Put("\n");
@@ -376,7 +494,105 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
     return allFound ? 0 : 1;
 }
 
-int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
+namespace {
+// Writes an entry; false when it has nothing to write for it.
+using EntryWriter = std::function<bool(Output&, const FoundEntry&, const EntrySource&)>;
+
+// The entries the filter selects, each written by `write`, from an index
+// brought up to date first: exit 0 with an entry written, 1 without (or when
+// standard output fails or the configuration cannot be used),
+// QueryIndexOutOfDateCode. A record that does not match its line compiles
+// the index again and the search runs anew, before anything is written.
+int WriteSelectedEntries(ConfigState& config, const EntryFilter& filter, const EntryWriter& write) {
+    int code = 1;
+    QueryIndex index = PrepareIndex(config, code);
+    if (!index.Usable) return code;
+    Output out;
+    std::size_t count = 0;
+    std::string file, issue;
+    EntrySource source;
+    for (bool again = false;; again = true) {
+        bool outOfDate = false;
+        FindEntriesEach(
+            config, filter,
+            [&](const FoundEntry& e) {
+                if (write(out, e, source)) ++count;
+            },
+            [&](std::uint8_t f, const std::string& name) {
+                file = name;
+                issue = FileIssueDate(name);
+                source = EntrySource{file, NetworkDomain(config, f), issue, NodelistDateNumber(config, f)};
+            },
+            &outOfDate);
+        if (!outOfDate) break;
+        if (!RebuildStaleIndex(config, index, again, code)) return code;
+    }
+    if (!out.End()) return 1;
+    return count > 0 ? 0 : 1;
+}
+
+// The filter of a text, or the problem on standard error (false).
+bool ReadFilter(std::string_view text, EntryFilter& filter) {
+    std::string problem;
+    if (ParseEntryFilter(text, filter, problem)) return true;
+    std::fprintf(stderr, "orblex: %s (try 'orblex --help')\n", PrintableText(problem).c_str());
+    return false;
+}
+
+// A field of a CSV row (RFC 4180): quoted when it holds a comma, a quote
+// or a line end, its quotes doubled.
+void AppendCsvField(std::string& row, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        row += field;
+        return;
+    }
+    row += '"';
+    for (char c : field) {
+        if (c == '"') row += '"';
+        row += c;
+    }
+    row += '"';
+}
+
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i != 0) out += ',';
+        AppendCsvField(out, fields[i]);
+    }
+    out += "\r\n";
+}
+}  // namespace
+
+std::string BinkdNodeLine(const FoundEntry& e, const EntrySource& source) {
+    if (e.Kind == EntryKind::Down) return {};
+    NodeLineFields f;
+    SplitNodeLine(e.Line, f);
+    const std::vector<InternetWay> ways = InternetWays(f.Flags, f.System);
+    const InternetWay* way = BinkpWay(ways);
+    if (way == nullptr) return {};
+    std::string line = "node " + SourceAddress(e, source) + " " + TextToUtf8(way->Host, EncodingOfEntry(e));
+    if (way->Port != 24554) line += ":" + std::to_string(way->Port);
+    line += " -\n";
+    return line;
+}
+
+const char* const CsvHeader =
+    "address,network,issue,kind,number,system,location,country,sysop,phone,speed,flags,nodelist,line\r\n";
+
+std::string EntryCsvRow(const FoundEntry& e, const EntrySource& source) {
+    NodeLineFields f;
+    SplitNodeLine(e.Line, f);
+    const TextEncoding enc = EncodingOfEntry(e);
+    std::string row;
+    AppendCsvRow(row, {SourceAddress(e, source), std::string(source.Domain), std::string(source.Issue),
+                       std::string(EntryKindName(e)), std::to_string(EntryNumber(e, f)), NameText(f.System, enc),
+                       NameText(f.Location, enc), CountryOf(f.Phone, source.Date), NameText(f.Sysop, enc),
+                       TextToUtf8(f.Phone, enc), TextToUtf8(f.Speed, enc), TextToUtf8(FlagsText(e.Line), enc),
+                       FileText(source.File), std::to_string(e.LineNumber)});
+    return row;
+}
+
+int RunFindCommand(ConfigState& config, std::string_view text, AnswerForm form) {
     if (text.empty()) {
         std::fputs("orblex: --find needs a text to look for (try 'orblex --help')\n", stderr);
         return 2;
@@ -384,42 +600,43 @@ int RunFindCommand(ConfigState& config, std::string_view text, bool json) {
     // The text as typed (UTF-8): each nodelist is searched in the set its
     // lines are read in. A text that is no UTF-8 is taken as bytes of code
     // page 437.
-    int code = 1;
-    QueryIndex index = PrepareIndex(config, code);
-    if (!index.Usable) return code;
-    Output out;
-    std::size_t count = 0;
-    if (!json) out.Put(FindHeader());
-    {
-        std::string file, issue;
-        EntrySource source;
-        // The records are checked before anything is handed out: an index
-        // out of date is compiled again and the search runs anew.
-        for (bool again = false;; again = true) {
-            bool outOfDate = false;
-            FindEntriesEach(
-                config, text,
-                [&](const FoundEntry& e) {
-                    ++count;
-                    if (json) {
-                        out.Put(EntryJson(e, source) + "\n");
-                    } else {
-                        AppendFindRow(out.Pending, e, source);
-                        out.Put({});
-                    }
-                },
-                [&](std::uint8_t f, const std::string& name) {
-                    file = name;
-                    issue = FileIssueDate(name);
-                    source = EntrySource{file, NetworkDomain(config, f), issue, NodelistDateNumber(config, f)};
-                },
-                &outOfDate);
-            if (!outOfDate) break;
-            if (!RebuildStaleIndex(config, index, again, code)) return code;
+    EntryFilter filter;
+    if (!ReadFilter(text, filter)) return 2;
+    bool first = true;
+    return WriteSelectedEntries(config, filter, [&](Output& out, const FoundEntry& e, const EntrySource& source) {
+        if (form.Format != nullptr) {
+            out.Put(FormatEntry(*form.Format, e, source));
+        } else if (form.Json) {
+            out.Put(EntryJson(e, source) + "\n");
+        } else {
+            // The header goes above the first row: nothing found, nothing
+            // printed.
+            if (first) out.Put(FindHeader());
+            AppendFindRow(out.Pending, e, source);
+            out.Put({});
         }
+        first = false;
+        return true;
+    });
+}
+
+int RunExportCommand(ConfigState& config, std::string_view kind, std::string_view text) {
+    EntryFilter filter;
+    if (!text.empty() && !ReadFilter(text, filter)) return 2;
+    if (kind == "binkd") {
+        return WriteSelectedEntries(config, filter, [](Output& out, const FoundEntry& e, const EntrySource& source) {
+            std::string line = BinkdNodeLine(e, source);
+            out.Put(line);
+            return !line.empty();
+        });
     }
-    if (!out.End()) return 1;
-    return count > 0 ? 0 : 1;
+    bool first = true;
+    return WriteSelectedEntries(config, filter, [&](Output& out, const FoundEntry& e, const EntrySource& source) {
+        if (first) out.Put(CsvHeader);
+        first = false;
+        out.Put(EntryCsvRow(e, source));
+        return true;
+    });
 }
 
 }  // namespace orblex

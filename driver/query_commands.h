@@ -24,14 +24,65 @@ namespace orblex {
 // answered from, its lines checked, as the browser does.
 inline constexpr int QueryIndexOutOfDateCode = 4;
 
+struct EntrySource;
+
+// The one-line template of --format: the text with each {field} replaced
+// by the entry's (address, sysop, system, location, country, phone, speed,
+// flags, network, issue, host, port), "{{" and "}}" for braces, "\t" and
+// "\n" for a tab and a line end, "\\" for a backslash.
+struct EntryTemplate {
+    enum class Field : std::uint8_t { Text, Address, Sysop, System, Location, Country, Phone, Speed, Flags, Network,
+                                      Issue, Host, Port };
+    struct Piece {
+        Field What = Field::Text;
+        std::string Text;   // of a Text piece
+    };
+    std::vector<Piece> Pieces;
+};
+// False with the problem (a field not known, a "{" not closed, a "}" alone)
+// for a message.
+bool ParseEntryTemplate(std::string_view text, EntryTemplate& out, std::string& problem);
+// The entry's line by the template, ended with a line end. The host and
+// port are those of its binkp way (as the card works it out: IBN with the
+// INA flag's host or a system name that reads as one), empty without.
+std::string FormatEntry(const EntryTemplate& format, const FoundEntry& entry, const EntrySource& source);
+
+// How the answers are printed: labelled blocks or rows, JSON, or a
+// template.
+struct AnswerForm {
+    bool Json = false;
+    const EntryTemplate* Format = nullptr;
+};
+
 // Exit 0 when every address was found; 1 when one was not (each named on
 // standard error), or the configuration cannot be used; 2 when an address
 // does not parse (nothing is looked up then); QueryIndexOutOfDateCode.
-int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addresses, bool json);
+int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addresses, AnswerForm form);
 // Exit 0 with at least one entry found, 1 without (or when the
 // configuration cannot be used), 2 for an empty text;
 // QueryIndexOutOfDateCode.
-int RunFindCommand(ConfigState& config, std::string_view text, bool json);
+int RunFindCommand(ConfigState& config, std::string_view text, AnswerForm form);
+// --export binkd|csv [FILTER]: the entries the filter selects (every one
+// without a filter) as binkd's node lines or as CSV rows. Exit 0 with at
+// least one line written, 1 without, 2 for a filter that cannot be read;
+// QueryIndexOutOfDateCode. The kind is "binkd" or "csv" (the command line
+// checks it).
+int RunExportCommand(ConfigState& config, std::string_view kind, std::string_view filter);
+// The node line of binkd's configuration for an entry reachable by binkp
+// (its IBN flag, the host from the flag, the INA flag or a system name
+// that reads as one): "node ADDRESS HOST[:PORT] -", the port written when
+// it is not 24554, "-" for no password; empty for an entry without binkp
+// or one that is down.
+std::string BinkdNodeLine(const FoundEntry& entry, const EntrySource& source);
+// The CSV of --export csv (RFC 4180, CRLF line ends): the header line and
+// one entry's row (address, network, issue, kind, number, system, location,
+// country, sysop, phone, speed, flags, nodelist, line).
+extern const char* const CsvHeader;
+std::string EntryCsvRow(const FoundEntry& entry, const EntrySource& source);
+
+// The line of a picked address by the template: its first entry (of its
+// network when it names one); empty when the index holds none.
+std::string PickedEntryLine(const ConfigState& config, std::string_view address, const EntryTemplate& format);
 
 // The nodelist a found entry comes from: its file, the domain of its
 // network (empty: its NODELIST line names none) and the date of its issue

@@ -34,6 +34,14 @@ int FinishSetup(const SetupResult& result) {
 }
 }  // namespace
 
+bool ReadTemplate(const CommandLine& line, EntryTemplate& format, int& code) {
+    std::string problem;
+    if (line.format.empty() || ParseEntryTemplate(line.format, format, problem)) return true;
+    std::fprintf(stderr, "orblex: %s (try 'orblex --help')\n", PrintableText(problem).c_str());
+    code = 2;
+    return false;
+}
+
 bool RunScriptCommand(ConfigState& config, const CommandLine& line, int& code) {
     switch (line.command) {
         case Command::Help: code = WriteStandardOutput(HelpText); return true;
@@ -41,8 +49,16 @@ bool RunScriptCommand(ConfigState& config, const CommandLine& line, int& code) {
         case Command::Apply:
             code = RunApplyCommand(config, line.argument, line.operands.empty() ? "" : line.operands[0]);
             return true;
-        case Command::Lookup: code = RunLookupCommand(config, line.operands, line.json); return true;
-        case Command::Find: code = RunFindCommand(config, line.argument, line.json); return true;
+        case Command::Lookup:
+        case Command::Find: {
+            EntryTemplate format;
+            if (!ReadTemplate(line, format, code)) return true;
+            AnswerForm form{line.json, line.format.empty() ? nullptr : &format};
+            code = line.command == Command::Lookup ? RunLookupCommand(config, line.operands, form)
+                                                   : RunFindCommand(config, line.argument, form);
+            return true;
+        }
+        case Command::Export: code = RunExportCommand(config, line.argument, line.filter); return true;
         case Command::Where: code = FinishSetup(WhereCommand()); return true;
         case Command::Init: code = FinishSetup(InitCommand()); return true;
         case Command::Version:

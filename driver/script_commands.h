@@ -17,6 +17,13 @@ struct ConfigState;
 // --version. The line has no problem.
 bool RunScriptCommand(ConfigState& config, const CommandLine& line, int& code);
 
+struct EntryTemplate;
+
+// The template of --format when the line gives one: true with it read
+// into `format` (or none given); false, with the problem on standard error
+// and code 2, when it cannot be used.
+bool ReadTemplate(const CommandLine& line, EntryTemplate& format, int& code);
+
 // Writes the text to standard output and flushes it: 0, or 1 with a
 // message on standard error when it cannot be written (a full disk, a
 // reader that went away while SIGPIPE is ignored).

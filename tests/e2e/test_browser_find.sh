@@ -103,6 +103,24 @@ e2e_keys Left
 e2e_wait_address "2:2/0" "Left: back where the search began"
 expect "$(bar_row)" 2 "the bar where it was before the search"
 e2e_wait_gone "Search: KRACHT" 5 || e2e_fail "the search title stayed on the zones"
+
+# Fields in /: all must hold; an unknown field is named.
+e2e_keys /
+e2e_wait_for "Search every nodelist" 10 || e2e_fail "/ did not open the search box for fields"
+e2e_type "system:kracht kind:hub"
+e2e_keys Enter
+e2e_wait_for "(1)" 10 || e2e_fail "the search by fields did not give one result: $(e2e_capture)"
+e2e_wait_address "2:281/100" "the hub found by its fields"
+e2e_keys Left
+e2e_wait_address "2:2/0" "Left after the search by fields"
+e2e_keys /
+e2e_wait_for "Search every nodelist" 10 || e2e_fail "/ did not open the search box again"
+e2e_type "colour:red"
+e2e_keys Enter
+e2e_wait_for "unknown search field 'colour:'" 10 || e2e_fail "no message for an unknown field: $(e2e_capture)"
+e2e_keys Space
+e2e_wait_gone "unknown search field" 10 || e2e_fail "the message did not close"
+e2e_wait_address "2:2/0" "the view after the message"
 e2e_keys Escape
 e2e_wait_gone "Morvane nodelist lookup" 10 || e2e_fail "Esc did not end the browser"
 expect "$(e2e_exit_status 10)" 0 "the browser's exit status"
@@ -137,10 +155,28 @@ until [ -s "$E2E_DIR/picked" ]; do
     [ "$waited" -gt 200 ] && e2e_fail "the script did not get the picked entry"
     sleep 0.05
 done
-expect "$(cat "$E2E_DIR/picked")" "0|$(printf 'J\xc3\xbcrgen Kiel\t2:281/2.0')" "the picked sysop and address"
+# The address as C copies it and --lookup prints it: a node without ".0".
+expect "$(cat "$E2E_DIR/picked")" "0|$(printf 'J\xc3\xbcrgen Kiel\t2:281/2')" "the picked sysop and address"
 e2e_wait_gone "Morvane nodelist lookup" 5 || e2e_fail "the browser stayed on the screen"
 e2e_capture | grep -q "freeware" && e2e_fail "--pick showed the exit screen"
 e2e_terminal_restored "after --pick" "$stty_before"
+
+# --format: the picked entry's line by the template.
+e2e_keys C-l
+rm -f "$E2E_DIR/picked"
+e2e_type "addr=\$($orblex 2:281/100 --pick --format '{address} {system} {phone}'); printf '%s|%s\\n' \"\$?\" \"\$addr\" > '$E2E_DIR/picked'"
+e2e_keys Enter
+e2e_wait_for "Morvane nodelist lookup" 20 || e2e_fail "--pick --format did not show the browser"
+e2e_wait_address "2:281/100.0" "--pick --format at an address"
+e2e_keys Enter
+waited=0
+until [ -s "$E2E_DIR/picked" ]; do
+    waited=$((waited + 1))
+    [ "$waited" -gt 200 ] && e2e_fail "the script did not get the formatted pick"
+    sleep 0.05
+done
+expect "$(cat "$E2E_DIR/picked")" "0|2:281/100 KRACHT Hub 49-431-5550002" "the picked entry by the template"
+e2e_wait_gone "Morvane nodelist lookup" 5 || e2e_fail "the browser stayed on the screen after --pick --format"
 
 # Esc: nothing printed, exit 1.
 e2e_keys C-l

@@ -123,7 +123,7 @@ run --find "big city" --json
 [ "$(json_lines "$work/out")" = 5 ] || fail "'big city' is not five objects: $(cat "$work/out")"
 run --find nothing-like-this
 [ "$status" = 1 ] || fail "--find without a match: exit $status"
-[ "$(wc -l < "$work/out")" = 1 ] || fail "--find without a match: not the header alone: $(cat "$work/out")"
+[ ! -s "$work/out" ] || fail "--find without a match printed: $(cat "$work/out")"
 run --find ""
 [ "$status" = 2 ] || fail "--find '': exit $status"
 [ ! -s "$work/out" ] || fail "--find '' printed: $(cat "$work/out")"

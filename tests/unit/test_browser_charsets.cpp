@@ -84,7 +84,7 @@ TEST_F(BrowserCharsets, APickedSysopOfALatin1ListKeepsItsLetters) {
     Session run = Browse({{Right}, {Down}, {Right}, {Down}, {Enter}});
     // Code page 437 bytes (A4h is its ñ): "Señor Peña", not "Se±or Pe±a".
     EXPECT_EQ(run.name.str(), "Se\xA4or Pe\xA4" "a");
-    EXPECT_EQ(run.address, "3:340/1.0");
+    EXPECT_EQ(run.address, "3:340/1");
 }
 
 TEST_F(BrowserCharsets, ACodePage866ListShowsCyrillic) {

@@ -198,7 +198,7 @@ TEST_F(Goto, UpInTheBoxBringsBackTheAddressAndALongNetPutsTheNodeAtTheTopOfThePa
     EXPECT_EQ(run.BarNumber(back), 35);
     EXPECT_EQ(run.Address(back), "2:282/35.0");
     EXPECT_EQ(run.name.str(), "Sysop 35");
-    EXPECT_EQ(run.address, "2:282/35.0");
+    EXPECT_EQ(run.address, "2:282/35");
 }
 
 TEST_F(Goto, ZoneZeroNetsAreReachedAndLeftLeadsToTheirZoneEntry) {
@@ -256,6 +256,10 @@ TEST_F(Goto, F1ShowsEveryKeyAndAnyOtherKeyClosesIt) {
         EXPECT_NE(all.find(key), std::string::npos) << key;
     }
     for (std::string_view l : lines) EXPECT_LE(l.size(), 68u) << l;
+    // The search's fields, as --help lists them.
+    for (const char* field : {"sysop:", "system:", "location:", "phone:", "flag:", "zone:", "net:", "kind:"}) {
+        EXPECT_NE(all.find(field), std::string::npos) << field;
+    }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(BrowserNetworks, TheFrameNamesTheIssueAndGStaysInIt) {
     // A short form of another network is refused.
     EXPECT_TRUE(run.Shows(25, "names another network than the one browsed (fidonet)"));
     EXPECT_EQ(run.Address(26), "2:5020/854.0@fidonet");
-    EXPECT_EQ(run.address, "2:5020/854.0@fidonet");
+    EXPECT_EQ(run.address, "2:5020/854@fidonet");
 }
 
 TEST_F(BrowserNetworks, TheCardGivesTheAddressWithItsDomain) {

@@ -95,6 +95,39 @@ TEST_F(SearchHome, FindsTheEntriesOfATextTable) {
     }
 }
 
+// Filters of fields: each term in its own field, all of them holding.
+TEST_F(SearchHome, FindsTheEntriesOfAFilterTable) {
+    const std::vector<FindCase> cases = {
+        {"sysop:kracht", {"1 2:280/5"}},
+        {"system:kracht", {}},                                  // the sysop's name is not the system's
+        {"location:big_city kind:node", {"1 2:280/1"}},         // not the boss 2:280/1
+        {"location:\"big city\" kind:point", {"1 2:280/1.3"}},
+        {"flag:IBN", {"1 2:280/5"}},                             // the name before ':'
+        {"flag:ibn:kracht.net", {"1 2:280/5"}},                  // a whole flag
+        {"flag:IB", {}},                                         // not a part of one
+        {"flag:kracht.net", {}},                                 // nor its value
+        {"flag:XA", {"1 2:280/0"}},
+        {"flag:UBOSS", {"1 2:280/1"}},
+        {"phone:49-40", {"1 2:280/0", "1 2:280/1", "1 2:280/100", "1 2:280/1", "1 2:280/1.3"}},
+        {"phone:40-", {}},                                       // the start only
+        {"kind:hub", {"1 2:280/100"}},
+        {"kind:pvt sysop:kracht", {"1 2:280/5"}},
+        {"kind:hub sysop:kracht", {}},                           // every term holds
+        {"zone:2 net:281", {"1 2:281/0", "1 2:281/7", "1 2:281/8"}},
+        {"net:280 kind:net", {"1 2:280/0", "2 2:280/0"}},
+        {"zone:3", {}},
+        {"elsewhere kind:node", {"2 2:280/1"}},                  // a plain word among fields
+        {"coordinator zone:2", {"1 2:2/0", "2 2:2/0"}},
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE("filter " + c.text);
+        EntryFilter filter;
+        std::string problem;
+        ASSERT_TRUE(ParseEntryFilter(c.text, filter, problem)) << problem;
+        EXPECT_EQ(AddressesOf(FindEntries(Config(), filter)), c.expected);
+    }
+}
+
 TEST_F(SearchHome, GivesKindOffsetLineNumberAndTheWholeLine) {
     std::vector<FoundEntry> found = FindEntries(Config(), "private");
     ASSERT_EQ(found.size(), 1u);
@@ -145,6 +178,16 @@ TEST(Search, StopsAtCtrlZAndCountsLinesBeforeTheFirstZoneAsZoneZero) {
         home.WriteIndex();
         EXPECT_EQ(AddressesOf(FindEntries(Config(), "old_town")), (std::vector<std::string>{"1 0:100/0", "1 0:100/2"}));
         EXPECT_TRUE(FindEntries(Config(), "after_the_end").empty());
+        // A filter of no text looks at every line, up to the Ctrl-Z, with
+        // the line numbers a text finds; no terms at all select every entry.
+        EntryFilter byKind, all;
+        std::string problem;
+        ASSERT_TRUE(ParseEntryFilter("kind:node", byKind, problem));
+        const std::vector<FoundEntry> nodes = FindEntries(Config(), byKind);
+        EXPECT_EQ(AddressesOf(nodes), (std::vector<std::string>{"1 0:100/2"}));
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_EQ(nodes[0].LineNumber, 2u);
+        EXPECT_EQ(AddressesOf(FindEntries(Config(), all)), (std::vector<std::string>{"1 0:100/0", "1 0:100/2"}));
     }
 }
 

@@ -74,15 +74,15 @@ Shown CountryShown(std::uint16_t number) {
             if (line.Label == "Country") shown.card = line.Value;
     }
     testing::internal::CaptureStdout();
-    RunLookupCommand(Config(), {address}, false);
+    RunLookupCommand(Config(), {address}, AnswerForm{false, nullptr});
     shown.block = After(testing::internal::GetCapturedStdout(), "Location:  ", "\n");
     shown.block = shown.block.substr(shown.block.find(", ") + 2);
     testing::internal::CaptureStdout();
-    RunLookupCommand(Config(), {address}, true);
+    RunLookupCommand(Config(), {address}, AnswerForm{true, nullptr});
     shown.lookupJson = After(testing::internal::GetCapturedStdout(), "\"country\":\"", "\"");
     testing::internal::CaptureStdout();
     const char* systems[] = {"North Box", "Danube Box", "Island Box", "Steppe Box", "Bay Box"};
-    RunFindCommand(Config(), systems[number - 1], true);
+    RunFindCommand(Config(), systems[number - 1], AnswerForm{true, nullptr});
     shown.findJson = After(testing::internal::GetCapturedStdout(), "\"country\":\"", "\"");
     return shown;
 }
