@@ -602,37 +602,39 @@ bool LineContainsText(std::string_view line, std::string_view text, CodePage pag
 }
 
 namespace {
-// The offset of the first Boss line after the start of the record's net
-// (record index k, -1 for the lines before the first record) and before
-// the next record: a Boss line the compiler could not index (no net/node
-// address in it), whose points have no address the records give. -1 when
-// there is none.
-std::int64_t UnindexedBossAfter(std::string_view bytes, const std::vector<ContextRecord>& records, std::ptrdiff_t k) {
-    std::size_t at = 0;
-    if (k >= 0) {
-        std::int32_t start = records[static_cast<std::size_t>(k)].Record.offset;
-        at = static_cast<std::size_t>(start) + LineAt(bytes, start).size();
-    }
-    std::size_t limit = bytes.size();
-    for (std::size_t j = static_cast<std::size_t>(k + 1); j < records.size(); ++j) {
-        if (static_cast<std::size_t>(records[j].Record.offset) >= at) {
-            limit = static_cast<std::size_t>(records[j].Record.offset);
+// Reads the lines from `at` up to `until` for a Boss line: `boss` is where
+// one begins, `at` where the reading stopped (-1 and `until` when none
+// stands there). A line ends at a line feed, a lone carriage return or a
+// Ctrl-Z, as LineAt reads it; only a line that begins with a B (or a blank)
+// has its keyword read.
+void WalkToBoss(std::string_view bytes, std::size_t until, std::size_t& at, std::int64_t& boss) {
+    until = std::min(until, bytes.size());
+    while (boss < 0 && at < until) {
+        const char c = bytes[at];
+        if (c == CtrlZ) {
+            at = until;
             break;
         }
-    }
-    while (at < limit && at < bytes.size()) {
-        char c = bytes[at];
-        if (c == CtrlZ) break;
         if (c == '\r' || c == '\n') {
             ++at;
             continue;
         }
-        std::string_view line = LineAt(bytes, static_cast<std::int32_t>(at));
-        if (KeywordOf(line) == "BOSS") return static_cast<std::int64_t>(at);
-        at += line.size();
-        if (line.empty()) ++at;
+        if ((c == 'B' || c == 'b' || c == ' ' || c == '\t') && KeywordOf(LineAt(bytes, static_cast<std::int32_t>(at))) == "BOSS") {
+            boss = static_cast<std::int64_t>(at);
+            break;
+        }
+        const char* from = bytes.data() + at;
+        const std::size_t room = until - at;
+        const char* feed = static_cast<const char*>(std::memchr(from, '\n', room));
+        const std::size_t span = feed ? static_cast<std::size_t>(feed - from) : room;
+        // A carriage return before the feed's own one ends a line too.
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', span));
+        if (cr && cr + 1 < from + span) {
+            at += static_cast<std::size_t>(cr - from) + 1;
+            continue;
+        }
+        at += span;
     }
-    return -1;
 }
 }  // namespace
 
@@ -758,9 +760,16 @@ void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint
     const FilterCheck check(filter, page);
     FoundEntry e;
     e.Page = page;
-    // For each net with entries found (index k + 1): where an unindexed
-    // Boss line stands in it (-1: none), -2 until it is looked for.
-    std::vector<std::int64_t> unindexedBoss;
+    // For each net with entries found (index k + 1): how far its lines have
+    // been read for an unindexed Boss line, and where one stands. A net is
+    // read only up to the entry found, once: a common text reads each net's
+    // lines at most once, with one look for the line end each.
+    struct BossWalk {
+        bool Begun = false;
+        std::size_t At = 0;       // the next line to read
+        std::int64_t Boss = -1;   // where one stands; -1: none before At
+    };
+    std::vector<BossWalk> walks;
     auto consider = [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
         std::string_view line = bytes.substr(start, end - start);
         NodeLineHead fields;
@@ -771,10 +780,14 @@ void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint
         // The points of a Boss line that was not indexed have no address:
         // not listed (the compile said why).
         if (fromIndex || !records.empty()) {
-            if (unindexedBoss.empty()) unindexedBoss.assign(records.size() + 1, -2);
-            std::int64_t& boss = unindexedBoss[static_cast<std::size_t>(k + 1)];
-            if (boss == -2) boss = UnindexedBossAfter(bytes, records, k);
-            if (boss >= 0 && static_cast<std::int64_t>(start) >= boss) return;
+            if (walks.empty()) walks.resize(records.size() + 1);
+            BossWalk& w = walks[static_cast<std::size_t>(k + 1)];
+            if (!w.Begun) {
+                w.Begun = true;
+                if (head) w.At = static_cast<std::size_t>(head->Record.offset) + LineAt(bytes, head->Record.offset).size();
+            }
+            WalkToBoss(bytes, start, w.At, w.Boss);
+            if (w.Boss >= 0 && static_cast<std::int64_t>(start) >= w.Boss) return;
         }
         // Only the nets with entries found have their host line read.
         if (head && !head->BossRead) ReadBossFlag(bytes, *head);
