@@ -355,6 +355,17 @@ public:
                                    : lastPagesZero_ ||
                                          std::memcmp(lastPages_.data() + rowCell, zeroPages_.data(), rowBytes / 2) == 0;
             if (!full && samePages && std::memcmp(cells + rowStart, lastSent_.data() + rowStart, rowBytes) == 0) continue;
+            // Every cell of code page 437, sent and to send: the cells alone.
+            if (!pages && lastPagesZero_) {
+                for (int c = 0; c < drawCols; ++c) {
+                    std::size_t at = rowStart + static_cast<std::size_t>(c) * 2;
+                    if (!full && cells[at] == lastSent_[at] && cells[at + 1] == lastSent_[at + 1]) continue;
+                    PutCell(r, c, cells[at], cells[at + 1], CodePage::Cp437);
+                    changed_ = true;
+                }
+                std::memcpy(lastSent_.data() + rowStart, cells + rowStart, rowBytes);
+                continue;
+            }
             for (int c = 0; c < drawCols; ++c) {
                 std::size_t at = rowStart + static_cast<std::size_t>(c) * 2;
                 std::uint8_t page = pageAt(at / 2);
