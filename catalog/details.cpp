@@ -98,16 +98,6 @@ BoundedText<40> TelephoneCountry(std::string_view telephone, std::uint32_t listD
     return country;
 }
 
-namespace {
-// The field cut to the text's capacity, "_" as blanks.
-template <std::size_t N>
-void AssignBlanked(BoundedText<N>& text, std::string_view field) {
-    text = field.substr(0, N);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '_') text[i] = ' ';
-}
-}  // namespace
-
 EntryColumns ReadEntryColumns(const ConfigState& config, const BrowserEntry& entry) {
     EntryColumns columns;
     columns.System = entry.SystemName.view();
@@ -135,8 +125,8 @@ EntryColumns ReadEntryColumns(const ConfigState& config, const BrowserEntry& ent
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    if (entry.SystemName.size() == SystemText::Capacity) AssignBlanked(columns.System, field[3]);
-    AssignBlanked(columns.Location, field[4]);
+    if (entry.SystemName.size() == SystemText::Capacity) AssignBlankedName(columns.System, field[3]);
+    AssignBlankedName(columns.Location, field[4]);
     columns.Telephone = field[6].substr(0, TelephoneText::Capacity);
     return columns;
 }

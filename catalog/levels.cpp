@@ -218,18 +218,10 @@ Keyword KeywordOfField(std::string_view field) {
     return k;
 }
 
-// The field cut to the name's width, "_" as blanks, in one pass.
-template <std::size_t N>
-void AssignName(BoundedText<N>& name, std::string_view field) {
-    const std::size_t n = std::min(field.size(), N);
-    name.len = static_cast<std::uint8_t>(n);
-    for (std::size_t i = 0; i < n; ++i) name.chars[i] = field[i] == '_' ? ' ' : field[i];
-}
-
 // The names from the line's fields.
 void FillEntryFields(BrowserEntry& entry, const FirstFields& fields) {
-    AssignName(entry.SysopName, fields.Field[5]);
-    AssignName(entry.SystemName, fields.Field[3]);
+    AssignBlankedName(entry.SysopName, fields.Field[5]);
+    AssignBlankedName(entry.SystemName, fields.Field[3]);
 }
 
 // The same in the line's code page. The fields are read as they are unless
@@ -363,7 +355,7 @@ void ApplyBossFlag(BrowserEntry& entry, std::string_view line) {
         entry.BossZone = address.zone;
         entry.BossNet = address.net;
         entry.BossNode = address.node;
-        if (entry.SystemName.empty() && entry.SysopName.empty()) AssignName(entry.SystemName, field);
+        if (entry.SystemName.empty() && entry.SysopName.empty()) AssignBlankedName(entry.SystemName, field);
         return;
     }
     constexpr std::string_view Flag = ",UBOSS:";

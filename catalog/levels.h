@@ -12,6 +12,8 @@
 // file.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +39,15 @@ struct ConfigState;
 // screen.
 using SysopText = BoundedText<33>;
 using SystemText = BoundedText<28>;
+
+// A name field as an entry keeps it: cut to the text's width, "_" as
+// blanks, in one pass.
+template <std::size_t N>
+void AssignBlankedName(BoundedText<N>& name, std::string_view field) {
+    const std::size_t n = std::min(field.size(), N);
+    name.len = static_cast<std::uint8_t>(n);
+    for (std::size_t i = 0; i < n; ++i) name.chars[i] = field[i] == '_' ? ' ' : field[i];
+}
 
 struct BrowserEntry {
     std::int32_t LineOffset = 0;

@@ -18,8 +18,10 @@ std::string NodelistIssueDate(const ConfigState& config, std::uint8_t fileNumber
     return IssueDateText(SessionFirstLine(config, fileNumber));
 }
 
-std::string FileIssueDate(const std::string& fileName) {
-    return fileName.empty() ? std::string() : IssueDateText(FirstLineOfFile(fileName));
+FileIssue ReadFileIssue(const std::string& fileName) {
+    if (fileName.empty()) return {};
+    const std::string first = FirstLineOfFile(fileName);
+    return FileIssue{IssueDateText(first), ParseNodelistHeader(first).DateNumber};
 }
 
 std::string NetworkAndIssue(std::string_view domain, std::string_view date) {

@@ -18,8 +18,14 @@ std::string_view NetworkDomain(const ConfigState& config, std::uint8_t fileNumbe
 // the nodelist resolves to, in the browser's session when one runs); empty
 // when the line names no date or the file cannot be read.
 std::string NodelistIssueDate(const ConfigState& config, std::uint8_t fileNumber);
-// The same for a file already resolved.
-std::string FileIssueDate(const std::string& fileName);
+// The issue of a file already resolved, from one read of its first line:
+// its date as YYYY-MM-DD and as NodelistHeader's DateNumber (19961227);
+// empty and 0 when the line names no date or the file cannot be read.
+struct FileIssue {
+    std::string Date;
+    std::uint32_t DateNumber = 0;
+};
+FileIssue ReadFileIssue(const std::string& fileName);
 // The network and the issue in one short text: "fidonet 2014-05-02", the
 // one that is known alone, or empty.
 std::string NetworkAndIssue(std::string_view domain, std::string_view date);

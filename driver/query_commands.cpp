@@ -243,8 +243,8 @@ EntrySource EntrySources::Of(std::uint8_t f) {
     if (Files.size() <= f) Files.resize(f + 1u);
     if (!Files[f]) {
         std::string file = SessionNodelistName(Config, f);
-        std::string issue = FileIssueDate(file);
-        Files[f] = Known{std::move(file), std::move(issue), NodelistDateNumber(Config, f)};
+        FileIssue issue = ReadFileIssue(file);
+        Files[f] = Known{std::move(file), std::move(issue.Date), issue.DateNumber};
     }
     return EntrySource{Files[f]->File, NetworkDomain(Config, f), Files[f]->Issue, Files[f]->Date};
 }
@@ -509,7 +509,8 @@ int WriteSelectedEntries(ConfigState& config, const EntryFilter& filter, const E
     if (!index.Usable) return code;
     Output out;
     std::size_t count = 0;
-    std::string file, issue;
+    std::string file;
+    FileIssue issue;
     EntrySource source;
     for (bool again = false;; again = true) {
         bool outOfDate = false;
@@ -520,8 +521,8 @@ int WriteSelectedEntries(ConfigState& config, const EntryFilter& filter, const E
             },
             [&](std::uint8_t f, const std::string& name) {
                 file = name;
-                issue = FileIssueDate(name);
-                source = EntrySource{file, NetworkDomain(config, f), issue, NodelistDateNumber(config, f)};
+                issue = ReadFileIssue(name);
+                source = EntrySource{file, NetworkDomain(config, f), issue.Date, issue.DateNumber};
             },
             &outOfDate);
         if (!outOfDate) break;
