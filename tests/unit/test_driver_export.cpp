@@ -5,20 +5,11 @@
 #include <string>
 
 #include "driver/query_commands.h"
+#include "tests/unit/test_driver_entries.h"
 
 using namespace orblex;
 
 namespace {
-
-FoundEntry EntryOf(std::string line, NodeAddress address, EntryKind kind) {
-    FoundEntry e;
-    e.Address = address;
-    e.Kind = kind;
-    e.FileNumber = 1;
-    e.LineNumber = 12;
-    e.Line = std::move(line);
-    return e;
-}
 
 struct BinkdCase {
     const char* what;
@@ -57,7 +48,7 @@ TEST(BinkdNodeLine, Table) {
     for (const BinkdCase& c : cases) {
         SCOPED_TRACE(c.what);
         EntrySource source{"/l/NODELIST.352", c.domain, "", 0};
-        EXPECT_EQ(BinkdNodeLine(EntryOf(c.line, c.address, c.kind), source), c.expected);
+        EXPECT_EQ(BinkdNodeLine(EntryOf(c.line, c.address, c.kind, 12), source), c.expected);
     }
 }
 
@@ -80,7 +71,7 @@ TEST(EntryCsvRow, QuotesAsRfc4180Asks) {
     for (const CsvCase& c : cases) {
         SCOPED_TRACE(c.what);
         EntrySource source{"/l/NODELIST.352", "fidonet", "2026-12-18", 20261218};
-        EXPECT_EQ(EntryCsvRow(EntryOf(c.line, {2, 5020, 1, 0}, EntryKind::Node), source), c.expected);
+        EXPECT_EQ(EntryCsvRow(EntryOf(c.line, {2, 5020, 1, 0}, EntryKind::Node, 12), source), c.expected);
     }
     EXPECT_EQ(std::string(CsvHeader),
               "address,network,issue,kind,number,system,location,country,sysop,phone,speed,flags,nodelist,line\r\n");

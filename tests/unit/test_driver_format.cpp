@@ -6,20 +6,11 @@
 
 #include "driver/query_commands.h"
 #include "nodelist/node_line.h"
+#include "tests/unit/test_driver_entries.h"
 
 using namespace orblex;
 
 namespace {
-
-FoundEntry EntryOf(std::string line, NodeAddress address, EntryKind kind = EntryKind::Node) {
-    FoundEntry e;
-    e.Address = address;
-    e.Kind = kind;
-    e.FileNumber = 1;
-    e.LineNumber = 7;
-    e.Line = std::move(line);
-    return e;
-}
 
 struct FormatCase {
     const char* what;
