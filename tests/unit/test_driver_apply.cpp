@@ -184,7 +184,13 @@ TEST_F(ApplyCommand, EveryFaultEndsWithOneAndOneLine) {
         EXPECT_TRUE(run.err.starts_with("orblex: " + c.says)) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(run.err.ends_with("\n"));
-        EXPECT_LT(run.err.size(), 400u) << "a message of a readable length";
+        // The paths it names take what room the checkout's place gives them;
+        // the rest is the message's own.
+        std::string own = run.err;
+        for (const std::string& dir : {f.dir, home.dir}) {
+            for (std::size_t at; (at = own.find(dir)) != std::string::npos;) own.erase(at, dir.size());
+        }
+        EXPECT_LT(own.size(), 400u) << "a message of a readable length, the paths it names aside";
         EXPECT_EQ(Listing(f.dir), before);
         EXPECT_EQ(ReadFileBytes(f.base), f.baseBytes);
     }
