@@ -35,11 +35,6 @@ TextEncoding LineEncoding(std::string_view line, CodePage listPage);
 std::u32string DecodeText(std::string_view text, TextEncoding encoding);
 // The text as UTF-8, for printing and the clipboard.
 std::string TextToUtf8(std::string_view text, TextEncoding encoding);
-// A text written in the line's own encoding (a field of `line`) as UTF-8.
-inline std::string LineTextToUtf8(std::string_view text, std::string_view line, CodePage listPage) {
-    return TextToUtf8(text, LineEncoding(line, listPage));
-}
-
 // A line as the screen holds it: one byte for each character, in a code
 // page. A line that is not UTF-8 with bytes above 127 stays as it is, in
 // the list's code page, and is not copied (the fast path of every ASCII
