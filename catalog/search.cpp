@@ -915,27 +915,32 @@ std::vector<FoundEntry> FindEntries(const ConfigState& config, const EntryFilter
 
 std::string_view EntryKindName(const FoundEntry& entry) { return KindWord(entry.Kind, entry.Address.point != 0); }
 
+void AppendAddress(std::string& text, const NodeAddress& a) {
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    auto put = [&p](std::uint16_t v) {
+        do {
+            *--p = static_cast<char>('0' + v % 10);
+            v = static_cast<std::uint16_t>(v / 10);
+        } while (v != 0);
+    };
+    // Written from the end: the point, the node, the net, the zone.
+    if (a.point != 0) {
+        put(a.point);
+        *--p = '.';
+    }
+    put(a.node);
+    *--p = '/';
+    put(a.net);
+    *--p = ':';
+    put(a.zone);
+    text.append(p, static_cast<std::size_t>(end - p));
+}
+
 std::string FormatAddress(const NodeAddress& a) {
     std::string text;
-    text.reserve(24);
-    auto put = [&text](std::uint16_t v) {
-        char digits[5];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + v % 10);
-            v = static_cast<std::uint16_t>(v / 10);
-        } while (v != 0 && n < 5);
-        while (n > 0) text += digits[--n];
-    };
-    put(a.zone);
-    text += ':';
-    put(a.net);
-    text += '/';
-    put(a.node);
-    if (a.point != 0) {
-        text += '.';
-        put(a.point);
-    }
+    AppendAddress(text, a);
     return text;
 }
 

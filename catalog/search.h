@@ -136,5 +136,7 @@ bool AddressOfLine(std::int32_t offset, std::string_view line,
                    const std::vector<ContextRecord>& records, NodeAddress& address, EntryKind& kind);
 // zone:net/node, with ".point" when the point is not 0.
 std::string FormatAddress(const NodeAddress& address);
+// The same appended to a text.
+void AppendAddress(std::string& text, const NodeAddress& address);
 
 }  // namespace orblex

@@ -28,17 +28,32 @@
 namespace orblex {
 
 namespace {
+constexpr std::size_t NotPlain = static_cast<std::size_t>(-1);
+
+// A name of printable ASCII appended in one pass, its "_" made blanks: its
+// width; NotPlain, with nothing appended, for a name with any other byte.
+std::size_t AppendPlainName(std::string& out, std::string_view bytes) {
+    const std::size_t from = out.size();
+    out.append(bytes);
+    char* p = out.data() + from;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b < 0x20 || b >= 0x7F) {
+            out.resize(from);
+            return NotPlain;
+        }
+        if (b == '_') p[i] = ' ';
+    }
+    return bytes.size();
+}
+
 // A name of the line as the list wrote it, in UTF-8 (LineEncoding), "_"
 // as a blank.
 void AppendName(std::string& out, std::string_view bytes, TextEncoding encoding) {
-    // Most names are plain ASCII: copied whole, the "_" made blanks after.
-    bool plain = true;
-    for (char c : bytes) {
-        unsigned char b = static_cast<unsigned char>(c);
-        plain = plain && b >= 0x20 && b < 0x7F;
-    }
+    // Most names are plain ASCII: copied whole, the "_" made blanks on the way.
+    if (AppendPlainName(out, bytes) != NotPlain) return;
     std::size_t from = out.size();
-    out += plain ? std::string(bytes) : TextToUtf8(bytes, encoding);
+    out += TextToUtf8(bytes, encoding);
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '_', ' ');
 }
 
@@ -50,6 +65,17 @@ std::string NameText(std::string_view bytes, TextEncoding encoding) {
 
 // The encoding of a found entry's line.
 TextEncoding EncodingOfEntry(const FoundEntry& e) { return LineEncoding(e.Line, e.Page); }
+
+// The encoding of an entry's line, read from the line only when a name that
+// is not plain ASCII asks for it.
+struct EntryEncoding {
+    const FoundEntry& Entry;
+    std::optional<TextEncoding> Known;
+    TextEncoding Get() {
+        if (!Known) Known = EncodingOfEntry(Entry);
+        return *Known;
+    }
+};
 
 // A file name as UTF-8 text of the glyphs it shows as.
 std::string FileText(std::string_view name) {
@@ -83,21 +109,25 @@ void AddColumn(std::string& row, std::string_view text, std::size_t width) {
 
 // A name as a column of the row: padded with blanks to the width, at
 // least one blank after it.
-void AddNameColumn(std::string& row, std::string_view bytes, std::size_t width, TextEncoding encoding) {
-    std::size_t from = row.size();
-    AppendName(row, bytes, encoding);
-    std::size_t w = Width(std::string_view(row).substr(from));
+void AddNameColumn(std::string& row, std::string_view bytes, std::size_t width, EntryEncoding& encoding) {
+    std::size_t w = AppendPlainName(row, bytes);
+    if (w == NotPlain) {
+        std::size_t from = row.size();
+        AppendName(row, bytes, encoding.Get());
+        w = Width(std::string_view(row).substr(from));
+    }
     row.append(w < width ? width - w : 1, ' ');
 }
 
 // Standard output through one buffer, written out in large pieces.
 struct Output {
+    static constexpr std::size_t BlockSize = std::size_t{1} << 20;
     std::string Pending;
     bool Failed = false;
     int Error = 0;
     void Put(std::string_view text) {
         Pending += text;
-        if (Pending.size() >= (1u << 16)) Flush();
+        if (Pending.size() >= BlockSize) Flush();
     }
     void Flush() {
         if (!Failed && !Pending.empty()) {
@@ -312,14 +342,23 @@ std::string FindHeader() {
 void AppendFindRow(std::string& row, const FoundEntry& e, const EntrySource& source) {
     NodeLineHead f;
     SplitNodeLineHead(e.Line, f);
-    const TextEncoding enc = EncodingOfEntry(e);
-    AddColumn(row, SourceAddress(e, source), 26);
+    EntryEncoding enc{e, {}};
+    // Room for the columns and the names at once: the row is written in place.
+    row.reserve(row.size() + e.Line.size() + source.Domain.size() + 128);
+    const std::size_t from = row.size();
+    AppendAddress(row, e.Address);
+    if (!source.Domain.empty()) {
+        row += '@';
+        row += source.Domain;
+    }
+    const std::size_t w = Width(std::string_view(row).substr(from));
+    row.append(w < 26 ? 26 - w : 1, ' ');
     AddColumn(row, source.Domain.empty() ? std::string_view("-") : source.Domain, 9);
     AddColumn(row, source.Issue.empty() ? std::string_view("-") : source.Issue, 11);
     AddColumn(row, EntryKindName(e), 7);
     AddNameColumn(row, f.Sysop, 26, enc);
     AddNameColumn(row, f.System, 30, enc);
-    AppendName(row, f.Location, enc);
+    if (AppendPlainName(row, f.Location) == NotPlain) AppendName(row, f.Location, enc.Get());
     row += '\n';
 }
 
