@@ -220,6 +220,42 @@ struct Visit {
     std::size_t Next = 0;   // 0: go on with the next place
 };
 
+// The first place from `at` that holds a line feed, a carriage return or a
+// Ctrl-Z (the end of the line there), or the size when none does.
+std::size_t LineEndFrom(const char* data, std::size_t at, std::size_t size) {
+#ifdef ORBLEX_SEARCH_X86
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8(CtrlZ);
+    for (; at + 16 <= size; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eof));
+        if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(hit)); m != 0)
+            return at + static_cast<std::size_t>(__builtin_ctz(m));
+    }
+#endif
+    for (; at < size; ++at) {
+        if (data[at] == '\n' || data[at] == '\r' || data[at] == CtrlZ) return at;
+    }
+    return size;
+}
+
+// Where the line that holds `at` begins: after the last line feed or
+// carriage return before it, or at 0.
+std::size_t LineStartBefore(const char* data, std::size_t at) {
+#ifdef ORBLEX_SEARCH_X86
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; at >= 16; at -= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 16));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+        if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(hit)); m != 0)
+            return at - 16 + static_cast<std::size_t>(31 - __builtin_clz(m)) + 1;
+    }
+#endif
+    for (; at > 0; --at) {
+        if (data[at - 1] == '\n' || data[at - 1] == '\r') return at;
+    }
+    return 0;
+}
+
 // `lines` is the number of line feeds before the place; the line that
 // holds it begins after the last of them (or after a carriage return).
 template <typename OnLine>
@@ -227,19 +263,9 @@ Visit VisitPlace(const Scanner& s, std::size_t at, std::size_t lines, OnLine& on
     const char* data = s.Bytes.data();
     if (data[at] == CtrlZ) return {true, 0};
     if (!MatchesAt(s, at)) return {};
-    const void* feed = memrchr(data, '\n', at);
-    std::size_t start = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1 : 0;
-    if (const void* cr = memrchr(data + start, '\r', at - start))
-        start = static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
-    const char* stop = static_cast<const char*>(std::memchr(data + at, '\n', s.Bytes.size() - at));
-    std::size_t end = stop ? static_cast<std::size_t>(stop - data) : s.Bytes.size();
-    // A carriage return or a Ctrl-Z ends the line as well.
-    for (std::size_t k = at; k < end; ++k) {
-        if (data[k] == '\r' || data[k] == CtrlZ) {
-            end = k;
-            break;
-        }
-    }
+    const std::size_t start = LineStartBefore(data, at);
+    // A carriage return or a Ctrl-Z ends the line as well as a line feed.
+    const std::size_t end = LineEndFrom(data, at, s.Bytes.size());
     onLine(start, end, lines);
     return {false, end};
 }
@@ -476,6 +502,15 @@ std::ptrdiff_t HeadIndex(std::int32_t offset, const std::vector<ContextRecord>& 
     return (after - records.begin()) - 1;
 }
 
+// Whether k is HeadIndex(offset, records): the last record at or before
+// the offset (-1: none is).
+bool HeadHolds(std::ptrdiff_t k, std::int32_t offset, const std::vector<ContextRecord>& records) {
+    const auto n = static_cast<std::ptrdiff_t>(records.size());
+    if (k < -1 || k >= n) return false;
+    if (k >= 0 && records[static_cast<std::size_t>(k)].Record.offset > offset) return false;
+    return k + 1 == n || records[static_cast<std::size_t>(k + 1)].Record.offset > offset;
+}
+
 // `entry` null: the line is no entry.
 bool AddressFrom(const ContextRecord* head, std::int32_t offset, const NodeLineHead* entry, NodeAddress& address,
                  EntryKind& kind) {
@@ -604,37 +639,46 @@ bool LineContainsText(std::string_view line, std::string_view text, CodePage pag
 namespace {
 // Reads the lines from `at` up to `until` for a Boss line: `boss` is where
 // one begins, `at` where the reading stopped (-1 and `until` when none
-// stands there). A line ends at a line feed, a lone carriage return or a
-// Ctrl-Z, as LineAt reads it; only a line that begins with a B (or a blank)
-// has its keyword read.
+// stands there). `at` is taken as the start of a line; a line begins after
+// a line feed or a carriage return, and one that begins with a Ctrl-Z ends
+// the reading. Only a line that begins with a B has its keyword read: the
+// bytes after a line end are tested sixteen at a time.
 void WalkToBoss(std::string_view bytes, std::size_t until, std::size_t& at, std::int64_t& boss) {
     until = std::min(until, bytes.size());
-    while (boss < 0 && at < until) {
-        const char c = bytes[at];
-        if (c == CtrlZ) {
+    if (boss >= 0 || at >= until) return;
+    const char* data = bytes.data();
+    // 1: the line at p ends the reading or is a Boss line.
+    auto stops = [&](std::size_t p) {
+        if (data[p] == CtrlZ) {
             at = until;
-            break;
+            return true;
         }
-        if (c == '\r' || c == '\n') {
-            ++at;
-            continue;
+        if ((data[p] == 'B' || data[p] == 'b') && KeywordOf(LineAt(bytes, static_cast<std::int32_t>(p))) == "BOSS") {
+            boss = static_cast<std::int64_t>(p);
+            at = p;
+            return true;
         }
-        if ((c == 'B' || c == 'b' || c == ' ' || c == '\t') && KeywordOf(LineAt(bytes, static_cast<std::int32_t>(at))) == "BOSS") {
-            boss = static_cast<std::int64_t>(at);
-            break;
+        return false;
+    };
+    if (data[at] != '\r' && data[at] != '\n' && stops(at)) return;
+    std::size_t p = at + 1;
+#ifdef ORBLEX_SEARCH_X86
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8(CtrlZ);
+    const __m128i upper = _mm_set1_epi8('B'), lower = _mm_set1_epi8('b');
+    for (; p + 16 <= until; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p - 1));
+        const __m128i first = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, upper), _mm_cmpeq_epi8(v, lower)), _mm_cmpeq_epi8(v, eof));
+        const __m128i afterEnd = _mm_or_si128(_mm_cmpeq_epi8(before, lf), _mm_cmpeq_epi8(before, cr));
+        for (auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, afterEnd))); m != 0; m &= m - 1) {
+            if (stops(p + static_cast<std::size_t>(__builtin_ctz(m)))) return;
         }
-        const char* from = bytes.data() + at;
-        const std::size_t room = until - at;
-        const char* feed = static_cast<const char*>(std::memchr(from, '\n', room));
-        const std::size_t span = feed ? static_cast<std::size_t>(feed - from) : room;
-        // A carriage return before the feed's own one ends a line too.
-        const char* cr = static_cast<const char*>(std::memchr(from, '\r', span));
-        if (cr && cr + 1 < from + span) {
-            at += static_cast<std::size_t>(cr - from) + 1;
-            continue;
-        }
-        at += span;
     }
+#endif
+    for (; p < until; ++p) {
+        if ((data[p - 1] == '\n' || data[p - 1] == '\r') && stops(p)) return;
+    }
+    at = until;
 }
 }  // namespace
 
@@ -770,12 +814,17 @@ void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint
         std::int64_t Boss = -1;   // where one stands; -1: none before At
     };
     std::vector<BossWalk> walks;
+    std::ptrdiff_t lastHead = -1;
     auto consider = [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
         std::string_view line = bytes.substr(start, end - start);
         NodeLineHead fields;
         if (!SplitNodeLineHead(line, fields) || (!text.empty() && !LineFieldsHold(line, fields, t))) return;
         e.LineOffset = static_cast<std::int32_t>(start);
-        std::ptrdiff_t k = HeadIndex(e.LineOffset, records);
+        // The lines come in file order: most often the record of the line
+        // before, or the next one.
+        std::ptrdiff_t k = lastHead;
+        if (!HeadHolds(k, e.LineOffset, records)) k = HeadHolds(k + 1, e.LineOffset, records) ? k + 1 : HeadIndex(e.LineOffset, records);
+        lastHead = k;
         ContextRecord* head = k < 0 ? nullptr : &records[static_cast<std::size_t>(k)];
         // The points of a Boss line that was not indexed have no address:
         // not listed (the compile said why).
@@ -915,9 +964,8 @@ std::vector<FoundEntry> FindEntries(const ConfigState& config, const EntryFilter
 
 std::string_view EntryKindName(const FoundEntry& entry) { return KindWord(entry.Kind, entry.Address.point != 0); }
 
-void AppendAddress(std::string& text, const NodeAddress& a) {
-    char digits[24];
-    char* end = digits + sizeof digits;
+std::size_t AddressChars(const NodeAddress& a, char (&out)[AddressCharsMost]) {
+    char* end = out + AddressCharsMost;
     char* p = end;
     auto put = [&p](std::uint16_t v) {
         do {
@@ -935,7 +983,14 @@ void AppendAddress(std::string& text, const NodeAddress& a) {
     put(a.net);
     *--p = ':';
     put(a.zone);
-    text.append(p, static_cast<std::size_t>(end - p));
+    const auto n = static_cast<std::size_t>(end - p);
+    std::memmove(out, p, n);
+    return n;
+}
+
+void AppendAddress(std::string& text, const NodeAddress& a) {
+    char chars[AddressCharsMost];
+    text.append(chars, AddressChars(a, chars));
 }
 
 std::string FormatAddress(const NodeAddress& a) {

@@ -136,7 +136,10 @@ bool AddressOfLine(std::int32_t offset, std::string_view line,
                    const std::vector<ContextRecord>& records, NodeAddress& address, EntryKind& kind);
 // zone:net/node, with ".point" when the point is not 0.
 std::string FormatAddress(const NodeAddress& address);
-// The same appended to a text.
+// The same appended to a text, and written at the start of `out`
+// (its length returned).
 void AppendAddress(std::string& text, const NodeAddress& address);
+inline constexpr std::size_t AddressCharsMost = 24;   // 65535:65535/65535.65535
+std::size_t AddressChars(const NodeAddress& address, char (&out)[AddressCharsMost]);
 
 }  // namespace orblex

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "catalog/countries.h"
 #include "catalog/details.h"
 #include "catalog/flags.h"
@@ -107,16 +111,72 @@ void AddColumn(std::string& row, std::string_view text, std::size_t width) {
     row.append(w < width ? width - w : 1, ' ');
 }
 
-// A name as a column of the row: padded with blanks to the width, at
-// least one blank after it.
-void AddNameColumn(std::string& row, std::string_view bytes, std::size_t width, EntryEncoding& encoding) {
-    std::size_t w = AppendPlainName(row, bytes);
-    if (w == NotPlain) {
-        std::size_t from = row.size();
-        AppendName(row, bytes, encoding.Get());
-        w = Width(std::string_view(row).substr(from));
+// A row written in place: room made at once for what is known to come,
+// the text put through a pointer, the row cut to its length at the end.
+struct RowWriter {
+    std::string& Out;
+    std::size_t At;
+    RowWriter(std::string& out, std::size_t room) : Out(out), At(out.size()) { Out.resize(At + room); }
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+    ~RowWriter() { Out.resize(At); }
+    char* Room(std::size_t n) {
+        if (At + n > Out.size()) Out.resize(std::max(At + n, 2 * Out.size()));
+        return Out.data() + At;
     }
-    row.append(w < width ? width - w : 1, ' ');
+    void Put(std::string_view text) {
+        if (!text.empty()) std::memcpy(Room(text.size()), text.data(), text.size());
+        At += text.size();
+    }
+    void Blanks(std::size_t n) {
+        std::memset(Room(n), ' ', n);
+        At += n;
+    }
+    // Blanks after a column of `shown` characters up to the width, at
+    // least one.
+    void Pad(std::size_t shown, std::size_t width) { Blanks(shown < width ? width - shown : 1); }
+};
+
+// A name of printable ASCII put in one pass, its "_" made blanks: its
+// width; NotPlain, with nothing put, for a name with any other byte.
+std::size_t PutPlainName(RowWriter& w, std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    char* to = w.Room(n);
+    const char* from = bytes.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i blankLow = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), low = _mm_set1_epi8('_');
+    const __m128i toBlank = _mm_set1_epi8('_' ^ ' ');
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        // Below a blank or above "~" (a byte above 127 is below 0 here).
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, blankLow), _mm_cmpeq_epi8(v, del))) != 0) return NotPlain;
+        v = _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, low), toBlank));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(from[i]);
+        if (b < 0x20 || b >= 0x7F) return NotPlain;
+        to[i] = b == '_' ? ' ' : static_cast<char>(b);
+    }
+    w.At += n;
+    return n;
+}
+
+// A name put as the list wrote it, in UTF-8: its width.
+std::size_t PutName(RowWriter& w, std::string_view bytes, EntryEncoding& encoding) {
+    std::size_t shown = PutPlainName(w, bytes);
+    if (shown != NotPlain) return shown;
+    std::string text;
+    AppendName(text, bytes, encoding.Get());
+    w.Put(text);
+    return Width(text);
+}
+
+void PutColumn(RowWriter& w, std::string_view text, std::size_t width) {
+    w.Put(text);
+    w.Pad(Width(text), width);
 }
 
 // Standard output through one buffer, written out in large pieces.
@@ -343,23 +403,26 @@ void AppendFindRow(std::string& row, const FoundEntry& e, const EntrySource& sou
     NodeLineHead f;
     SplitNodeLineHead(e.Line, f);
     EntryEncoding enc{e, {}};
-    // Room for the columns and the names at once: the row is written in place.
-    row.reserve(row.size() + e.Line.size() + source.Domain.size() + 128);
-    const std::size_t from = row.size();
-    AppendAddress(row, e.Address);
+    // Room for the columns and the names at once: the row is written in
+    // place, in one pass over each name.
+    RowWriter w(row, e.Line.size() + 2 * source.Domain.size() + source.Issue.size() + 160);
+    char address[AddressCharsMost];
+    const std::size_t digits = AddressChars(e.Address, address);
+    w.Put(std::string_view(address, digits));
+    std::size_t shown = digits;
     if (!source.Domain.empty()) {
-        row += '@';
-        row += source.Domain;
+        w.Put("@");
+        w.Put(source.Domain);
+        shown += 1 + Width(source.Domain);
     }
-    const std::size_t w = Width(std::string_view(row).substr(from));
-    row.append(w < 26 ? 26 - w : 1, ' ');
-    AddColumn(row, source.Domain.empty() ? std::string_view("-") : source.Domain, 9);
-    AddColumn(row, source.Issue.empty() ? std::string_view("-") : source.Issue, 11);
-    AddColumn(row, EntryKindName(e), 7);
-    AddNameColumn(row, f.Sysop, 26, enc);
-    AddNameColumn(row, f.System, 30, enc);
-    if (AppendPlainName(row, f.Location) == NotPlain) AppendName(row, f.Location, enc.Get());
-    row += '\n';
+    w.Pad(shown, 26);
+    PutColumn(w, source.Domain.empty() ? std::string_view("-") : source.Domain, 9);
+    PutColumn(w, source.Issue.empty() ? std::string_view("-") : source.Issue, 11);
+    PutColumn(w, EntryKindName(e), 7);
+    w.Pad(PutName(w, f.Sysop, enc), 26);
+    w.Pad(PutName(w, f.System, enc), 30);
+    PutName(w, f.Location, enc);
+    w.Put("\n");
 }
 
 std::string FindRow(const FoundEntry& e, const EntrySource& source) {

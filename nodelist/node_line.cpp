@@ -1,5 +1,9 @@
 #include "nodelist/node_line.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orblex {
 
 namespace {
@@ -25,26 +29,47 @@ std::string_view NextField(std::string_view& rest, bool& more) {
 }
 
 constexpr std::size_t KeywordLimit = 6;
+constexpr std::size_t NamedFields = 7;   // keyword, number, system, location, sysop, telephone, speed
 }  // namespace
 
 bool SplitNodeLineHead(std::string_view line, NodeLineHead& head) {
     head = NodeLineHead{};
     line = WithoutLineEnd(line);
     if (line.empty() || line.front() == ';') return false;
-    std::string_view rest = line;
-    bool more = true;
-    std::string_view* named[] = {&head.Keyword, &head.Number, &head.System, &head.Location,
-                                 &head.Sysop,   &head.Phone,  &head.Speed};
-    for (std::string_view* field : named) {
-        if (!more) break;
-        *field = NextField(rest, more);
+    // The first seven commas, the ends of the named fields, found in one
+    // pass (sixteen bytes at a time where the machine has it).
+    std::size_t commas[NamedFields];
+    std::size_t found = 0;
+    const char* data = line.data();
+    const std::size_t size = line.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; found < NamedFields && i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        for (auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))); m != 0 && found < NamedFields;
+             m &= m - 1)
+            commas[found++] = i + static_cast<std::size_t>(__builtin_ctz(m));
     }
+#endif
+    for (; found < NamedFields && i < size; ++i) {
+        if (data[i] == ',') commas[found++] = i;
+    }
+    std::string_view* named[NamedFields] = {&head.Keyword, &head.Number, &head.System, &head.Location,
+                                            &head.Sysop,   &head.Phone,  &head.Speed};
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < found; ++k) {
+        *named[k] = line.substr(from, commas[k] - from);
+        from = commas[k] + 1;
+    }
+    // Fewer commas: the field after the last one is the last field.
+    if (found < NamedFields) *named[found] = line.substr(from);
     if (head.Keyword.size() > KeywordLimit) {
         head = NodeLineHead{};
         return false;
     }
-    head.HasFlags = more;
-    head.Flags = rest;
+    head.HasFlags = found == NamedFields;
+    if (head.HasFlags) head.Flags = line.substr(from);
     return true;
 }
 
