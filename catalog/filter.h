@@ -19,6 +19,10 @@ struct FilterTerm {
     // ':' (Flag), the kind's word (Kind).
     std::string Value;
     std::uint16_t Number = 0;   // Zone and Net
+    // A term a command adds to what was typed (--export binkd's flag:IBN,
+    // which every line it writes holds): the lines are read as the filter
+    // without it reads them, and it only spares the others.
+    bool Implied = false;
 };
 
 struct EntryFilter {

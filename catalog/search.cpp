@@ -175,6 +175,12 @@ struct Scanner {
     std::size_t Pos1 = 0, Pos2 = 0;   // places of the two rare bytes in the pattern
     ByteSet Set1, Set2;
     bool Fast = false;
+    // The lines as a walk over every line reads them (a filter that names
+    // no text, scanned for a term the command added): each begins after a
+    // line feed and ends at its first line end; what follows a carriage
+    // return before the feed is no line, and a Ctrl-Z ends the bytes only
+    // where it ends such a line.
+    bool FeedLines = false;
 };
 
 // Chooses the two rarest places of the pattern (one when it has one byte).
@@ -256,11 +262,38 @@ std::size_t LineStartBefore(const char* data, std::size_t at) {
     return 0;
 }
 
+// The place of the next line feed from `at`, or the size.
+std::size_t LineFeedFrom(const char* data, std::size_t at, std::size_t size) {
+    const void* feed = std::memchr(data + at, '\n', size - at);
+    return feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) : size;
+}
+
+// VisitPlace for Scanner::FeedLines.
+template <typename OnLine>
+Visit VisitFeedLine(const Scanner& s, std::size_t at, std::size_t lines, OnLine& onLine) {
+    const char* data = s.Bytes.data();
+    const std::size_t size = s.Bytes.size();
+    const bool eof = data[at] == CtrlZ;
+    if (!eof && !MatchesAt(s, at)) return {};
+    const void* feed = at == 0 ? nullptr : memrchr(data, '\n', at);
+    const std::size_t start = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1 : 0;
+    const std::size_t end = LineEndFrom(data, start, size);
+    if (eof) {
+        if (end == at) return {true, 0};
+        return {false, at + 1};   // after a carriage return: not read
+    }
+    // After a carriage return of the line: the rest up to the feed is not read.
+    if (end < at) return {false, LineFeedFrom(data, at, size)};
+    onLine(start, end, lines);
+    return {false, end < size && data[end] == '\r' ? LineFeedFrom(data, end, size) : end};
+}
+
 // `lines` is the number of line feeds before the place; the line that
 // holds it begins after the last of them (or after a carriage return).
 template <typename OnLine>
 Visit VisitPlace(const Scanner& s, std::size_t at, std::size_t lines, OnLine& onLine) {
     const char* data = s.Bytes.data();
+    if (s.FeedLines) return VisitFeedLine(s, at, lines, onLine);
     if (data[at] == CtrlZ) return {true, 0};
     if (!MatchesAt(s, at)) return {};
     const std::size_t start = LineStartBefore(data, at);
@@ -464,14 +497,9 @@ std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& rec
 
 std::string_view LineAt(std::string_view bytes, std::int32_t offset) {
     if (offset < 0 || static_cast<std::size_t>(offset) >= bytes.size()) return {};
-    std::string_view rest = bytes.substr(static_cast<std::size_t>(offset));
-    const void* feed = std::memchr(rest.data(), '\n', rest.size());
-    std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - rest.data()) : rest.size();
-    // A carriage return or a Ctrl-Z ends the line as well.
-    for (std::size_t k = 0; k < end; ++k) {
-        if (rest[k] == '\r' || rest[k] == CtrlZ) return rest.substr(0, k);
-    }
-    return rest.substr(0, end);
+    const auto at = static_cast<std::size_t>(offset);
+    // A carriage return or a Ctrl-Z ends the line as well as a line feed.
+    return bytes.substr(at, LineEndFrom(bytes.data(), at, bytes.size()) - at);
 }
 
 void ReadBossFlag(std::string_view bytes, ContextRecord& c) {
@@ -708,13 +736,20 @@ bool SameAsciiLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A whole flag, or the flag's name before ':' (IBN for IBN:24555).
+// A whole flag, or the flag's name before ':' (IBN for IBN:24555): each
+// flag compared as the pass over the flags reaches its comma.
 bool FlagsHold(std::string_view flags, std::string_view wanted) {
-    while (!flags.empty()) {
-        std::size_t comma = flags.find(',');
-        std::string_view flag = flags.substr(0, comma);
-        flags = comma == std::string_view::npos ? std::string_view() : flags.substr(comma + 1);
-        if (SameAsciiLetters(flag, wanted) || SameAsciiLetters(flag.substr(0, flag.find(':')), wanted)) return true;
+    std::size_t from = 0, colon = std::string_view::npos;
+    for (std::size_t i = 0; i <= flags.size(); ++i) {
+        const char c = i < flags.size() ? flags[i] : ',';
+        if (c == ':' && colon == std::string_view::npos) colon = i;
+        if (c != ',') continue;
+        const std::string_view flag = flags.substr(from, i - from);
+        if (SameAsciiLetters(flag, wanted) ||
+            (colon != std::string_view::npos && SameAsciiLetters(flags.substr(from, colon - from), wanted)))
+            return true;
+        from = i + 1;
+        colon = std::string_view::npos;
     }
     return false;
 }
@@ -732,48 +767,38 @@ struct FilterCheck {
         }
     }
     // Whether every term holds for the entry of the line (its address and
-    // kind found); the term at `held` (a Text term the scan compared) is
-    // not compared again.
+    // kind found) but the one at `held` (-1: none), which the scan compared.
     bool Holds(std::string_view line, const NodeLineHead& f, const FoundEntry& e, std::ptrdiff_t held) const {
         for (std::size_t i = 0; i < Filter.Terms.size(); ++i) {
-            const FilterTerm& term = Filter.Terms[i];
-            if (static_cast<std::ptrdiff_t>(i) == held && term.Field == FilterField::Text) continue;
-            NodeLineHead one;
-            switch (term.Field) {
-                case FilterField::Text:
-                    if (!LineFieldsHold(line, f, *Texts[i])) return false;
-                    break;
-                case FilterField::Sysop:
-                case FilterField::System:
-                case FilterField::Location:
-                    (term.Field == FilterField::Sysop    ? one.Sysop
-                     : term.Field == FilterField::System ? one.System
-                                                         : one.Location) =
-                        term.Field == FilterField::Sysop    ? f.Sysop
-                        : term.Field == FilterField::System ? f.System
-                                                            : f.Location;
-                    if (!LineFieldsHold(line, one, *Texts[i])) return false;
-                    break;
-                case FilterField::Phone:
-                    if (f.Phone.size() < term.Value.size() ||
-                        !SameAsciiLetters(f.Phone.substr(0, term.Value.size()), term.Value))
-                        return false;
-                    break;
-                case FilterField::Flag:
-                    if (!FlagsHold(f.Flags, term.Value)) return false;
-                    break;
-                case FilterField::Zone:
-                    if (e.Address.zone != term.Number) return false;
-                    break;
-                case FilterField::Net:
-                    if (e.Address.net != term.Number) return false;
-                    break;
-                case FilterField::Kind:
-                    if (!SameAsciiLetters(EntryKindName(e), term.Value)) return false;
-                    break;
-            }
+            if (static_cast<std::ptrdiff_t>(i) != held && !TermHolds(i, line, f, e)) return false;
         }
         return true;
+    }
+    // Whether the term at i holds; only zone:, net: and kind: read the entry.
+    bool TermHolds(std::size_t i, std::string_view line, const NodeLineHead& f, const FoundEntry& e) const {
+        const FilterTerm& term = Filter.Terms[i];
+        NodeLineHead one;
+        switch (term.Field) {
+            case FilterField::Text: return LineFieldsHold(line, f, *Texts[i]);
+            case FilterField::Sysop:
+            case FilterField::System:
+            case FilterField::Location:
+                (term.Field == FilterField::Sysop    ? one.Sysop
+                 : term.Field == FilterField::System ? one.System
+                                                     : one.Location) =
+                    term.Field == FilterField::Sysop    ? f.Sysop
+                    : term.Field == FilterField::System ? f.System
+                                                        : f.Location;
+                return LineFieldsHold(line, one, *Texts[i]);
+            case FilterField::Phone:
+                return f.Phone.size() >= term.Value.size() &&
+                       SameAsciiLetters(f.Phone.substr(0, term.Value.size()), term.Value);
+            case FilterField::Flag: return FlagsHold(f.Flags, term.Value);
+            case FilterField::Zone: return e.Address.zone == term.Number;
+            case FilterField::Net: return e.Address.net == term.Number;
+            case FilterField::Kind: return SameAsciiLetters(EntryKindName(e), term.Value);
+        }
+        return false;
     }
 };
 }  // namespace
@@ -802,6 +827,16 @@ void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint
         scanTerm < 0 ? std::string_view() : std::string_view(filter.Terms[static_cast<std::size_t>(scanTerm)].Value);
     const SearchText t(text, page);   // under the case map of now
     const FilterCheck check(filter, page);
+    // A field's term the scan looked for is compared in its field at once
+    // where that holds only for lines that hold its text in some field (a
+    // name's always, a flag's and a telephone's when the text is ASCII);
+    // otherwise the text is looked for in every field first, as a plain
+    // text is. Either way it is not compared again.
+    const FilterField scanField = scanTerm < 0 ? FilterField::Text : filter.Terms[static_cast<std::size_t>(scanTerm)].Field;
+    const bool direct = scanTerm >= 0 && (scanField == FilterField::Sysop || scanField == FilterField::System ||
+                                          scanField == FilterField::Location ||
+                                          ((scanField == FilterField::Flag || scanField == FilterField::Phone) && t.Ascii));
+    const std::ptrdiff_t compared = scanField == FilterField::Text || direct ? scanTerm : -1;
     FoundEntry e;
     e.Page = page;
     // For each net with entries found (index k + 1): how far its lines have
@@ -818,7 +853,12 @@ void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint
     auto consider = [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
         std::string_view line = bytes.substr(start, end - start);
         NodeLineHead fields;
-        if (!SplitNodeLineHead(line, fields) || (!text.empty() && !LineFieldsHold(line, fields, t))) return;
+        if (!SplitNodeLineHead(line, fields)) return;
+        if (direct) {
+            if (!check.TermHolds(static_cast<std::size_t>(scanTerm), line, fields, e)) return;
+        } else if (!text.empty() && !LineFieldsHold(line, fields, t)) {
+            return;
+        }
         e.LineOffset = static_cast<std::int32_t>(start);
         // The lines come in file order: most often the record of the line
         // before, or the next one.
@@ -841,7 +881,7 @@ void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint
         // Only the nets with entries found have their host line read.
         if (head && !head->BossRead) ReadBossFlag(bytes, *head);
         if (!AddressFrom(head, e.LineOffset, &fields, e.Address, e.Kind)) return;
-        if (!check.Holds(line, fields, e, scanTerm)) return;
+        if (!check.Holds(line, fields, e, compared)) return;
         e.FileNumber = fileNumber;
         e.LineNumber = static_cast<std::uint32_t>(linesBefore + 1);
         e.Line.assign(line);
@@ -878,6 +918,7 @@ void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint
     }
     Scanner s;
     s.Bytes = bytes;
+    s.FeedLines = filter.Terms[static_cast<std::size_t>(scanTerm)].Implied;
     // An ASCII text: one scan in the page finds every line that may hold
     // it, UTF-8 lines too (their ASCII letters fold as the page's do).
     if (t.InPage) {

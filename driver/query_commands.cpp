@@ -666,8 +666,43 @@ void AppendCsvRow(std::string& out, const std::vector<std::string>& fields) {
 }
 }  // namespace
 
+namespace {
+bool SameLetters(std::string_view a, std::string_view upper) {
+    if (a.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+// False when no binkp way of the flags can have a host (InternetWays): no
+// IBN flag names one (a value of digits alone is a port), no INA flag
+// gives one and the system name reads as none. Looked at without a copy.
+bool MayHaveBinkpHost(std::string_view flags, std::string_view system) {
+    bool binkp = false;
+    while (!flags.empty()) {
+        const std::size_t comma = flags.find(',');
+        const std::string_view flag = flags.substr(0, comma);
+        flags = comma == std::string_view::npos ? std::string_view() : flags.substr(comma + 1);
+        const std::size_t colon = flag.find(':');
+        const std::string_view name = flag.substr(0, colon);
+        const std::string_view value = colon == std::string_view::npos ? std::string_view() : flag.substr(colon + 1);
+        if (SameLetters(name, "INA") && !value.empty()) return true;
+        if (SameLetters(name, "IBN")) {
+            binkp = true;
+            for (char c : value) {
+                if (c < '0' || c > '9') return true;
+            }
+        }
+    }
+    return binkp && LooksLikeHost(system);
+}
+}  // namespace
+
 std::string BinkdNodeLine(const FoundEntry& e, const EntrySource& source) {
     if (e.Kind == EntryKind::Down) return {};
+    if (NodeLineHead head; !SplitNodeLineHead(e.Line, head) || !MayHaveBinkpHost(head.Flags, head.System)) return {};
     NodeLineFields f;
     SplitNodeLine(e.Line, f);
     const std::vector<InternetWay> ways = InternetWays(f.Flags, f.System);
@@ -727,6 +762,9 @@ int RunExportCommand(ConfigState& config, std::string_view kind, std::string_vie
     EntryFilter filter;
     if (!text.empty() && !ReadFilter(text, filter)) return 2;
     if (kind == "binkd") {
+        // Every node line is of an entry with an IBN flag: the search looks
+        // only at the lines that hold one.
+        filter.Terms.push_back(FilterTerm{FilterField::Flag, "IBN", 0, true});
         return WriteSelectedEntries(config, filter, [](Output& out, const FoundEntry& e, const EntrySource& source) {
             std::string line = BinkdNodeLine(e, source);
             out.Put(line);
