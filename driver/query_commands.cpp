@@ -1,6 +1,7 @@
 #include "driver/query_commands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <cerrno>
 #include <csignal>
@@ -657,13 +658,6 @@ void AppendCsvField(std::string& row, std::string_view field) {
     row += '"';
 }
 
-void AppendCsvRow(std::string& out, const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i != 0) out += ',';
-        AppendCsvField(out, fields[i]);
-    }
-    out += "\r\n";
-}
 }  // namespace
 
 namespace {
@@ -717,16 +711,88 @@ std::string BinkdNodeLine(const FoundEntry& e, const EntrySource& source) {
 const char* const CsvHeader =
     "address,network,issue,kind,number,system,location,country,sysop,phone,speed,flags,nodelist,line\r\n";
 
+namespace {
+// A field's text as the list wrote it, in UTF-8: printable ASCII copied
+// whole.
+void AppendText(std::string& out, std::string_view bytes, EntryEncoding& encoding) {
+    const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    });
+    if (plain) {
+        out += bytes;
+    } else {
+        out += TextToUtf8(bytes, encoding.Get());
+    }
+}
+
+// The field appended to the row since `from` quoted (RFC 4180) when it
+// holds a comma, a quote or a line end, its quotes doubled; a comma after
+// it unless it is the last.
+void EndCsvField(std::string& row, std::size_t from, bool last = false) {
+    const std::string_view field = std::string_view(row).substr(from);
+    const bool quoted = std::any_of(field.begin(), field.end(), [](char c) {
+        return c == ',' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (quoted) {
+        const std::string text(field);
+        row.resize(from);
+        AppendCsvField(row, text);
+    }
+    if (!last) row += ',';
+}
+
+// An entry's row in the same buffer as the rows before it, each field
+// written once; `fileText` is the nodelist's name as text (FileText).
+void AppendEntryCsvRow(std::string& row, const FoundEntry& e, const EntrySource& source, std::string_view fileText) {
+    NodeLineHead f;
+    SplitNodeLineHead(e.Line, f);
+    EntryEncoding enc{e, {}};
+    row.reserve(row.size() + 2 * e.Line.size() + source.Domain.size() + fileText.size() + 96);
+    std::size_t from = row.size();
+    AppendAddress(row, e.Address);
+    if (!source.Domain.empty()) {
+        row += '@';
+        row += source.Domain;
+    }
+    EndCsvField(row, from);
+    for (std::string_view text : {source.Domain, source.Issue, EntryKindName(e)}) {
+        from = row.size();
+        row += text;
+        EndCsvField(row, from);
+    }
+    char digits[8];
+    const std::uint16_t number = e.Kind == EntryKind::Boss ? e.Address.node : static_cast<std::uint16_t>(StrToNum(f.Number));
+    row.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
+    row += ',';
+    from = row.size();
+    if (AppendPlainName(row, f.System) == NotPlain) AppendName(row, f.System, enc.Get());
+    EndCsvField(row, from);
+    from = row.size();
+    if (AppendPlainName(row, f.Location) == NotPlain) AppendName(row, f.Location, enc.Get());
+    EndCsvField(row, from);
+    from = row.size();
+    row += CountryOf(f.Phone, source.Date);
+    EndCsvField(row, from);
+    from = row.size();
+    if (AppendPlainName(row, f.Sysop) == NotPlain) AppendName(row, f.Sysop, enc.Get());
+    EndCsvField(row, from);
+    for (std::string_view text : {f.Phone, f.Speed, f.HasFlags ? f.Flags : std::string_view()}) {
+        from = row.size();
+        AppendText(row, text, enc);
+        EndCsvField(row, from);
+    }
+    from = row.size();
+    row += fileText;
+    EndCsvField(row, from);
+    char line[12];
+    row.append(line, static_cast<std::size_t>(std::to_chars(line, line + sizeof line, e.LineNumber).ptr - line));
+    row += "\r\n";
+}
+}  // namespace
+
 std::string EntryCsvRow(const FoundEntry& e, const EntrySource& source) {
-    NodeLineFields f;
-    SplitNodeLine(e.Line, f);
-    const TextEncoding enc = EncodingOfEntry(e);
     std::string row;
-    AppendCsvRow(row, {SourceAddress(e, source), std::string(source.Domain), std::string(source.Issue),
-                       std::string(EntryKindName(e)), std::to_string(EntryNumber(e, f)), NameText(f.System, enc),
-                       NameText(f.Location, enc), CountryOf(f.Phone, source.Date), NameText(f.Sysop, enc),
-                       TextToUtf8(f.Phone, enc), TextToUtf8(f.Speed, enc), TextToUtf8(FlagsText(e.Line), enc),
-                       FileText(source.File), std::to_string(e.LineNumber)});
+    AppendEntryCsvRow(row, e, source, FileText(source.File));
     return row;
 }
 
@@ -772,10 +838,18 @@ int RunExportCommand(ConfigState& config, std::string_view kind, std::string_vie
         });
     }
     bool first = true;
+    // The nodelist's name as text, made once for each nodelist.
+    std::string fileText;
+    std::string fileOf;
     return WriteSelectedEntries(config, filter, [&](Output& out, const FoundEntry& e, const EntrySource& source) {
         if (first) out.Put(CsvHeader);
         first = false;
-        out.Put(EntryCsvRow(e, source));
+        if (fileText.empty() || fileOf != source.File) {
+            fileOf = source.File;
+            fileText = FileText(source.File);
+        }
+        AppendEntryCsvRow(out.Pending, e, source, fileText);
+        out.Put({});
         return true;
     });
 }
