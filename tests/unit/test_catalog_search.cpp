@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/search.h"
@@ -255,6 +256,47 @@ TEST(Search, FastScanFindsWhatAPlainScanFinds) {
             SCOPED_TRACE("round " + std::to_string(round) + " text " + text);
             EXPECT_EQ(ScanOffsets(bytes, text), ReferenceOffsets(bytes, text));
         }
+    }
+}
+
+// --export binkd adds flag:IBN to a filter that names no text, so that only
+// the lines with an IBN flag are looked at: it must find just the entries
+// the filter finds without it that hold the flag, lines read alike (a
+// carriage return alone, a Ctrl-Z after one, the last line cut short).
+TEST(Search, AnImpliedTermFindsWhatAWalkOverEveryLineFinds) {
+    StartCatalog();
+    auto holdsIbn = [](std::string_view line) {
+        NodeLineFields f;
+        if (!SplitNodeLine(line, f)) return false;
+        for (std::string_view flag : f.Flags) {
+            std::string name(flag.substr(0, flag.find(':')));
+            for (char& c : name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            if (name == "IBN") return true;
+        }
+        return false;
+    };
+    std::mt19937 random(2024);
+    const std::vector<std::string> flags = {"IBN", "ibn:host.example", "IBN:24555", "XIBN", "SibNet", "CM", "INA:x"};
+    const std::vector<std::string> ends = {"\r\n", "\n", "\r", "\r\x1A", "\x1A"};
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes;
+        const int lines = 1 + static_cast<int>(random() % 40);
+        for (int l = 0; l < lines; ++l) {
+            bytes += random() % 5 == 0 ? ";A comment IBN" : ",1,Sys,Town,Sysop,1-1,9600";
+            for (unsigned n = random() % 4; n > 0; --n) bytes += "," + flags[random() % flags.size()];
+            bytes += random() % 8 == 0 ? ends[random() % ends.size()] : "\r\n";
+        }
+        if (random() % 2) bytes.resize(bytes.size() - 1 - random() % 3);
+        std::vector<ContextRecord> none;
+        std::vector<std::pair<std::int32_t, std::uint32_t>> walked, scanned;
+        FindInNodelist(bytes, EntryFilter{}, 1, none, [&](const FoundEntry& e) {
+            if (holdsIbn(e.Line)) walked.emplace_back(e.LineOffset, e.LineNumber);
+        });
+        EntryFilter implied;
+        implied.Terms.push_back(FilterTerm{FilterField::Flag, "IBN", 0, true});
+        FindInNodelist(bytes, implied, 1, none, [&](const FoundEntry& e) { scanned.emplace_back(e.LineOffset, e.LineNumber); });
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(scanned, walked);
     }
 }
 
