@@ -4,7 +4,10 @@
 #   bench/query_figures.sh BUILD_DIR [RUNS]
 #
 # --find TEXT on the generated 300 MB nodelist against grep -c -i TEXT on
-# the same file, for a few texts from rare to common; both write their
+# the same file, for a few texts from rare to common; then, each in one
+# series with its floor, the rows of --find against grep -i TEXT > file,
+# the field filters against grep -c -i of their text and the exports
+# against wc -l; both write their
 # answer to a file (grep stops at its first match when its output is
 # /dev/null, so /dev/null would flatter it). grep runs in the C.UTF-8
 # locale (the table also gives its time in the C locale). Then --lookup of
@@ -79,6 +82,49 @@ for text in "${texts[@]}"; do
   awk -v t="$text" -v m="$matches" -v f="$f" -v g="$g" -v c="$c" 'BEGIN {
     printf "| %s | %d | %.4f | %.4f | %.2f | %.4f | %s |\n", t, m, f, g, f / g, c, (f <= 1.5 * g ? "met" : "missed") }' >> "$table"
 done
+
+# One series of alternating runs: NAME, the orblex arguments, then the
+# floor's command after "--"; each run's seconds go into the raw file as
+# "a NAME s" and "b NAME s", and the medians into $pa and $pb.
+pair() {
+  local name=$1 ; shift
+  local args=() floor=()
+  while [ "$1" != "--" ]; do args+=("$1"); shift; done
+  shift
+  floor=("$@")
+  timed "$out" --env "ORBLEX_HOME=$home/" -- "$orblex" "${args[@]}" > /dev/null
+  timed "$out.floor" --env LC_ALL=C.UTF-8 -- "${floor[@]}" > /dev/null
+  for r in $(seq "$runs"); do
+    echo "a $name $(timed "$out" --env "ORBLEX_HOME=$home/" -- "$orblex" "${args[@]}")" >> "$raw"
+    echo "b $name $(timed "$out.floor" --env LC_ALL=C.UTF-8 -- "${floor[@]}")" >> "$raw"
+  done
+  pa=$(awk -v n="$name" '$1 == "a" && $2 == n {print $3}' "$raw" | median)
+  pb=$(awk -v n="$name" '$1 == "b" && $2 == n {print $3}' "$raw" | median)
+}
+row() {   # label limit: a row of the last pair with its ratio against the limit
+  awk -v l="$1" -v t="$2" -v a="$pa" -v b="$pb" -v m="$(wc -l < "$out")" 'BEGIN {
+    printf "| %s | %d | %.4f | %.4f | %.2f | %s |\n", l, m, a, b, a / b, (a <= t * b ? "met" : "missed") }' >> "$table"
+}
+{
+  echo
+  echo "| On the generated 300 MB list | lines out | orblex s | floor s | x floor | target |"
+  echo "|---|---:|---:|---:|---:|---|"
+} >> "$table"
+# The search output: every row written, against grep -i writing its lines.
+for text in "Whitlock" "V34" "e"; do
+  pair "rows-$text" --find "$text" -- grep -i -- "$text" "$big"
+  row "--find $text vs grep -i $text > file" 1.0
+done
+# A field filter against grep -c -i of its text.
+for filter in "sysop:Whitlock" "flag:IBN"; do
+  pair "filter-$filter" --find "$filter" -- grep -c -i -- "${filter#*:}" "$big"
+  row "--find $filter vs grep -c -i ${filter#*:}" 1.0
+done
+# The exports against wc -l of the list.
+pair "export-binkd" --export binkd -- wc -l "$big"
+row "--export binkd vs wc -l" 2.0
+pair "export-csv" --export csv -- wc -l "$big"
+row "--export csv vs wc -l (no target)" 1000000
 
 if [ -r "$real" ]; then
   real=$(readlink -f "$real")
