@@ -101,9 +101,10 @@ pair() {
   pa=$(awk -v n="$name" '$1 == "a" && $2 == n {print $3}' "$raw" | median)
   pb=$(awk -v n="$name" '$1 == "b" && $2 == n {print $3}' "$raw" | median)
 }
-row() {   # label limit: a row of the last pair with its ratio against the limit
+row() {   # label limit ("-" for none): a row of the last pair with its ratio against the limit
   awk -v l="$1" -v t="$2" -v a="$pa" -v b="$pb" -v m="$(wc -l < "$out")" 'BEGIN {
-    printf "| %s | %d | %.4f | %.4f | %.2f | %s |\n", l, m, a, b, a / b, (a <= t * b ? "met" : "missed") }' >> "$table"
+    v = t == "-" ? "no target" : (a <= t * b ? "met" : "missed")
+    printf "| %s | %d | %.4f | %.4f | %.2f | %s |\n", l, m, a, b, a / b, v }' >> "$table"
 }
 {
   echo
@@ -124,7 +125,7 @@ done
 pair "export-binkd" --export binkd -- wc -l "$big"
 row "--export binkd vs wc -l" 2.0
 pair "export-csv" --export csv -- wc -l "$big"
-row "--export csv vs wc -l (no target)" 1000000
+row "--export csv vs wc -l" -
 
 if [ -r "$real" ]; then
   real=$(readlink -f "$real")
