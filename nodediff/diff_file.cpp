@@ -87,9 +87,12 @@ std::string ArchiveProblem(const ArchiveCalls& calls, archive* a) {
 
 // Whether the bytes begin as an archive of a format the reader knows: a
 // diff in one cannot be read without the library.
+// A zip begins with a member's header, or, empty, with its end record;
+// an LHA archive has its method ("-lh5-", "-lzs-") third.
 bool LooksLikeArchive(std::string_view bytes) {
-    return bytes.starts_with("PK\x03\x04") || bytes.starts_with("Rar!\x1A\x07") ||
-           bytes.starts_with("7z\xBC\xAF\x27\x1C") || (bytes.size() > 6 && bytes.substr(2, 3) == "-lh");
+    return bytes.starts_with("PK\x03\x04") || bytes.starts_with("PK\x05\x06") ||
+           bytes.starts_with("Rar!\x1A\x07") || bytes.starts_with("7z\xBC\xAF\x27\x1C") ||
+           (bytes.size() > 6 && (bytes.substr(2, 3) == "-lh" || bytes.substr(2, 3) == "-lz"));
 }
 
 // The last part of a member's path; DOS archivers separate with "\".
@@ -173,19 +176,22 @@ bool ReadNodediffFile(const std::string& path, NodediffFile& diff, std::string& 
     std::string_view bytes = diff.File.Bytes();
     std::string_view fileName = MemberFileName(path);
 
+    // The first bytes tell an archive from a diff's text: the library is
+    // loaded for an archive only.
     ArchiveCalls calls;
-    std::string loadProblem;
-    bool archiveRead = calls.Load(loadProblem);
-    if (!archiveRead && LooksLikeArchive(bytes)) {
-        problem = "cannot read the archive: " + loadProblem;
-        return false;
-    }
     std::optional<ArchiveReader> reader;
     problem.clear();
-    if (bytes.empty() || !archiveRead || !OpenArchive(calls, reader, bytes, problem)) {
-        if (!problem.empty()) return false;
-        // No archive format knows it: the diff's text itself, unless it is
-        // a kind of file that is never one.
+    if (LooksLikeArchive(bytes) && !calls.Load(problem)) {
+        problem = "cannot read the archive: " + problem;
+        return false;
+    }
+    if (LooksLikeArchive(bytes) && !OpenArchive(calls, reader, bytes, problem)) {
+        if (problem.empty()) problem = "cannot read the archive: " + ArchiveProblem(calls, reader->Handle);
+        return false;
+    }
+    if (!LooksLikeArchive(bytes)) {
+        // Not an archive: the diff's text itself, unless it is a kind of
+        // file that is never one.
         std::string_view format = UnreadFormat(bytes);
         if (!format.empty()) {
             problem = "it is " + std::string(format) +
