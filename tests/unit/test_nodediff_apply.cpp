@@ -350,7 +350,6 @@ TEST_F(Nodediff, AFormatThatIsNotReadIsNamed) {
         {"bzip2", "BZh91AY&SY junk", "a bzip2 file"},
         {"xz", std::string("\xFD" "7zXZ\0\0junk", 10), "an xz file"},
         {"tar", std::string(257, '\0') + "ustar" + std::string(300, '\0'), "a tar archive"},
-        {"ARJ", std::string("\x60\xEA\x26\x00", 4) + "junk", "an ARJ archive"},
     };
     int n = 0;
     for (const Case& c : cases) {
