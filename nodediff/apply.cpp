@@ -347,6 +347,65 @@ void IgnoreFileSizeSignal() {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
+
+// The new list, written whole to `out`, checked against the CRC of its
+// first line and put in place under result.OutputPath unless a file with
+// the same lines has the name. `made` names it in messages ("the list
+// NODEDIFF.003 makes from NODELIST.362"), `madeShort` where the file of
+// its name is compared with it, `again` says what to do once that file is
+// moved away.
+ApplyFault PlaceNewList(NewListFile& out, AppliedList& result, const std::string& made, const std::string& madeShort,
+                        const std::string& again, std::string& problem) {
+    result.Lines = out.Lines;
+    result.Crc = out.Crc;
+    std::string reason;
+    std::optional<std::uint16_t> given = ParseNodelistHeader(out.FirstLine).Crc;
+    result.CrcChecked = given.has_value();
+    if (given && *given != out.Crc) {
+        problem = made + " has the CRC " + std::to_string(out.Crc) +
+                  ", but its first line gives " + std::to_string(*given) + "; nothing written";
+        return ApplyFault::CrcMismatch;
+    }
+
+    if (PlatformFileIdentity(result.OutputPath).Exists) {
+        MappedFile existing;
+        MappedFile made;
+        if (!PlatformIsRegularFile(result.OutputPath)) {
+            problem = "cannot write " + result.OutputPath + ": it exists and is not a regular file; nothing written";
+            return ApplyFault::Unwritable;
+        }
+        if (!existing.Open(result.OutputPath, reason)) {
+            problem = "cannot write " + result.OutputPath + ": it exists and cannot be read (" + reason +
+                      "); nothing written";
+            return ApplyFault::Unwritable;
+        }
+        if (!made.Open(out.TempName, reason)) {
+            problem = "cannot read back " + out.TempName + ": " + reason + "; nothing written";
+            return ApplyFault::Unwritable;
+        }
+        if (!SameLines(existing.Bytes(), made.Bytes())) {
+            problem = result.OutputPath + " exists and differs from " + madeShort + "; nothing written (move it away to " +
+                      again + ")";
+            return ApplyFault::ExistsDifferent;
+        }
+        result.AlreadyThere = true;
+        return ApplyFault::None;   // the temporary file goes with `out`
+    }
+    // Not over a file that took the name since the look above.
+    if (!PlatformRenameNoReplace(out.TempName, result.OutputPath)) {
+        problem = "cannot write " + result.OutputPath + ": " + PlatformErrorText() + "; nothing written";
+        return ApplyFault::Unwritable;
+    }
+    ForgetTemporaryFile(out.TempName);
+    out.TempName.clear();
+    if (!out.Close()) {
+        // The last of it may not have reached the disk: not left as a list.
+        (void)PlatformDelete(result.OutputPath);
+        problem = "cannot write " + result.OutputPath + ": " + out.Problem + "; nothing written";
+        return ApplyFault::Unwritable;
+    }
+    return ApplyFault::None;
+}
 }  // namespace
 
 ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePath, AppliedList& result,
@@ -399,54 +458,46 @@ ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePa
         problem = diff.Shown + " makes an empty list from " + basePath + "; nothing written";
         return ApplyFault::Malformed;
     }
-    result.Lines = out.Lines;
-    result.Crc = out.Crc;
-    std::optional<std::uint16_t> given = ParseNodelistHeader(out.FirstLine).Crc;
-    result.CrcChecked = given.has_value();
-    if (given && *given != out.Crc) {
-        problem = "the list " + diff.Shown + " makes from " + basePath + " has the CRC " + std::to_string(out.Crc) +
-                  ", but its first line gives " + std::to_string(*given) + "; nothing written";
-        return ApplyFault::CrcMismatch;
-    }
+    return PlaceNewList(out, result, "the list " + diff.Shown + " makes from " + basePath,
+                        "the list " + diff.Shown + " makes", "apply the diff again", problem);
+}
 
-    if (PlatformFileIdentity(result.OutputPath).Exists) {
-        MappedFile existing;
-        MappedFile made;
-        if (!PlatformIsRegularFile(result.OutputPath)) {
-            problem = "cannot write " + result.OutputPath + ": it exists and is not a regular file; nothing written";
-            return ApplyFault::Unwritable;
-        }
-        if (!existing.Open(result.OutputPath, reason)) {
-            problem = "cannot write " + result.OutputPath + ": it exists and cannot be read (" + reason +
-                      "); nothing written";
-            return ApplyFault::Unwritable;
-        }
-        if (!made.Open(out.TempName, reason)) {
-            problem = "cannot read back " + out.TempName + ": " + reason + "; nothing written";
-            return ApplyFault::Unwritable;
-        }
-        if (!SameLines(existing.Bytes(), made.Bytes())) {
-            problem = result.OutputPath + " exists and differs from the list " + diff.Shown +
-                      " makes; nothing written (move it away to apply the diff again)";
-            return ApplyFault::ExistsDifferent;
-        }
-        result.AlreadyThere = true;
-        return ApplyFault::None;   // the temporary file goes with `out`
+ApplyFault CopyNodelistFile(const NodediffFile& list, const std::string& namedLike, AppliedList& result,
+                            std::string& problem) {
+    result = AppliedList{};
+    std::string_view first = FirstLineOf(list.Bytes);
+    NodelistHeader header = ParseNodelistHeader(first);
+    if (!header.DayNumber || *header.DayNumber < 1 || *header.DayNumber > 366) {
+        problem = "cannot tell the list's number: the first line of " + list.Shown + " " + Quoted(first) +
+                  " gives no day number";
+        return ApplyFault::Malformed;
     }
-    // Not over a file that took the name since the look above.
-    if (!PlatformRenameNoReplace(out.TempName, result.OutputPath)) {
+    result.OutputPath = AppliedListName(namedLike, IssueNumberText(*header.DayNumber));
+    IgnoreFileSizeSignal();
+    (void)RemoveLeftoverTemporaries(DirectoryPart(result.OutputPath), FileNamePart(result.OutputPath));
+    NewListFile out;
+    out.Handle = CreateTemporaryFile(result.OutputPath, out.TempName);
+    if (out.Handle < 0) {
         problem = "cannot write " + result.OutputPath + ": " + PlatformErrorText() + "; nothing written";
         return ApplyFault::Unwritable;
     }
-    ForgetTemporaryFile(out.TempName);
-    out.TempName.clear();
-    if (!out.Close()) {
-        // The last of it may not have reached the disk: not left as a list.
-        (void)PlatformDelete(result.OutputPath);
+    TextLines lines(list.Bytes);
+    bool written = true;
+    while (written && !lines.Rest.empty()) {
+        std::uint32_t taken = 0;
+        std::string_view run = lines.NextCrLfRun(~std::uint32_t{0}, taken);
+        std::string_view line;
+        if (taken > 0) {
+            written = out.CrLfLines(run, taken);
+        } else if (lines.Next(line)) {
+            written = out.Line(line);
+        }
+    }
+    if (!written || !out.Finish()) {
         problem = "cannot write " + result.OutputPath + ": " + out.Problem + "; nothing written";
         return ApplyFault::Unwritable;
     }
-    return ApplyFault::None;
+    return PlaceNewList(out, result, "the list " + list.Shown, "the list " + list.Shown, "take it again", problem);
 }
 
 }  // namespace orblex

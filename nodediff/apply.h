@@ -114,4 +114,12 @@ struct AppliedList {
 ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePath, AppliedList& result,
                              std::string& problem);
 
+// A full list as it arrived (a NODELIST.003 or the member of a
+// NODELIST.Z03), written as ApplyNodediffFile writes a list made from a
+// diff: beside namedLike under AppliedListName with the day number of its
+// first line, CR LF, checked against the CRC of its first line before it
+// takes its name, a file of that name with the same lines left as it is.
+ApplyFault CopyNodelistFile(const NodediffFile& list, const std::string& namedLike, AppliedList& result,
+                            std::string& problem);
+
 }  // namespace orblex
