@@ -31,6 +31,10 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
   echo
   if [ -s "$build/find-table.md" ]; then cat "$build/find-table.md"; else echo "Not measured (no 1996 nodelist)."; fi
   echo
+  echo "## The weekly update: --apply against cp, --update of three weeks"
+  echo
+  if [ -s "$build/update-table.md" ]; then cat "$build/update-table.md"; else echo "Not measured."; fi
+  echo
   echo "## Micro benchmarks (Google Benchmark, 1996 nodelist)"
   echo
   echo '```'

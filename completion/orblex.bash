@@ -3,7 +3,7 @@ _orblex() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local options="--apply --compile --export --find --format --help --init --json --lookup --pick --version --where"
+    local options="--apply --compile --export --find --format --help --init --json --lookup --pick --update --version --where"
 
     # --apply DIFF [BASE]: the NODEDIFF (or its zip archive) and the list.
     local i
@@ -14,6 +14,7 @@ _orblex() {
         fi
     done
     case $prev in
+        --update) COMPREPLY=($(compgen -d -- "$cur")); return 0 ;;   # the inbound folder
         --find | --format) return 0 ;;   # free text
         --export) COMPREPLY=($(compgen -W "binkd csv" -- "$cur")); return 0 ;;
     esac

@@ -13,6 +13,7 @@ namespace orblex {
 const char* const HelpText =
     "Usage: orblex [OPTION] [ADDRESS]\n"
     "       orblex --apply DIFF [BASE]\n"
+    "       orblex --update [DIR]\n"
     "Compiles the FidoNet nodelists named in the configuration into an index\n"
     "and opens a full-screen browser of their zones, regions, nets and nodes.\n"
     "Options may come before or after the operands, \"--\" ends them, and an\n"
@@ -30,11 +31,18 @@ const char* const HelpText =
     "  --compile   compile the index now, without the terminal, and print the\n"
     "              progress and totals as plain text (for update scripts)\n"
     "  --apply DIFF [BASE]\n"
-    "              make this week's nodelist from the NODEDIFF DIFF (or a zip\n"
-    "              archive holding one) and the list it applies to: BASE, or\n"
-    "              the configured nodelist that begins with the diff's first\n"
-    "              line; written beside it under its name with the diff's\n"
-    "              number (NODELIST.362 and NODEDIFF.003 give NODELIST.003)\n"
+    "              make this week's nodelist from the NODEDIFF DIFF (plain, or\n"
+    "              in a ZIP, ARC, ARJ, LHA, RAR or 7z archive, under any name:\n"
+    "              NODEDIFF.Z03, tqwnet.d32) and the list it applies to: BASE,\n"
+    "              or the configured nodelist that begins with the diff's\n"
+    "              first line; written beside it under its name with the new\n"
+    "              issue's day number (NODELIST.362 gives NODELIST.003)\n"
+    "  --update [DIR]\n"
+    "              the week's update for cron: every diff and full list in DIR\n"
+    "              (the configuration's INBOUND folder without it) applied to\n"
+    "              the configured lists, week by week from the newest issue\n"
+    "              held, a full list where that chain is broken; one line per\n"
+    "              step, then one compile; the inbound is never changed\n"
     "  --lookup ADDRESS...\n"
     "              print each entry with that address (zone:net/node.point,\n"
     "              zone:net/node, zone:net or zone:; with @domain only that\n"
@@ -102,6 +110,12 @@ const char* const HelpText =
     "     past its list, a CRC that does not match, another file under the\n"
     "     new list's name or a list that cannot be written; nothing is\n"
     "     written then\n"
+    "--update ends with\n"
+    "  0  the newest issue of every list is in place (or already was)\n"
+    "  3  a step was skipped; each one is named on standard error with the\n"
+    "     reason\n"
+    "  1  nothing could be done: no inbound folder, one that cannot be read,\n"
+    "     or every step skipped\n"
     "--lookup ends with 0 when every address was found, 1 when one was not\n"
     "(named on standard error), 2 when an address does not parse; --find\n"
     "and --export with 0 when an entry was found, 1 when none was, 2 for an\n"
@@ -158,6 +172,7 @@ enum OptionValue : int {
     PickOption,
     FormatOption,
     ExportOption,
+    UpdateOption,
 };
 
 const option LongOptions[] = {
@@ -173,6 +188,7 @@ const option LongOptions[] = {
     {"pick", no_argument, nullptr, PickOption},
     {"format", required_argument, nullptr, FormatOption},
     {"export", required_argument, nullptr, ExportOption},
+    {"update", no_argument, nullptr, UpdateOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -188,6 +204,7 @@ const char* OptionOf(Command command) {
         case Command::Init: return "--init";
         case Command::Pick: return "--pick";
         case Command::Export: return "--export";
+        case Command::Update: return "--update";
         case Command::Browse: break;
     }
     return "";
@@ -240,6 +257,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             case HelpOption: SetCommand(line, Command::Help); break;
             case VersionOption: SetCommand(line, Command::Version); break;
             case CompileOption: SetCommand(line, Command::Compile); break;
+            case UpdateOption: SetCommand(line, Command::Update); break;
             case ApplyOption:
                 if (SetCommand(line, Command::Apply)) line.argument = optarg;
                 break;
@@ -321,7 +339,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                 line.problem += "' is not a node address (zone:net/node.point, zone:net/node, zone:net or zone:, with or without @domain)";
             }
         } else {
-            std::size_t allowed = line.command == Command::Apply ? 1 : 0;   // --apply DIFF [BASE]
+            // --apply DIFF [BASE], --update [DIR]
+            std::size_t allowed = line.command == Command::Apply || line.command == Command::Update ? 1 : 0;
             if (line.operands.size() > allowed) {
                 line.problem = "unexpected argument '" + PrintableText(line.operands[allowed]) + "'";
             }

@@ -9,6 +9,7 @@
 #include "driver/apply_command.h"
 #include "driver/query_commands.h"
 #include "driver/setup_command.h"
+#include "driver/update_command.h"
 #include "driver/startup.h"
 
 namespace orblex {
@@ -59,6 +60,7 @@ bool RunScriptCommand(ConfigState& config, const CommandLine& line, int& code) {
             return true;
         }
         case Command::Export: code = RunExportCommand(config, line.argument, line.filter); return true;
+        case Command::Update: code = RunUpdateCommand(config, line.operands.empty() ? "" : line.operands[0]); return true;
         case Command::Where: code = FinishSetup(WhereCommand()); return true;
         case Command::Init: code = FinishSetup(InitCommand()); return true;
         case Command::Version:

@@ -20,11 +20,12 @@ struct Expected {
 };
 
 // The words after a path, under the grammar of a NODELIST line: a domain
-// (a letter, then letters, digits, "-", "_"), zone=1..65535 and
-// charset=cp437|cp866|latin1, each at most once; the domain in small
-// letters. False when any word is none of them.
+// (a letter, then letters, digits, "-", "_"), zone=1..65535,
+// charset=cp437|cp866|latin1, keep=1..65535 and prune=made|all, each at
+// most once; the domain in small letters. False when any word is none of
+// them.
 bool NetworkWords(const std::string& rest, std::string& domain) {
-    bool ok = true, zone = false, charset = false, named = false;
+    bool ok = true, zone = false, charset = false, named = false, keep = false, prune = false;
     std::size_t pos = 0;
     while (pos < rest.size()) {
         if (rest[pos] == ' ') {
@@ -38,12 +39,18 @@ bool NetworkWords(const std::string& rest, std::string& domain) {
         for (char& c : w) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
         auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
         auto digit = [](char c) { return c >= '0' && c <= '9'; };
-        if (w.rfind("zone=", 0) == 0) {
+        if (w.rfind("zone=", 0) == 0 || w.rfind("keep=", 0) == 0) {
+            bool& seen = w[0] == 'z' ? zone : keep;
             std::string n = w.substr(5);
             bool digits = !n.empty() && n.size() <= 5;
             for (char c : n) digits = digits && digit(c);
-            bool good = !zone && digits && std::stol(n) >= 1 && std::stol(n) <= 65535;
-            zone = zone || good;
+            bool good = !seen && digits && std::stol(n) >= 1 && std::stol(n) <= 65535;
+            seen = seen || good;
+            ok = ok && good;
+        } else if (w.rfind("prune=", 0) == 0) {
+            std::string n = w.substr(6);
+            bool good = !prune && (n == "made" || n == "all");
+            prune = prune || good;
             ok = ok && good;
         } else if (w.rfind("charset=", 0) == 0) {
             std::string n = w.substr(8);

@@ -125,6 +125,24 @@ std::vector<std::string> FuzzSeeds(const std::string& target, const std::string&
                 seeds.push_back(s);
             }
         }
+    } else if (target == "nodediff") {
+        // A diff and its base: the usual form, LF alone, a list without a
+        // last line end, and damaged commands.
+        const std::string base = ";A Testnet Nodelist -- Day number 061 : 1\r\nZone,9,Z\r\nHost,100,N\r\n,1,One\r\n;E\r\n";
+        auto seed = [&seeds](const std::string& diff, const std::string& list) {
+            std::string s;
+            s += static_cast<char>(diff.size() >> 8);
+            s += static_cast<char>(diff.size() & 0xFF);
+            seeds.push_back(s + diff + list);
+        };
+        const std::string head = ";A Testnet Nodelist -- Day number 061 : 1\r\n";
+        seed(head + "D1\r\nA1\r\n;A Testnet Nodelist -- Day number 068 : 2\r\nC2\r\nD1\r\nA1\r\n,2,Two\r\nC1\r\n", base);
+        std::string lf = base;
+        std::erase(lf, '\r');
+        seed(head + "C2\r\nD2\r\nC1\r\n", lf);
+        seed(head + "C5\r\n", base.substr(0, base.size() - 2));
+        seed(head + "D1\r\nA 2\r\nx\r\n", base);
+        seed(head + "C9\r\nQ1\r\n\r\n", base + "\x1A" + "after");
     } else if (target == "config") {
         seeds.push_back("% comment\r\nNODELIST /srv/nl/NODELIST.*\r\n");
         seeds.push_back("nodelist c:\\nl\\nodelist.*\r\n   NODELIST /a/b\r\nNODELIST\t/tab/x\r\nNODELIST=/x\r\nNODELIST\r\n"

@@ -98,6 +98,7 @@ int FuzzTextFile(const std::uint8_t* data, std::size_t size);
 int FuzzCompiler(const std::uint8_t* data, std::size_t size);
 int FuzzAddress(const std::uint8_t* data, std::size_t size);
 int FuzzBrowserLoaders(const std::uint8_t* data, std::size_t size);
+int FuzzNodediff(const std::uint8_t* data, std::size_t size);
 
 // Seed inputs of a target ("config", "text_file", "compiler", "address",
 // "browser_loaders"), made from the bundled sample nodelists under

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     FuzzStartUp();
     std::string out = argv[1];
     mkdir(out.c_str(), 0755);
-    for (const char* target : {"config", "text_file", "compiler", "address", "browser_loaders"}) {
+    for (const char* target : {"config", "text_file", "compiler", "address", "browser_loaders", "nodediff"}) {
         std::string dir = out + "/" + target;
         mkdir(dir.c_str(), 0755);
         int n = 0;

@@ -15,7 +15,7 @@ SRC=$(pwd)
 SECONDS_EACH=${FUZZ_SECONDS:-60}
 BUILD=${FUZZ_BUILD:-build-fuzz}
 JOBS=${JOBS:-4}
-TARGETS=${FUZZ_TARGETS:-"config text_file compiler address browser_loaders"}
+TARGETS=${FUZZ_TARGETS:-"config text_file compiler address browser_loaders nodediff"}
 
 # clang and its sanitizer and libFuzzer runtime, installed when missing.
 bash scripts/install-deps.sh

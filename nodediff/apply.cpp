@@ -1,6 +1,7 @@
 #include "nodediff/apply.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include "nodelist/header.h"
@@ -29,6 +30,30 @@ bool TextLines::Next(std::string_view& line) {
         Rest = {};
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+}
+
+std::string_view TextLines::NextCrLfRun(std::uint32_t most, std::uint32_t& taken) {
+    const char* start = Rest.data();
+    const char* p = start;
+    const char* end = start + Rest.size();
+    taken = 0;
+    while (taken < most && p < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (lineEnd == nullptr || lineEnd == p || lineEnd[-1] != '\r') break;
+        p = lineEnd + 1;
+        ++taken;
+    }
+    std::size_t length = static_cast<std::size_t>(p - start);
+    Rest.remove_prefix(length);
+    return {start, length};
+}
+
+bool NewListLines::CrLfLines(std::string_view lines, std::uint32_t count) {
+    TextLines each(lines);
+    std::string_view line;
+    for (std::uint32_t i = 0; i < count && each.Next(line); ++i)
+        if (!Line(line)) return false;
     return true;
 }
 
@@ -82,8 +107,8 @@ std::string CommandText(const Command& c) {
 }
 }  // namespace
 
-ApplyFault ApplyNodediffLines(std::string_view diff, std::string_view base,
-                              const std::function<bool(std::string_view)>& put, std::string& problem) {
+ApplyFault ApplyNodediffLines(std::string_view diff, std::string_view base, NewListLines& out,
+                              std::string& problem) {
     TextLines diffLines(diff);
     TextLines baseLines(base);
     std::string_view header;
@@ -118,24 +143,39 @@ ApplyFault ApplyNodediffLines(std::string_view diff, std::string_view base,
             return ApplyFault::Malformed;
         }
         std::uint32_t at = diffLine;
-        for (std::uint32_t i = 0; i < command.Count; ++i) {
-            if (command.Letter == 'A') {
+        if (command.Letter == 'A') {
+            for (std::uint32_t i = 0; i < command.Count; ++i) {
                 if (!diffLines.Next(line)) {
                     problem = "the diff ends inside the " + CommandText(command) + " on its line " +
                               std::to_string(at) + ", after " + std::to_string(i) + " of its lines";
                     return ApplyFault::Malformed;
                 }
                 ++diffLine;
-            } else if (!baseLines.Next(line)) {
+                if (!out.Line(line)) return ApplyFault::Unwritable;
+            }
+            continue;
+        }
+        // A copy or a delete: the base's lines that end in CR LF as whole
+        // spans, any other one by one.
+        std::uint32_t left = command.Count;
+        while (left > 0) {
+            std::uint32_t taken = 0;
+            std::string_view run = baseLines.NextCrLfRun(left, taken);
+            if (taken > 0) {
+                baseUsed += taken;
+                left -= taken;
+                if (command.Letter == 'C' && !out.CrLfLines(run, taken)) return ApplyFault::Unwritable;
+                continue;
+            }
+            if (!baseLines.Next(line)) {
                 problem = "the " + CommandText(command) + " on line " + std::to_string(at) +
                           " of the diff runs past the end of the base, which has " + std::to_string(baseUsed) +
                           " lines";
                 return ApplyFault::PastBase;
-            } else {
-                ++baseUsed;
-                if (command.Letter == 'D') continue;
             }
-            if (!put(line)) return ApplyFault::Unwritable;
+            ++baseUsed;
+            --left;
+            if (command.Letter == 'C' && !out.Line(line)) return ApplyFault::Unwritable;
         }
     }
     if (baseLines.Next(line)) {
@@ -148,6 +188,47 @@ ApplyFault ApplyNodediffLines(std::string_view diff, std::string_view base,
     return ApplyFault::None;
 }
 
+ApplyFault ApplyNodediffLines(std::string_view diff, std::string_view base,
+                              const std::function<bool(std::string_view)>& put, std::string& problem) {
+    struct Each : NewListLines {
+        const std::function<bool(std::string_view)>& Put;
+        explicit Each(const std::function<bool(std::string_view)>& put) : Put(put) {}
+        bool Line(std::string_view line) override { return Put(line); }
+    } each(put);
+    return ApplyNodediffLines(diff, base, each, problem);
+}
+
+std::string_view NewListFirstLine(std::string_view diff) {
+    TextLines lines(diff);
+    std::string_view header;
+    if (!lines.Next(header) || header.empty()) return {};
+    std::string_view line;
+    while (lines.Next(line)) {
+        Command command;
+        if (!ParseCommand(line, command)) return {};
+        if (command.Count == 0 || command.Letter == 'D') continue;
+        if (command.Letter == 'C') return header;
+        return lines.Next(line) ? line : std::string_view();
+    }
+    return {};
+}
+
+std::string IssueNumberText(std::uint16_t dayNumber) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%03u", static_cast<unsigned>(dayNumber));
+    return text;
+}
+
+DiffIssue IssueOfDiff(std::string_view diff) {
+    DiffIssue issue;
+    issue.FirstLine = NewListFirstLine(diff);
+    NodelistHeader header = ParseNodelistHeader(issue.FirstLine);
+    if (header.DayNumber && *header.DayNumber >= 1 && *header.DayNumber <= 366)
+        issue.Number = IssueNumberText(*header.DayNumber);
+    issue.Order = IssueOrder(issue.FirstLine);
+    return issue;
+}
+
 std::string AppliedListName(const std::string& basePath, std::string_view number) {
     std::string name = FileNamePart(basePath);
     std::size_t dot = name.rfind('.');
@@ -157,46 +238,74 @@ std::string AppliedListName(const std::string& basePath, std::string_view number
 
 namespace {
 // The new list while it is written: a temporary file beside its final
-// name, buffered, its CRC kept as it grows. Closed and removed however
-// the apply ends unless it has been put in place.
-struct NewListFile {
+// name, buffered, its CRC folded over each span as it is written (every
+// byte after the first line's end). Closed and removed however the apply
+// ends unless it has been put in place.
+struct NewListFile final : NewListLines {
     static constexpr std::size_t BufferSize = 1 << 18;
     int Handle = -1;
     std::string TempName;
     std::string Buffer;
+    std::size_t CrcFrom = 0;   // the buffer's bytes before it are the first line's
     std::uint32_t Lines = 0;
     std::uint16_t Crc = 0;
     std::string FirstLine;
     std::string Problem;   // why a write failed
 
-    NewListFile() = default;
+    NewListFile() { Buffer.reserve(BufferSize + 4096); }
     NewListFile(const NewListFile&) = delete;
     NewListFile& operator=(const NewListFile&) = delete;
-    ~NewListFile() {
+    ~NewListFile() override {
         if (Handle >= 0) (void)PlatformClose(Handle);
         if (!TempName.empty()) RemoveTemporaryFile(TempName);
     }
 
-    bool Flush() {
-        if (Buffer.empty()) return true;
-        if (!PlatformWriteAll(Handle, Buffer.data(), Buffer.size())) {
+    bool Write(std::string_view bytes) {
+        if (!PlatformWriteAll(Handle, bytes.data(), bytes.size())) {
             Problem = PlatformErrorText();
             return false;
         }
+        return true;
+    }
+
+    bool Flush() {
+        if (Buffer.empty()) return true;
+        Crc = Crc16Update(Crc, std::string_view(Buffer).substr(CrcFrom));
+        CrcFrom = 0;
+        if (!Write(Buffer)) return false;
         Buffer.clear();
         return true;
     }
 
-    // The line with CR LF; the CRC counts every line after the first.
-    bool Put(std::string_view line) {
-        if (Lines++ == 0) {
-            FirstLine = line;
-        } else {
-            Crc = Crc16Update(Crc16Update(Crc, line), "\r\n");
-        }
+    // The line with CR LF.
+    bool Line(std::string_view line) override {
         Buffer += line;
         Buffer += "\r\n";
+        if (Lines++ == 0) {
+            FirstLine = line;
+            CrcFrom = Buffer.size();
+        }
         return Buffer.size() < BufferSize || Flush();
+    }
+
+    // Lines of the base as they stand; a long span is written from where
+    // it is, without a copy.
+    bool CrLfLines(std::string_view lines, std::uint32_t count) override {
+        if (count == 0) return true;
+        if (Lines == 0) {
+            std::size_t end = lines.find('\n');
+            if (!Line(lines.substr(0, end - 1))) return false;
+            lines.remove_prefix(end + 1);
+            --count;
+        }
+        Lines += count;
+        if (lines.size() < BufferSize / 4) {
+            Buffer += lines;
+            return Buffer.size() < BufferSize || Flush();
+        }
+        if (!Flush()) return false;
+        Crc = Crc16Update(Crc, lines);
+        return Write(lines);
     }
 
     // Everything written; the file stays open (and locked) until it has
@@ -238,15 +347,75 @@ void IgnoreFileSizeSignal() {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
+
+// The new list, written whole to `out`, checked against the CRC of its
+// first line and put in place under result.OutputPath unless a file with
+// the same lines has the name. `made` names it in messages ("the list
+// NODEDIFF.003 makes from NODELIST.362"), `madeShort` where the file of
+// its name is compared with it, `again` says what to do once that file is
+// moved away.
+ApplyFault PlaceNewList(NewListFile& out, AppliedList& result, const std::string& made, const std::string& madeShort,
+                        const std::string& again, std::string& problem) {
+    result.Lines = out.Lines;
+    result.Crc = out.Crc;
+    std::string reason;
+    std::optional<std::uint16_t> given = ParseNodelistHeader(out.FirstLine).Crc;
+    result.CrcChecked = given.has_value();
+    if (given && *given != out.Crc) {
+        problem = made + " has the CRC " + std::to_string(out.Crc) +
+                  ", but its first line gives " + std::to_string(*given) + "; nothing written";
+        return ApplyFault::CrcMismatch;
+    }
+
+    if (PlatformFileIdentity(result.OutputPath).Exists) {
+        MappedFile existing;
+        MappedFile made;
+        if (!PlatformIsRegularFile(result.OutputPath)) {
+            problem = "cannot write " + result.OutputPath + ": it exists and is not a regular file; nothing written";
+            return ApplyFault::Unwritable;
+        }
+        if (!existing.Open(result.OutputPath, reason)) {
+            problem = "cannot write " + result.OutputPath + ": it exists and cannot be read (" + reason +
+                      "); nothing written";
+            return ApplyFault::Unwritable;
+        }
+        if (!made.Open(out.TempName, reason)) {
+            problem = "cannot read back " + out.TempName + ": " + reason + "; nothing written";
+            return ApplyFault::Unwritable;
+        }
+        if (!SameLines(existing.Bytes(), made.Bytes())) {
+            problem = result.OutputPath + " exists and differs from " + madeShort + "; nothing written (move it away to " +
+                      again + ")";
+            return ApplyFault::ExistsDifferent;
+        }
+        result.AlreadyThere = true;
+        return ApplyFault::None;   // the temporary file goes with `out`
+    }
+    // Not over a file that took the name since the look above.
+    if (!PlatformRenameNoReplace(out.TempName, result.OutputPath)) {
+        problem = "cannot write " + result.OutputPath + ": " + PlatformErrorText() + "; nothing written";
+        return ApplyFault::Unwritable;
+    }
+    ForgetTemporaryFile(out.TempName);
+    out.TempName.clear();
+    if (!out.Close()) {
+        // The last of it may not have reached the disk: not left as a list.
+        (void)PlatformDelete(result.OutputPath);
+        problem = "cannot write " + result.OutputPath + ": " + out.Problem + "; nothing written";
+        return ApplyFault::Unwritable;
+    }
+    return ApplyFault::None;
+}
 }  // namespace
 
 ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePath, AppliedList& result,
                              std::string& problem) {
     result = AppliedList{};
-    std::string number = IssueNumberOfName(diff.Name);
+    DiffIssue issue = IssueOfDiff(diff.Bytes);
+    std::string number = issue.Number.empty() ? IssueNumberOfName(diff.Name) : issue.Number;
     if (number.empty()) {
-        problem = "cannot tell the new list's number: the name " + diff.Name +
-                  " does not end in one (NODEDIFF.nnn)";
+        problem = "cannot tell the new list's number: its first line " + Quoted(issue.FirstLine) +
+                  " gives no day number, nor does the name " + diff.Name + " end in one";
         return ApplyFault::Malformed;
     }
     MappedFile base;
@@ -272,8 +441,7 @@ ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePa
         problem = "cannot write " + result.OutputPath + ": " + PlatformErrorText() + "; nothing written";
         return ApplyFault::Unwritable;
     }
-    ApplyFault fault =
-        ApplyNodediffLines(diff.Bytes, base.Bytes(), [&out](std::string_view line) { return out.Put(line); }, reason);
+    ApplyFault fault = ApplyNodediffLines(diff.Bytes, base.Bytes(), out, reason);
     if (fault == ApplyFault::None && !out.Finish()) fault = ApplyFault::Unwritable;
     switch (fault) {
         case ApplyFault::None: break;
@@ -290,54 +458,46 @@ ApplyFault ApplyNodediffFile(const NodediffFile& diff, const std::string& basePa
         problem = diff.Shown + " makes an empty list from " + basePath + "; nothing written";
         return ApplyFault::Malformed;
     }
-    result.Lines = out.Lines;
-    result.Crc = out.Crc;
-    std::optional<std::uint16_t> given = ParseNodelistHeader(out.FirstLine).Crc;
-    result.CrcChecked = given.has_value();
-    if (given && *given != out.Crc) {
-        problem = "the list " + diff.Shown + " makes from " + basePath + " has the CRC " + std::to_string(out.Crc) +
-                  ", but its first line gives " + std::to_string(*given) + "; nothing written";
-        return ApplyFault::CrcMismatch;
-    }
+    return PlaceNewList(out, result, "the list " + diff.Shown + " makes from " + basePath,
+                        "the list " + diff.Shown + " makes", "apply the diff again", problem);
+}
 
-    if (PlatformFileIdentity(result.OutputPath).Exists) {
-        MappedFile existing;
-        MappedFile made;
-        if (!PlatformIsRegularFile(result.OutputPath)) {
-            problem = "cannot write " + result.OutputPath + ": it exists and is not a regular file; nothing written";
-            return ApplyFault::Unwritable;
-        }
-        if (!existing.Open(result.OutputPath, reason)) {
-            problem = "cannot write " + result.OutputPath + ": it exists and cannot be read (" + reason +
-                      "); nothing written";
-            return ApplyFault::Unwritable;
-        }
-        if (!made.Open(out.TempName, reason)) {
-            problem = "cannot read back " + out.TempName + ": " + reason + "; nothing written";
-            return ApplyFault::Unwritable;
-        }
-        if (!SameLines(existing.Bytes(), made.Bytes())) {
-            problem = result.OutputPath + " exists and differs from the list " + diff.Shown +
-                      " makes; nothing written (move it away to apply the diff again)";
-            return ApplyFault::ExistsDifferent;
-        }
-        result.AlreadyThere = true;
-        return ApplyFault::None;   // the temporary file goes with `out`
+ApplyFault CopyNodelistFile(const NodediffFile& list, const std::string& namedLike, AppliedList& result,
+                            std::string& problem) {
+    result = AppliedList{};
+    std::string_view first = FirstLineOf(list.Bytes);
+    NodelistHeader header = ParseNodelistHeader(first);
+    if (!header.DayNumber || *header.DayNumber < 1 || *header.DayNumber > 366) {
+        problem = "cannot tell the list's number: the first line of " + list.Shown + " " + Quoted(first) +
+                  " gives no day number";
+        return ApplyFault::Malformed;
     }
-    // Not over a file that took the name since the look above.
-    if (!PlatformRenameNoReplace(out.TempName, result.OutputPath)) {
+    result.OutputPath = AppliedListName(namedLike, IssueNumberText(*header.DayNumber));
+    IgnoreFileSizeSignal();
+    (void)RemoveLeftoverTemporaries(DirectoryPart(result.OutputPath), FileNamePart(result.OutputPath));
+    NewListFile out;
+    out.Handle = CreateTemporaryFile(result.OutputPath, out.TempName);
+    if (out.Handle < 0) {
         problem = "cannot write " + result.OutputPath + ": " + PlatformErrorText() + "; nothing written";
         return ApplyFault::Unwritable;
     }
-    ForgetTemporaryFile(out.TempName);
-    out.TempName.clear();
-    if (!out.Close()) {
-        // The last of it may not have reached the disk: not left as a list.
-        (void)PlatformDelete(result.OutputPath);
+    TextLines lines(list.Bytes);
+    bool written = true;
+    while (written && !lines.Rest.empty()) {
+        std::uint32_t taken = 0;
+        std::string_view run = lines.NextCrLfRun(~std::uint32_t{0}, taken);
+        std::string_view line;
+        if (taken > 0) {
+            written = out.CrLfLines(run, taken);
+        } else if (lines.Next(line)) {
+            written = out.Line(line);
+        }
+    }
+    if (!written || !out.Finish()) {
         problem = "cannot write " + result.OutputPath + ": " + out.Problem + "; nothing written";
         return ApplyFault::Unwritable;
     }
-    return ApplyFault::None;
+    return PlaceNewList(out, result, "the list " + list.Shown, "the list " + list.Shown, "take it again", problem);
 }
 
 }  // namespace orblex

@@ -3,11 +3,14 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/mapped_file.h"
 #include "platform/shared_library.h"
 
@@ -87,15 +90,28 @@ std::string ArchiveProblem(const ArchiveCalls& calls, archive* a) {
 
 // Whether the bytes begin as an archive of a format the reader knows: a
 // diff in one cannot be read without the library.
+// A zip begins with a member's header, or, empty, with its end record;
+// an LHA archive has its method ("-lh5-", "-lzs-") third.
 bool LooksLikeArchive(std::string_view bytes) {
-    return bytes.starts_with("PK\x03\x04") || bytes.starts_with("Rar!\x1A\x07") ||
-           bytes.starts_with("7z\xBC\xAF\x27\x1C") || (bytes.size() > 6 && bytes.substr(2, 3) == "-lh");
+    return bytes.starts_with("PK\x03\x04") || bytes.starts_with("PK\x05\x06") ||
+           bytes.starts_with("Rar!\x1A\x07") || bytes.starts_with("7z\xBC\xAF\x27\x1C") ||
+           (bytes.size() > 6 && (bytes.substr(2, 3) == "-lh" || bytes.substr(2, 3) == "-lz"));
 }
 
 // The last part of a member's path; DOS archivers separate with "\".
 std::string_view MemberFileName(std::string_view path) {
     std::size_t cut = path.find_last_of("/\\");
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+// A member that may be a list or a diff: its name ends in a number
+// (NODEDIFF.003) or is a network's diff (tqwnet.d32).
+bool NumberedMemberName(std::string_view name) {
+    if (!IssueNumberOfName(name).empty()) return true;
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot != 4) return false;
+    return (name[dot + 1] == 'd' || name[dot + 1] == 'D') && name[dot + 2] >= '0' && name[dot + 2] <= '9' &&
+           name[dot + 3] >= '0' && name[dot + 3] <= '9';
 }
 
 bool NamedNodediff(std::string_view name) {
@@ -132,6 +148,12 @@ std::string_view UnreadFormat(std::string_view bytes) {
     if (bytes.starts_with(std::string_view("\xFD" "7zXZ\0", 6))) return "an xz file";
     if (bytes.starts_with("\x28\xB5\x2F\xFD")) return "a zstd file";
     if (bytes.size() > 262 && bytes.substr(257, 5) == "ustar") return "a tar archive";
+    return {};
+}
+
+// The formats read through unar: ARC (an end-of-file mark, a method, a
+// name) and ARJ (its two-byte mark); empty for any other.
+std::string_view UnarFormat(std::string_view bytes) {
     if (bytes.starts_with("\x60\xEA")) return "an ARJ archive";
     if (bytes.size() > 2 && bytes[0] == '\x1A' && bytes[1] >= 1 && bytes[1] <= 20 && bytes[2] != '\0')
         return "an ARC archive";
@@ -149,6 +171,235 @@ void SupportDistributionFormats(const ArchiveCalls& calls, archive* a) {
 }  // namespace
 
 namespace {
+// ARC, ARJ and the zip methods of PKZIP 1.x are read through the programs
+// of Debian's package unar: lsar lists the members, unar writes the one
+// chosen to its standard output. Both get a copy of the archive in a
+// folder of their own and write no file: no name in an archive can place
+// one anywhere.
+constexpr std::string_view UnarPackage = "unar";
+bool ChooseMember(const std::vector<std::string>& names, std::size_t& chosen, std::string& problem);
+constexpr const char* UnarCopyName = "archive";
+
+// A JSON text at `at` (its opening quote), decoded; false when it is none.
+bool JsonString(std::string_view json, std::size_t& at, std::string& out) {
+    out.clear();
+    if (at >= json.size() || json[at] != '"') return false;
+    for (++at; at < json.size(); ++at) {
+        char c = json[at];
+        if (c == '"') {
+            ++at;
+            return true;
+        }
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++at >= json.size()) return false;
+        switch (json[at]) {
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'u': {
+                if (at + 4 >= json.size()) return false;
+                unsigned code = 0;
+                for (int i = 1; i <= 4; ++i) {
+                    char h = json[at + static_cast<std::size_t>(i)];
+                    unsigned digit = h >= '0' && h <= '9'   ? static_cast<unsigned>(h - '0')
+                                     : h >= 'a' && h <= 'f' ? static_cast<unsigned>(h - 'a' + 10)
+                                     : h >= 'A' && h <= 'F' ? static_cast<unsigned>(h - 'A' + 10)
+                                                            : 16;
+                    if (digit == 16) return false;
+                    code = code * 16 + digit;
+                }
+                at += 4;
+                // A name's character; any outside ASCII stands as "?", so
+                // that it is never taken for a separator.
+                out += code < 0x80 ? static_cast<char>(code) : '?';
+                break;
+            }
+            default: out += json[at]; break;
+        }
+    }
+    return false;
+}
+
+// Past a JSON value at `at` (of any kind); false when the text ends first.
+bool SkipJsonValue(std::string_view json, std::size_t& at) {
+    std::string ignored;
+    int depth = 0;
+    while (at < json.size()) {
+        char c = json[at];
+        if (c == '"') {
+            if (!JsonString(json, at, ignored)) return false;
+            if (depth == 0) return true;
+            continue;
+        }
+        if (c == '{' || c == '[') ++depth;
+        if (c == '}' || c == ']') {
+            if (depth == 0) return true;   // the end of the object around it
+            if (--depth == 0) {
+                ++at;
+                return true;
+            }
+        }
+        if (depth == 0 && (c == ',')) return true;
+        ++at;
+    }
+    return false;
+}
+
+void SkipBlanks(std::string_view json, std::size_t& at) {
+    while (at < json.size() && (json[at] == ' ' || json[at] == '\n' || json[at] == '\r' || json[at] == '\t')) ++at;
+}
+
+struct UnarMember {
+    std::string Name;        // without its folders
+    std::string Index;       // as lsar numbers it
+    bool Plain = true;       // no folder, link or resource fork
+    std::string ArcCrc;      // an ARC member's CRC as lsar gives it, or empty
+};
+
+// The CRC-16 an ARC archive gives each member (polynomial A001h, the bits
+// taken lowest first, initial value 0), which unar does not check.
+std::uint16_t ArcCrc16(std::string_view bytes) {
+    static const auto table = [] {
+        std::array<std::uint16_t, 256> t{};
+        for (unsigned b = 0; b < 256; ++b) {
+            std::uint16_t crc = static_cast<std::uint16_t>(b);
+            for (int bit = 0; bit < 8; ++bit) crc = static_cast<std::uint16_t>(crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+            t[b] = crc;
+        }
+        return t;
+    }();
+    std::uint16_t crc = 0;
+    for (char c : bytes) crc = static_cast<std::uint16_t>((crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(c)) & 0xFF]);
+    return crc;
+}
+
+// lsar's listing (-j): the members of "lsarContents", each an object of
+// fields; false when the text is not such a listing.
+bool ParseLsarListing(std::string_view json, std::vector<UnarMember>& members) {
+    members.clear();
+    std::size_t at = json.find("\"lsarContents\"");
+    if (at == std::string_view::npos) return false;
+    at = json.find('[', at);
+    if (at == std::string_view::npos) return false;
+    ++at;
+    for (;;) {
+        SkipBlanks(json, at);
+        if (at >= json.size()) return false;
+        if (json[at] == ',') {
+            ++at;
+            continue;
+        }
+        if (json[at] == ']') return true;
+        if (json[at] != '{') return false;
+        ++at;
+        UnarMember member;
+        bool named = false;
+        for (;;) {
+            SkipBlanks(json, at);
+            if (at < json.size() && json[at] == ',') {
+                ++at;
+                continue;
+            }
+            if (at < json.size() && json[at] == '}') {
+                ++at;
+                break;
+            }
+            std::string key;
+            if (!JsonString(json, at, key)) return false;
+            SkipBlanks(json, at);
+            if (at >= json.size() || json[at] != ':') return false;
+            ++at;
+            SkipBlanks(json, at);
+            std::size_t valueAt = at;
+            if (key == "XADFileName") {
+                std::string path;
+                if (!JsonString(json, at, path)) return false;
+                member.Name = std::string(MemberFileName(path));
+                named = true;
+                continue;
+            }
+            if (!SkipJsonValue(json, at)) return false;
+            std::string_view value = json.substr(valueAt, at - valueAt);
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\n' || value.back() == '\r'))
+                value.remove_suffix(1);
+            if (key == "XADIndex") member.Index = std::string(value);
+            if (key == "ARCCRC16") member.ArcCrc = std::string(value);
+            if ((key == "XADIsDirectory" || key == "XADIsLink" || key == "XADIsResourceFork") &&
+                (value == "true" || value == "1"))
+                member.Plain = false;
+        }
+        if (named && !member.Index.empty() && member.Index.find_first_not_of("0123456789") == std::string::npos)
+            members.push_back(std::move(member));
+    }
+}
+
+// What a program of unar said on its standard error, as one line.
+std::string UnarSays(const ProgramRun& run) {
+    std::string text = run.Errors;
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!text.empty()) return text;
+    return run.Signal != 0 ? "ended by signal " + std::to_string(run.Signal)
+                           : "exit code " + std::to_string(run.ExitCode);
+}
+
+bool ReadThroughUnar(std::string_view bytes, std::string_view format, NodediffFile& diff, std::string& problem) {
+    std::string lsar = FindProgramOnPath("lsar");
+    std::string unar = FindProgramOnPath("unar");
+    if (lsar.empty() || unar.empty()) {
+        problem = "it is " + std::string(format) + ", read through the program " +
+                  std::string(lsar.empty() ? "lsar" : "unar") + ", which is not installed (install the package " +
+                  std::string(UnarPackage) + ")";
+        return false;
+    }
+    ProgramInput copy{UnarCopyName, bytes};
+    ProgramRun run;
+    // The listing is small; a limit far above any keeps a damaged one out.
+    if (!RunProgram({lsar, "-j", "-nr", std::string("./") + UnarCopyName}, copy, std::size_t{1} << 24, run, problem))
+        return false;
+    std::vector<UnarMember> listed;
+    if (run.ExitCode != 0 || !ParseLsarListing(run.Output, listed)) {
+        problem = "cannot read the archive (" + std::string(format) + "): lsar: " + UnarSays(run);
+        return false;
+    }
+    std::vector<std::string> names;
+    std::vector<const UnarMember*> numbered;
+    for (const UnarMember& m : listed) {
+        if (!m.Plain || !NumberedMemberName(m.Name)) continue;
+        names.push_back(m.Name);
+        numbered.push_back(&m);
+    }
+    std::size_t chosen = 0;
+    if (!ChooseMember(names, chosen, problem)) return false;
+    diff.Name = names[chosen];
+    const UnarMember& member = *numbered[chosen];
+    if (!RunProgram({unar, "-q", "-nr", "-o", "-", "-i", std::string("./") + UnarCopyName, member.Index}, copy,
+                    NodediffByteLimit, run, problem))
+        return false;
+    if (run.OutputCut) {
+        problem = "cannot read " + diff.Name + " from the archive: it is larger than " +
+                  std::to_string(NodediffByteLimit) + " bytes";
+        return false;
+    }
+    if (run.ExitCode != 0) {
+        problem = "cannot read " + diff.Name + " from the archive: unar: " + UnarSays(run);
+        return false;
+    }
+    if (!member.ArcCrc.empty() && member.ArcCrc != std::to_string(ArcCrc16(run.Output))) {
+        problem = "cannot read " + diff.Name + " from the archive: it is damaged (its CRC is not the one the archive "
+                  "gives)";
+        return false;
+    }
+    diff.Member = std::move(run.Output);
+    return true;
+}
+
 // An archive reader over the bytes, with the distribution formats; false
 // when no format knows them.
 bool OpenArchive(const ArchiveCalls& calls, std::optional<ArchiveReader>& reader, std::string_view bytes,
@@ -163,48 +414,46 @@ bool OpenArchive(const ArchiveCalls& calls, std::optional<ArchiveReader>& reader
 }
 }  // namespace
 
-bool ReadNodediffFile(const std::string& path, NodediffFile& diff, std::string& problem) {
-    diff.File.Close();
-    diff.Bytes = {};
-    diff.Name.clear();
-    diff.Shown.clear();
-    std::string().swap(diff.Member);
-    if (!diff.File.Open(path, problem, NodediffByteLimit)) return false;
-    std::string_view bytes = diff.File.Bytes();
-    std::string_view fileName = MemberFileName(path);
-
-    ArchiveCalls calls;
-    std::string loadProblem;
-    bool archiveRead = calls.Load(loadProblem);
-    if (!archiveRead && LooksLikeArchive(bytes)) {
-        problem = "cannot read the archive: " + loadProblem;
+namespace {
+// Of the members' names (without folders) that may be the list or diff
+// wanted: the one, or of several the one NODEDIFF.nnn.
+bool ChooseMember(const std::vector<std::string>& names, std::size_t& chosen, std::string& problem) {
+    std::optional<std::size_t> pick;
+    if (names.size() == 1) pick = 0;
+    for (std::size_t i = 0; names.size() > 1 && i < names.size(); ++i) {
+        if (!NamedNodediff(names[i])) continue;
+        if (pick) {
+            pick.reset();
+            break;
+        }
+        pick = i;
+    }
+    if (!pick) {
+        problem = names.empty() ? "the archive holds no NODEDIFF (no file named NODEDIFF.nnn)"
+                                : "the archive holds more than one NODEDIFF";
         return false;
     }
-    std::optional<ArchiveReader> reader;
-    problem.clear();
-    if (bytes.empty() || !archiveRead || !OpenArchive(calls, reader, bytes, problem)) {
-        if (!problem.empty()) return false;
-        // No archive format knows it: the diff's text itself, unless it is
-        // a kind of file that is never one.
-        std::string_view format = UnreadFormat(bytes);
-        if (!format.empty()) {
-            problem = "it is " + std::string(format) +
-                      ", a format --apply does not read (a NODEDIFF plain or in a ZIP, LHA, RAR or 7z archive); "
-                      "unpack it first";
-            return false;
-        }
-        if (bytes.size() > NodediffByteLimit) {
-            problem = "larger than " + std::to_string(NodediffByteLimit) + " bytes";
-            return false;
-        }
-        diff.Bytes = bytes;
-        diff.Name = std::string(fileName);
-        diff.Shown = path;
-        return true;
-    }
+    chosen = *pick;
+    return true;
+}
 
-    // The members' names first, none of them read: one member with a
-    // number, or of several the one NODEDIFF.nnn, is then read alone.
+// The member wanted, read through libarchive; `oldMethod` set when the
+// member is a zip's in a method the library cannot unpack (PKZIP 1.x's
+// Shrink, Reduce and Implode).
+bool ReadThroughLibrary(std::string_view bytes, NodediffFile& diff, bool& oldMethod, std::string& problem) {
+    oldMethod = false;
+    ArchiveCalls calls;
+    std::optional<ArchiveReader> reader;
+    if (!calls.Load(problem)) {
+        problem = "cannot read the archive: " + problem;
+        return false;
+    }
+    if (!OpenArchive(calls, reader, bytes, problem)) {
+        if (problem.empty()) problem = "cannot read the archive: " + ArchiveProblem(calls, reader->Handle);
+        return false;
+    }
+    // The members' names first, none of them read: the one chosen is then
+    // read alone.
     std::vector<std::string> names;
     auto walk = [&](const std::function<bool(std::size_t, const std::string&)>& at) {
         std::size_t numbered = 0;
@@ -223,7 +472,7 @@ bool ReadNodediffFile(const std::string& path, NodediffFile& diff, std::string& 
             if (calls.EntryFiletype(entry) != AE_IFREG || pathName == nullptr) continue;
             std::string name(MemberFileName(pathName));
             last = name;
-            if (IssueNumberOfName(name).empty()) continue;
+            if (!NumberedMemberName(name)) continue;
             if (!at(numbered++, name)) return true;
         }
     };
@@ -232,32 +481,21 @@ bool ReadNodediffFile(const std::string& path, NodediffFile& diff, std::string& 
             return true;
         }))
         return false;
-    std::optional<std::size_t> chosen;
-    if (names.size() == 1) chosen = 0;
-    for (std::size_t i = 0; names.size() > 1 && i < names.size(); ++i) {
-        if (!NamedNodediff(names[i])) continue;
-        if (chosen) {
-            chosen.reset();
-            break;
-        }
-        chosen = i;
-    }
-    if (!chosen) {
-        problem = names.empty() ? "the archive holds no NODEDIFF (no file named NODEDIFF.nnn)"
-                                : "the archive holds more than one NODEDIFF";
-        return false;
-    }
-    diff.Name = names[*chosen];
+    std::size_t chosen = 0;
+    if (!ChooseMember(names, chosen, problem)) return false;
+    diff.Name = names[chosen];
     if (!OpenArchive(calls, reader, bytes, problem)) {
         if (problem.empty()) problem = "cannot read the archive: " + ArchiveProblem(calls, reader->Handle);
         return false;
     }
     bool found = false;
     bool read = walk([&](std::size_t i, const std::string&) {
-        if (i != *chosen) return true;
+        if (i != chosen) return true;
         found = true;
-        if (!ReadMember(calls, reader->Handle, diff.Member, problem))
+        if (!ReadMember(calls, reader->Handle, diff.Member, problem)) {
+            oldMethod = bytes.starts_with("PK") && problem.starts_with("Unsupported ZIP compression method");
             problem = "cannot read " + diff.Name + " from the archive: " + problem;
+        }
         return false;
     });
     if (!read) return false;
@@ -265,7 +503,55 @@ bool ReadNodediffFile(const std::string& path, NodediffFile& diff, std::string& 
         problem = "cannot read " + diff.Name + " from the archive: it is gone on a second reading";
         return false;
     }
-    if (!problem.empty()) return false;
+    return problem.empty();
+}
+}  // namespace
+
+bool ReadNodediffFile(const std::string& path, NodediffFile& diff, std::string& problem) {
+    diff.File.Close();
+    diff.Bytes = {};
+    diff.Name.clear();
+    diff.Shown.clear();
+    std::string().swap(diff.Member);
+    if (!diff.File.Open(path, problem, NodediffByteLimit)) return false;
+    std::string_view bytes = diff.File.Bytes();
+    std::string_view fileName = MemberFileName(path);
+    problem.clear();
+
+    // The first bytes tell an archive from a diff's text: a program or
+    // library that reads archives is used for an archive only.
+    bool read = false;
+    if (LooksLikeArchive(bytes)) {
+        bool oldMethod = false;
+        read = ReadThroughLibrary(bytes, diff, oldMethod, problem);
+        if (!read && oldMethod) {
+            std::string why;
+            diff.Member.clear();
+            read = ReadThroughUnar(bytes, "a zip archive in an old method (Shrink, Reduce or Implode)", diff, why);
+            if (!read) problem = why;
+        }
+    } else if (std::string_view format = UnarFormat(bytes); !format.empty()) {
+        read = ReadThroughUnar(bytes, format, diff, problem);
+    } else {
+        // Not an archive: the diff's text itself, unless it is a kind of
+        // file that is never one.
+        std::string_view unread = UnreadFormat(bytes);
+        if (!unread.empty()) {
+            problem = "it is " + std::string(unread) +
+                      ", a format --apply does not read (a NODEDIFF plain or in a ZIP, LHA, RAR, 7z, ARC or ARJ "
+                      "archive); unpack it first";
+            return false;
+        }
+        if (bytes.size() > NodediffByteLimit) {
+            problem = "larger than " + std::to_string(NodediffByteLimit) + " bytes";
+            return false;
+        }
+        diff.Bytes = bytes;
+        diff.Name = std::string(fileName);
+        diff.Shown = path;
+        return true;
+    }
+    if (!read) return false;
     // The file's bytes are no longer needed.
     diff.File.Close();
     diff.Bytes = diff.Member;

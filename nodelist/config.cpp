@@ -164,8 +164,20 @@ bool IsDomainWord(std::string_view word) {
 // One word after the path; false when it is none of the three, or names
 // what an earlier word of the line already named.
 bool TakeNetworkWord(std::string_view word, NodelistNetwork& network, bool& domainSeen, bool& zoneSeen,
-                     bool& charsetSeen) {
+                     bool& charsetSeen, bool& keepSeen, bool& pruneSeen) {
     std::string small = SmallLetters(word);
+    if (small.starts_with("keep=")) {
+        if (keepSeen || !ZoneNumber(std::string_view(small).substr(5), network.Keep)) return false;
+        keepSeen = true;
+        return true;
+    }
+    if (small.starts_with("prune=")) {
+        std::string_view how = std::string_view(small).substr(6);
+        if (pruneSeen || (how != "made" && how != "all")) return false;
+        network.PruneAny = how == "all";
+        pruneSeen = true;
+        return true;
+    }
     if (small.starts_with("zone=")) {
         if (zoneSeen || !ZoneNumber(std::string_view(small).substr(5), network.Zone)) return false;
         zoneSeen = true;
@@ -196,7 +208,7 @@ bool TakeNetworkWord(std::string_view word, NodelistNetwork& network, bool& doma
 bool ParseNetworkWords(std::string_view words, NodelistNetwork& network, std::string& bad) {
     network = NodelistNetwork{};
     bad.clear();
-    bool domainSeen = false, zoneSeen = false, charsetSeen = false;
+    bool domainSeen = false, zoneSeen = false, charsetSeen = false, keepSeen = false, pruneSeen = false;
     std::size_t at = 0;
     while (at < words.size()) {
         if (words[at] == ' ' || words[at] == '\t') {
@@ -209,7 +221,7 @@ bool ParseNetworkWords(std::string_view words, NodelistNetwork& network, std::st
         at = end;
         // A word that is none of them is named; those after it are still
         // read for what they name.
-        if (!TakeNetworkWord(word, network, domainSeen, zoneSeen, charsetSeen) && bad.empty()) bad = std::string(word);
+        if (!TakeNetworkWord(word, network, domainSeen, zoneSeen, charsetSeen, keepSeen, pruneSeen) && bad.empty()) bad = std::string(word);
     }
     return bad.empty();
 }
@@ -226,7 +238,14 @@ void ApplyConfigurationLine(NodelistConfigRecord& lists, std::string_view raw, s
     std::string line = ExpandTabs(raw);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     if (line.empty() || line[0] == '%') return;
-    if (UpcaseString(WordView(line, 1)).view() != "NODELIST") return;
+    std::string keyword(UpcaseString(WordView(line, 1)).view());
+    if (keyword == "INBOUND") {
+        // The folder --update reads; the last such line counts.
+        std::string_view folder = WordView(line, 2);
+        if (!folder.empty()) lists.Inbound = ExpandConfiguredPath(folder, configDir, home);
+        return;
+    }
+    if (keyword != "NODELIST") return;
     std::string_view value = WordView(line, 2);
     if (value.empty()) return;
     if (lists.NodelistCount >= MaxNodelists) {

@@ -35,6 +35,11 @@ struct NodelistNetwork {
     std::string Domain;
     std::uint16_t Zone = 0;
     NodelistCharset Charset = NodelistCharset::Cp437;
+    // How many issues of the list --update keeps (keep=<n>; 0: every one),
+    // and whether it may remove issues it did not make itself (prune=all;
+    // prune=made, the default, removes only its own).
+    std::uint16_t Keep = 0;
+    bool PruneAny = false;
 };
 
 // The most NODELIST lines used: as many as the file byte of an index
@@ -56,6 +61,10 @@ struct NodelistConfigRecord {
     // configuration is usable; the commands refuse it, the interactive
     // program shows each note before it goes on.
     std::vector<std::string> Notes;
+    // The folder --update reads the week's diffs and lists from when it is
+    // given none (INBOUND <path>, placed as a NODELIST path is); empty
+    // when the configuration names none.
+    std::string Inbound;
 };
 
 // The zone a configured nodelist's entries stand in until its first Zone
@@ -68,7 +77,7 @@ inline std::uint16_t ConfiguredZone(const NodelistConfigRecord& lists, std::uint
 // Reads the words after the path of a NODELIST line into the network:
 // a domain (letters, digits, "-" and "_", starting with a letter; kept in
 // small letters), zone=<1..65535>, charset=cp437|cp866|latin1 (any letter
-// case). False, with `bad` the first word that is none of them (or a second
+// case), keep=<1..65535>, prune=made|all. False, with `bad` the first word that is none of them (or a second
 // domain, zone or charset), and the network as far as it was read.
 bool ParseNetworkWords(std::string_view words, NodelistNetwork& network, std::string& bad);
 

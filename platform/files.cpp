@@ -199,8 +199,17 @@ bool PlatformIsRegularFile(const std::string& path) {
 
 bool PlatformDirectoryWritable(const std::string& dir) { return access(dir.empty() ? "." : dir.c_str(), W_OK) == 0; }
 
+bool PlatformDirectoryReadable(const std::string& dir) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return false;
+    (void)closedir(d);
+    return true;
+}
+
 namespace {
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
 
 // "?" matches one character, "*" any run (also an empty one); every other
 // character stands for itself, letters compared without regard to case.
@@ -224,7 +233,6 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
 }
-}  // namespace
 
 std::vector<DirEntry> FindFiles(std::string_view pattern) {
     std::vector<DirEntry> found;

@@ -70,6 +70,11 @@ FileIdentity PlatformFileIdentity(const std::string& path);
 bool PlatformIsRegularFile(const std::string& path);
 // The directory (empty: the current one) may be written to.
 bool PlatformDirectoryWritable(const std::string& dir);
+// The directory (empty: the current one) can be opened and listed.
+bool PlatformDirectoryReadable(const std::string& dir);
+// A name matches a pattern as FindFiles matches: "?" one character, "*"
+// any run, letters without regard to case.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 struct DirEntry {
     std::string name;          // the entry's name without directory

@@ -5,7 +5,8 @@
 # end-to-end tests, groff for the manual page's check, dpkg-dev and lintian
 # for the Debian package, libarchive's headers, clang with its
 # sanitizer and libFuzzer runtime for the fuzz targets, Python 3 for the
-# tests' scripts. Quiet and quick
+# tests' scripts, unar for the archives libarchive cannot read (and arc
+# and arj, which the tests make such archives with). Quiet and quick
 # when everything is there.
 #
 # With --list it only names the missing packages. As root it runs apt-get itself; otherwise through sudo (without asking
@@ -38,6 +39,11 @@ compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/archive.h ] || need+=(libarchive-dev)   # NODEDIFF archives
+# ARC, ARJ and PKZIP 1.x's zip methods are read through unar's programs;
+# the tests make ARC and ARJ archives with Debian's archivers.
+have_command unar && have_command lsar || need+=(unar)
+have_command arc || need+=(arc)
+have_command arj || need+=(arj)
 locale -a 2>/dev/null | grep -qi '^c\.utf-\?8$' || need+=(locales)
 
 # --list: only name the missing packages, one a line, and install nothing.

@@ -81,7 +81,10 @@ run() {
 listing() { ls -A "$nl"; }
 
 # 1. The week's diff without a base: the configured list it fits is found.
-run --apply "$inbound/NODEDIFF.068"
+# A plain diff is applied without loading the archive library (the loader
+# names every library it opens).
+LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/loaded" run --apply "$inbound/NODEDIFF.068"
+! grep -q "libarchive" "$work"/loaded.* || fail "a plain diff loaded the archive library"
 [ "$status" = 0 ] || fail "apply 068: exit code $status: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "apply 068 wrote to stderr: $(cat "$work/err")"
 [ "$(wc -l < "$work/out")" = 1 ] || fail "apply 068: not one line: $(cat "$work/out")"
@@ -108,8 +111,11 @@ for base in "" "$nl/NODELIST.061"; do
     [ "$(stat -c %i.%Y "$nl/NODELIST.068")" = "$before" ] || fail "NODELIST.068 was written again"
 done
 
-# 4. The next week's diff in a zip: the base is now the list of 068.
-run --apply "$inbound/NODEDIFF.Z75"
+# 4. The next week's diff in a zip: the base is now the list of 068. The
+# zip loads the library (so the look in 1. sees it when it is loaded).
+rm -f "$work"/loaded.*
+LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/loaded" run --apply "$inbound/NODEDIFF.Z75"
+grep -q "libarchive" "$work"/loaded.* || fail "the loader's report does not name the archive library"
 [ "$status" = 0 ] || fail "apply Z75: exit code $status: $(cat "$work/err")"
 grep -qxE "Wrote $nl/NODELIST\.075 from $nl/NODELIST\.068 and $inbound/NODEDIFF\.Z75 \(NODEDIFF\.075\): 9 lines, CRC [0-9]+ as its first line gives" \
     "$work/out" || fail "apply Z75 says: $(cat "$work/out")"

@@ -3,8 +3,8 @@
 # begins with "orblex" is taken from the page's source and run against an
 # invented nodelist, and must end with status 0. The browser's (orblex
 # alone) and --pick's lines run in a terminal, where Enter picks. (The
-# weekly update script is made of --apply and --compile, which their own
-# tests run.) An example that does not work fails here.
+# crontab line's --update has a test of its own.) An example that does not
+# work fails here.
 set -u
 source "$ORBLEX_SRC/tests/e2e/lib.sh"
 [ -x "$ORBLEX_BIN/orblex" ] || e2e_skip "no orblex binary in $ORBLEX_BIN"

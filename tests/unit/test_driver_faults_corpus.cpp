@@ -14,6 +14,7 @@
 #include "fuzz/fuzz_browser_loaders.cpp"
 #include "fuzz/fuzz_compiler.cpp"
 #include "fuzz/fuzz_config.cpp"
+#include "fuzz/fuzz_nodediff.cpp"
 #include "fuzz/fuzz_screen.cpp"
 #include "fuzz/fuzz_seeds.cpp"
 #include "fuzz/fuzz_support.cpp"
@@ -70,6 +71,7 @@ TEST_P(FuzzCorpus, SeedsAndSavedInputsKeepEveryRule) {
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                          ::testing::Values(Case{"config", &FuzzConfig}, Case{"text_file", &FuzzTextFile},
                                            Case{"compiler", &FuzzCompiler}, Case{"address", &FuzzAddress},
-                                           Case{"browser_loaders", &FuzzBrowserLoaders}),
+                                           Case{"browser_loaders", &FuzzBrowserLoaders},
+                                           Case{"nodediff", &FuzzNodediff}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 }  // namespace

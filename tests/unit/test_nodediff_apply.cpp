@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "nodediff/find_base.h"
 #include "nodelist/config.h"
 #include "nodelist/resolve.h"
+#include "platform/files.h"
 #include "platform/temporary_files.h"
 #include "tests/support/test_home.h"
 #include "tests/unit/test_nodediff_support.h"
@@ -186,16 +188,83 @@ TEST_F(Nodediff, AListWithoutACrcOnItsFirstLineIsWrittenUnchecked) {
     EXPECT_EQ(ReadFileBytes(f.output), Crlf(expected));
 }
 
-TEST_F(Nodediff, ADiffWhoseNameHasNoNumberWritesNothing) {
-    Fixture f = MakeFixture(Dir("noname"), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8), Form::CrLf);
-    std::filesystem::rename(f.diffPath, f.dir + "nodediff.txt");
-    f.diffPath = f.dir + "nodediff.txt";
-    std::set<std::string> before = Listing(f.dir);
+// The new list's number is the day number of its first line, whatever the
+// diff is called: the names it arrives under, and names whose digits say
+// another week.
+TEST_F(Nodediff, TheNewListsNumberComesFromTheDiffNotItsName) {
+    std::string text = Crlf(DiffLines({"#", "D1", "A1", "@", "C8"}, Body8));
+    struct Case {
+        const char* name;
+        bool zipped;
+    } cases[] = {
+        {"nodediff.txt", false}, {"testnet.d68", false}, {"NODEDIFF.A68", false}, {"NODEDIFF.099", false},
+        {"NODEDIFF", false},     {"NODEDIFF.Z68", true}, {"NODEDIFF.R12", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f = MakeFixture(Dir("named" + std::to_string(++n)), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8),
+                                Form::CrLf);
+        std::filesystem::remove(f.diffPath);
+        f.diffPath = f.dir + c.name;
+        // In a zip, the member's own name says another week too.
+        WriteFileBytes(f.diffPath, c.zipped ? ZipOf({{"NODEDIFF.001", text}}) : text);
+        AppliedList made;
+        std::string problem;
+        ASSERT_EQ(Apply(f, made, problem), ApplyFault::None) << problem;
+        EXPECT_EQ(made.OutputPath, f.output);
+        EXPECT_TRUE(PlatformIsRegularFile(f.output));
+    }
+}
+
+TEST(NodediffIssue, TheNewIssueIsTheFirstLineTheDiffGives) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> diff;
+        std::string first;    // the new list's first line
+        std::string number;   // the name's number
+        std::optional<std::uint32_t> order;
+    } cases[] = {
+        {"the usual form", {"#", "D1", "A1", "@", "C8"}, HeaderFor(NewStem, Body8), "068", 2024068},
+        {"deletes and empty adds before it", {"#", "D0", "A0", "D3", "A2", "@", "x", "C6"}, HeaderFor(NewStem, Body8),
+         "068", 2024068},
+        {"the base's first line copied", {"#", "C9"}, BaseHeader(), "061", 2024061},
+        {"a day number below 100", {"#", "D1", "A1", ";A Testnet Nodelist for Friday, January 3, 1997 -- Day number 3 : 1", "C8"},
+         ";A Testnet Nodelist for Friday, January 3, 1997 -- Day number 3 : 1", "003", 1997003},
+        {"a first line without a day number", {"#", "D1", "A1", ";A a list", "C8"}, ";A a list", "", std::nullopt},
+        {"no command gives a line", {"#", "D9"}, "", "", std::nullopt},
+        {"a line that is no command first", {"#", "X1", "@"}, "", "", std::nullopt},
+        {"an add cut short", {"#", "D1", "A1"}, "", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string diff = Crlf(DiffLines(c.diff, Body8));
+        DiffIssue issue = IssueOfDiff(diff);
+        EXPECT_EQ(issue.FirstLine, c.first);
+        EXPECT_EQ(issue.Number, c.number);
+        EXPECT_EQ(issue.Order, c.order);
+    }
+}
+
+TEST_F(Nodediff, ADiffWithoutADayNumberTakesTheNamesOrWritesNothing) {
+    std::vector<std::string> diff = DiffLines({"#", "D1", "A1", "@", "C8"}, Body8);
+    diff[3] = ";A Testnet Nodelist, no day number";
+    Fixture f = MakeFixture(Dir("noday"), diff, Form::CrLf);
     AppliedList made;
     std::string problem;
-    EXPECT_EQ(Apply(f, made, problem), ApplyFault::Malformed);
-    EXPECT_NE(problem.find("does not end in one (NODEDIFF.nnn)"), std::string::npos) << problem;
-    EXPECT_EQ(Listing(f.dir), before);
+    ASSERT_EQ(Apply(f, made, problem), ApplyFault::None) << problem;
+    EXPECT_EQ(made.OutputPath, f.output);   // NODEDIFF.068's number
+
+    Fixture g = MakeFixture(Dir("nonumber"), diff, Form::CrLf);
+    std::filesystem::rename(g.diffPath, g.dir + "nodediff.txt");
+    g.diffPath = g.dir + "nodediff.txt";
+    std::set<std::string> before = Listing(g.dir);
+    EXPECT_EQ(Apply(g, made, problem), ApplyFault::Malformed);
+    EXPECT_NE(problem.find("cannot tell the new list's number: its first line \";A Testnet Nodelist, no day number\""
+                           " gives no day number, nor does the name nodediff.txt end in one"),
+              std::string::npos)
+        << problem;
+    EXPECT_EQ(Listing(g.dir), before);
 }
 
 TEST_F(Nodediff, AFileSizeLimitGivesAWriteErrorAndNoFile) {
@@ -281,7 +350,6 @@ TEST_F(Nodediff, AFormatThatIsNotReadIsNamed) {
         {"bzip2", "BZh91AY&SY junk", "a bzip2 file"},
         {"xz", std::string("\xFD" "7zXZ\0\0junk", 10), "an xz file"},
         {"tar", std::string(257, '\0') + "ustar" + std::string(300, '\0'), "a tar archive"},
-        {"ARJ", std::string("\x60\xEA\x26\x00", 4) + "junk", "an ARJ archive"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -353,12 +421,14 @@ TEST_F(Nodediff, AnExistingFileOfTheNameIsNeverReplaced) {
     }
 }
 
-// A diff numbered as its base would make a list of the base's own name:
-// the base is a different file of that name, and stays.
+// A diff whose new list has its base's day number would make a list of
+// the base's own name: the base is a different file of that name, and
+// stays.
 TEST_F(Nodediff, ADiffNumberedAsItsBaseLeavesTheBase) {
-    Fixture f = MakeFixture(Dir("same"), DiffLines({"#", "D1", "A1", "@", "C8"}, Body8), Form::CrLf);
-    std::filesystem::rename(f.diffPath, f.dir + "NODEDIFF.061");
-    f.diffPath = f.dir + "NODEDIFF.061";
+    const std::vector<std::string> body7(Body8.begin(), Body8.end() - 1);
+    std::vector<std::string> diff = DiffLines({"#", "D1", "A1", "@", "C7", "D1"}, body7);
+    diff[3] = HeaderFor(BaseStem, body7);
+    Fixture f = MakeFixture(Dir("same"), diff, Form::CrLf);
     std::set<std::string> before = Listing(f.dir);
     AppliedList made;
     std::string problem;

@@ -166,6 +166,51 @@ TEST(Configuration, NetworkWordsTable) {
     }
 }
 
+// The words of --update: how many issues to keep and whether others'
+// files may go; the inbound folder, placed as a path is.
+TEST(Configuration, UpdateWordsTable) {
+    std::string dir = MakeTempDir("config-update");
+    struct Case {
+        const char* what;
+        std::string file;
+        std::uint16_t keep;
+        bool pruneAny;
+        std::string inbound;
+        std::string bad;   // the word the note names; empty: no note
+    } cases[] = {
+        {"none: every issue kept, no inbound", "NODELIST /nl/x\r\n", 0, false, "", ""},
+        {"keep and prune=all", "NODELIST /nl/x fidonet keep=4 prune=all\r\n", 4, true, "", ""},
+        {"prune=made in capitals", "NODELIST /nl/x KEEP=12 PRUNE=MADE\r\n", 12, false, "", ""},
+        {"keep=0 is no count", "NODELIST /nl/x keep=0\r\n", 0, false, "", "keep=0"},
+        {"a second keep", "NODELIST /nl/x keep=2 keep=3\r\n", 2, false, "", "keep=3"},
+        {"prune of another kind", "NODELIST /nl/x prune=some\r\n", 0, false, "", "prune=some"},
+        {"an absolute inbound", "INBOUND /in/files\r\nNODELIST /nl/x\r\n", 0, false, "/in/files", ""},
+        {"a relative inbound, from the configuration's folder", "inbound in\r\nNODELIST /nl/x\r\n", 0, false,
+         dir + "in", ""},
+        {"the last inbound counts", "INBOUND /a\r\nNODELIST /nl/x\r\nINBOUND /b\r\n", 0, false, "/b", ""},
+        {"INBOUND alone names none", "INBOUND\r\nNODELIST /nl/x\r\n", 0, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(dir + "orblex.cfg", c.file);
+        std::string problem;
+        ASSERT_TRUE(ReadConfigurationFrom(Config(), dir + "orblex.cfg", problem));
+        const NodelistConfigRecord& lists = Config().NodelistConfig;
+        ASSERT_EQ(lists.NodelistCount, 1);
+        EXPECT_EQ(lists.NodelistSpecs[1], "/nl/x");
+        EXPECT_EQ(lists.Networks[1].Keep, c.keep);
+        EXPECT_EQ(lists.Networks[1].PruneAny, c.pruneAny);
+        EXPECT_EQ(lists.Inbound, c.inbound);
+        if (c.bad.empty()) {
+            EXPECT_TRUE(lists.Notes.empty());
+        } else {
+            ASSERT_EQ(lists.Notes.size(), 1u);
+            EXPECT_NE(lists.Notes[0].find("\"" + c.bad + "\" is not a NODELIST word"), std::string::npos)
+                << lists.Notes[0];
+        }
+    }
+}
+
 // Every NODELIST line is used up to the most the index's file byte can
 // number; each line beyond is a note of its own, naming it.
 TEST(Configuration, UpToTheMostLinesAreUsedAndEachOneBeyondIsNamed) {
