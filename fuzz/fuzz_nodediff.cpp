@@ -3,7 +3,8 @@
 // that writes the base's CR LF lines as whole spans must give the same
 // lines, the same fault and the same message as the apply of one line at
 // a time; every line it gives has no line end in it; and the new issue
-// read from the diff without applying it is the first line the apply gives.
+// read from the diff without applying it, where the diff tells it, is the
+// first line the apply gives.
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -64,7 +65,10 @@ int FuzzNodediff(const std::uint8_t* data, std::size_t size) {
     FuzzCheck(spanFault == eachFault);
     FuzzCheck(spanProblem == eachProblem);
     FuzzCheck(spans.Text == each);
-    if (eachFault == ApplyFault::None && firstSeen) FuzzCheck(NewListFirstLine(diff) == first);
+    // Read from the diff alone, the first line is the one the apply gives,
+    // or unknown (a copy after a delete gives a line only the base holds).
+    std::string_view told = NewListFirstLine(diff);
+    if (eachFault == ApplyFault::None && firstSeen && !told.empty()) FuzzCheck(told == first);
     (void)IssueOfDiff(diff);
     return 0;
 }

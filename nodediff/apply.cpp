@@ -203,11 +203,16 @@ std::string_view NewListFirstLine(std::string_view diff) {
     std::string_view header;
     if (!lines.Next(header) || header.empty()) return {};
     std::string_view line;
+    bool deleted = false;   // a copy after a delete starts further down the base
     while (lines.Next(line)) {
         Command command;
         if (!ParseCommand(line, command)) return {};
-        if (command.Count == 0 || command.Letter == 'D') continue;
-        if (command.Letter == 'C') return header;
+        if (command.Count == 0) continue;
+        if (command.Letter == 'D') {
+            deleted = true;
+            continue;
+        }
+        if (command.Letter == 'C') return deleted ? std::string_view() : header;
         return lines.Next(line) ? line : std::string_view();
     }
     return {};

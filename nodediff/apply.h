@@ -73,8 +73,9 @@ ApplyFault ApplyNodediffLines(std::string_view diff, std::string_view base,
 // The first line of the list the diff makes, found without applying it:
 // the first line its first command that gives lines gives (an add's first
 // line, or the base's first line, which is the diff's own, for a copy);
-// empty when no command before it gives one or the diff is malformed
-// there.
+// empty when no command before it gives one, when a copy follows a delete
+// (its line is one of the base's, which the diff does not hold) or the
+// diff is malformed there.
 std::string_view NewListFirstLine(std::string_view diff);
 
 // The issue the list a diff makes will be: its first line, and from it

@@ -232,6 +232,7 @@ TEST(NodediffIssue, TheNewIssueIsTheFirstLineTheDiffGives) {
         {"a day number below 100", {"#", "D1", "A1", ";A Testnet Nodelist for Friday, January 3, 1997 -- Day number 3 : 1", "C8"},
          ";A Testnet Nodelist for Friday, January 3, 1997 -- Day number 3 : 1", "003", 1997003},
         {"a first line without a day number", {"#", "D1", "A1", ";A a list", "C8"}, ";A a list", "", std::nullopt},
+        {"a copy after a delete: a base line the diff does not hold", {"#", "C0", "D2", "C7"}, "", "", std::nullopt},
         {"no command gives a line", {"#", "D9"}, "", "", std::nullopt},
         {"a line that is no command first", {"#", "X1", "@"}, "", "", std::nullopt},
         {"an add cut short", {"#", "D1", "A1"}, "", "", std::nullopt},
