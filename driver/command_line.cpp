@@ -74,6 +74,17 @@ const char* const HelpText =
     "              (RFC 4180), a header line first: address, network, issue,\n"
     "              kind, number, system, location, country, sysop, phone,\n"
     "              speed, flags, nodelist, line\n"
+    "  --history ADDRESS\n"
+    "              print every change of the entry at that address in the\n"
+    "              issues the NODELIST wildcards match, oldest first, as\n"
+    "              labelled blocks: listed, each field changed with its old\n"
+    "              and new value, removed, listed again\n"
+    "  --changes [OLD NEW]\n"
+    "              print what changed between two issues (a file name, a\n"
+    "              date YYYY-MM-DD or a day number), by default the two newest\n"
+    "              of each network: entries listed, removed and changed\n"
+    "  --json      with --history or --changes: one JSON object per change\n"
+    "              (address, network, change, date, day, nodelist, fields)\n"
     "  --where     print the configuration file and the index directory in use\n"
     "  --init      write a commented configuration where orblex looks for it\n"
     "              (never over an existing one) and say where\n"
@@ -105,7 +116,9 @@ const char* const HelpText =
     "--lookup ends with 0 when every address was found, 1 when one was not\n"
     "(named on standard error), 2 when an address does not parse; --find\n"
     "and --export with 0 when an entry was found, 1 when none was, 2 for an\n"
-    "empty text or a filter or template that cannot be read.\n"
+    "empty text or a filter or template that cannot be read; --history and\n"
+    "--changes with 0 when a change was found, 1 when none was, 2 for an\n"
+    "address or issue that cannot be read.\n"
     "All three compile the index first when it is not current, or when a line\n"
     "of a nodelist is not the one the index names (a list replaced under\n"
     "the same name and time stamp); the compile's lines then go to standard\n"
@@ -158,6 +171,8 @@ enum OptionValue : int {
     PickOption,
     FormatOption,
     ExportOption,
+    HistoryOption,
+    ChangesOption,
 };
 
 const option LongOptions[] = {
@@ -173,6 +188,8 @@ const option LongOptions[] = {
     {"pick", no_argument, nullptr, PickOption},
     {"format", required_argument, nullptr, FormatOption},
     {"export", required_argument, nullptr, ExportOption},
+    {"history", required_argument, nullptr, HistoryOption},
+    {"changes", no_argument, nullptr, ChangesOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -188,6 +205,8 @@ const char* OptionOf(Command command) {
         case Command::Init: return "--init";
         case Command::Pick: return "--pick";
         case Command::Export: return "--export";
+        case Command::History: return "--history";
+        case Command::Changes: return "--changes";
         case Command::Browse: break;
     }
     return "";
@@ -264,6 +283,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                     }
                 }
                 break;
+            case HistoryOption:
+                if (SetCommand(line, Command::History)) line.argument = optarg;
+                break;
+            case ChangesOption: SetCommand(line, Command::Changes); break;
             case FormatOption:
                 // (The template itself is read by the command: ReadTemplate.)
                 line.format = optarg;
@@ -310,6 +333,18 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             if (!line.operands.empty()) line.problem = "unexpected argument '" + PrintableText(line.operands[0]) + "'";
         } else if (line.command == Command::Lookup) {
             if (line.operands.empty()) line.problem = "--lookup needs at least one address";
+        } else if (line.command == Command::History) {
+            TypedAddress typed;
+            if (!line.operands.empty()) {
+                line.problem = "unexpected argument '" + PrintableText(line.operands[0]) + "'";
+            } else if (!ParseFullAddress(line.argument, typed) || !typed.HasNode) {
+                line.problem = "'" + PrintableText(line.argument) +
+                               "' is not a node address (zone:net/node.point or zone:net/node, with or without @domain)";
+            }
+        } else if (line.command == Command::Changes) {
+            // --changes [OLD NEW]: two issues, or none for the two newest.
+            if (line.operands.size() == 1) line.problem = "--changes needs two issues, OLD and NEW, or none";
+            if (line.operands.size() > 2) line.problem = "unexpected argument '" + PrintableText(line.operands[2]) + "'";
         } else if (line.command == Command::Browse || line.command == Command::Pick) {
             // The browser's start: one address in a full form.
             TypedAddress typed;
@@ -326,8 +361,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                 line.problem = "unexpected argument '" + PrintableText(line.operands[allowed]) + "'";
             }
         }
-        if (line.problem.empty() && line.json && line.command != Command::Lookup && line.command != Command::Find) {
-            line.problem = "--json goes with --lookup or --find";
+        if (line.problem.empty() && line.json && line.command != Command::Lookup && line.command != Command::Find &&
+            line.command != Command::History && line.command != Command::Changes) {
+            line.problem = "--json goes with --lookup, --find, --history or --changes";
         }
         if (line.problem.empty() && !line.format.empty()) {
             if (line.command != Command::Lookup && line.command != Command::Find && line.command != Command::Pick) {
