@@ -363,7 +363,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         }
         if (line.problem.empty() && line.json && line.command != Command::Lookup && line.command != Command::Find &&
             line.command != Command::History && line.command != Command::Changes) {
-            line.problem = "--json goes with --lookup, --find, --history or --changes";
+            line.problem = "--json goes with --lookup or --find, or with --history or --changes";
         }
         if (line.problem.empty() && !line.format.empty()) {
             if (line.command != Command::Lookup && line.command != Command::Find && line.command != Command::Pick) {

@@ -103,12 +103,14 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
         }
         NodeAddress address;
         EntryKind entryKind;
-        if (!AddressOfLine(offset, line, head, address, entryKind)) {
+        // The host line of a boss's net names the boss, whose own line is
+        // its entry.
+        if (!AddressOfLine(offset, line, head, address, entryKind) || entryKind == EntryKind::Boss) {
             if (last) break;
             continue;
         }
         // A Point line is a point of the node before it.
-        if (IsPointLine(line)) {
+        if (IsPointLine(line) && address.point == 0 && (head.empty() || !head.front().Boss)) {
             address.point = address.node;
             address.node = node.node;
             address.net = node.net;
@@ -157,6 +159,16 @@ bool LoadIssue(const std::string& path, IssueBytes& issue, std::string& problem)
 
 std::string FirstLineOf(std::string_view bytes) {
     return std::string(bytes.substr(0, std::min(bytes.find_first_of("\r\n\x1A"), FirstLineLimit)));
+}
+
+// A first line that means to be an issue's header: a comment that names
+// a day number.
+bool LooksLikeHeader(std::string_view line) {
+    if (!line.starts_with(';')) return false;
+    std::string lower(line);
+    for (char& ch : lower)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return lower.find("day number") != std::string::npos;
 }
 
 std::string FiveDigits(std::uint16_t value) {
@@ -375,8 +387,16 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const OldHis
                     bool was = false;
                     if (before)
                         for (const HistoryIssue& i : before->Issues) was = was || (i.Path == path && i.Held);
-                    c.Info.Reason = was ? "no longer an issue: its first line names no date and day number"
-                                        : "damaged first line: it names no date and day number";
+                    if (was) {
+                        c.Info.Reason = "no longer an issue: its first line names no date and day number";
+                    } else if (LooksLikeHeader(c.Info.FirstLine)) {
+                        c.Info.Reason = "damaged first line: it names no date and day number";
+                    } else {
+                        // Never an issue: kept out quietly (a file beside the
+                        // issues that the wildcard matches too).
+                        c.Read = false;
+                        c.Info.Reason = "not an issue";
+                    }
                 }
             }
         }
@@ -457,7 +477,9 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const OldHis
             if (!ok) {
                 c.Info.Held = false;
                 c.Info.Reason = problem;
-                outcome.LeftOut.push_back({c.Info.Path, problem});
+                // The compile names a CRC mismatch of the issue it indexes.
+                if (!problem.starts_with("CRC mismatch") || c.Info.Path != ResolveNodelist(config, position))
+                    outcome.LeftOut.push_back({c.Info.Path, problem});
                 network.Issues.push_back(c.Info);
                 continue;
             }

@@ -230,7 +230,7 @@ struct BadIssue {
 
 TEST_F(History, ABadIssueIsNamedAndLeftOutTheOthersStay) {
     const BadIssue cases[] = {
-        {"damaged_first_line", ";A Test Network Nodelist, no date here\r\n" + Zone + "\r\n\x1A", "first line"},
+        {"damaged_first_line", ";A Test Network Nodelist for a day not named -- Day number x : 00000\r\n" + Zone + "\r\n\x1A", "damaged first line"},
         {"crc_mismatch", Issue(1, {Zone, Host, Node1, Node2}, false), "CRC mismatch"},
         {"duplicate_addresses", Issue(1, {Zone, Host, Node1, Node1}), "duplicate address 1:100/1"},
     };
