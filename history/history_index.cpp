@@ -41,6 +41,21 @@ HeadKind HeadOf(std::string_view line) {
     return HeadKind::None;
 }
 
+// A radix sort of the entries by address, a byte at a time from the
+// lowest, stable (equal addresses keep their file order); a byte that all
+// keys share costs no pass.
+void SortByKey(std::vector<IssueEntry>& entries) {
+    std::vector<IssueEntry> other(entries.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t count[257] = {};
+        for (const IssueEntry& e : entries) ++count[((e.Key >> shift) & 0xFF) + 1];
+        if (count[((entries.front().Key >> shift) & 0xFF) + 1] == entries.size()) continue;
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (const IssueEntry& e : entries) other[count[(e.Key >> shift) & 0xFF]++] = e;
+        entries.swap(other);
+    }
+}
+
 bool IsPointLine(std::string_view line) {
     if (line.size() < 6 || line[5] != ',') return false;
     for (std::size_t i = 0; i < 5; ++i)
@@ -60,6 +75,8 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
     NodeAddress node;   // the last entry that is not a Point line
     std::size_t at = 0;
     std::uint32_t number = 0;
+    if (const void* end = std::memchr(bytes.data(), '\x1A', bytes.size()))
+        bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()));
     while (at < bytes.size()) {
         const char* start = bytes.data() + at;
         const void* feed = std::memchr(start, '\n', bytes.size() - at);
@@ -68,13 +85,9 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
         auto offset = static_cast<std::int32_t>(at);
         at = end + 1;
         ++number;
-        std::size_t cut = line.find_first_of("\r\x1A");
-        bool last = cut != std::string_view::npos && line[cut] == '\x1A';
-        line = line.substr(0, cut);
-        if (number == 1 || line.empty() || line[0] == ';' || line[0] == '%') {
-            if (last) break;
-            continue;
-        }
+        // A line ends in CR LF; the list, at its Ctrl-Z (cut off above).
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (number == 1 || line.empty() || line[0] == ';' || line[0] == '%') continue;
         HeadKind kind = HeadOf(line);
         if (kind != HeadKind::None) {
             ContextRecord c;
@@ -97,18 +110,31 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
             }
             head.assign(1, c);
         }
-        if (pointsWithoutBoss) {
-            if (last) break;
+        if (pointsWithoutBoss) continue;
+        NodeAddress address;
+        EntryKind entryKind = EntryKind::Node;
+        if (line[0] == ',') {
+            // A plain node, most of the lines: its number under the head,
+            // as AddressOfLine gives it, without splitting the line.
+            std::string_view rest = line.substr(1);
+            auto value = static_cast<std::uint16_t>(StrToNum(rest.substr(0, rest.find(','))));
+            const ContextRecord* h = head.empty() ? nullptr : &head.front();
+            address.zone = h ? EntryZone(*h) : 0;
+            if (h && h->Boss) {
+                address.net = h->BossNet;
+                address.node = h->BossNode;
+                address.point = value;
+            } else {
+                address.net = h ? h->Net : 0;
+                address.node = value;
+            }
+            node = address;
+            entries.push_back({AddressKey(address), line, number});
             continue;
         }
-        NodeAddress address;
-        EntryKind entryKind;
         // The host line of a boss's net names the boss, whose own line is
         // its entry.
-        if (!AddressOfLine(offset, line, head, address, entryKind) || entryKind == EntryKind::Boss) {
-            if (last) break;
-            continue;
-        }
+        if (!AddressOfLine(offset, line, head, address, entryKind) || entryKind == EntryKind::Boss) continue;
         // A Point line is a point of the node before it.
         if (IsPointLine(line) && address.point == 0 && (head.empty() || !head.front().Boss)) {
             address.point = address.node;
@@ -119,15 +145,17 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
             node = address;
         }
         entries.push_back({AddressKey(address), line, number});
-        if (last) break;
     }
-    std::sort(entries.begin(), entries.end(), [](const IssueEntry& a, const IssueEntry& b) {
-        return a.Key != b.Key ? a.Key < b.Key : a.LineNumber < b.LineNumber;
-    });
+    // Most of a list is in order already (the nodes of a net): only the
+    // runs out of order cost a sort.
+    auto byKey = [](const IssueEntry& a, const IssueEntry& b) { return a.Key < b.Key; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byKey)) SortByKey(entries);
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (entries[i].Key != entries[i - 1].Key) continue;
-        problem = "duplicate address " + FormatAddress(KeyAddress(entries[i].Key)) + " (lines " +
-                  std::to_string(entries[i - 1].LineNumber) + " and " + std::to_string(entries[i].LineNumber) + ")";
+        std::uint32_t a = std::min(entries[i - 1].LineNumber, entries[i].LineNumber);
+        std::uint32_t b = std::max(entries[i - 1].LineNumber, entries[i].LineNumber);
+        problem = "duplicate address " + FormatAddress(KeyAddress(entries[i].Key)) + " (lines " + std::to_string(a) +
+                  " and " + std::to_string(b) + ")";
         entries.clear();
         return false;
     }
