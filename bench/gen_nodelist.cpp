@@ -3,6 +3,7 @@
 //
 //   gen_nodelist OUTPUT SIZE_MB [SEED]
 //   gen_nodelist --crc FILE
+//   gen_nodelist --series DIR WEEKS SIZE_MB [SEED]
 //
 // SIZE_MB is in units of 1,000,000 bytes. The list has the shape of a
 // weekly issue: a block of ";A" header comments, then zones, each with a
@@ -12,12 +13,29 @@
 // The first line ends with the CRC-16 of the lines after it, as a
 // distributed list's does.
 // All names, places and numbers are made up from the word lists below.
+//
+// --series writes WEEKS weekly issues of one network into DIR (made when
+// missing), the same bytes for the same arguments: the first issue of
+// about SIZE_MB, each next one a week later with a few changes: nodes
+// added and removed, now and then one listed again, sysops, telephones
+// and flags changed, nodes set Down or Hold and back, a node moved to
+// another place in its net. The issues begin on Friday, January 5, 1990
+// and follow every 7 days, the year rolling over. Each is named
+// NODELIST.ddd by its day number; an issue whose day number an earlier
+// issue of the series already took (they come round again after some
+// years) is named NODELIST.yyyy.ddd instead, so one NODELIST.* wildcard
+// matches every issue and their first lines give the order.
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,14 +138,19 @@ struct ListCrc {
 };
 
 struct Writer {
-    std::FILE* out;
+    std::FILE* out;   // null: the lines go to `captured`
     std::uint64_t written = 0;
     std::string line;
     ListCrc crc;
     long firstLineEnd = 0;   // where the first line's CR LF begins
+    std::string captured;
     void Emit() {
         line += "\r\n";
-        std::fwrite(line.data(), 1, line.size(), out);
+        if (out == nullptr) {
+            captured += line;
+        } else {
+            std::fwrite(line.data(), 1, line.size(), out);
+        }
         if (written > 0) {
             crc.Add(line);
         } else {   // the first line is not counted
@@ -393,10 +416,219 @@ struct Generator {
         Header(day);
         while (!Full()) Zone();
         Comment(";E", " End of list");
-        std::fputc(0x1A, w.out);
+        if (w.out) std::fputc(0x1A, w.out);
         ++w.written;
     }
 };
+
+// --- a weekly series -----------------------------------------------------
+
+struct SeriesLine {
+    std::string text;       // without its line end
+    bool node = false;      // a node of a net that may change (no points follow it, no pointlist)
+    bool present = true;    // listed in the issue being written
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+        if (c == ',') out.emplace_back();
+        else out.back() += c;
+    }
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& fields) {
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) out += ',';
+        out += fields[i];
+    }
+    return out;
+}
+
+bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+struct SeriesDate {
+    int year = 1990, dayOfYear = 5;   // Friday, January 5, 1990
+    void NextWeek() {
+        dayOfYear += 7;
+        int days = LeapYear(year) ? 366 : 365;
+        if (dayOfYear > days) {
+            dayOfYear -= days;
+            ++year;
+        }
+    }
+    std::string Text() const {
+        static const char* const Months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                             "July",    "August",   "September", "October", "November", "December"};
+        int lengths[] = {31, LeapYear(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        int month = 0, day = dayOfYear;
+        while (day > lengths[month]) day -= lengths[month++];
+        return std::string("Friday, ") + Months[month] + " " + std::to_string(day) + ", " + std::to_string(year);
+    }
+};
+
+struct Series {
+    Random rnd;
+    std::vector<SeriesLine> lines;
+    std::vector<std::size_t> removed;   // positions of nodes taken out, to be listed again
+    int added = 0;
+    int nodes = 0;
+
+    // A present (or, with present false, a removed) node line, or none.
+    long PickNode(bool present = true) {
+        if (lines.empty()) return -1;
+        for (int tries = 0; tries < 200; ++tries) {
+            std::size_t i = rnd.Below(static_cast<std::uint32_t>(lines.size()));
+            if (lines[i].node && lines[i].present == present) return static_cast<long>(i);
+        }
+        return -1;
+    }
+    void SetField(std::size_t i, std::size_t field, const std::string& value) {
+        std::vector<std::string> f = Fields(lines[i].text);
+        if (f.size() <= field) return;
+        f[field] = value;
+        lines[i].text = Joined(f);
+    }
+
+    void Week() {
+        const int scale = std::max(1, nodes / 4000);
+        for (int n = rnd.Between(1, 3) * scale; n > 0; --n) {   // added
+            long at = PickNode();
+            if (at < 0) break;
+            std::vector<std::string> f = Fields(lines[static_cast<std::size_t>(at)].text);
+            f[0] = "";
+            f[1] = std::to_string(20000 + added++ % 40000);
+            f[4] = std::string(FirstName[rnd.Below(sizeof FirstName / sizeof FirstName[0])]) + "_" +
+                   LastName[rnd.Below(sizeof LastName / sizeof LastName[0])];
+            SeriesLine line{Joined(f), true, true};
+            lines.insert(lines.begin() + at + 1, line);
+            for (std::size_t& r : removed)
+                if (r > static_cast<std::size_t>(at)) ++r;
+        }
+        for (int n = rnd.Between(1, 3) * scale; n > 0; --n) {   // removed
+            long at = PickNode();
+            if (at < 0) break;
+            lines[static_cast<std::size_t>(at)].present = false;
+            removed.push_back(static_cast<std::size_t>(at));
+        }
+        if (!removed.empty() && rnd.Chance(30)) {   // listed again
+            std::size_t k = rnd.Below(static_cast<std::uint32_t>(removed.size()));
+            lines[removed[k]].present = true;
+            removed.erase(removed.begin() + static_cast<long>(k));
+        }
+        for (int n = rnd.Between(1, 3) * scale; n > 0; --n) {   // a new sysop
+            long at = PickNode();
+            if (at < 0) break;
+            SetField(static_cast<std::size_t>(at), 4,
+                     std::string(FirstName[rnd.Below(sizeof FirstName / sizeof FirstName[0])]) + "_" +
+                         LastName[rnd.Below(sizeof LastName / sizeof LastName[0])]);
+        }
+        for (int n = scale; n > 0; --n) {   // a new telephone
+            long at = PickNode();
+            if (at < 0) break;
+            std::vector<std::string> f = Fields(lines[static_cast<std::size_t>(at)].text);
+            if (f.size() > 5 && f[5].size() > 4) {
+                f[5].back() = static_cast<char>('0' + rnd.Below(10));
+                f[5][f[5].size() - 2] = static_cast<char>('0' + rnd.Below(10));
+                lines[static_cast<std::size_t>(at)].text = Joined(f);
+            }
+        }
+        for (int n = rnd.Between(1, 3) * scale; n > 0; --n) {   // a flag added or taken away
+            long at = PickNode();
+            if (at < 0) break;
+            std::vector<std::string> f = Fields(lines[static_cast<std::size_t>(at)].text);
+            if (f.size() > 8 && rnd.Chance(50)) {
+                f.erase(f.begin() + 7 + rnd.Below(static_cast<std::uint32_t>(f.size() - 7)));
+            } else {
+                std::string flag = Flag[rnd.Below(sizeof Flag / sizeof Flag[0])];
+                if (std::find(f.begin() + static_cast<long>(std::min<std::size_t>(7, f.size())), f.end(), flag) == f.end())
+                    f.push_back(flag);
+            }
+            lines[static_cast<std::size_t>(at)].text = Joined(f);
+        }
+        for (int n = rnd.Between(1, 2) * scale; n > 0; --n) {   // Down or Hold, or back
+            long at = PickNode();
+            if (at < 0) break;
+            std::vector<std::string> f = Fields(lines[static_cast<std::size_t>(at)].text);
+            f[0] = f[0].empty() ? (rnd.Chance(60) ? "Down" : "Hold") : "";
+            lines[static_cast<std::size_t>(at)].text = Joined(f);
+        }
+        for (int n = scale; n > 0; --n) {   // a node moved to another place in its net
+            long at = PickNode();
+            if (at < 0 || static_cast<std::size_t>(at) + 1 >= lines.size()) break;
+            SeriesLine& next = lines[static_cast<std::size_t>(at) + 1];
+            if (next.node && next.present) std::swap(lines[static_cast<std::size_t>(at)].text, next.text);
+        }
+    }
+
+    bool Write(const std::string& path, const SeriesDate& date) const {
+        std::string body;
+        for (const SeriesLine& l : lines) {
+            if (!l.present) continue;
+            body += l.text;
+            body += "\r\n";
+        }
+        ListCrc crc;
+        crc.Add(body);
+        char digits[6];
+        std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(crc.crc));
+        std::string first = ";A Benchmark Network Nodelist for " + date.Text() + " -- Day number " +
+                            std::to_string(date.dayOfYear) + " : " + digits + "\r\n";
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        if (!out) {
+            std::perror(path.c_str());
+            return false;
+        }
+        bool ok = std::fwrite(first.data(), 1, first.size(), out) == first.size() &&
+                  std::fwrite(body.data(), 1, body.size(), out) == body.size() && std::fputc(0x1A, out) != EOF;
+        if (std::fclose(out) != 0) ok = false;
+        if (!ok) std::perror(path.c_str());
+        return ok;
+    }
+};
+
+int WriteSeries(const std::string& dir, long weeks, std::uint64_t target, std::uint64_t seed) {
+    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::perror(dir.c_str());
+        return 1;
+    }
+    // The first issue's network, made as a single list is.
+    Generator g{Random{seed}, Writer{nullptr, 0, std::string(), ListCrc(), 0, std::string()}, target};
+    g.Run(5);
+    Series s{Random{seed ^ 0x5EED5EEDull}, {}, {}, 0, 0};
+    const std::string& text = g.w.captured;
+    std::size_t at = text.find("\r\n") + 2;   // the first line is written for each issue
+    bool inPointlist = false;
+    while (at < text.size()) {
+        std::size_t end = text.find("\r\n", at);
+        SeriesLine line{text.substr(at, end - at), false, true};
+        at = end + 2;
+        std::string keyword = line.text.substr(0, line.text.find(','));
+        if (keyword == "Boss") inPointlist = true;
+        if (keyword == "Zone" || keyword == "Region" || keyword == "Host") inPointlist = false;
+        line.node = !inPointlist && line.text[0] != ';' &&
+                    (keyword.empty() || keyword == "Pvt" || keyword == "Hold" || keyword == "Down");
+        if (keyword == "Point" && !s.lines.empty()) s.lines.back().node = false;   // a node with points stays
+        s.nodes += line.node;
+        s.lines.push_back(std::move(line));
+    }
+    SeriesDate date;
+    std::vector<int> taken(400, 0);
+    for (long week = 0; week < weeks; ++week) {
+        if (week > 0) {
+            s.Week();
+            date.NextWeek();
+        }
+        char day[16];
+        std::snprintf(day, sizeof day, "%03d", date.dayOfYear);
+        std::string name = dir + "/NODELIST.";
+        if (taken[static_cast<std::size_t>(date.dayOfYear)]++) name += std::to_string(date.year) + ".";
+        if (!s.Write(name + day, date)) return 1;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -445,8 +677,19 @@ int StampCrc(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--crc") == 0) return StampCrc(argv[2]);
+    if (argc >= 5 && argc <= 6 && std::strcmp(argv[1], "--series") == 0) {
+        long weeks = std::strtol(argv[3], nullptr, 10);
+        double mb = std::strtod(argv[4], nullptr);
+        if (weeks < 1 || weeks > 100000 || !(mb > 0) || mb > 4000) {
+            std::fprintf(stderr, "%s: 1 to 100000 weeks and 0 to 4000 MB\n", argv[0]);
+            return 2;
+        }
+        return WriteSeries(argv[2], weeks, static_cast<std::uint64_t>(mb * 1e6),
+                           argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1996);
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT SIZE_MB [SEED]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT SIZE_MB [SEED] | --crc FILE | --series DIR WEEKS SIZE_MB [SEED]\n",
+                     argv[0]);
         return 2;
     }
     double megabytes = std::strtod(argv[2], nullptr);
@@ -462,7 +705,7 @@ int main(int argc, char** argv) {
     }
     static char buffer[1 << 16];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
-    Generator g{Random{seed}, Writer{out, 0, std::string(), ListCrc(), 0}, static_cast<std::uint64_t>(megabytes * 1e6)};
+    Generator g{Random{seed}, Writer{out, 0, std::string(), ListCrc(), 0, std::string()}, static_cast<std::uint64_t>(megabytes * 1e6)};
     g.Run(362);
     // The CRC in place of the zeros at the end of the first line.
     char digits[6];

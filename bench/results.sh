@@ -13,7 +13,7 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
   echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
   echo "- Machine: $(nproc) cores, $cpu, $(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo) memory, $(uname -sr)"
   echo "- Compiler: $(c++ --version | head -1); build type Release"
-  echo "- Command: \`make bench\` (bench/run_bench.sh with bench/query_figures.sh, bench/browser_figures.sh, bench/micro.sh on build-bench)"
+  echo "- Command: \`make bench\` (bench/run_bench.sh with bench/query_figures.sh, bench/browser_figures.sh, bench/history_figures.sh, bench/micro.sh on build-bench)"
   echo
   echo "## Whole process: orblex --compile (with the CRC check) against the floor of the machine"
   echo
@@ -34,6 +34,10 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
   echo "## The weekly update: --apply against cp, --update of three weeks"
   echo
   if [ -s "$build/update-table.md" ]; then cat "$build/update-table.md"; else echo "Not measured."; fi
+  echo
+  echo "## History: --history, --changes, a new issue indexed"
+  echo
+  if [ -s "$build/history-table.md" ]; then cat "$build/history-table.md"; else echo "Not measured."; fi
   echo
   echo "## Micro benchmarks (Google Benchmark, 1996 nodelist)"
   echo

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "compiler/compiler.h"
+#include "history/history_index.h"
 #include "input/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/resolve.h"
@@ -88,6 +89,17 @@ void CompileNodelists(const ConfigState& config, bool Force) {
     WindowSink sink;
     FileLock lock;
     (void)CompileHoldingLock(config, sink, lock, !Force);
+    // The history of the issues follows, the lock still held.
+    if (!HistoryIsCurrent(config)) {
+        HistoryOutcome history = UpdateHistoryIndex(config);
+        for (const HistoryProblem& p : history.LeftOut) {
+            sink.PutText("\r\n \xFE ");
+            sink.PutName(p.File);
+            sink.PutText(" left out of the history: ");
+            sink.PutName(p.Reason);
+        }
+        if (!history.LeftOut.empty()) sink.PutText("\r\n");
+    }
     if (CompileWindowHooks().CompileWindowShown) CompileWindowHooks().CompileWindowShown();
     // The statistics stay for 5 seconds or until a key is pressed; the key
     // is left for the browser.

@@ -3,7 +3,7 @@ _orblex() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local options="--apply --compile --export --find --format --help --init --json --lookup --pick --update --version --where"
+    local options="--apply --changes --compile --export --find --format --help --history --init --json --lookup --pick --update --version --where"
 
     # --apply DIFF [BASE]: the NODEDIFF (or its zip archive) and the list.
     local i

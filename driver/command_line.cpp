@@ -82,6 +82,17 @@ const char* const HelpText =
     "              (RFC 4180), a header line first: address, network, issue,\n"
     "              kind, number, system, location, country, sysop, phone,\n"
     "              speed, flags, nodelist, line\n"
+    "  --history ADDRESS\n"
+    "              print every change of the entry at that address in the\n"
+    "              issues the NODELIST wildcards match, oldest first, as\n"
+    "              labelled blocks: listed, each field changed with its old\n"
+    "              and new value, removed, listed again\n"
+    "  --changes [OLD NEW]\n"
+    "              print what changed between two issues (a file name, a\n"
+    "              date YYYY-MM-DD or a day number), by default the two newest\n"
+    "              of each network: entries listed, removed and changed\n"
+    "  --json      with --history or --changes: one JSON object per change\n"
+    "              (address, network, change, date, day, nodelist, fields)\n"
     "  --where     print the configuration file and the index directory in use\n"
     "  --init      write a commented configuration where orblex looks for it\n"
     "              (never over an existing one) and say where\n"
@@ -119,7 +130,9 @@ const char* const HelpText =
     "--lookup ends with 0 when every address was found, 1 when one was not\n"
     "(named on standard error), 2 when an address does not parse; --find\n"
     "and --export with 0 when an entry was found, 1 when none was, 2 for an\n"
-    "empty text or a filter or template that cannot be read.\n"
+    "empty text or a filter or template that cannot be read; --history and\n"
+    "--changes with 0 when a change was found, 1 when none was, 2 for an\n"
+    "address or issue that cannot be read.\n"
     "All three compile the index first when it is not current, or when a line\n"
     "of a nodelist is not the one the index names (a list replaced under\n"
     "the same name and time stamp); the compile's lines then go to standard\n"
@@ -173,6 +186,8 @@ enum OptionValue : int {
     FormatOption,
     ExportOption,
     UpdateOption,
+    HistoryOption,
+    ChangesOption,
 };
 
 const option LongOptions[] = {
@@ -189,6 +204,8 @@ const option LongOptions[] = {
     {"format", required_argument, nullptr, FormatOption},
     {"export", required_argument, nullptr, ExportOption},
     {"update", no_argument, nullptr, UpdateOption},
+    {"history", required_argument, nullptr, HistoryOption},
+    {"changes", no_argument, nullptr, ChangesOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -205,6 +222,8 @@ const char* OptionOf(Command command) {
         case Command::Pick: return "--pick";
         case Command::Export: return "--export";
         case Command::Update: return "--update";
+        case Command::History: return "--history";
+        case Command::Changes: return "--changes";
         case Command::Browse: break;
     }
     return "";
@@ -282,6 +301,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                     }
                 }
                 break;
+            case HistoryOption:
+                if (SetCommand(line, Command::History)) line.argument = optarg;
+                break;
+            case ChangesOption: SetCommand(line, Command::Changes); break;
             case FormatOption:
                 // (The template itself is read by the command: ReadTemplate.)
                 line.format = optarg;
@@ -328,6 +351,18 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             if (!line.operands.empty()) line.problem = "unexpected argument '" + PrintableText(line.operands[0]) + "'";
         } else if (line.command == Command::Lookup) {
             if (line.operands.empty()) line.problem = "--lookup needs at least one address";
+        } else if (line.command == Command::History) {
+            TypedAddress typed;
+            if (!line.operands.empty()) {
+                line.problem = "unexpected argument '" + PrintableText(line.operands[0]) + "'";
+            } else if (!ParseFullAddress(line.argument, typed) || !typed.HasNode) {
+                line.problem = "'" + PrintableText(line.argument) +
+                               "' is not a node address (zone:net/node.point or zone:net/node, with or without @domain)";
+            }
+        } else if (line.command == Command::Changes) {
+            // --changes [OLD NEW]: two issues, or none for the two newest.
+            if (line.operands.size() == 1) line.problem = "--changes needs two issues, OLD and NEW, or none";
+            if (line.operands.size() > 2) line.problem = "unexpected argument '" + PrintableText(line.operands[2]) + "'";
         } else if (line.command == Command::Browse || line.command == Command::Pick) {
             // The browser's start: one address in a full form.
             TypedAddress typed;
@@ -345,8 +380,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                 line.problem = "unexpected argument '" + PrintableText(line.operands[allowed]) + "'";
             }
         }
-        if (line.problem.empty() && line.json && line.command != Command::Lookup && line.command != Command::Find) {
-            line.problem = "--json goes with --lookup or --find";
+        if (line.problem.empty() && line.json && line.command != Command::Lookup && line.command != Command::Find &&
+            line.command != Command::History && line.command != Command::Changes) {
+            line.problem = "--json goes with --lookup or --find, or with --history or --changes";
         }
         if (line.problem.empty() && !line.format.empty()) {
             if (line.command != Command::Lookup && line.command != Command::Find && line.command != Command::Pick) {

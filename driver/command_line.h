@@ -9,7 +9,7 @@
 
 namespace orblex {
 
-enum class Command { Browse, Help, Version, Compile, Apply, Lookup, Find, Where, Init, Pick, Export, Update };
+enum class Command { Browse, Help, Version, Compile, Apply, Lookup, Find, Where, Init, Pick, Export, Update, History, Changes };
 
 struct CommandLine {
     Command command = Command::Browse;

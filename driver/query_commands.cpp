@@ -62,11 +62,15 @@ void AppendName(std::string& out, std::string_view bytes, TextEncoding encoding)
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '_', ' ');
 }
 
+}  // namespace
+
 std::string NameText(std::string_view bytes, TextEncoding encoding) {
     std::string out;
     AppendName(out, bytes, encoding);
     return out;
 }
+
+namespace {
 
 // The encoding of a found entry's line.
 TextEncoding EncodingOfEntry(const FoundEntry& e) { return LineEncoding(e.Line, e.Page); }
@@ -82,12 +86,15 @@ struct EntryEncoding {
     }
 };
 
-// A file name as UTF-8 text of the glyphs it shows as.
+}  // namespace
+
 std::string FileText(std::string_view name) {
     std::string out;
     for (char32_t g : NameGlyphs(name)) AppendUtf8(out, g);
     return out;
 }
+
+namespace {
 
 std::string CountryOf(std::string_view phone, std::uint32_t listDate) {
     BoundedText<40> country = TelephoneCountry(phone, listDate);
@@ -180,38 +187,6 @@ void PutColumn(RowWriter& w, std::string_view text, std::size_t width) {
     w.Pad(Width(text), width);
 }
 
-// Standard output through one buffer, written out in large pieces.
-struct Output {
-    static constexpr std::size_t BlockSize = std::size_t{1} << 20;
-    std::string Pending;
-    bool Failed = false;
-    int Error = 0;
-    void Put(std::string_view text) {
-        Pending += text;
-        if (Pending.size() >= BlockSize) Flush();
-    }
-    void Flush() {
-        if (!Failed && !Pending.empty()) {
-            errno = 0;
-            if (std::fwrite(Pending.data(), 1, Pending.size(), stdout) != Pending.size()) {
-                Failed = true;
-                Error = errno;
-            }
-        }
-        Pending.clear();
-    }
-    // True when everything reached standard output; says why not otherwise.
-    bool End() {
-        Flush();
-        if (!Failed && std::fflush(stdout) != 0) {
-            Failed = true;
-            Error = errno;
-        }
-        if (Failed) std::fprintf(stderr, "orblex: cannot write to standard output: %s\n", std::strerror(Error));
-        return !Failed;
-    }
-};
-
 // How the index stands for a query.
 struct QueryIndex {
     bool Usable = false;      // there is an index to answer from
@@ -290,6 +265,27 @@ bool RebuildStaleIndex(const ConfigState& config, QueryIndex& q, bool again, int
 
 }  // namespace
 
+void Output::Flush() {
+    if (!Failed && !Pending.empty()) {
+        errno = 0;
+        if (std::fwrite(Pending.data(), 1, Pending.size(), stdout) != Pending.size()) {
+            Failed = true;
+            Error = errno;
+        }
+    }
+    Pending.clear();
+}
+
+bool Output::End() {
+    Flush();
+    if (!Failed && std::fflush(stdout) != 0) {
+        Failed = true;
+        Error = errno;
+    }
+    if (Failed) std::fprintf(stderr, "orblex: cannot write to standard output: %s\n", std::strerror(Error));
+    return !Failed;
+}
+
 std::string JsonString(std::string_view utf8) {
     std::string out = "\"";
     for (char c : utf8) {
@@ -322,7 +318,11 @@ std::uint16_t EntryNumber(const FoundEntry& e, const NodeLineFields& f) {
     return static_cast<std::uint16_t>(StrToNum(f.Number));
 }
 
+}  // namespace
+
 std::string JsonStringOrNull(std::string_view utf8) { return utf8.empty() ? std::string("null") : JsonString(utf8); }
+
+namespace {
 
 std::string SourceAddress(const FoundEntry& e, const EntrySource& source) {
     return WithDomain(FormatAddress(e.Address), source.Domain);

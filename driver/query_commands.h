@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalog/search.h"
+#include "text/charset.h"
 
 namespace orblex {
 
@@ -119,7 +120,28 @@ std::string FindHeader();
 std::string FindRow(const FoundEntry& entry, const EntrySource& source = {});
 void AppendFindRow(std::string& row, const FoundEntry& entry, const EntrySource& source = {});
 // Text between quotes in JSON: quotes, backslashes and control characters
-// escaped; the text itself must be UTF-8.
+// escaped; the text itself must be UTF-8. JsonStringOrNull: null for an
+// empty text.
 std::string JsonString(std::string_view utf8);
+std::string JsonStringOrNull(std::string_view utf8);
+// A name field of a line in UTF-8 (the line's encoding), "_" as a blank.
+std::string NameText(std::string_view bytes, TextEncoding encoding);
+// A file name as UTF-8 text of the glyphs it shows as.
+std::string FileText(std::string_view name);
+
+// Standard output through one buffer, written out in large pieces.
+struct Output {
+    static constexpr std::size_t BlockSize = std::size_t{1} << 20;
+    std::string Pending;
+    bool Failed = false;
+    int Error = 0;
+    void Put(std::string_view text) {
+        Pending += text;
+        if (Pending.size() >= BlockSize) Flush();
+    }
+    void Flush();
+    // True when everything reached standard output; says why not otherwise.
+    bool End();
+};
 
 }  // namespace orblex

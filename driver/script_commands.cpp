@@ -7,10 +7,13 @@
 
 #include "compiler/compiler.h"
 #include "driver/apply_command.h"
+#include "driver/history_commands.h"
 #include "driver/query_commands.h"
 #include "driver/setup_command.h"
 #include "driver/update_command.h"
 #include "driver/startup.h"
+#include "history/history_index.h"
+#include "nodelist/resolve.h"
 
 namespace orblex {
 
@@ -23,8 +26,19 @@ int WriteStandardOutput(std::string_view text) {
 }
 
 namespace {
-// The command-line compile: no terminal at all.
-int RunCompileCommand(ConfigState& config) { return PrepareCommand(config) ? CompileNodelistsPlain(config) : 1; }
+// The command-line compile: no terminal at all. The history of the issues
+// follows the index (each issue left out named on standard error).
+int RunCompileCommand(ConfigState& config) {
+    if (!PrepareCommand(config)) return 1;
+    int code = CompileNodelistsPlain(config);
+    HistoryOutcome history = UpdateHistoryLocked(config);
+    for (const HistoryProblem& p : history.LeftOut)
+        std::fprintf(stderr, "orblex: %s left out of the history: %s\n", PrintableText(p.File).c_str(),
+                     PrintableText(p.Reason).c_str());
+    if (!history.CreateProblem.empty())
+        std::fprintf(stderr, "orblex: cannot write the history index: %s\n", history.CreateProblem.c_str());
+    return code;
+}
 
 // A set-up command's texts: the error line on standard error, the output
 // on standard output.
@@ -61,6 +75,8 @@ bool RunScriptCommand(ConfigState& config, const CommandLine& line, int& code) {
         }
         case Command::Export: code = RunExportCommand(config, line.argument, line.filter); return true;
         case Command::Update: code = RunUpdateCommand(config, line.operands.empty() ? "" : line.operands[0]); return true;
+        case Command::History: code = RunHistoryCommand(config, line.argument, line.json); return true;
+        case Command::Changes: code = RunChangesCommand(config, line.operands, line.json); return true;
         case Command::Where: code = FinishSetup(WhereCommand()); return true;
         case Command::Init: code = FinishSetup(InitCommand()); return true;
         case Command::Version:

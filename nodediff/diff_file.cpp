@@ -559,4 +559,77 @@ bool ReadNodediffFile(const std::string& path, NodediffFile& diff, std::string& 
     return true;
 }
 
+
+// --- a nodelist kept packed ---------------------------------------------------
+
+namespace {
+// The reader's calls with the filters (gzip and the rest) and the raw
+// format, which gives a compressed file's one stream as a member.
+struct PackedCalls : ArchiveCalls {
+    decltype(&archive_read_support_filter_all) FilterAll = nullptr;
+    decltype(&archive_read_support_format_raw) FormatRaw = nullptr;
+    bool LoadPacked(std::string& problem) {
+        return Load(problem) && Bind(FilterAll, "archive_read_support_filter_all", problem) &&
+               Bind(FormatRaw, "archive_read_support_format_raw", problem);
+    }
+};
+}  // namespace
+
+bool IsPackedNodelist(std::string_view bytes) { return bytes.starts_with("\x1F\x8B") || LooksLikeArchive(bytes); }
+
+bool ReadPackedNodelist(const std::string& path, NodediffFile& list, std::string& problem) {
+    list.File.Close();
+    list.Bytes = {};
+    std::string().swap(list.Member);
+    list.Name.clear();
+    list.Shown = path;
+    if (!list.File.Open(path, problem, NodediffByteLimit)) return false;
+    std::string_view bytes = list.File.Bytes();
+    PackedCalls calls;
+    if (!calls.LoadPacked(problem)) {
+        problem = "cannot read the packed file: " + problem;
+        return false;
+    }
+    ArchiveReader reader(calls);
+    if (reader.Handle == nullptr) {
+        problem = "out of memory";
+        return false;
+    }
+    calls.FilterAll(reader.Handle);
+    SupportDistributionFormats(calls, reader.Handle);
+    calls.FormatRaw(reader.Handle);
+    if (calls.OpenMemory(reader.Handle, bytes.data(), bytes.size()) != ARCHIVE_OK) {
+        problem = "cannot read the packed file: " + ArchiveProblem(calls, reader.Handle);
+        return false;
+    }
+    // The first member whose name ends in a number, or a compressed file's
+    // one stream (named "data" by the raw format).
+    for (;;) {
+        archive_entry* entry = nullptr;
+        int status = calls.NextHeader(reader.Handle, &entry);
+        if (status == ARCHIVE_EOF) {
+            problem = "the archive holds no nodelist (no file whose name ends in a number)";
+            return false;
+        }
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+            problem = "cannot read the packed file: " + ArchiveProblem(calls, reader.Handle);
+            return false;
+        }
+        const char* pathName = calls.EntryPathname(entry);
+        std::string name = pathName ? std::string(MemberFileName(pathName)) : std::string();
+        bool raw = bytes.starts_with("\x1F\x8B");
+        if (!raw && (calls.EntryFiletype(entry) != AE_IFREG || IssueNumberOfName(name).empty())) continue;
+        if (!ReadMember(calls, reader.Handle, list.Member, problem)) {
+            problem = "cannot read the packed file: " + problem;
+            return false;
+        }
+        list.Name = raw ? std::string(MemberFileName(path)) : name;
+        break;
+    }
+    list.File.Close();
+    list.Bytes = list.Member;
+    if (list.Name != MemberFileName(path)) list.Shown = path + " (" + list.Name + ")";
+    return true;
+}
+
 }  // namespace orblex

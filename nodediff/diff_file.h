@@ -47,4 +47,14 @@ bool ReadNodediffFile(const std::string& path, NodediffFile& diff, std::string& 
 // the name has none.
 std::string IssueNumberOfName(std::string_view name);
 
+// A nodelist issue kept packed: a gzip file ("nodelist.122.gz") or an
+// archive of the distribution formats that holds the list
+// ("NODELIST.Z07", its first member whose name ends in a number). The
+// list's bytes are read out into Member (Bytes views them); Name is that
+// member's name (the file's own for a gzip file). False with the reason
+// when the file cannot be read as one.
+bool ReadPackedNodelist(const std::string& path, NodediffFile& list, std::string& problem);
+// Whether the bytes begin as a gzip file or an archive that the reader knows.
+bool IsPackedNodelist(std::string_view bytes);
+
 }  // namespace orblex

@@ -45,6 +45,7 @@ ORBLEX_HOME="$home" "$BIN" --compile >"$work/clean.out"
 t1=$(now_ms)
 cp "$home/orblex.idx" "$work/ref.idx"
 cp "$home/orblex.inc" "$work/ref.inc"
+cp "$home/orblex.his" "$work/ref.his"
 grep -q "Totals: Zones: 6  Regions: 60  Nets: 1206  Nodes: 300000" "$work/clean.out" || { cat "$work/clean.out"; exit 1; }
 span=$(( (t1 - t0) * 13 / 10 + 5 ))
 echo "clean compile: $((t1 - t0)) ms; kills at 0 to $span ms, $kills times"
@@ -67,6 +68,7 @@ for ((i = 1; i <= kills + extra; i++)); do
   # The index in place is never touched before the new one is complete.
   cmp -s "$home/orblex.idx" "$work/ref.idx" || { echo "kill $i after $delay ms: orblex.idx is not the previous one"; exit 1; }
   cmp -s "$home/orblex.inc" "$work/ref.inc" || { echo "kill $i after $delay ms: orblex.inc is not the previous one"; exit 1; }
+  cmp -s "$home/orblex.his" "$work/ref.his" || { echo "kill $i after $delay ms: orblex.his is not the previous one"; exit 1; }
   temps=$(ls -A "$home" | grep -c -E '^\.orblex\.(idx|inc)\.[A-Za-z0-9]{6}$' || true)
   if [ "$temps" -gt 0 ]; then
     interrupted=$((interrupted + 1))
@@ -78,7 +80,7 @@ for ((i = 1; i <= kills + extra; i++)); do
   [ "$temps" -le 2 ] || { echo "kill $i: $temps temporary files in the home folder"; exit 1; }
   got=$(ORBLEX_HOME="$home" "$HELPER" start)
   [ "$got" = current ] || { echo "kill $i after $delay ms: the next start says '$got', expected 'current'"; exit 1; }
-  stray=$(ls -A "$home" | grep -v -x -E 'orblex\.(cfg|idx|inc|lck)|\.orblex\.(idx|inc)\.[A-Za-z0-9]{6}' || true)
+  stray=$(ls -A "$home" | grep -v -x -E 'orblex\.(cfg|idx|inc|lck|his)|\.orblex\.(idx|inc|his)\.[A-Za-z0-9]{6}' || true)
   [ -z "$stray" ] || { echo "kill $i: unexpected files in the home folder: $stray"; exit 1; }
   if [ "$i" -eq "$((kills + extra))" ] && [ "$interrupted" -eq 0 ] && [ "$extra" -lt 10 ]; then extra=$((extra + 1)); fi
 done

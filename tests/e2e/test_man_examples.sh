@@ -22,7 +22,9 @@ printf '%s\r\n' \
     ',443,Kracht_Station,Moscow,Dmitry_Kracht,7-095-333333,9600,CM,IBN:kracht.example.net' \
     'Pvt,444,SibNet_BBS,Novosibirsk,Ivan_Sibirsky,-Unpublished-,9600,IBN:24555,INA:sib.example.net' \
     > "$home/NODELIST.352"
-printf 'NODELIST %s/NODELIST.352 fidonet\r\n' "$home" > "$home/orblex.cfg"
+# The week after: the sysop of 443 has changed (for the history examples).
+sed 's/Dmitry_Kracht/Anna_Kracht/; s/December 18/December 25/; s/Day number 352/Day number 359/' "$home/NODELIST.352" > "$home/NODELIST.359"
+printf 'NODELIST %s/NODELIST.3?? fidonet\r\n' "$home" > "$home/orblex.cfg"
 
 # The example lines, unescaped from man(7).
 python3 - "$ORBLEX_SRC/man/orblex.1.in" > "$E2E_DIR/examples" <<'PY'

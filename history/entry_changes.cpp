@@ -1,0 +1,78 @@
+#include "history/entry_changes.h"
+
+#include <algorithm>
+
+#include "catalog/kinds.h"
+#include "nodelist/node_line.h"
+
+namespace orblex {
+
+namespace {
+std::string AsciiUpper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string_view KindOfKeyword(std::string_view keyword) {
+    std::string upper = AsciiUpper(keyword);
+    if (upper == "ZONE") return KindWord(EntryKind::Zone);
+    if (upper == "REGION") return KindWord(EntryKind::Region);
+    if (upper == "HOST") return KindWord(EntryKind::Net);
+    if (upper == "BOSS") return KindWord(EntryKind::Boss);
+    if (upper == "POINT") return KindWord(EntryKind::Node, true);
+    return KindWord(NodeKindOfKeyword(upper));
+}
+
+std::string JoinedFlags(const std::vector<std::string_view>& flags) {
+    std::string out;
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (i) out += ',';
+        out += flags[i];
+    }
+    return out;
+}
+
+// The flags that are in `a` and not in `b`, in a's order, each once.
+std::vector<std::string> FlagsNotIn(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
+    std::vector<std::string> out;
+    for (std::string_view f : a) {
+        if (f.empty()) continue;
+        if (std::find(b.begin(), b.end(), f) != b.end()) continue;
+        if (std::find(out.begin(), out.end(), f) != out.end()) continue;
+        out.emplace_back(f);
+    }
+    return out;
+}
+}  // namespace
+
+std::string_view LineKindWord(std::string_view line) { return KindOfKeyword(line.substr(0, line.find(','))); }
+
+std::vector<FieldChange> ChangedFields(std::string_view oldLine, std::string_view newLine) {
+    std::vector<FieldChange> out;
+    if (oldLine == newLine) return out;
+    NodeLineFields a, b;
+    SplitNodeLine(oldLine, a);
+    SplitNodeLine(newLine, b);
+    auto compare = [&](std::string_view name, std::string_view x, std::string_view y) {
+        if (x != y) out.push_back({name, std::string(x), std::string(y), {}, {}});
+    };
+    compare("system", a.System, b.System);
+    compare("location", a.Location, b.Location);
+    compare("sysop", a.Sysop, b.Sysop);
+    compare("phone", a.Phone, b.Phone);
+    compare("speed", a.Speed, b.Speed);
+    std::vector<std::string> added = FlagsNotIn(b.Flags, a.Flags);
+    std::vector<std::string> removed = FlagsNotIn(a.Flags, b.Flags);
+    if (!added.empty() || !removed.empty())
+        out.push_back({"flags", JoinedFlags(a.Flags), JoinedFlags(b.Flags), std::move(added), std::move(removed)});
+    compare("kind", KindOfKeyword(a.Keyword), KindOfKeyword(b.Keyword));
+    return out;
+}
+
+bool EntriesDiffer(std::string_view oldLine, std::string_view newLine) {
+    return oldLine != newLine && !ChangedFields(oldLine, newLine).empty();
+}
+
+}  // namespace orblex

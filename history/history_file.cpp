@@ -1,0 +1,179 @@
+#include "history/history_file.h"
+
+#include <cstring>
+
+#include "nodelist/config.h"
+
+namespace orblex {
+
+std::string HistoryFileName(const ConfigState& config) { return config.ProgramDir + "orblex.his"; }
+
+std::string_view HistoryChangeWord(HistoryChange change) {
+    switch (change) {
+        case HistoryChange::Listed: return "listed";
+        case HistoryChange::Changed: return "changed";
+        case HistoryChange::Removed: return "removed";
+        case HistoryChange::Relisted: return "relisted";
+    }
+    return "changed";
+}
+
+std::size_t HistoryNetwork::HeldCount() const {
+    std::size_t n = 0;
+    for (const HistoryIssue& i : Issues) n += i.Held;
+    return n;
+}
+
+namespace {
+template <typename T>
+void Put(std::string& out, T value) {
+    char bytes[sizeof(T)];
+    for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<char>(static_cast<std::uint64_t>(value) >> (8 * i));
+    out.append(bytes, sizeof(T));
+}
+void PutText(std::string& out, std::string_view text) {
+    Put<std::uint32_t>(out, static_cast<std::uint32_t>(text.size()));
+    out += text;
+}
+
+// Reads the directory's fields in turn; any read past the end fails the
+// whole decoding.
+struct Reader {
+    std::string_view Bytes;
+    std::size_t At = 0;
+    bool Ok = true;
+    template <typename T>
+    T Get() {
+        if (!Ok || Bytes.size() - At < sizeof(T)) {
+            Ok = false;
+            return T{};
+        }
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            v |= static_cast<std::uint64_t>(static_cast<unsigned char>(Bytes[At + i])) << (8 * i);
+        At += sizeof(T);
+        return static_cast<T>(v);
+    }
+    std::string Text() {
+        auto n = Get<std::uint32_t>();
+        if (!Ok || Bytes.size() - At < n) {
+            Ok = false;
+            return {};
+        }
+        std::string t(Bytes.substr(At, n));
+        At += n;
+        return t;
+    }
+};
+
+std::uint64_t Get64(const char* p) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return v;
+}
+}  // namespace
+
+std::string EncodeHistoryDirectory(const HistoryDirectory& d) {
+    std::string out;
+    Put<std::uint32_t>(out, static_cast<std::uint32_t>(d.Networks.size()));
+    for (const HistoryNetwork& n : d.Networks) {
+        Put<std::uint8_t>(out, n.Position);
+        PutText(out, n.Spec);
+        Put<std::uint32_t>(out, static_cast<std::uint32_t>(n.Issues.size()));
+        for (const HistoryIssue& i : n.Issues) {
+            PutText(out, i.Path);
+            Put<std::int64_t>(out, i.Size);
+            Put<std::int64_t>(out, i.Modified);
+            PutText(out, i.FirstLine);
+            Put<std::uint32_t>(out, i.Order);
+            PutText(out, i.Date);
+            Put<std::uint16_t>(out, i.Day);
+            Put<std::uint8_t>(out, i.Held ? 1 : 0);
+            PutText(out, i.Reason);
+            Put<std::uint64_t>(out, i.EventsBegin);
+            Put<std::uint64_t>(out, i.EventsEnd);
+        }
+        Put<std::uint64_t>(out, n.StateBegin);
+        Put<std::uint32_t>(out, n.StateCount);
+    }
+    return out;
+}
+
+bool DecodeHistoryDirectory(std::string_view bytes, HistoryDirectory& d) {
+    d.Networks.clear();
+    if (bytes.size() < HistoryHeaderSize + HistoryTrailerSize || !bytes.starts_with(HistoryMagic) ||
+        !bytes.ends_with(HistoryEndMagic))
+        return false;
+    std::uint64_t at = Get64(bytes.data() + bytes.size() - HistoryTrailerSize);
+    std::size_t end = bytes.size() - HistoryTrailerSize;
+    if (at < HistoryHeaderSize || at > end) return false;
+    Reader r{bytes.substr(0, end), static_cast<std::size_t>(at)};
+    auto networks = r.Get<std::uint32_t>();
+    for (std::uint32_t k = 0; r.Ok && k < networks && k < MaxNodelists; ++k) {
+        HistoryNetwork n;
+        n.Position = r.Get<std::uint8_t>();
+        n.Spec = r.Text();
+        auto issues = r.Get<std::uint32_t>();
+        for (std::uint32_t i = 0; r.Ok && i < issues; ++i) {
+            HistoryIssue issue;
+            issue.Path = r.Text();
+            issue.Size = r.Get<std::int64_t>();
+            issue.Modified = r.Get<std::int64_t>();
+            issue.FirstLine = r.Text();
+            issue.Order = r.Get<std::uint32_t>();
+            issue.Date = r.Text();
+            issue.Day = r.Get<std::uint16_t>();
+            issue.Held = r.Get<std::uint8_t>() != 0;
+            issue.Reason = r.Text();
+            issue.EventsBegin = r.Get<std::uint64_t>();
+            issue.EventsEnd = r.Get<std::uint64_t>();
+            if (issue.EventsBegin > issue.EventsEnd || issue.EventsEnd > at) r.Ok = false;
+            n.Issues.push_back(std::move(issue));
+        }
+        n.StateBegin = r.Get<std::uint64_t>();
+        n.StateCount = r.Get<std::uint32_t>();
+        if (n.StateBegin > at || (at - n.StateBegin) / HistoryStateSize < n.StateCount) r.Ok = false;
+        d.Networks.push_back(std::move(n));
+    }
+    if (!r.Ok || r.At != end) d.Networks.clear();
+    return r.Ok && r.At == end;
+}
+
+bool ReadHistoryEvent(std::string_view bytes, std::uint64_t offset, HistoryEventRecord& e) {
+    if (offset < HistoryHeaderSize || offset > bytes.size() || bytes.size() - offset < HistoryEventHead) return false;
+    const char* p = bytes.data() + offset;
+    e.Key = Get64(p);
+    e.Previous = Get64(p + 8);
+    e.Issue = static_cast<std::uint32_t>(Get64(p + 16) & 0xFFFFFFFFu);
+    auto change = static_cast<std::uint8_t>(p[20]);
+    if (change > 3) return false;
+    e.Change = static_cast<HistoryChange>(change);
+    std::size_t length = static_cast<std::size_t>(Get64(p + 20) >> 32);
+    if (bytes.size() - offset - HistoryEventHead < length) return false;
+    e.Line = std::string_view(p + HistoryEventHead, length);
+    // An event's chain only ever goes back.
+    return e.Previous < offset;
+}
+
+void AppendHistoryEvent(std::string& out, const HistoryEventRecord& e) {
+    Put<std::uint64_t>(out, e.Key);
+    Put<std::uint64_t>(out, e.Previous);
+    Put<std::uint32_t>(out, e.Issue);
+    Put<std::uint8_t>(out, static_cast<std::uint8_t>(e.Change));
+    Put<std::uint8_t>(out, 0);
+    Put<std::uint16_t>(out, 0);
+    Put<std::uint32_t>(out, static_cast<std::uint32_t>(e.Line.size()));
+    out += e.Line;
+}
+
+bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& n, std::size_t index, std::uint64_t& key,
+                      std::uint64_t& lastEvent) {
+    if (index >= n.StateCount) return false;
+    std::uint64_t at = n.StateBegin + index * HistoryStateSize;
+    if (at > bytes.size() || bytes.size() - at < HistoryStateSize) return false;
+    key = Get64(bytes.data() + at);
+    lastEvent = Get64(bytes.data() + at + 8);
+    return true;
+}
+
+}  // namespace orblex

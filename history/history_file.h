@@ -1,0 +1,100 @@
+// orblex.his: the history of each configured network, kept by the compile
+// beside orblex.idx. Every issue a network's NODELIST wildcard matches is
+// indexed once; what changed from one issue to the next is stored as
+// events, each naming an address and holding the entry's new line, chained
+// to the address's event before. The layout is written down in
+// ARCHITECTURE.md ("orblex.his").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nodelist/address.h"
+
+namespace orblex {
+
+struct ConfigState;
+
+// ProgramDir + "orblex.his".
+std::string HistoryFileName(const ConfigState& config);
+
+inline constexpr std::string_view HistoryMagic = "ORBLXHS1";   // the first 8 bytes
+inline constexpr std::string_view HistoryEndMagic = "ORBLXEND"; // the last 8 bytes
+inline constexpr std::size_t HistoryHeaderSize = 16;
+inline constexpr std::size_t HistoryTrailerSize = 16;
+inline constexpr std::size_t HistoryEventHead = 28;
+inline constexpr std::size_t HistoryStateSize = 16;
+
+enum class HistoryChange : std::uint8_t { Listed = 0, Changed = 1, Removed = 2, Relisted = 3 };
+// "listed", "changed", "removed", "relisted".
+std::string_view HistoryChangeWord(HistoryChange change);
+
+// An address as one number that sorts as addresses do: zone, net, node,
+// point, 16 bits each.
+inline std::uint64_t AddressKey(const NodeAddress& a) {
+    return static_cast<std::uint64_t>(a.zone) << 48 | static_cast<std::uint64_t>(a.net) << 32 |
+           static_cast<std::uint64_t>(a.node) << 16 | a.point;
+}
+inline NodeAddress KeyAddress(std::uint64_t key) {
+    NodeAddress a;
+    a.zone = static_cast<std::uint16_t>(key >> 48);
+    a.net = static_cast<std::uint16_t>(key >> 32);
+    a.node = static_cast<std::uint16_t>(key >> 16);
+    a.point = static_cast<std::uint16_t>(key);
+    return a;
+}
+
+// One file a network's wildcard matched, as the last compile found it.
+struct HistoryIssue {
+    std::string Path;            // the file as found (directory and name)
+    std::int64_t Size = 0;       // its size and modification time (ns): unchanged, it is not read again
+    std::int64_t Modified = 0;
+    std::string FirstLine;       // its first line (a packed file's: of the list in it)
+    std::uint32_t Order = 0;     // IssueOrder of the first line (year * 1000 + day)
+    std::string Date;            // YYYY-MM-DD from the first line
+    std::uint16_t Day = 0;       // the day number
+    bool Held = false;           // in the history; else left out for Reason
+    std::string Reason;
+    std::uint64_t EventsBegin = 0, EventsEnd = 0;   // its events (held issues)
+};
+
+// A configured network: its NODELIST path and its issues, the held ones
+// oldest first (the index of a held issue among them is its number in the
+// events), the left-out ones after them.
+struct HistoryNetwork {
+    std::uint8_t Position = 0;   // its NODELIST line, 1 to 255
+    std::string Spec;
+    std::vector<HistoryIssue> Issues;
+    std::uint64_t StateBegin = 0;   // sorted (key, last event) pairs
+    std::uint32_t StateCount = 0;
+    std::size_t HeldCount() const;
+};
+
+struct HistoryDirectory {
+    std::vector<HistoryNetwork> Networks;
+};
+
+// The directory of a history file's bytes; false when they are no
+// complete history file (a missing, foreign or cut file: built anew).
+bool DecodeHistoryDirectory(std::string_view bytes, HistoryDirectory& directory);
+// The directory's bytes, to follow the events and the state tables.
+std::string EncodeHistoryDirectory(const HistoryDirectory& directory);
+
+// An event as stored.
+struct HistoryEventRecord {
+    std::uint64_t Key = 0;
+    std::uint64_t Previous = 0;   // the address's event before (0: none)
+    std::uint32_t Issue = 0;      // held issue number in its network
+    HistoryChange Change = HistoryChange::Listed;
+    std::string_view Line;        // the entry's line after the change (empty when removed)
+};
+// The event at the offset; false when it is not inside the bytes.
+bool ReadHistoryEvent(std::string_view bytes, std::uint64_t offset, HistoryEventRecord& event);
+void AppendHistoryEvent(std::string& out, const HistoryEventRecord& event);
+// The state entry (key, last event) at the index of a network's table.
+bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& network, std::size_t index, std::uint64_t& key,
+                      std::uint64_t& lastEvent);
+
+}  // namespace orblex

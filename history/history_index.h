@@ -1,0 +1,60 @@
+// Keeping orblex.his up to date with the issues each configured NODELIST
+// line matches. A new issue costs one pass over that issue alone; an issue
+// already indexed is not read again unless its file changed (size, time,
+// first line); an issue gone from the folder goes out of the history. The
+// new file is written under a temporary name and takes its name only when
+// complete, so a compile that is stopped or fails leaves the old one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nodelist/address.h"
+
+namespace orblex {
+
+struct ConfigState;
+struct FileLock;
+
+// A file that matched a network's wildcard and was left out of its
+// history, and why ("CRC mismatch: ...", "duplicate address ...").
+struct HistoryProblem {
+    std::string File;
+    std::string Reason;
+};
+
+struct HistoryOutcome {
+    bool Written = false;        // a new orblex.his is in place
+    std::size_t IssuesRead = 0;  // files read for it (new or changed)
+    std::vector<HistoryProblem> LeftOut;   // of the files read
+    std::string CreateProblem;   // orblex.his could not be written: why
+};
+
+// Whether orblex.his describes the files every NODELIST line matches now:
+// the same files, of the same size and time. A directory search and a
+// look at each file; nothing is read.
+bool HistoryIsCurrent(const ConfigState& config);
+
+// Brings orblex.his up to date; the caller holds the compile lock.
+HistoryOutcome UpdateHistoryIndex(const ConfigState& config);
+// The same, taking the compile lock first (waiting for a compile that
+// holds it) and only when the history is not current.
+HistoryOutcome UpdateHistoryLocked(const ConfigState& config);
+
+// One entry of an issue: its address and its line (a view into the
+// issue's bytes, without the line end).
+struct IssueEntry {
+    std::uint64_t Key = 0;        // AddressKey
+    std::string_view Line;
+    std::uint32_t LineNumber = 0;
+};
+// The entries of an issue's bytes, sorted by address, their addresses as
+// --lookup gives them (zone, region and host lines, a pointlist's points
+// under its Boss line, the first zone the configured one); false with the
+// reason when two entries have one address.
+bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vector<IssueEntry>& entries,
+                      std::string& problem);
+
+}  // namespace orblex

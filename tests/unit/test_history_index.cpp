@@ -1,0 +1,309 @@
+// The history of a network's issues (orblex.his): invented weekly issues of
+// one net, written by the tests, and what the history says of them.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "history/history_index.h"
+#include "history/history_query.h"
+#include "nodelist/config.h"
+#include "platform/fatal.h"
+#include "text/crc16.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_support.h"
+
+using namespace orblex;
+
+namespace {
+
+const char* const Dates[] = {"Friday, January 5, 1990",  "Friday, January 12, 1990", "Friday, January 19, 1990",
+                             "Friday, January 26, 1990", "Friday, February 2, 1990", "Friday, February 9, 1990",
+                             "Friday, February 16, 1990"};
+
+// An issue of week `week` (0 to 6): its first line with the date, the day
+// number and the CRC of the lines after it; CR LF; a Ctrl-Z at the end.
+std::string Issue(int week, const std::vector<std::string>& lines, bool rightCrc = true) {
+    std::string body = ";A a net over several weeks\r\n";
+    for (const std::string& l : lines) body += l + "\r\n";
+    std::uint16_t crc = Crc16Update(0, body);
+    if (!rightCrc) crc = static_cast<std::uint16_t>(crc + 1);
+    char digits[6];
+    std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(crc));
+    return ";A Test Network Nodelist for " + std::string(Dates[week]) + " -- Day number " +
+           std::to_string(5 + 7 * week) + " : " + digits + "\r\n" + body + "\x1A";
+}
+
+std::string IssueName(int week) {
+    char name[32];
+    std::snprintf(name, sizeof name, "NODELIST.%03d", 5 + 7 * week);
+    return name;
+}
+
+const std::string Zone = "Zone,1,Test_Zone,Somewhere,Zed_Coordinator,1-555-0000,9600,CM";
+const std::string Host = "Host,100,Test_Net,Town,Nell_Host,1-555-1000,9600,CM";
+const std::string Node1 = ",1,First_BBS,Town,Ann_One,1-555-1001,9600,CM,XA";
+const std::string Node2 = ",2,Second_BBS,Town,Bob_Two,1-555-1002,9600,CM";
+
+class History : public ::testing::Test {
+protected:
+    TestHome home{"history-"};
+    ConfigState config;
+    void SetUp() override {
+        config.ProgramDir = home.dir;
+        config.NodelistConfig.NodelistCount = 1;
+        config.NodelistConfig.NodelistSpecs[1] = home.dir + "NODELIST.*";
+        config.NodelistConfig.Networks[1].Domain = "testnet";
+    }
+    void Write(int week, const std::vector<std::string>& lines, bool rightCrc = true) {
+        WriteFileBytes(home.dir + IssueName(week), Issue(week, lines, rightCrc));
+    }
+    HistoryOutcome Update() {
+        HistoryOutcome outcome = UpdateHistoryIndex(config);
+        EXPECT_TRUE(outcome.Written) << outcome.CreateProblem;
+        return outcome;
+    }
+    std::vector<HistoryRow> HistoryOf(std::uint16_t node, HistoryView& view) {
+        std::string problem;
+        EXPECT_TRUE(OpenHistory(config, view, problem)) << problem;
+        NodeAddress a;
+        a.zone = 1;
+        a.net = 100;
+        a.node = node;
+        return AddressHistory(config, view, a);
+    }
+    // The weeks of one node: added, its sysop changed, a flag added, set
+    // Down, removed, listed again.
+    void WriteWeeks() {
+        Write(0, {Zone, Host, Node1});
+        Write(1, {Zone, Host, Node1, ",3,Third_BBS,Town,Cy_Three,1-555-1003,9600,CM"});
+        Write(2, {Zone, Host, Node1, ",3,Third_BBS,Town,Dee_Three,1-555-1003,9600,CM"});
+        Write(3, {Zone, Host, Node1, ",3,Third_BBS,Town,Dee_Three,1-555-1003,9600,CM,IBN"});
+        Write(4, {Zone, Host, Node1, "Down,3,Third_BBS,Town,Dee_Three,1-555-1003,9600,CM,IBN"});
+        Write(5, {Zone, Host, Node1});
+        Write(6, {Zone, Host, Node1, ",3,Third_BBS,Town,Dee_Three,1-555-1003,9600,CM,IBN"});
+    }
+};
+
+TEST_F(History, EachChangeOfANodeOldestFirst) {
+    WriteWeeks();
+    HistoryOutcome outcome = Update();
+    EXPECT_EQ(outcome.IssuesRead, 7u);
+    EXPECT_TRUE(outcome.LeftOut.empty());
+    HistoryView view;
+    std::vector<HistoryRow> rows = HistoryOf(3, view);
+    ASSERT_EQ(rows.size(), 6u);
+    struct Expected {
+        HistoryChange change;
+        std::uint16_t day;
+        std::string field, oldValue, newValue;
+    };
+    const Expected expected[] = {
+        {HistoryChange::Listed, 12, "", "", ""},
+        {HistoryChange::Changed, 19, "sysop", "Cy_Three", "Dee_Three"},
+        {HistoryChange::Changed, 26, "flags", "CM", "CM,IBN"},
+        {HistoryChange::Changed, 33, "kind", "Node", "Down"},
+        {HistoryChange::Removed, 40, "", "", ""},
+        {HistoryChange::Relisted, 47, "kind", "Down", "Node"},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].Change, expected[i].change);
+        EXPECT_EQ(rows[i].Issue->Day, expected[i].day);
+        if (expected[i].field.empty()) {
+            EXPECT_TRUE(rows[i].Fields.empty());
+            continue;
+        }
+        ASSERT_EQ(rows[i].Fields.size(), 1u);
+        EXPECT_EQ(rows[i].Fields[0].Field, expected[i].field);
+        EXPECT_EQ(rows[i].Fields[0].Old, expected[i].oldValue);
+        EXPECT_EQ(rows[i].Fields[0].New, expected[i].newValue);
+    }
+    EXPECT_EQ(rows[2].Fields[0].Added, std::vector<std::string>{"IBN"});
+    EXPECT_EQ(rows[0].Issue->Date, "1990-01-12");
+    // The first issue held lists every entry in it; node 1 never changes.
+    std::vector<HistoryRow> first = HistoryOf(1, view);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].Change, HistoryChange::Listed);
+    EXPECT_EQ(first[0].Issue->Day, 5);
+}
+
+TEST_F(History, ChangesBetweenAnyTwoIssuesByAddress) {
+    WriteWeeks();
+    Update();
+    HistoryView view;
+    std::string problem;
+    ASSERT_TRUE(OpenHistory(config, view, problem)) << problem;
+    ASSERT_EQ(view.Directory.Networks.size(), 1u);
+    const HistoryNetwork& n = view.Directory.Networks[0];
+    // Week 4 (Down) to week 6 (listed again as a plain node): one change.
+    std::vector<HistoryRow> rows = ChangesBetween(view, n, 4, 6);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Change, HistoryChange::Changed);
+    EXPECT_EQ(rows[0].Issue->Day, 47);
+    // Week 0 to week 2: node 3 listed; week 4 to 5: removed.
+    rows = ChangesBetween(view, n, 0, 2);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Change, HistoryChange::Listed);
+    EXPECT_EQ(rows[0].Address.node, 3);
+    rows = ChangesBetween(view, n, 4, 5);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Change, HistoryChange::Removed);
+    // Week 5 to 6: listed again. No issue before the first: all listed.
+    rows = ChangesBetween(view, n, 5, 6);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Change, HistoryChange::Relisted);
+    EXPECT_EQ(ChangesBetween(view, n, NoIssue, 0).size(), 3u);   // zone, net, node 1
+    // Issues named by file, date or day number.
+    EXPECT_EQ(FindIssue(n, "NODELIST.012"), 1u);
+    EXPECT_EQ(FindIssue(n, "1990-01-19"), 2u);
+    EXPECT_EQ(FindIssue(n, "26"), 3u);
+    EXPECT_EQ(FindIssue(n, "NODELIST.999"), NoIssue);
+}
+
+TEST_F(History, ANodeMovedInTheFileIsNoChangeANetRenumberedIsRemovedAndListed) {
+    Write(0, {Zone, Host, Node1, Node2});
+    Write(1, {Zone, Host, Node2, Node1});
+    Write(2, {Zone, "Host,200,Test_Net,Town,Nell_Host,1-555-1000,9600,CM", Node2, Node1});
+    Update();
+    HistoryView view;
+    std::string problem;
+    ASSERT_TRUE(OpenHistory(config, view, problem));
+    const HistoryNetwork& n = view.Directory.Networks[0];
+    EXPECT_TRUE(ChangesBetween(view, n, 0, 1).empty());
+    std::vector<HistoryRow> rows = ChangesBetween(view, n, 1, 2);
+    std::size_t removed = 0, listed = 0;
+    for (const HistoryRow& r : rows) {
+        removed += r.Change == HistoryChange::Removed && r.Address.net == 100;
+        listed += r.Change == HistoryChange::Listed && r.Address.net == 200;
+    }
+    EXPECT_EQ(removed, 3u);   // the net's own line and its two nodes
+    EXPECT_EQ(listed, 3u);
+    EXPECT_EQ(rows.size(), 6u);
+}
+
+TEST_F(History, ANewIssueIsReadAloneAndAnUnchangedOneNever) {
+    Write(0, {Zone, Host, Node1});
+    Write(1, {Zone, Host, Node1, Node2});
+    EXPECT_EQ(Update().IssuesRead, 2u);
+    EXPECT_TRUE(HistoryIsCurrent(config));
+    Write(2, {Zone, Host, Node2});
+    EXPECT_FALSE(HistoryIsCurrent(config));
+    EXPECT_EQ(Update().IssuesRead, 1u);
+    EXPECT_EQ(Update().IssuesRead, 0u);
+    HistoryView view;
+    std::vector<HistoryRow> rows = HistoryOf(1, view);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].Change, HistoryChange::Removed);
+    EXPECT_EQ(rows[1].Issue->Day, 19);
+}
+
+TEST_F(History, AnIssueRemovedFromTheFolderLeavesTheHistory) {
+    Write(0, {Zone, Host, Node1});
+    Write(1, {Zone, Host, Node1, Node2});
+    Write(2, {Zone, Host, Node1});
+    Update();
+    std::filesystem::remove(home.dir + IssueName(1));
+    // Neither issue left is read again; node 2 was never in them.
+    EXPECT_EQ(Update().IssuesRead, 0u);
+    HistoryView view;
+    EXPECT_TRUE(HistoryOf(2, view).empty());
+    std::vector<HistoryRow> one = HistoryOf(1, view);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(view.Directory.Networks[0].HeldCount(), 2u);
+    // An issue changed in its file is read again.
+    Write(2, {Zone, Host, Node2});
+    EXPECT_EQ(Update().IssuesRead, 1u);
+    ASSERT_EQ(HistoryOf(2, view).size(), 1u);
+}
+
+struct BadIssue {
+    const char* name;
+    std::string bytes;
+    const char* reason;   // a word of the reason
+};
+
+TEST_F(History, ABadIssueIsNamedAndLeftOutTheOthersStay) {
+    const BadIssue cases[] = {
+        {"damaged_first_line", ";A Test Network Nodelist for a day not named -- Day number x : 00000\r\n" + Zone + "\r\n\x1A", "damaged first line"},
+        {"crc_mismatch", Issue(1, {Zone, Host, Node1, Node2}, false), "CRC mismatch"},
+        {"duplicate_addresses", Issue(1, {Zone, Host, Node1, Node1}), "duplicate address 1:100/1"},
+    };
+    for (const BadIssue& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(home.dir + "orblex.his");
+        Write(0, {Zone, Host, Node1});
+        Write(2, {Zone, Host, Node1, Node2});
+        WriteFileBytes(home.dir + IssueName(1), c.bytes);
+        HistoryOutcome outcome = Update();
+        ASSERT_EQ(outcome.LeftOut.size(), 1u);
+        EXPECT_EQ(outcome.LeftOut[0].File, home.dir + IssueName(1));
+        EXPECT_NE(outcome.LeftOut[0].Reason.find(c.reason), std::string::npos) << outcome.LeftOut[0].Reason;
+        HistoryView view;
+        std::vector<HistoryRow> rows = HistoryOf(2, view);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].Issue->Day, 19);   // the good issues stay
+        EXPECT_EQ(view.Directory.Networks[0].HeldCount(), 2u);
+    }
+}
+
+TEST_F(History, AFileThatStoppedBeingAnIssueIsNamed) {
+    Write(0, {Zone, Host, Node1});
+    Write(1, {Zone, Host, Node1, Node2});
+    Update();
+    WriteFileBytes(home.dir + IssueName(1), "not a nodelist any more\r\n");
+    HistoryOutcome outcome = Update();
+    ASSERT_EQ(outcome.LeftOut.size(), 1u);
+    EXPECT_NE(outcome.LeftOut[0].Reason.find("no longer an issue"), std::string::npos) << outcome.LeftOut[0].Reason;
+    HistoryView view;
+    EXPECT_TRUE(HistoryOf(2, view).empty());
+}
+
+TEST_F(History, AFailedWriteLeavesTheOldHistoryAsItWas) {
+    Write(0, {Zone, Host, Node1});
+    Update();
+    const std::string before = ReadFileBytes(home.dir + "orblex.his");
+    std::vector<std::string> many{Zone, Host};
+    for (int i = 1; i < 2000; ++i) many.push_back("," + std::to_string(i) + ",A_Long_System_Name_For_Bytes,Town,Sysop_Name,1-555,9600,CM,XA,IBN");
+    Write(1, many);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A file size limit below the new history: its write fails.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(before.size() + 4096), static_cast<rlim_t>(before.size() + 4096)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            (void)UpdateHistoryIndex(config);
+        } catch (const RuntimeErrorStop&) {
+            _exit(7);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_EQ(ReadFileBytes(home.dir + "orblex.his"), before);
+    for (const auto& e : std::filesystem::directory_iterator(home.dir))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".orblex.his")) << e.path();
+}
+
+TEST_F(History, ADamagedHistoryFileIsBuiltAnew) {
+    Write(0, {Zone, Host, Node1});
+    Write(1, {Zone, Host, Node1, Node2});
+    Update();
+    std::string bytes = ReadFileBytes(home.dir + "orblex.his");
+    WriteFileBytes(home.dir + "orblex.his", bytes.substr(0, bytes.size() / 2));
+    EXPECT_FALSE(HistoryIsCurrent(config));
+    EXPECT_EQ(Update().IssuesRead, 2u);
+    HistoryView view;
+    EXPECT_EQ(HistoryOf(2, view).size(), 1u);
+}
+
+}  // namespace
