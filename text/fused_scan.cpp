@@ -1,0 +1,391 @@
+#include "text/fused_scan.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "text/crc16.h"
+#include "text/crc16_fold.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ORBLEX_FUSED_X86 1
+#endif
+
+namespace orblex {
+
+namespace {
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char CtrlZ = '\x1A';
+
+// A round's bytes as bits: bit i of word k for the byte p[64 k + i].
+struct RoundBits {
+    std::uint64_t lf[2];
+    std::uint64_t cr[2];
+    std::uint64_t counted[2];
+    bool eof;   // a Ctrl-Z somewhere in the round
+};
+
+// The bytes of an LF round as the CRC takes them, a carriage return before
+// each line feed, eight bytes at a time: Expand[m] picks from the eight
+// bytes (0 to 7) and a carriage return (8) for the line feeds of mask m,
+// giving 8 + popcount(m) bytes.
+using ExpandTable = std::array<std::array<unsigned char, 16>, 256>;
+constexpr ExpandTable MakeExpand() {
+    ExpandTable t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned out = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            if (m & (1u << i)) t[m][out++] = 8;
+            t[m][out++] = static_cast<unsigned char>(i);
+        }
+        for (; out < 16; ++out) t[m][out] = 0x80;
+    }
+    return t;
+}
+alignas(16) constexpr ExpandTable Expand = MakeExpand();
+
+// The bytes of an LF round that a lane takes, with their carriage returns,
+// wait here until a whole round of them has come.
+constexpr std::size_t WindowSize = 1024;
+constexpr std::size_t WindowKeep = 512;   // bytes folded before the rest moves to the front
+
+// ---------------------------------------------------------------------------
+// The portable form: bytes one at a time, the CRC from tables.
+namespace portable_form {
+
+RoundBits LoadBits(const char* p, char counted) {
+    RoundBits b{{0, 0}, {0, 0}, {0, 0}, false};
+    for (std::size_t i = 0; i < ScanRound; ++i) {
+        std::uint64_t bit = std::uint64_t{1} << (i & 63);
+        char c = p[i];
+        if (c == LF) b.lf[i >> 6] |= bit;
+        if (c == CR) b.cr[i >> 6] |= bit;
+        if (c == counted) b.counted[i >> 6] |= bit;
+        if (c == CtrlZ) b.eof = true;
+    }
+    return b;
+}
+
+struct Folder {
+    explicit Folder(std::uint16_t start) : crc(start) {}
+    std::uint16_t crc;
+    void TakeCrLf(const char* p) { crc = Crc16Sliced(crc, std::string_view(p, ScanRound)); }
+    void TakeLf(const char* p, const std::uint64_t*) {
+        char out[2 * ScanRound];
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < ScanRound; ++i) {
+            if (p[i] == LF) out[n++] = CR;
+            out[n++] = p[i];
+        }
+        crc = Crc16Sliced(crc, std::string_view(out, n));
+    }
+    std::uint16_t Flush() const { return crc; }
+};
+
+#include "text/fused_rounds.inc"
+
+}  // namespace portable_form
+
+#if defined(ORBLEX_FUSED_X86)
+using namespace crc16_fold;
+
+// ---------------------------------------------------------------------------
+// AVX2 with 256-bit carry-less multiply: 32 bytes to a register, four
+// lanes of two blocks each folded by a round (128 bytes) at a time.
+#pragma GCC push_options
+#pragma GCC target("avx2,pclmul,vpclmulqdq,ssse3,popcnt")
+namespace avx2_form {
+
+inline std::uint64_t Mask64(__m256i low, __m256i high) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low))} |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+}
+
+inline RoundBits LoadBits(const char* p, char counted) {
+    const __m256i lf = _mm256_set1_epi8(LF), cr = _mm256_set1_epi8(CR), eof = _mm256_set1_epi8(CtrlZ);
+    const __m256i comma = _mm256_set1_epi8(counted);
+    __m256i v[4];
+    for (int i = 0; i < 4; ++i) v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+    RoundBits b;
+    b.lf[0] = Mask64(_mm256_cmpeq_epi8(v[0], lf), _mm256_cmpeq_epi8(v[1], lf));
+    b.lf[1] = Mask64(_mm256_cmpeq_epi8(v[2], lf), _mm256_cmpeq_epi8(v[3], lf));
+    b.cr[0] = Mask64(_mm256_cmpeq_epi8(v[0], cr), _mm256_cmpeq_epi8(v[1], cr));
+    b.cr[1] = Mask64(_mm256_cmpeq_epi8(v[2], cr), _mm256_cmpeq_epi8(v[3], cr));
+    b.counted[0] = Mask64(_mm256_cmpeq_epi8(v[0], comma), _mm256_cmpeq_epi8(v[1], comma));
+    b.counted[1] = Mask64(_mm256_cmpeq_epi8(v[2], comma), _mm256_cmpeq_epi8(v[3], comma));
+    __m256i z = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v[0], eof), _mm256_cmpeq_epi8(v[1], eof)),
+                                _mm256_or_si256(_mm256_cmpeq_epi8(v[2], eof), _mm256_cmpeq_epi8(v[3], eof)));
+    b.eof = !_mm256_testz_si256(z, z);
+    return b;
+}
+
+inline __m128i Fold128(__m128i a, __m128i k) {
+    return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00), _mm_clmulepi64_si128(a, k, 0x11));
+}
+
+inline __m256i Fold256(__m256i a, __m256i k) {
+    return _mm256_xor_si256(_mm256_clmulepi64_epi128(a, k, 0x00), _mm256_clmulepi64_epi128(a, k, 0x11));
+}
+
+// Eight bytes of an LF round with their carriage returns at out; the end.
+inline char* ExpandEight(const char* p, unsigned mask, char* out) {
+    __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(CR));
+    __m128i pick = _mm_load_si128(reinterpret_cast<const __m128i*>(Expand[mask].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, pick));
+    return out + 8 + std::popcount(mask);
+}
+
+struct Folder {
+    explicit Folder(std::uint16_t start) : crc(start) {}
+    std::uint16_t crc;
+    bool live = false;
+    __m256i lane[4];
+    std::size_t from = 0, to = 0;   // the window's bytes not folded yet
+    alignas(32) char window[WindowSize];
+
+    // A round's bytes into the lanes (the blocks reversed into registers,
+    // the first byte's top bit the highest power); the CRC so far adds to
+    // the first two bytes of the first round.
+    void Blocks(const char* q) {
+        const long long r0 = 0x08090A0B0C0D0E0F, r1 = 0x0001020304050607;
+        const __m256i reverse = _mm256_set_epi64x(r1, r0, r1, r0);
+        __m256i in[4];
+        for (int i = 0; i < 4; ++i)
+            in[i] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * i)), reverse);
+        if (!live) {
+            live = true;
+            in[0] = _mm256_xor_si256(in[0], _mm256_set_epi64x(0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0));
+            for (int i = 0; i < 4; ++i) lane[i] = in[i];
+            return;
+        }
+        const auto h = static_cast<long long>(ByEightHigh), l = static_cast<long long>(ByEightLow);
+        const __m256i byRound = _mm256_set_epi64x(h, l, h, l);
+        for (int i = 0; i < 4; ++i) lane[i] = _mm256_xor_si256(Fold256(lane[i], byRound), in[i]);
+    }
+    void Drain() {
+        while (to - from >= ScanRound) {
+            Blocks(window + from);
+            from += ScanRound;
+        }
+        if (from >= WindowKeep) {
+            std::memmove(window, window + from, to - from);
+            to -= from;
+            from = 0;
+        }
+    }
+    void TakeCrLf(const char* p) {
+        if (from == to) {
+            Blocks(p);
+            return;
+        }
+        std::memcpy(window + to, p, ScanRound);
+        to += ScanRound;
+        Drain();
+    }
+    void TakeLf(const char* p, const std::uint64_t* lf) {
+        char* out = window + to;
+        for (int j = 0; j < 16; ++j)
+            out = ExpandEight(p + 8 * j, static_cast<unsigned>(lf[j >> 3] >> (8 * (j & 7))) & 0xFF, out);
+        to = static_cast<std::size_t>(out - window);
+        Drain();
+    }
+    std::uint16_t Flush() {
+        if (live) {
+            const __m128i byOne = _mm_set_epi64x(static_cast<long long>(ByOneHigh), static_cast<long long>(ByOneLow));
+            __m128i all = _mm256_castsi256_si128(lane[0]);
+            all = _mm_xor_si128(Fold128(all, byOne), _mm256_extracti128_si256(lane[0], 1));
+            for (int i = 1; i < 4; ++i) {
+                all = _mm_xor_si128(Fold128(all, byOne), _mm256_castsi256_si128(lane[i]));
+                all = _mm_xor_si128(Fold128(all, byOne), _mm256_extracti128_si256(lane[i], 1));
+            }
+            const __m128i reverse = _mm_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F);
+            char remainder[16];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), _mm_shuffle_epi8(all, reverse));
+            crc = Crc16Sliced(0, std::string_view(remainder, sizeof remainder));
+            live = false;
+        }
+        crc = Crc16Sliced(crc, std::string_view(window + from, to - from));
+        from = to = 0;
+        return crc;
+    }
+};
+
+#include "text/fused_rounds.inc"
+
+}  // namespace avx2_form
+#pragma GCC pop_options
+
+// ---------------------------------------------------------------------------
+// AVX-512 with 512-bit carry-less multiply: a round is two registers,
+// their masks compared at once, two lanes of four blocks each.
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx2,pclmul,vpclmulqdq,ssse3,popcnt")
+namespace avx512_form {
+
+inline RoundBits LoadBits(const char* p, char counted) {
+    const __m512i lf = _mm512_set1_epi8(LF), cr = _mm512_set1_epi8(CR), eof = _mm512_set1_epi8(CtrlZ);
+    const __m512i comma = _mm512_set1_epi8(counted);
+    __m512i v0 = _mm512_loadu_si512(p), v1 = _mm512_loadu_si512(p + 64);
+    RoundBits b;
+    b.lf[0] = _mm512_cmpeq_epi8_mask(v0, lf);
+    b.lf[1] = _mm512_cmpeq_epi8_mask(v1, lf);
+    b.cr[0] = _mm512_cmpeq_epi8_mask(v0, cr);
+    b.cr[1] = _mm512_cmpeq_epi8_mask(v1, cr);
+    b.counted[0] = _mm512_cmpeq_epi8_mask(v0, comma);
+    b.counted[1] = _mm512_cmpeq_epi8_mask(v1, comma);
+    b.eof = (_mm512_cmpeq_epi8_mask(v0, eof) | _mm512_cmpeq_epi8_mask(v1, eof)) != 0;
+    return b;
+}
+
+inline __m128i Fold128(__m128i a, __m128i k) {
+    return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00), _mm_clmulepi64_si128(a, k, 0x11));
+}
+
+inline __m512i Fold512(__m512i a, __m512i k) {
+    return _mm512_xor_si512(_mm512_clmulepi64_epi128(a, k, 0x00), _mm512_clmulepi64_epi128(a, k, 0x11));
+}
+
+inline char* ExpandEight(const char* p, unsigned mask, char* out) {
+    __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(CR));
+    __m128i pick = _mm_load_si128(reinterpret_cast<const __m128i*>(Expand[mask].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, pick));
+    return out + 8 + std::popcount(mask);
+}
+
+struct Folder {
+    explicit Folder(std::uint16_t start) : crc(start) {}
+    std::uint16_t crc;
+    bool live = false;
+    __m512i lane[2];
+    std::size_t from = 0, to = 0;
+    alignas(64) char window[WindowSize];
+
+    void Blocks(const char* q) {
+        const long long r0 = 0x08090A0B0C0D0E0F, r1 = 0x0001020304050607;
+        const __m512i reverse = _mm512_set_epi64(r1, r0, r1, r0, r1, r0, r1, r0);
+        __m512i in0 = _mm512_shuffle_epi8(_mm512_loadu_si512(q), reverse);
+        __m512i in1 = _mm512_shuffle_epi8(_mm512_loadu_si512(q + 64), reverse);
+        if (!live) {
+            live = true;
+            lane[0] = _mm512_xor_si512(
+                in0, _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0));
+            lane[1] = in1;
+            return;
+        }
+        const auto h = static_cast<long long>(ByEightHigh), l = static_cast<long long>(ByEightLow);
+        const __m512i byRound = _mm512_set_epi64(h, l, h, l, h, l, h, l);
+        lane[0] = _mm512_xor_si512(Fold512(lane[0], byRound), in0);
+        lane[1] = _mm512_xor_si512(Fold512(lane[1], byRound), in1);
+    }
+    void Drain() {
+        while (to - from >= ScanRound) {
+            Blocks(window + from);
+            from += ScanRound;
+        }
+        if (from >= WindowKeep) {
+            std::memmove(window, window + from, to - from);
+            to -= from;
+            from = 0;
+        }
+    }
+    void TakeCrLf(const char* p) {
+        if (from == to) {
+            Blocks(p);
+            return;
+        }
+        std::memcpy(window + to, p, ScanRound);
+        to += ScanRound;
+        Drain();
+    }
+    void TakeLf(const char* p, const std::uint64_t* lf) {
+        char* out = window + to;
+        for (int j = 0; j < 16; ++j)
+            out = ExpandEight(p + 8 * j, static_cast<unsigned>(lf[j >> 3] >> (8 * (j & 7))) & 0xFF, out);
+        to = static_cast<std::size_t>(out - window);
+        Drain();
+    }
+    std::uint16_t Flush() {
+        if (live) {
+            alignas(64) __m128i blocks[8];
+            _mm512_store_si512(blocks, lane[0]);
+            _mm512_store_si512(blocks + 4, lane[1]);
+            const __m128i byOne = _mm_set_epi64x(static_cast<long long>(ByOneHigh), static_cast<long long>(ByOneLow));
+            __m128i all = blocks[0];
+            for (int i = 1; i < 8; ++i) all = _mm_xor_si128(Fold128(all, byOne), blocks[i]);
+            const __m128i reverse = _mm_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F);
+            char remainder[16];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), _mm_shuffle_epi8(all, reverse));
+            crc = Crc16Sliced(0, std::string_view(remainder, sizeof remainder));
+            live = false;
+        }
+        crc = Crc16Sliced(crc, std::string_view(window + from, to - from));
+        from = to = 0;
+        return crc;
+    }
+};
+
+#include "text/fused_rounds.inc"
+
+}  // namespace avx512_form
+#pragma GCC pop_options
+#endif
+}  // namespace
+
+FusedScanState TheFusedScan;
+
+void BeginLineMarks(LineMarks& marks, const char* p, std::size_t size) {
+    std::size_t words = size / 64 + 2;
+    if (marks.CountedEnds.size() < words) {
+        marks.CountedEnds.resize(words);
+        marks.OtherEnds.resize(words);
+    }
+    marks.Base = p;
+    marks.Words = 0;
+}
+
+bool ScanFormRuns(ScanForm form) {
+    switch (form) {
+        case ScanForm::Portable:
+            return true;
+#if defined(ORBLEX_FUSED_X86)
+        case ScanForm::Avx2Clmul: {
+            static const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq") &&
+                                     __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("popcnt");
+            return runs;
+        }
+        case ScanForm::Avx512: {
+            static const bool runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                     ScanFormRuns(ScanForm::Avx2Clmul);
+            return runs;
+        }
+#endif
+        default:
+            return false;
+    }
+}
+
+ScanForm ScanFormInUse() {
+    for (ScanForm form : {ScanForm::Avx512, ScanForm::Avx2Clmul}) {
+        if (static_cast<std::uint8_t>(form) >= static_cast<std::uint8_t>(FusedScan().WidestForm) && ScanFormRuns(form))
+            return form;
+    }
+    return ScanForm::Portable;
+}
+
+ScanStop ScanRounds(std::uint16_t& crc, const char* p, const char* end, char before, bool fold, LineMarks& marks) {
+#if defined(ORBLEX_FUSED_X86)
+    switch (ScanFormInUse()) {
+        case ScanForm::Avx512:
+            return avx512_form::RunRounds(crc, p, end, before, fold, marks);
+        case ScanForm::Avx2Clmul:
+            return avx2_form::RunRounds(crc, p, end, before, fold, marks);
+        default:
+            break;
+    }
+#endif
+    return portable_form::RunRounds(crc, p, end, before, fold, marks);
+}
+
+}  // namespace orblex
