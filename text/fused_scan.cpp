@@ -1,5 +1,6 @@
 #include "text/fused_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -19,13 +20,29 @@ constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr char CtrlZ = '\x1A';
 
-// A round's bytes as bits: bit i of word k for the byte p[64 k + i].
+// What a round's bytes are: bit i of word k for the byte p[64 k + i].
 struct RoundBits {
-    std::uint64_t lf[2];
-    std::uint64_t cr[2];
-    std::uint64_t counted[2];
-    bool eof;   // a Ctrl-Z somewhere in the round
+    std::uint64_t lf[2];       // the line feeds
+    std::uint64_t others[2];   // the line feeds whose next byte is not the counted one
+    bool crLf;                 // CR LF text: every line feed right after a carriage return, every
+                               // carriage return but the last right before a line feed
+    bool lfOnly;               // no carriage return, none before either
+    bool eof;                  // a Ctrl-Z somewhere
 };
+
+// The exact marks of a round whose line ends are not all line feeds: a
+// carriage return that no line feed follows ends a line too. (p[128] is read.)
+void MarkRound(const char* p, char counted, std::uint64_t* countedEnds, std::uint64_t* otherEnds) {
+    std::uint64_t c[2] = {0, 0}, o[2] = {0, 0};
+    for (std::size_t i = 0; i < ScanRound; ++i) {
+        char here = p[i], next = p[i + 1];
+        if (here == LF || (here == CR && next != LF)) (next == counted ? c : o)[i >> 6] |= std::uint64_t{1} << (i & 63);
+    }
+    for (int k = 0; k < 2; ++k) {
+        countedEnds[k] = c[k];
+        otherEnds[k] = o[k];
+    }
+}
 
 // The bytes of an LF round as the CRC takes them, a carriage return before
 // each line feed, eight bytes at a time: Expand[m] picks from the eight
@@ -55,21 +72,24 @@ constexpr std::size_t WindowKeep = 512;   // bytes folded before the rest moves 
 // The portable form: bytes one at a time, the CRC from tables.
 namespace portable_form {
 
-RoundBits LoadBits(const char* p, char counted) {
-    RoundBits b{{0, 0}, {0, 0}, {0, 0}, false};
+RoundBits LoadBits(const char* p, const char* previous, char counted) {
+    RoundBits b{{0, 0}, {0, 0}, true, true, false};
     for (std::size_t i = 0; i < ScanRound; ++i) {
         std::uint64_t bit = std::uint64_t{1} << (i & 63);
-        char c = p[i];
-        if (c == LF) b.lf[i >> 6] |= bit;
-        if (c == CR) b.cr[i >> 6] |= bit;
-        if (c == counted) b.counted[i >> 6] |= bit;
+        char c = p[i], before = i == 0 ? previous[0] : p[i - 1];
+        if (c == LF) {
+            b.lf[i >> 6] |= bit;
+            if (p[i + 1] != counted) b.others[i >> 6] |= bit;
+        }
+        if ((c == LF) != (before == CR)) b.crLf = false;
+        if (c == CR || (i == 0 && before == CR)) b.lfOnly = false;
         if (c == CtrlZ) b.eof = true;
     }
     return b;
 }
 
 struct Folder {
-    explicit Folder(std::uint16_t start) : crc(start) {}
+    Folder(std::uint16_t start, char*) : crc(start) {}
     std::uint16_t crc;
     void TakeCrLf(const char* p) { crc = Crc16Sliced(crc, std::string_view(p, ScanRound)); }
     void TakeLf(const char* p, const std::uint64_t*) {
@@ -103,21 +123,35 @@ inline std::uint64_t Mask64(__m256i low, __m256i high) {
            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
 }
 
-inline RoundBits LoadBits(const char* p, char counted) {
+// Each register beside the one byte before it (from `previous` for the
+// first) and the one after: a line feed must stand where a carriage return
+// stood before, and the marks take the next byte as it is.
+inline RoundBits LoadBits(const char* p, const char* previous, char counted) {
     const __m256i lf = _mm256_set1_epi8(LF), cr = _mm256_set1_epi8(CR), eof = _mm256_set1_epi8(CtrlZ);
     const __m256i comma = _mm256_set1_epi8(counted);
-    __m256i v[4];
-    for (int i = 0; i < 4; ++i) v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+    __m256i crLfBad = _mm256_setzero_si256(), crs = crLfBad, eofs = crLfBad;
+    std::uint32_t lfs[4], others[4];
+    for (int i = 0; i < 4; ++i) {
+        const char* q = p + 32 * i;
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(i == 0 ? previous : q - 1));
+        __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
+        __m256i isLf = _mm256_cmpeq_epi8(v, lf);
+        __m256i afterCr = _mm256_cmpeq_epi8(before, cr);
+        crLfBad = _mm256_or_si256(crLfBad, _mm256_xor_si256(isLf, afterCr));
+        crs = _mm256_or_si256(crs, _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), afterCr));
+        eofs = _mm256_or_si256(eofs, _mm256_cmpeq_epi8(v, eof));
+        lfs[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(isLf));
+        others[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi8(next, comma), isLf)));
+    }
     RoundBits b;
-    b.lf[0] = Mask64(_mm256_cmpeq_epi8(v[0], lf), _mm256_cmpeq_epi8(v[1], lf));
-    b.lf[1] = Mask64(_mm256_cmpeq_epi8(v[2], lf), _mm256_cmpeq_epi8(v[3], lf));
-    b.cr[0] = Mask64(_mm256_cmpeq_epi8(v[0], cr), _mm256_cmpeq_epi8(v[1], cr));
-    b.cr[1] = Mask64(_mm256_cmpeq_epi8(v[2], cr), _mm256_cmpeq_epi8(v[3], cr));
-    b.counted[0] = Mask64(_mm256_cmpeq_epi8(v[0], comma), _mm256_cmpeq_epi8(v[1], comma));
-    b.counted[1] = Mask64(_mm256_cmpeq_epi8(v[2], comma), _mm256_cmpeq_epi8(v[3], comma));
-    __m256i z = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v[0], eof), _mm256_cmpeq_epi8(v[1], eof)),
-                                _mm256_or_si256(_mm256_cmpeq_epi8(v[2], eof), _mm256_cmpeq_epi8(v[3], eof)));
-    b.eof = !_mm256_testz_si256(z, z);
+    b.lf[0] = lfs[0] | std::uint64_t{lfs[1]} << 32;
+    b.lf[1] = lfs[2] | std::uint64_t{lfs[3]} << 32;
+    b.others[0] = others[0] | std::uint64_t{others[1]} << 32;
+    b.others[1] = others[2] | std::uint64_t{others[3]} << 32;
+    b.crLf = _mm256_testz_si256(crLfBad, crLfBad);
+    b.lfOnly = _mm256_testz_si256(crs, crs);
+    b.eof = !_mm256_testz_si256(eofs, eofs);
     return b;
 }
 
@@ -138,12 +172,12 @@ inline char* ExpandEight(const char* p, unsigned mask, char* out) {
 }
 
 struct Folder {
-    explicit Folder(std::uint16_t start) : crc(start) {}
+    Folder(std::uint16_t start, char* bytes) : crc(start), window(bytes) {}
     std::uint16_t crc;
+    char* window;   // (apart, so that the lanes stay in registers)
     bool live = false;
-    __m256i lane[4];
+    __m256i lane[4] = {};
     std::size_t from = 0, to = 0;   // the window's bytes not folded yet
-    alignas(32) char window[WindowSize];
 
     // A round's bytes into the lanes (the blocks reversed into registers,
     // the first byte's top bit the highest power); the CRC so far adds to
@@ -224,17 +258,25 @@ struct Folder {
 #pragma GCC target("avx512f,avx512bw,avx2,pclmul,vpclmulqdq,ssse3,popcnt")
 namespace avx512_form {
 
-inline RoundBits LoadBits(const char* p, char counted) {
+// The masks of the two registers, the byte before and after each byte
+// taken from them by shifts (the first's from `previous`, the last's from
+// the byte after the round).
+inline RoundBits LoadBits(const char* p, const char* previous, char counted) {
     const __m512i lf = _mm512_set1_epi8(LF), cr = _mm512_set1_epi8(CR), eof = _mm512_set1_epi8(CtrlZ);
     const __m512i comma = _mm512_set1_epi8(counted);
     __m512i v0 = _mm512_loadu_si512(p), v1 = _mm512_loadu_si512(p + 64);
+    std::uint64_t lf0 = _mm512_cmpeq_epi8_mask(v0, lf), lf1 = _mm512_cmpeq_epi8_mask(v1, lf);
+    std::uint64_t cr0 = _mm512_cmpeq_epi8_mask(v0, cr), cr1 = _mm512_cmpeq_epi8_mask(v1, cr);
+    std::uint64_t c0 = _mm512_cmpeq_epi8_mask(v0, comma), c1 = _mm512_cmpeq_epi8_mask(v1, comma);
+    std::uint64_t carry = previous[0] == CR ? 1 : 0;
+    std::uint64_t nextCounted1 = (c1 >> 1) | (std::uint64_t{p[ScanRound] == counted} << 63);
     RoundBits b;
-    b.lf[0] = _mm512_cmpeq_epi8_mask(v0, lf);
-    b.lf[1] = _mm512_cmpeq_epi8_mask(v1, lf);
-    b.cr[0] = _mm512_cmpeq_epi8_mask(v0, cr);
-    b.cr[1] = _mm512_cmpeq_epi8_mask(v1, cr);
-    b.counted[0] = _mm512_cmpeq_epi8_mask(v0, comma);
-    b.counted[1] = _mm512_cmpeq_epi8_mask(v1, comma);
+    b.lf[0] = lf0;
+    b.lf[1] = lf1;
+    b.others[0] = lf0 & ~((c0 >> 1) | (c1 << 63));
+    b.others[1] = lf1 & ~nextCounted1;
+    b.crLf = ((lf0 ^ ((cr0 << 1) | carry)) | (lf1 ^ ((cr1 << 1) | (cr0 >> 63)))) == 0;
+    b.lfOnly = (cr0 | cr1 | carry) == 0;
     b.eof = (_mm512_cmpeq_epi8_mask(v0, eof) | _mm512_cmpeq_epi8_mask(v1, eof)) != 0;
     return b;
 }
@@ -255,12 +297,12 @@ inline char* ExpandEight(const char* p, unsigned mask, char* out) {
 }
 
 struct Folder {
-    explicit Folder(std::uint16_t start) : crc(start) {}
+    Folder(std::uint16_t start, char* bytes) : crc(start), window(bytes) {}
     std::uint16_t crc;
+    char* window;
     bool live = false;
-    __m512i lane[2];
+    __m512i lane[2] = {};
     std::size_t from = 0, to = 0;
-    alignas(64) char window[WindowSize];
 
     void Blocks(const char* q) {
         const long long r0 = 0x08090A0B0C0D0E0F, r1 = 0x0001020304050607;

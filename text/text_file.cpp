@@ -376,9 +376,8 @@ inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, const Block
 
 // The lines of the bytes the watch marked, from r.p (inside a line) to the
 // end of the marks: the same blocks of bits, made in the watch's pass.
-void RunMarked(LineRun& r, const LineMarks* marks, const unsigned char* end, unsigned char counted,
-               PassOverLine passOver) {
-    if (marks == nullptr || marks->Words == 0 || marks->Counted != counted) return;
+[[gnu::always_inline]] inline void TakeMarked(LineRun& r, const LineMarks* marks, const unsigned char* end,
+                                               PassOverLine passOver) {
     const auto* base = reinterpret_cast<const unsigned char*>(marks->Base);
     const unsigned char* marked = base + 64 * marks->Words;
     if (r.p < base || r.p >= marked) return;
@@ -387,8 +386,17 @@ void RunMarked(LineRun& r, const LineMarks* marks, const unsigned char* end, uns
     std::uint64_t from = ~std::uint64_t{0} << (at % 64);   // the bits of the bytes before r.p are not its
     const unsigned char* p = base + 64 * word;
     std::uint32_t count = r.count;
-    for (; word < marks->Words; ++word, from = ~std::uint64_t{0}) {
-        BlockLines b{marks->CountedEnds[word] & from, marks->OtherEnds[word] & from};
+    const std::uint64_t* countedEnds = marks->CountedEnds.data();
+    const std::uint64_t* otherEnds = marks->OtherEnds.data();
+    const std::size_t words = marks->Words;
+    for (; word < words; ++word, from = ~std::uint64_t{0}) {
+        // Most words hold node lines only: counted without a stop.
+        if ((otherEnds[word] & from) == 0) {
+            count += static_cast<std::uint32_t>(std::popcount(countedEnds[word] & from));
+            p += 64;
+            continue;
+        }
+        BlockLines b{countedEnds[word] & from, otherEnds[word] & from};
         if (!TakeBlock(p, count, b, end, passOver)) {
             r.stop = true;
             r.state = LineState::Start;
@@ -397,6 +405,28 @@ void RunMarked(LineRun& r, const LineMarks* marks, const unsigned char* end, uns
     }
     r.p = p;
     r.count = count;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// (Marks are made with AVX2, so a processor that has them counts bits in
+// one instruction.)
+[[gnu::target("popcnt")]] void TakeMarkedPopcnt(LineRun& r, const LineMarks* marks, const unsigned char* end,
+                                                PassOverLine passOver) {
+    TakeMarked(r, marks, end, passOver);
+}
+#endif
+
+void RunMarked(LineRun& r, const LineMarks* marks, const unsigned char* end, unsigned char counted,
+               PassOverLine passOver) {
+    if (marks == nullptr || marks->Words == 0 || marks->Counted != counted) return;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+    if (hasPopcnt) {
+        TakeMarkedPopcnt(r, marks, end, passOver);
+        return;
+    }
+#endif
+    TakeMarked(r, marks, end, passOver);
 }
 
 #if defined(__SSE2__)
