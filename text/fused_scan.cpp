@@ -36,7 +36,9 @@ void MarkRound(const char* p, char counted, std::uint64_t* countedEnds, std::uin
     std::uint64_t c[2] = {0, 0}, o[2] = {0, 0};
     for (std::size_t i = 0; i < ScanRound; ++i) {
         char here = p[i], next = p[i + 1];
-        if (here == LF || (here == CR && next != LF)) (next == counted ? c : o)[i >> 6] |= std::uint64_t{1} << (i & 63);
+        if (here != LF && (here != CR || next == LF)) continue;
+        std::uint64_t* words = next == counted ? c : o;
+        words[i >> 6] |= std::uint64_t{1} << (i & 63);
     }
     for (int k = 0; k < 2; ++k) {
         countedEnds[k] = c[k];

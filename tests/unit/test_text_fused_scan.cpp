@@ -46,8 +46,10 @@ Result Model(const std::string& s, std::size_t from, char before, bool fold, std
         for (std::size_t i = 0; i < ScanRound; ++i) {
             char here = s[p + i], next = s[p + i + 1];
             char prev = p + i == from ? before : s[p + i - 1];
-            if (here == '\n' || (here == '\r' && next != '\n'))
-                (next == ',' ? counted : others)[i / 64] |= std::uint64_t{1} << (i % 64);
+            if (here == '\n' || (here == '\r' && next != '\n')) {
+                std::uint64_t* words = next == ',' ? counted : others;
+                words[i / 64] |= std::uint64_t{1} << (i % 64);
+            }
             if ((here == '\n') != (prev == '\r')) crLf = false;
             if (here == '\r' || (i == 0 && prev == '\r')) lfOnly = false;
         }
