@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process benchmark of `orblex --compile` against the floor of the
-# machine (`wc -l` and `cat > /dev/null` on the same file). Every list
+# machine (`wc -l` and `cat > /dev/null` on the same file, and floor_scan:
+# one thread that only counts the lines and folds the CRC in one AVX2 pass,
+# bench/floor_scan.cpp). Every list
 # carries the CRC of its contents in its first line, and every compile
 # checks it (a mismatch would end the run with exit code 3):
 #
@@ -26,7 +28,7 @@ tools="$build/bench"
 orblex="$build/orblex"
 mkdir -p "$data"
 
-for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed"; do
+for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/floor_scan"; do
   [ -x "$t" ] || { echo "run_bench.sh: $t is missing; build first (make bench)" >&2; exit 1; }
 done
 
@@ -79,6 +81,7 @@ run_one() {   # tool file
     orblex) "$tools/run_timed" --out "$h/compile.out" --env "ORBLEX_HOME=$h/" -- "$orblex" --compile ;;
     wc)     "$tools/run_timed" -- wc -l "$f" ;;
     cat)    "$tools/run_timed" -- cat "$f" ;;
+    floor)  "$tools/run_timed" --out "$h/floor.out" -- "$tools/floor_scan" "$f" ;;
   esac
 }
 
@@ -88,9 +91,9 @@ results="$build/bench-raw.txt"
 : > "$results"
 for i in "${!files[@]}"; do
   f=${files[$i]}
-  for tool in orblex wc cat; do run_one "$tool" "$f" > /dev/null; done   # warm the page cache
+  for tool in orblex wc cat floor; do run_one "$tool" "$f" > /dev/null; done   # warm the page cache
   for r in $(seq "$runs"); do
-    for tool in orblex wc cat; do
+    for tool in orblex wc cat floor; do
       read -r secs kb code < <(run_one "$tool" "$f")
       if [ "$code" != 0 ]; then
         echo "run_bench.sh: $tool on $f ended with exit code $code" >&2
@@ -105,21 +108,21 @@ done
 # --- the table -----------------------------------------------------------------
 table="$build/bench-table.md"
 {
-  echo "| File | MB | orblex --compile s | x wc | wc -l s | cat s | x wc | peak KB orblex / wc / cat | orblex ms per MB |"
-  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+  echo "| File | MB | orblex --compile s | x wc | wc -l s | cat s | x wc | floor_scan s | orblex x floor | peak KB orblex / wc / cat | orblex ms per MB |"
+  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   for i in "${!files[@]}"; do
     f=${files[$i]}
     bytes=$(stat -L -c %s "$f")
     mb=$(awk -v b="$bytes" 'BEGIN {printf "%.1f", b / 1e6}')
-    for tool in orblex wc cat; do
+    for tool in orblex wc cat floor; do
       t=$(awk -v i="$i" -v tool="$tool" '$1 == i && $2 == tool {print $4}' "$results" | median)
       m=$(awk -v i="$i" -v tool="$tool" '$1 == i && $2 == tool {print $5}' "$results" | sort -n | tail -1)
       declare "time_$tool=$t" "kb_$tool=$m"
     done
     awk -v label="${labels[$i]}" -v mb="$mb" -v o="$time_orblex" -v w="$time_wc" -v c="$time_cat" \
-        -v ko="$kb_orblex" -v kw="$kb_wc" -v kc="$kb_cat" 'BEGIN {
-      printf "| %s | %s | %.4f | %.2f | %.4f | %.4f | %.2f | %d / %d / %d | %.2f |\n",
-             label, mb, o, o / w, w, c, c / w, ko, kw, kc, o * 1000 / mb }'
+        -v fl="$time_floor" -v ko="$kb_orblex" -v kw="$kb_wc" -v kc="$kb_cat" 'BEGIN {
+      printf "| %s | %s | %.4f | %.2f | %.4f | %.4f | %.2f | %.4f | %.2f | %d / %d / %d | %.2f |\n",
+             label, mb, o, o / w, w, c, c / w, fl, o / fl, ko, kw, kc, o * 1000 / mb }'
   done
 } > "$table"
 
@@ -138,15 +141,17 @@ table="$build/bench-table.md"
   # the time each further MB adds between sizes (the start-up cost of a
   # few milliseconds weighs on the small files only).
   awk -F'|' 'NR > 2 && $2 ~ /generated [0-9]+ MB *$/ {
-      l = $2; gsub(/^ +| +$/, "", l); t = $4 + 0; m = $3 + 0; v = $10 + 0
+      l = $2; gsub(/^ +| +$/, "", l); t = $4 + 0; m = $3 + 0; v = $12 + 0
       per = per sprintf("%s%s %.2f ms/MB", (n ? "; " : ""), l, v)
       if (n) add = add sprintf("%s%g to %g MB %.2f ms/MB", (n > 1 ? "; " : ""), pm, m, (t - pt) * 1000 / (m - pm))
       ++n; pt = t; pm = m }
     END { if (n) print "- compile time per MB: " per; if (n > 1) print "- each further MB adds: " add }' "$table"
   awk -F'|' 'NR > 2 && $2 ~ /generated 300 MB *$/ {gsub(/ /, "", $5); printf "- target: compile with the check at 300 MB within 1.5 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 1.5 ? "met" : "missed")}' "$table"
-  awk -F'|' 'NR > 2 && $2 ~ /LF only/ {gsub(/ /, "", $5); printf "- compile with the check of the LF-only 300 MB list (a CR counted before every LF): %s x wc -l\n", $5}' "$table"
+  awk -F'|' 'NR > 2 && $2 ~ /generated 300 MB *$/ {gsub(/ /, "", $5); gsub(/ /, "", $10); printf "- target: the 300 MB compile within 1.0 x wc -l and 1.3 x floor_scan (one pass, one thread): %s x wc (%s), %s x floor (%s)\n", $5, ($5 + 0 <= 1.0 ? "met" : "missed"), $10, ($10 + 0 <= 1.3 ? "met" : "missed")}' "$table"
+  awk -F'|' 'NR > 2 && $2 ~ /generated 3 MB *$/ {gsub(/ /, "", $5); printf "- target: the 3 MB compile, start-up included, within 1.5 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 1.5 ? "met" : "missed")}' "$table"
+  awk -F'|' 'NR > 2 && $2 ~ /LF only/ {gsub(/ /, "", $5); gsub(/ /, "", $10); printf "- compile with the check of the LF-only 300 MB list (a CR counted before every LF): %s x wc -l, %s x floor_scan\n", $5, $10}' "$table"
   awk -F'|' 'NR > 2 && $2 ~ /x35/ {gsub(/ /, "", $5); printf "- target: compile of the 1996 list x35 within 2 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 2 ? "met" : "missed")}' "$table"
-  awk -F'|' 'NR > 2 {split($9, k, "/"); if (k[1] + 0 > max) max = k[1] + 0}
+  awk -F'|' 'NR > 2 {split($11, k, "/"); if (k[1] + 0 > max) max = k[1] + 0}
     END {printf "- target: compile peak RSS under 8 MB at every size: largest %d KB (%s)\n", max, (max < 8192 ? "met" : "missed")}' "$table"
 } >> "$table"
 

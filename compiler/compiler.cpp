@@ -552,10 +552,12 @@ void WatchNodelistBytes(void* context, std::string_view bytes) {
 
 // The open nodelist is read from a mapping where the system can map it
 // (no copy of its bytes), and by reads where it cannot; either way every
-// byte read goes through its check.
+// byte read goes through its check, whose pass also marks the line ends
+// that SkipLines then takes.
 void StartReading(TextFile& nodelist, NodelistReading& reading) {
     if (reading.Mapped.MapDescriptor(nodelist.handle)) SetTextSource(nodelist, reading.Mapped.Bytes());
     SetTextWatch(nodelist, WatchNodelistBytes, &reading);
+    SetTextLineMarks(nodelist, &reading.Check.marks);
 }
 
 std::string FiveDigits(std::uint16_t value) {

@@ -63,7 +63,11 @@ void Take(NodelistCrc& c, const char* from, const char* to) {
     c.staging.append(from, static_cast<std::size_t>(to - from));
 }
 
-void TakeBody(NodelistCrc& c, const char* p, const char* end) {
+// Bytes of the body the fused pass could not take (a round with line ends
+// of both kinds, carriage returns alone, a Ctrl-Z; the last bytes of a
+// piece), or the whole piece where the pass does not pay: the line ends
+// looked for first.
+void TakeIrregular(NodelistCrc& c, const char* p, const char* end) {
     if (p == end) return;
     if (c.pendingCr) {   // its line feed is the first byte here, or it was alone
         c.pendingCr = false;
@@ -73,21 +77,6 @@ void TakeBody(NodelistCrc& c, const char* p, const char* end) {
         }
     }
     std::string_view bytes(p, static_cast<std::size_t>(end - p));
-    if (!c.faultsSeen) {
-        // The test of the line ends in the CRC's own pass, where the
-        // processor has the form that makes it.
-        std::uint16_t crc = c.crc;
-        bool plain = false;
-        if (Crc16CrLfText(crc, bytes, c.before, plain)) {
-            if (plain) {
-                c.crc = crc;
-                c.before = end[-1];
-                c.pendingCr = end[-1] == CR;
-                return;
-            }
-            c.faultsSeen = true;   // a list with other line ends: from here on they are looked for first
-        }
-    }
     std::size_t n = bytes.size();
     if (std::memchr(p, CR, n) == nullptr && std::memchr(p, CtrlZ, n) == nullptr) {
         // Line feeds alone (a list converted to LF line ends): a carriage
@@ -141,6 +130,58 @@ void TakeBody(NodelistCrc& c, const char* p, const char* end) {
         c.before = LF;
     }
 }
+
+// Without AVX2 the scans of SSE2 and the 128-bit fold, each over the piece,
+// cost less than bytes taken one at a time: there, the pass is left out.
+bool FusedPassPays() {
+#if defined(__SSE2__)
+    return ScanFormInUse() != ScanForm::Portable;
+#else
+    return true;
+#endif
+}
+
+// A list with irregular line ends all through gives up the pass for the
+// rest of a piece after this many rounds that it could not take.
+constexpr int IrregularRoundsTried = 8;
+
+// The body's bytes in one pass (text/fused_scan): the CRC of the rounds of
+// CR LF or LF text folded and the line ends marked at once; any other
+// round, and the last bytes, go to TakeIrregular.
+void TakeBody(NodelistCrc& c, const char* p, const char* end) {
+    if (p == end) return;
+    if (!FusedPassPays()) {
+        TakeIrregular(c, p, end);
+        return;
+    }
+    if (c.pendingCr) {   // as in TakeIrregular: the pass sees it as the byte before
+        c.pendingCr = false;
+        if (*p != LF) {
+            c.crc = Crc16Update(c.crc, "\n");
+            c.before = LF;
+        }
+    }
+    BeginLineMarks(c.marks, p, static_cast<std::size_t>(end - p));
+    const char* q = p;
+    for (int irregular = 0;; ++irregular) {
+        bool fold = irregular < IrregularRoundsTried;
+        ScanStop stop = ScanRounds(c.crc, q, end, c.before, fold, c.marks);
+        if (!fold) {
+            TakeIrregular(c, q, end);
+            return;
+        }
+        if (stop.Folded > q) {
+            c.before = stop.Folded[-1];
+            c.pendingCr = c.before == CR;
+        }
+        if (stop.Folded == stop.Marked) {   // the last bytes, or a round with a Ctrl-Z
+            TakeIrregular(c, stop.Folded, end);
+            return;
+        }
+        TakeIrregular(c, stop.Folded, stop.Marked);
+        q = stop.Marked;
+    }
+}
 }  // namespace
 
 const char* FindIrregularByte(const char* p, const char* end, char before) {
@@ -157,6 +198,7 @@ const char* FindIrregularByte(const char* p, const char* end, char before) {
 }
 
 void TakeNodelistBytes(NodelistCrc& c, std::string_view bytes) {
+    c.marks.Words = 0;   // marks are of the last piece only
     const char* p = bytes.data();
     const char* end = p + bytes.size();
     using Stage = NodelistCrc::Stage;

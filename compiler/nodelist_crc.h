@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/fused_scan.h"
+
 namespace orblex {
 
 struct NodelistCrc {
@@ -19,15 +21,18 @@ struct NodelistCrc {
     std::uint16_t crc = 0;   // of the contents taken so far
     char before = '\n';      // the last byte taken, as the CRC counted it
     bool pendingCr = false;  // the bytes taken end in a carriage return
-    bool faultsSeen = false; // a line end other than CR LF has come
     std::string staging;     // contents with line ends made whole, for the CRC
+    // The line ends of the last piece taken, found in the same pass as its
+    // CRC (for SkipLines: SetTextLineMarks).
+    LineMarks marks;
 };
 
 // Bytes of the first line kept for its header; a longer line is no header
 // (its end, where the number would stand, is not kept).
 constexpr std::size_t FirstLineKept = 1024;
 
-// The next bytes of the file, in order.
+// The next bytes of the file, in order. Their line ends are marked in
+// check.marks, from the first byte after the first line's end on.
 void TakeNodelistBytes(NodelistCrc& check, std::string_view bytes);
 // The CRC of the contents, once every byte of the file has been taken.
 std::uint16_t ContentsCrc(const NodelistCrc& check);

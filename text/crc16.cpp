@@ -7,10 +7,12 @@
 #define ORBLEX_CRC_FOLDING 1
 #endif
 
+#include "text/crc16_fold.h"
+
 namespace orblex {
 
 namespace {
-constexpr std::uint16_t Polynomial = 0x1021;
+using namespace crc16_fold;
 
 // Slicing by eight: Slices[k][b] is the CRC of the byte b followed by k
 // zero bytes, so eight bytes take eight lookups and no dependency between
@@ -37,20 +39,6 @@ constexpr SliceTables MakeSlices() {
 constexpr SliceTables Slices = MakeSlices();
 
 #if defined(ORBLEX_CRC_FOLDING)
-// x^n modulo the polynomial (x^16 + 1021h): what a bit n places before
-// the end of the bytes adds to their CRC, before the final shift by 16.
-constexpr std::uint64_t XPowerMod(unsigned n) {
-    std::uint32_t r = 1;
-    for (unsigned i = 0; i < n; ++i) {
-        r <<= 1;
-        if (r & 0x10000) r ^= 0x10000 | Polynomial;
-    }
-    return r;
-}
-
-constexpr std::uint64_t ByEightLow = XPowerMod(1024), ByEightHigh = XPowerMod(1024 + 64);
-constexpr std::uint64_t ByOneLow = XPowerMod(128), ByOneHigh = XPowerMod(128 + 64);
-
 // A 128-bit remainder A = H x^64 + L moved on by D bits: H (x^(D+64) mod P)
 // + L (x^D mod P), two products of at most 80 bits, congruent to A x^D.
 // The constants are kept as {L's, H's}.

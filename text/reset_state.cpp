@@ -2,6 +2,7 @@
 
 #include "text/case_map.h"
 #include "text/crc16.h"
+#include "text/fused_scan.h"
 #include "text/text_file.h"
 
 namespace orblex {
@@ -10,6 +11,7 @@ void ResetTextState() {
     CaseMapping() = CaseMapState{};
     TextScan() = TextScanState{};
     Crc16Forms() = Crc16State{};
+    FusedScan() = FusedScanState{};
 }
 
 }  // namespace orblex

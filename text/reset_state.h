@@ -3,7 +3,7 @@
 
 namespace orblex {
 
-// Every module state of text/ back to its start: the upper-case table, the line scan's and the CRC's choice of form.
+// Every module state of text/ back to its start: the upper-case table, the line scan's, the CRC's and the fused pass's choice of form.
 // For tests (ResetAllState and the tests' start state); the program runs
 // it never.
 void ResetTextState();

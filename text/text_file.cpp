@@ -49,6 +49,7 @@ bool FillBuffer(TextFile& f, std::string_view location) {
         f.bufferPos = 0;
     }
     f.filePointer += got;
+    if (got > 0 && f.marks != nullptr) f.marks->Words = 0;   // they were of the bytes before
     if (got > 0 && f.watch != nullptr) f.watch(f.watchContext, std::string_view(reinterpret_cast<const char*>(loaded), got));
     return got > 0;
 }
@@ -105,6 +106,7 @@ void EnterMode(TextFile& f, TextMode mode, int handle) {
     f.sourceSize = 0;
     f.watch = nullptr;
     f.watchContext = nullptr;
+    f.marks = nullptr;
 }
 
 void MarkClosed(TextFile& f) { EnterMode(f, TextMode::Closed, -1); }
@@ -161,6 +163,8 @@ void SetTextWatch(TextFile& f, TextBytesWatch watch, void* context) {
     f.watch = watch;
     f.watchContext = context;
 }
+
+void SetTextLineMarks(TextFile& f, LineMarks* marks) { f.marks = marks; }
 
 bool ResetText(TextFile& f) {
     if (f.mode != TextMode::Closed) CloseText(f, "ResetText");
@@ -343,7 +347,6 @@ inline void StepByte(LineRun& r, const unsigned char* end, unsigned char counted
     ++r.p;
 }
 
-#if defined(__SSE2__)
 // Sixty-four bytes at a time, from inside a line: bit i of the masks is
 // for the byte p[i], when it ends a line (a line feed, or a carriage
 // return that no line feed follows), and so for the line that starts at
@@ -371,6 +374,62 @@ inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, const Block
     return true;
 }
 
+// The lines of the bytes the watch marked, from r.p (inside a line) to the
+// end of the marks: the same blocks of bits, made in the watch's pass.
+[[gnu::always_inline]] inline void TakeMarked(LineRun& r, const LineMarks* marks, const unsigned char* end,
+                                               PassOverLine passOver) {
+    const auto* base = reinterpret_cast<const unsigned char*>(marks->Base);
+    const unsigned char* marked = base + 64 * marks->Words;
+    if (r.p < base || r.p >= marked) return;
+    auto at = static_cast<std::size_t>(r.p - base);
+    std::size_t word = at / 64;
+    std::uint64_t from = ~std::uint64_t{0} << (at % 64);   // the bits of the bytes before r.p are not its
+    const unsigned char* p = base + 64 * word;
+    std::uint32_t count = r.count;
+    const std::uint64_t* countedEnds = marks->CountedEnds.data();
+    const std::uint64_t* otherEnds = marks->OtherEnds.data();
+    const std::size_t words = marks->Words;
+    for (; word < words; ++word, from = ~std::uint64_t{0}) {
+        // Most words hold node lines only: counted without a stop.
+        if ((otherEnds[word] & from) == 0) {
+            count += static_cast<std::uint32_t>(std::popcount(countedEnds[word] & from));
+            p += 64;
+            continue;
+        }
+        BlockLines b{countedEnds[word] & from, otherEnds[word] & from};
+        if (!TakeBlock(p, count, b, end, passOver)) {
+            r.stop = true;
+            r.state = LineState::Start;
+            break;
+        }
+    }
+    r.p = p;
+    r.count = count;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// (Marks are made with AVX2, so a processor that has them counts bits in
+// one instruction.)
+[[gnu::target("popcnt")]] void TakeMarkedPopcnt(LineRun& r, const LineMarks* marks, const unsigned char* end,
+                                                PassOverLine passOver) {
+    TakeMarked(r, marks, end, passOver);
+}
+#endif
+
+void RunMarked(LineRun& r, const LineMarks* marks, const unsigned char* end, unsigned char counted,
+               PassOverLine passOver) {
+    if (marks == nullptr || marks->Words == 0 || marks->Counted != counted) return;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+    if (hasPopcnt) {
+        TakeMarkedPopcnt(r, marks, end, passOver);
+        return;
+    }
+#endif
+    TakeMarked(r, marks, end, passOver);
+}
+
+#if defined(__SSE2__)
 // The masks of 16 bytes at p (p[16] is read as well).
 struct Lines16 {
     unsigned counted, others;
@@ -483,6 +542,7 @@ std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOve
         // Byte by byte into a line, whole blocks from there, the rest of
         // the buffer byte by byte again.
         while (!r.stop && r.p < end && r.state != LineState::InLine) StepByte(r, end, counted, passOver);
+        if (!r.stop && r.state == LineState::InLine) RunMarked(r, f.marks, end, counted, passOver);
         if (!r.stop && r.state == LineState::InLine) RunBlocks(r, end, counted, passOver);
         while (!r.stop && r.p < end) StepByte(r, end, counted, passOver);
         f.bufferPos = static_cast<std::uint32_t>(r.p - bytes);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "text/bounded_text.h"
+#include "text/fused_scan.h"
 
 namespace orblex {
 
@@ -42,6 +43,10 @@ struct TextFile {
     std::uint32_t sourceSize = 0;
     TextBytesWatch watch = nullptr;
     void* watchContext = nullptr;
+    // The line ends of the bytes last read, marked by the watch in its pass
+    // over them (nullptr: none). Each read empties them before the watch
+    // sees its bytes.
+    LineMarks* marks = nullptr;
 
     TextFile() = default;
     TextFile(const TextFile&) = delete;
@@ -64,6 +69,10 @@ void SetTextSource(TextFile& f, std::string_view bytes);
 // The watch to show the bytes read from now on (nullptr: none). Closing or
 // reopening ends it.
 void SetTextWatch(TextFile& f, TextBytesWatch watch, void* context);
+// The line marks that the watch makes of the bytes it is shown, for
+// SkipLines to take the lines by (nullptr: none). Closing or reopening ends
+// it.
+void SetTextLineMarks(TextFile& f, LineMarks* marks);
 // Open for reading; false when the file cannot be opened (a directory
 // included). A file still open is closed first.
 bool ResetText(TextFile& f);
@@ -102,7 +111,9 @@ using PassOverLine = bool (*)(std::string_view ahead);
 // Passes over lines, each up to and including its line end, exactly as
 // ReadLine would read them but without keeping their text: those that
 // begin with the byte `counted`, whose number it returns, and those that
-// passOver (when not null) lets it pass. Stops before the first other
+// passOver (when not null) lets it pass. Where the file's line marks cover
+// the bytes (and count lines of the same byte) their bits are taken
+// instead of the bytes. Stops before the first other
 // line (an empty one included, unless passed over) and at the end of the
 // file. A read error is a fatal I/O error (100).
 std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOver);

@@ -25,6 +25,7 @@
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
 #include "text/crc16.h"
+#include "text/fused_scan.h"
 #include "text/text_file.h"
 #include "tests/unit/test_compiler_crc_model.h"
 
@@ -34,21 +35,31 @@ using namespace compiler_crc;
 
 namespace {
 
-// Both forms of every scan: the 512-bit fold with its line end test or the
-// narrower fold and the separate scan; AVX2 or SSE2 scans.
+// Every form of every scan: the one pass over each block in its AVX-512,
+// its AVX2 (256-bit carry-less multiply) or its portable form, the latter
+// leaving the CRC to the 512-bit fold with its line end test or to the
+// narrower fold and the separate scan; AVX2 or SSE2 scans. (A form the
+// processor lacks falls back to the next.)
 struct Forms {
     const char* name;
+    ScanForm widest;
     bool wideFold;
     bool avx2;
 };
-const Forms AllForms[] = {{"wide fold, AVX2", true, true}, {"narrow fold, AVX2", false, true}, {"narrow fold, SSE2", false, false}};
+const Forms AllForms[] = {{"AVX-512 pass", ScanForm::Avx512, true, true},
+                          {"AVX2 pass", ScanForm::Avx2Clmul, true, true},
+                          {"wide fold, AVX2", ScanForm::Portable, true, true},
+                          {"narrow fold, AVX2", ScanForm::Portable, false, true},
+                          {"narrow fold, SSE2", ScanForm::Portable, false, false}};
 
 struct FormsGuard {
     explicit FormsGuard(const Forms& f) {
+        FusedScan().WidestForm = f.widest;
         Crc16Forms().MayUseWideFold = f.wideFold;
         TextScan().TextScanMayUseAvx2 = f.avx2;
     }
     ~FormsGuard() {
+        FusedScan().WidestForm = ScanForm::Avx512;
         Crc16Forms().MayUseWideFold = true;
         TextScan().TextScanMayUseAvx2 = true;
     }

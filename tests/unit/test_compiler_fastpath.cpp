@@ -3,7 +3,8 @@
 // exactly where ReadLine, line by line, would; and a compile on random and
 // hostile nodelists must give the index and the lines that ReadEntryLine,
 // line by line under the compiler's rules, gives. Both the AVX2 and the
-// SSE2 form of the scan are run.
+// SSE2 form of the scan are run, each also over the line marks that the
+// CRC's pass makes (as the compile reads), in every form of that pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "compiler/compiler.h"
+#include "compiler/nodelist_crc.h"
 #include "platform/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
@@ -28,6 +30,7 @@
 #include "tests/support/test_home.h"
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
+#include "text/fused_scan.h"
 #include "text/strings.h"
 #include "text/text_file.h"
 #include "tests/unit/test_compiler_support.h"
@@ -98,13 +101,20 @@ const Predicate Predicates[] = {
 // position, line and question asked goes into the trace.
 using Skipper = std::uint32_t (*)(TextFile&, unsigned char, PassOverLine);
 
+void TakeBytes(void* context, std::string_view bytes) { TakeNodelistBytes(*static_cast<NodelistCrc*>(context), bytes); }
+
 std::vector<std::string> Trace(const std::string& path, std::uint32_t bufferSize, PassOverLine passOver,
-                               Skipper skip) {
+                               Skipper skip, bool marked = false) {
     std::vector<unsigned char> buffer(bufferSize);
     TextFile f;
     AssignText(f, path);
     SetTextBuffer(f, buffer.data(), bufferSize);
     EXPECT_TRUE(ResetText(f));
+    NodelistCrc check;   // its pass marks the line ends of each buffer load, as in a compile
+    if (marked) {
+        SetTextWatch(f, TakeBytes, &check);
+        SetTextLineMarks(f, &check.marks);
+    }
     Asked.clear();
     std::vector<std::string> trace;
     Text line;
@@ -122,16 +132,29 @@ std::vector<std::string> Trace(const std::string& path, std::uint32_t bufferSize
     return trace;
 }
 
-// The two forms of the scan, AVX2 (where the processor has it) and SSE2.
-struct ScanForm {
+// The two forms of the scan, AVX2 (where the processor has it) and SSE2,
+// and the widest form of the pass that marks the line ends (each falls back
+// to the next where the processor lacks it).
+struct ScanKind {
     const char* name;
     bool avx2;
+    orblex::ScanForm widest;
 };
-const ScanForm Forms[] = {{"AVX2", true}, {"SSE2", false}};
+const ScanKind Forms[] = {{"AVX2, widest pass", true, orblex::ScanForm::Avx512},
+                          {"AVX2, AVX2 pass", true, orblex::ScanForm::Avx2Clmul},
+                          {"SSE2, portable pass", false, orblex::ScanForm::Portable}};
 
 struct FormGuard {
-    explicit FormGuard(bool avx2) { TextScan().TextScanMayUseAvx2 = avx2; }
-    ~FormGuard() { TextScan().TextScanMayUseAvx2 = true; }
+    explicit FormGuard(const ScanKind& form) {
+        TextScan().TextScanMayUseAvx2 = form.avx2;
+        FusedScan().WidestForm = form.widest;
+    }
+    ~FormGuard() {
+        TextScan().TextScanMayUseAvx2 = true;
+        FusedScan().WidestForm = orblex::ScanForm::Avx512;
+    }
+    FormGuard(const FormGuard&) = delete;
+    FormGuard& operator=(const FormGuard&) = delete;
 };
 
 const std::uint32_t BufferSizes[] = {1, 2, 63, 64, 65, 66, 127, 128, 129, 200, 4096, 65536};
@@ -142,14 +165,16 @@ void ExpectSameAsReadLine(const std::string& bytes, const std::string& label) {
     std::string dir = MakeTempDir("fastpath-text");
     std::string path = dir + "list.txt";
     WriteFileBytes(path, bytes);
-    for (const ScanForm& form : Forms) {
-        FormGuard guard(form.avx2);
+    for (const ScanKind& form : Forms) {
+        FormGuard guard(form);
         for (std::uint32_t size : BufferSizes) {
             for (const Predicate& p : Predicates) {
                 SCOPED_TRACE(label + ", " + form.name + ", buffer " + std::to_string(size) + ", pass " + p.name);
                 std::vector<std::string> expected = Trace(path, size, p.passOver, &SkipLinesByReadLine);
                 std::vector<std::string> got = Trace(path, size, p.passOver, &SkipLines);
                 ASSERT_EQ(got, expected);
+                std::vector<std::string> marked = Trace(path, size, p.passOver, &SkipLines, true);
+                ASSERT_EQ(marked, expected) << "over the line marks";
             }
         }
     }
@@ -228,8 +253,8 @@ TEST(SkipLines, RandomFilesReadAsReadLineReadsThem) {
 TEST(SkipLines, CountsNodeLinesAndStopsBeforeTheFirstOtherLine) {
     std::string dir = MakeTempDir("fastpath-count");
     WriteFileBytes(dir + "L", ",1\r\n,2\n,3\r,4\r\nHub,5\r\n,6\r\n");
-    for (const ScanForm& form : Forms) {
-        FormGuard guard(form.avx2);
+    for (const ScanKind& form : Forms) {
+        FormGuard guard(form);
         SCOPED_TRACE(form.name);
         TextFile f;
         AssignText(f, dir + "L");
@@ -475,8 +500,8 @@ protected:
         Config().NodelistConfig = NodelistConfigRecord{};
         Config().NodelistConfig.NodelistCount = 1;
         Config().NodelistConfig.NodelistSpecs[1] = path;
-        for (const ScanForm& form : Forms) {
-            FormGuard guard(form.avx2);
+        for (const ScanKind& form : Forms) {
+            FormGuard guard(form);
             SCOPED_TRACE(label + ", " + form.name);
             testing::internal::CaptureStdout();
             int code = CompileNodelistsPlain(Config());

@@ -30,6 +30,7 @@
 #include "screen/windows.h"
 #include "tests/support/test_support.h"
 #include "text/case_map.h"
+#include "text/fused_scan.h"
 #include "text/text_file.h"
 #include "tests/support/start_screen.h"
 
@@ -101,6 +102,7 @@ std::string Describe() {
     }
     for (std::uint8_t c : CaseMapping().UpcaseTable) line("upcase", c);
     line("avx2", TextScan().TextScanMayUseAvx2);
+    line("widest pass", static_cast<int>(FusedScan().WidestForm));
     line("compile window hook", CompileWindowHooks().CompileWindowShown != nullptr);
     line("scan zone", Loader().ScanZone);
     line("scan net", Loader().ScanNet);
@@ -150,6 +152,7 @@ TEST(ProgramState, AResetUndoesWhatARunOfTheProgramChanged) {
     ReadTimer(5);
     CaseMapping().UpcaseTable[1] = 'u';
     TextScan().TextScanMayUseAvx2 = false;
+    FusedScan().WidestForm = ScanForm::Portable;
     CompileWindowHooks().CompileWindowShown = &NoHook;
     Loader().ScanZone = 2;
     Loader().ScanNet = 5020;

@@ -1,0 +1,435 @@
+#include "text/fused_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "text/crc16.h"
+#include "text/crc16_fold.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ORBLEX_FUSED_X86 1
+#endif
+
+namespace orblex {
+
+namespace {
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char CtrlZ = '\x1A';
+
+// What a round's bytes are: bit i of word k for the byte p[64 k + i].
+struct RoundBits {
+    std::uint64_t lf[2];       // the line feeds
+    std::uint64_t others[2];   // the line feeds whose next byte is not the counted one
+    bool crLf;                 // CR LF text: every line feed right after a carriage return, every
+                               // carriage return but the last right before a line feed
+    bool lfOnly;               // no carriage return, none before either
+    bool eof;                  // a Ctrl-Z somewhere
+};
+
+// The exact marks of a round whose line ends are not all line feeds: a
+// carriage return that no line feed follows ends a line too. (p[128] is read.)
+void MarkRound(const char* p, char counted, std::uint64_t* countedEnds, std::uint64_t* otherEnds) {
+    std::uint64_t c[2] = {0, 0}, o[2] = {0, 0};
+    for (std::size_t i = 0; i < ScanRound; ++i) {
+        char here = p[i], next = p[i + 1];
+        if (here != LF && (here != CR || next == LF)) continue;
+        std::uint64_t* words = next == counted ? c : o;
+        words[i >> 6] |= std::uint64_t{1} << (i & 63);
+    }
+    for (int k = 0; k < 2; ++k) {
+        countedEnds[k] = c[k];
+        otherEnds[k] = o[k];
+    }
+}
+
+// The bytes of an LF round as the CRC takes them, a carriage return before
+// each line feed, eight bytes at a time: Expand[m] picks from the eight
+// bytes (0 to 7) and a carriage return (8) for the line feeds of mask m,
+// giving 8 + popcount(m) bytes.
+using ExpandTable = std::array<std::array<unsigned char, 16>, 256>;
+constexpr ExpandTable MakeExpand() {
+    ExpandTable t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned out = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            if (m & (1u << i)) t[m][out++] = 8;
+            t[m][out++] = static_cast<unsigned char>(i);
+        }
+        for (; out < 16; ++out) t[m][out] = 0x80;
+    }
+    return t;
+}
+alignas(16) constexpr ExpandTable Expand = MakeExpand();
+
+// The bytes of an LF round that a lane takes, with their carriage returns,
+// wait here until a whole round of them has come.
+constexpr std::size_t WindowSize = 1024;
+constexpr std::size_t WindowKeep = 512;   // bytes folded before the rest moves to the front
+
+// ---------------------------------------------------------------------------
+// The portable form: bytes one at a time, the CRC from tables.
+namespace portable_form {
+
+RoundBits LoadBits(const char* p, const char* previous, char counted) {
+    RoundBits b{{0, 0}, {0, 0}, true, true, false};
+    for (std::size_t i = 0; i < ScanRound; ++i) {
+        std::uint64_t bit = std::uint64_t{1} << (i & 63);
+        char c = p[i], before = i == 0 ? previous[0] : p[i - 1];
+        if (c == LF) {
+            b.lf[i >> 6] |= bit;
+            if (p[i + 1] != counted) b.others[i >> 6] |= bit;
+        }
+        if ((c == LF) != (before == CR)) b.crLf = false;
+        if (c == CR || (i == 0 && before == CR)) b.lfOnly = false;
+        if (c == CtrlZ) b.eof = true;
+    }
+    return b;
+}
+
+struct Folder {
+    Folder(std::uint16_t start, char*) : crc(start) {}
+    std::uint16_t crc;
+    void TakeCrLf(const char* p) { crc = Crc16Sliced(crc, std::string_view(p, ScanRound)); }
+    void TakeLf(const char* p, const std::uint64_t*) {
+        char out[2 * ScanRound];
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < ScanRound; ++i) {
+            if (p[i] == LF) out[n++] = CR;
+            out[n++] = p[i];
+        }
+        crc = Crc16Sliced(crc, std::string_view(out, n));
+    }
+    std::uint16_t Flush() const { return crc; }
+};
+
+#include "text/fused_rounds.inc"
+
+}  // namespace portable_form
+
+#if defined(ORBLEX_FUSED_X86)
+using namespace crc16_fold;
+
+// ---------------------------------------------------------------------------
+// AVX2 with 256-bit carry-less multiply: 32 bytes to a register, four
+// lanes of two blocks each folded by a round (128 bytes) at a time.
+#pragma GCC push_options
+#pragma GCC target("avx2,pclmul,vpclmulqdq,ssse3,popcnt")
+namespace avx2_form {
+
+inline std::uint64_t Mask64(__m256i low, __m256i high) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low))} |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+}
+
+// Each register beside the one byte before it (from `previous` for the
+// first) and the one after: a line feed must stand where a carriage return
+// stood before, and the marks take the next byte as it is.
+inline RoundBits LoadBits(const char* p, const char* previous, char counted) {
+    const __m256i lf = _mm256_set1_epi8(LF), cr = _mm256_set1_epi8(CR), eof = _mm256_set1_epi8(CtrlZ);
+    const __m256i comma = _mm256_set1_epi8(counted);
+    __m256i crLfBad = _mm256_setzero_si256(), crs = crLfBad, eofs = crLfBad;
+    std::uint32_t lfs[4], others[4];
+    for (int i = 0; i < 4; ++i) {
+        const char* q = p + 32 * i;
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(i == 0 ? previous : q - 1));
+        __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
+        __m256i isLf = _mm256_cmpeq_epi8(v, lf);
+        __m256i afterCr = _mm256_cmpeq_epi8(before, cr);
+        crLfBad = _mm256_or_si256(crLfBad, _mm256_xor_si256(isLf, afterCr));
+        crs = _mm256_or_si256(crs, _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), afterCr));
+        eofs = _mm256_or_si256(eofs, _mm256_cmpeq_epi8(v, eof));
+        lfs[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(isLf));
+        others[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi8(next, comma), isLf)));
+    }
+    RoundBits b;
+    b.lf[0] = lfs[0] | std::uint64_t{lfs[1]} << 32;
+    b.lf[1] = lfs[2] | std::uint64_t{lfs[3]} << 32;
+    b.others[0] = others[0] | std::uint64_t{others[1]} << 32;
+    b.others[1] = others[2] | std::uint64_t{others[3]} << 32;
+    b.crLf = _mm256_testz_si256(crLfBad, crLfBad);
+    b.lfOnly = _mm256_testz_si256(crs, crs);
+    b.eof = !_mm256_testz_si256(eofs, eofs);
+    return b;
+}
+
+inline __m128i Fold128(__m128i a, __m128i k) {
+    return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00), _mm_clmulepi64_si128(a, k, 0x11));
+}
+
+inline __m256i Fold256(__m256i a, __m256i k) {
+    return _mm256_xor_si256(_mm256_clmulepi64_epi128(a, k, 0x00), _mm256_clmulepi64_epi128(a, k, 0x11));
+}
+
+// Eight bytes of an LF round with their carriage returns at out; the end.
+inline char* ExpandEight(const char* p, unsigned mask, char* out) {
+    __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(CR));
+    __m128i pick = _mm_load_si128(reinterpret_cast<const __m128i*>(Expand[mask].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, pick));
+    return out + 8 + std::popcount(mask);
+}
+
+struct Folder {
+    Folder(std::uint16_t start, char* bytes) : crc(start), window(bytes) {}
+    std::uint16_t crc;
+    char* window;   // (apart, so that the lanes stay in registers)
+    bool live = false;
+    __m256i lane[4] = {};
+    std::size_t from = 0, to = 0;   // the window's bytes not folded yet
+
+    // A round's bytes into the lanes (the blocks reversed into registers,
+    // the first byte's top bit the highest power); the CRC so far adds to
+    // the first two bytes of the first round.
+    void Blocks(const char* q) {
+        const long long r0 = 0x08090A0B0C0D0E0F, r1 = 0x0001020304050607;
+        const __m256i reverse = _mm256_set_epi64x(r1, r0, r1, r0);
+        __m256i in[4];
+        for (int i = 0; i < 4; ++i)
+            in[i] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * i)), reverse);
+        if (!live) {
+            live = true;
+            in[0] = _mm256_xor_si256(in[0], _mm256_set_epi64x(0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0));
+            for (int i = 0; i < 4; ++i) lane[i] = in[i];
+            return;
+        }
+        const auto h = static_cast<long long>(ByEightHigh), l = static_cast<long long>(ByEightLow);
+        const __m256i byRound = _mm256_set_epi64x(h, l, h, l);
+        for (int i = 0; i < 4; ++i) lane[i] = _mm256_xor_si256(Fold256(lane[i], byRound), in[i]);
+    }
+    void Drain() {
+        while (to - from >= ScanRound) {
+            Blocks(window + from);
+            from += ScanRound;
+        }
+        if (from >= WindowKeep) {
+            std::memmove(window, window + from, to - from);
+            to -= from;
+            from = 0;
+        }
+    }
+    void TakeCrLf(const char* p) {
+        if (from == to) {
+            Blocks(p);
+            return;
+        }
+        std::memcpy(window + to, p, ScanRound);
+        to += ScanRound;
+        Drain();
+    }
+    void TakeLf(const char* p, const std::uint64_t* lf) {
+        char* out = window + to;
+        for (int j = 0; j < 16; ++j)
+            out = ExpandEight(p + 8 * j, static_cast<unsigned>(lf[j >> 3] >> (8 * (j & 7))) & 0xFF, out);
+        to = static_cast<std::size_t>(out - window);
+        Drain();
+    }
+    std::uint16_t Flush() {
+        if (live) {
+            const __m128i byOne = _mm_set_epi64x(static_cast<long long>(ByOneHigh), static_cast<long long>(ByOneLow));
+            __m128i all = _mm256_castsi256_si128(lane[0]);
+            all = _mm_xor_si128(Fold128(all, byOne), _mm256_extracti128_si256(lane[0], 1));
+            for (int i = 1; i < 4; ++i) {
+                all = _mm_xor_si128(Fold128(all, byOne), _mm256_castsi256_si128(lane[i]));
+                all = _mm_xor_si128(Fold128(all, byOne), _mm256_extracti128_si256(lane[i], 1));
+            }
+            const __m128i reverse = _mm_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F);
+            char remainder[16];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), _mm_shuffle_epi8(all, reverse));
+            crc = Crc16Sliced(0, std::string_view(remainder, sizeof remainder));
+            live = false;
+        }
+        crc = Crc16Sliced(crc, std::string_view(window + from, to - from));
+        from = to = 0;
+        return crc;
+    }
+};
+
+#include "text/fused_rounds.inc"
+
+}  // namespace avx2_form
+#pragma GCC pop_options
+
+// ---------------------------------------------------------------------------
+// AVX-512 with 512-bit carry-less multiply: a round is two registers,
+// their masks compared at once, two lanes of four blocks each.
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx2,pclmul,vpclmulqdq,ssse3,popcnt")
+namespace avx512_form {
+
+// The masks of the two registers, the byte before and after each byte
+// taken from them by shifts (the first's from `previous`, the last's from
+// the byte after the round).
+inline RoundBits LoadBits(const char* p, const char* previous, char counted) {
+    const __m512i lf = _mm512_set1_epi8(LF), cr = _mm512_set1_epi8(CR), eof = _mm512_set1_epi8(CtrlZ);
+    const __m512i comma = _mm512_set1_epi8(counted);
+    __m512i v0 = _mm512_loadu_si512(p), v1 = _mm512_loadu_si512(p + 64);
+    std::uint64_t lf0 = _mm512_cmpeq_epi8_mask(v0, lf), lf1 = _mm512_cmpeq_epi8_mask(v1, lf);
+    std::uint64_t cr0 = _mm512_cmpeq_epi8_mask(v0, cr), cr1 = _mm512_cmpeq_epi8_mask(v1, cr);
+    std::uint64_t c0 = _mm512_cmpeq_epi8_mask(v0, comma), c1 = _mm512_cmpeq_epi8_mask(v1, comma);
+    std::uint64_t carry = previous[0] == CR ? 1 : 0;
+    std::uint64_t nextCounted1 = (c1 >> 1) | (std::uint64_t{p[ScanRound] == counted} << 63);
+    RoundBits b;
+    b.lf[0] = lf0;
+    b.lf[1] = lf1;
+    b.others[0] = lf0 & ~((c0 >> 1) | (c1 << 63));
+    b.others[1] = lf1 & ~nextCounted1;
+    b.crLf = ((lf0 ^ ((cr0 << 1) | carry)) | (lf1 ^ ((cr1 << 1) | (cr0 >> 63)))) == 0;
+    b.lfOnly = (cr0 | cr1 | carry) == 0;
+    b.eof = (_mm512_cmpeq_epi8_mask(v0, eof) | _mm512_cmpeq_epi8_mask(v1, eof)) != 0;
+    return b;
+}
+
+inline __m128i Fold128(__m128i a, __m128i k) {
+    return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00), _mm_clmulepi64_si128(a, k, 0x11));
+}
+
+inline __m512i Fold512(__m512i a, __m512i k) {
+    return _mm512_xor_si512(_mm512_clmulepi64_epi128(a, k, 0x00), _mm512_clmulepi64_epi128(a, k, 0x11));
+}
+
+inline char* ExpandEight(const char* p, unsigned mask, char* out) {
+    __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(CR));
+    __m128i pick = _mm_load_si128(reinterpret_cast<const __m128i*>(Expand[mask].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, pick));
+    return out + 8 + std::popcount(mask);
+}
+
+struct Folder {
+    Folder(std::uint16_t start, char* bytes) : crc(start), window(bytes) {}
+    std::uint16_t crc;
+    char* window;
+    bool live = false;
+    __m512i lane[2] = {};
+    std::size_t from = 0, to = 0;
+
+    void Blocks(const char* q) {
+        const long long r0 = 0x08090A0B0C0D0E0F, r1 = 0x0001020304050607;
+        const __m512i reverse = _mm512_set_epi64(r1, r0, r1, r0, r1, r0, r1, r0);
+        __m512i in0 = _mm512_shuffle_epi8(_mm512_loadu_si512(q), reverse);
+        __m512i in1 = _mm512_shuffle_epi8(_mm512_loadu_si512(q + 64), reverse);
+        if (!live) {
+            live = true;
+            lane[0] = _mm512_xor_si512(
+                in0, _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0));
+            lane[1] = in1;
+            return;
+        }
+        const auto h = static_cast<long long>(ByEightHigh), l = static_cast<long long>(ByEightLow);
+        const __m512i byRound = _mm512_set_epi64(h, l, h, l, h, l, h, l);
+        lane[0] = _mm512_xor_si512(Fold512(lane[0], byRound), in0);
+        lane[1] = _mm512_xor_si512(Fold512(lane[1], byRound), in1);
+    }
+    void Drain() {
+        while (to - from >= ScanRound) {
+            Blocks(window + from);
+            from += ScanRound;
+        }
+        if (from >= WindowKeep) {
+            std::memmove(window, window + from, to - from);
+            to -= from;
+            from = 0;
+        }
+    }
+    void TakeCrLf(const char* p) {
+        if (from == to) {
+            Blocks(p);
+            return;
+        }
+        std::memcpy(window + to, p, ScanRound);
+        to += ScanRound;
+        Drain();
+    }
+    void TakeLf(const char* p, const std::uint64_t* lf) {
+        char* out = window + to;
+        for (int j = 0; j < 16; ++j)
+            out = ExpandEight(p + 8 * j, static_cast<unsigned>(lf[j >> 3] >> (8 * (j & 7))) & 0xFF, out);
+        to = static_cast<std::size_t>(out - window);
+        Drain();
+    }
+    std::uint16_t Flush() {
+        if (live) {
+            alignas(64) __m128i blocks[8];
+            _mm512_store_si512(blocks, lane[0]);
+            _mm512_store_si512(blocks + 4, lane[1]);
+            const __m128i byOne = _mm_set_epi64x(static_cast<long long>(ByOneHigh), static_cast<long long>(ByOneLow));
+            __m128i all = blocks[0];
+            for (int i = 1; i < 8; ++i) all = _mm_xor_si128(Fold128(all, byOne), blocks[i]);
+            const __m128i reverse = _mm_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F);
+            char remainder[16];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), _mm_shuffle_epi8(all, reverse));
+            crc = Crc16Sliced(0, std::string_view(remainder, sizeof remainder));
+            live = false;
+        }
+        crc = Crc16Sliced(crc, std::string_view(window + from, to - from));
+        from = to = 0;
+        return crc;
+    }
+};
+
+#include "text/fused_rounds.inc"
+
+}  // namespace avx512_form
+#pragma GCC pop_options
+#endif
+}  // namespace
+
+FusedScanState TheFusedScan;
+
+void BeginLineMarks(LineMarks& marks, const char* p, std::size_t size) {
+    std::size_t words = size / 64 + 2;
+    if (marks.CountedEnds.size() < words) {
+        marks.CountedEnds.resize(words);
+        marks.OtherEnds.resize(words);
+    }
+    marks.Base = p;
+    marks.Words = 0;
+}
+
+bool ScanFormRuns(ScanForm form) {
+    switch (form) {
+        case ScanForm::Portable:
+            return true;
+#if defined(ORBLEX_FUSED_X86)
+        case ScanForm::Avx2Clmul: {
+            static const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq") &&
+                                     __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("popcnt");
+            return runs;
+        }
+        case ScanForm::Avx512: {
+            static const bool runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                     ScanFormRuns(ScanForm::Avx2Clmul);
+            return runs;
+        }
+#endif
+        default:
+            return false;
+    }
+}
+
+ScanForm ScanFormInUse() {
+    for (ScanForm form : {ScanForm::Avx512, ScanForm::Avx2Clmul}) {
+        if (static_cast<std::uint8_t>(form) >= static_cast<std::uint8_t>(FusedScan().WidestForm) && ScanFormRuns(form))
+            return form;
+    }
+    return ScanForm::Portable;
+}
+
+ScanStop ScanRounds(std::uint16_t& crc, const char* p, const char* end, char before, bool fold, LineMarks& marks) {
+#if defined(ORBLEX_FUSED_X86)
+    switch (ScanFormInUse()) {
+        case ScanForm::Avx512:
+            return avx512_form::RunRounds(crc, p, end, before, fold, marks);
+        case ScanForm::Avx2Clmul:
+            return avx2_form::RunRounds(crc, p, end, before, fold, marks);
+        default:
+            break;
+    }
+#endif
+    return portable_form::RunRounds(crc, p, end, before, fold, marks);
+}
+
+}  // namespace orblex
