@@ -90,6 +90,7 @@ bench: deps
 	cmake --build $(BENCH) -j$(JOBS) --target orblex_bench
 	bash bench/run_bench.sh $(BENCH)
 	bash bench/browser_figures.sh $(BENCH)
+	bash bench/lines_figures.sh $(BENCH)
 	bash bench/micro.sh $(BENCH)
 	bash bench/results.sh $(BENCH)
 
