@@ -91,6 +91,7 @@ bench: deps
 	bash bench/run_bench.sh $(BENCH)
 	bash bench/browser_figures.sh $(BENCH)
 	bash bench/history_figures.sh $(BENCH)
+	bash bench/lines_figures.sh $(BENCH)
 	bash bench/micro.sh $(BENCH)
 	bash bench/update_figures.sh $(BENCH)
 	bash bench/results.sh $(BENCH)

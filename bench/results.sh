@@ -23,6 +23,10 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
   echo
   if [ -s "$build/query-table.md" ]; then cat "$build/query-table.md"; else echo "Not measured."; fi
   echo
+  echo "## Line numbers without recounting: --lookup, G and orblex ADDRESS, damaged-line reports"
+  echo
+  if [ -s "$build/lines-table.md" ]; then cat "$build/lines-table.md"; else echo "Not measured."; fi
+  echo
   echo "## Browser"
   echo
   if [ -s "$build/browser-table.md" ]; then cat "$build/browser-table.md"; else echo "Not measured (no 1996 nodelist)."; fi

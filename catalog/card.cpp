@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalog/details.h"
+#include "catalog/entry_lines.h"
 #include "catalog/flags.h"
 #include "catalog/kinds.h"
 #include "catalog/search.h"
@@ -232,11 +233,11 @@ bool BuildEntryCard(const ConfigState& config, const CardSource& source, std::ve
         }
     }
     MappedFile file;
-    std::string why;
-    if (file.Open(facts.FileName, why)) {
+    FileIdentity identity;
+    if (OpenNodelistBytes(facts.FileName, file, identity)) {
         std::string_view bytes = file.Bytes();
         facts.FirstLine = bytes.substr(0, bytes.find_first_of("\r\n\x1A"));
-        facts.LineNumber = LineNumberAt(bytes, static_cast<std::size_t>(entry->LineOffset));
+        facts.LineNumber = EntryLineNumber(config, entry->FileNumber, bytes, entry->LineOffset, identity);
     }
     // The card in one byte a character, in the line's code page.
     ScreenLine screen = ScreenFormOfLine(line, NodelistPage(config, entry->FileNumber));

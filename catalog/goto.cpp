@@ -1,5 +1,6 @@
 #include "catalog/goto.h"
 
+#include "catalog/index_scan.h"
 #include "catalog/lookup.h"
 #include "catalog/network.h"
 #include "nodelist/config.h"
@@ -68,7 +69,47 @@ bool PlaceOfEntry(const FoundEntry& entry, bool zoneLevel, const std::vector<Con
 }
 
 bool PlaceOfFoundEntry(const ConfigState& config, const FoundEntry& entry, bool zoneLevel, BrowserPlace& place) {
-    return PlaceOfEntry(entry, zoneLevel, RecordsOfNodelist(config, ReadIndexRecords(config), entry.FileNumber), place);
+    // The records of the entry's nodelist read where they lie in the mapped
+    // index, with their context as RecordsOfNodelist gives it: only the
+    // last one at or before the line, and the last zone record before that,
+    // are kept. Records out of the order of their lines (an index that no
+    // compile wrote) are sorted first, as RecordsOfNodelist sorts them.
+    MappedIndex index;
+    if (!OpenMappedIndex(config, index)) return false;
+    const std::uint8_t f = entry.FileNumber;
+    std::uint16_t zone = ConfiguredZone(config.NodelistConfig, f), net = 0;
+    bool any = false, inOrder = true;
+    std::int32_t last = 0;
+    ContextRecord atOrBefore, zoneBefore;
+    bool haveRecord = false, haveZone = false;
+    for (std::size_t k = 0, count = index.Count(); k < count && inOrder; ++k) {
+        if (index.FileAt(k) != f) continue;
+        IndexRecord r = index.At(k);
+        if (r.kind > IndexKind::Net) continue;
+        inOrder = !any || r.offset >= last;
+        any = true;
+        last = r.offset;
+        if (r.kind == IndexKind::Zone) zone = r.number;
+        net = r.number;
+        if (r.offset > entry.LineOffset) continue;
+        ContextRecord c;
+        c.Record = r;
+        c.Zone = zone;
+        c.Net = net;
+        atOrBefore = c;
+        haveRecord = true;
+        if (r.kind == IndexKind::Zone) {
+            zoneBefore = c;
+            haveZone = true;
+        }
+    }
+    if (!inOrder) return PlaceOfEntry(entry, zoneLevel, RecordsOfNodelist(config, ReadIndexRecords(config), f), place);
+    std::vector<ContextRecord> records;
+    if (haveZone && zoneBefore.Record.offset <= atOrBefore.Record.offset &&
+        !(zoneBefore.Record.kind == atOrBefore.Record.kind && zoneBefore.Record.offset == atOrBefore.Record.offset))
+        records.push_back(zoneBefore);
+    if (haveRecord) records.push_back(atOrBefore);
+    return PlaceOfEntry(entry, zoneLevel, records, place);
 }
 
 GotoAnswer ResolveGoto(const ConfigState& config, std::string_view text, const GotoContext& context) {

@@ -1,5 +1,6 @@
 #include "catalog/index_scan.h"
 
+#include "nodelist/config.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 
@@ -80,6 +81,13 @@ void CloseIndexScan(IndexScan& scan) {
         RuntimeError(100, "CloseIndexScan");
     }
     if (!closed) RuntimeError(103, "CloseIndexScan");
+}
+
+bool OpenMappedIndex(const ConfigState& config, MappedIndex& index) {
+    std::string problem;
+    if (index.File.Open(IndexFileName(config), problem)) return true;
+    index.File.Close();
+    return false;
 }
 
 }  // namespace orblex

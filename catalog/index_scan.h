@@ -10,8 +10,11 @@
 #include <string>
 
 #include "nodelist/index_files.h"
+#include "platform/mapped_file.h"
 
 namespace orblex {
+
+struct ConfigState;
 
 constexpr std::uint16_t IndexBlockRecords = 1024;
 constexpr std::size_t IndexBlockBytes = IndexBlockRecords * IndexRecordSize;   // 10,240
@@ -36,5 +39,22 @@ bool NextIndexRecord(IndexScan& scan);
 // Closes the file. A read error of the pass ends the program with
 // "Runtime error 100", a failing close with "Runtime error 103".
 void CloseIndexScan(IndexScan& scan);
+
+// orblex.idx mapped whole, for a question about a few of its records: each
+// record is decoded where it is read, and only the pages read come into
+// memory. Only whole records count.
+struct MappedIndex {
+    MappedFile File;
+    std::size_t Count() const { return File.Bytes().size() / IndexRecordSize; }
+    IndexRecord At(std::size_t k) const {
+        return DecodeIndexRecord(reinterpret_cast<const std::uint8_t*>(File.Bytes().data()) + k * IndexRecordSize);
+    }
+    // The file byte of record k alone.
+    std::uint8_t FileAt(std::size_t k) const {
+        return static_cast<std::uint8_t>(File.Bytes()[k * IndexRecordSize + 5]);
+    }
+};
+// False (no records) when the index cannot be read.
+bool OpenMappedIndex(const ConfigState& config, MappedIndex& index);
 
 }  // namespace orblex

@@ -1,9 +1,14 @@
 #include "catalog/lookup.h"
 
+#include <algorithm>
+
+#include "catalog/entry_lines.h"
+#include "catalog/index_scan.h"
 #include "catalog/network.h"
 #include "nodelist/config.h"
 #include "platform/mapped_file.h"
 #include "text/case_map.h"
+#include "text/line_numbers.h"
 
 namespace orblex {
 
@@ -46,40 +51,100 @@ std::string KeywordOfLine(std::string_view line) {
     return k;
 }
 
-// One configured nodelist's bytes and records, opened when first wanted.
+constexpr std::size_t NoPosition = static_cast<std::size_t>(-1);
+
+// One configured nodelist's bytes and the records of it that a lookup
+// reads: with each its place in the index and where the lines of its net
+// end (the next record's line of the file, or the end of the file).
 struct OpenedNodelist {
-    bool Tried = false;
-    bool Open = false;
     MappedFile File;
+    bool KeptLines = false;              // the line file holds for these bytes
     std::vector<ContextRecord> Records;
+    std::vector<std::size_t> Limits;
+    std::vector<std::size_t> Positions;  // NoPosition: not known
 };
 
 struct Lookup {
     const ConfigState& Config;
-    std::vector<IndexRecord> Index;
-    std::vector<OpenedNodelist> Lists;   // [1] to [NodelistCount]
+    MappedIndex Index;
+    KeptLineNumbers Kept;
 
-    OpenedNodelist* Get(std::uint8_t f) {
-        if (f < 1 || f > Config.NodelistConfig.NodelistCount || f >= Lists.size()) return nullptr;
-        OpenedNodelist& n = Lists[f];
-        if (!n.Tried) {
-            n.Tried = true;
-            std::string problem;
-            n.Open = n.File.Open(SessionNodelistName(Config, f), problem);
-            if (n.Open) n.Records = RecordsOfNodelist(Config, Index, f);
+    // The line number of the line at the offset, in the net of record k.
+    std::uint32_t LineOf(const OpenedNodelist& n, std::size_t k, std::int32_t offset) const {
+        std::string_view bytes = n.File.Bytes();
+        if (n.KeptLines && n.Positions[k] != NoPosition) {
+            std::int32_t from = n.Records[k].Record.offset;
+            std::uint32_t line = KeptRecordLine(Kept, n.Positions[k]);
+            if (line != 0 && from >= 0 && from <= offset)
+                return line + static_cast<std::uint32_t>(LineEndsBetween(bytes, static_cast<std::size_t>(from),
+                                                                         static_cast<std::size_t>(offset)));
         }
-        return n.Open ? &n : nullptr;
+        return LineNumberAt(bytes, static_cast<std::size_t>(offset));
     }
 };
 
-void AddFound(std::vector<FoundEntry>& found, OpenedNodelist& n, std::uint8_t f, std::int32_t offset,
+// The records of nodelist f that stand in the zone or in zone 0, straight
+// from the mapped index, with the context RecordsOfNodelist gives them
+// (nothing else of the index is decoded or kept). `named` tells whether
+// the index holds any record of f. False when the file's records are not
+// in the order of their lines (an index that no compile wrote): the caller
+// then takes them all from RecordsOfNodelist, sorted.
+bool ZoneRecordsInOrder(const ConfigState& config, const MappedIndex& index, std::uint8_t f, std::uint16_t zone,
+                        OpenedNodelist& n, bool& named) {
+    named = false;
+    std::uint16_t recordZone = ConfiguredZone(config.NodelistConfig, f), net = 0;
+    bool any = false;
+    std::int32_t last = 0;
+    std::size_t pending = 0;   // the records from here on wait for the end of their lines
+    for (std::size_t k = 0, count = index.Count(); k < count; ++k) {
+        if (index.FileAt(k) != f) continue;
+        named = true;
+        IndexRecord r = index.At(k);
+        if (r.kind > IndexKind::Net) continue;
+        if (any && r.offset < last) return false;
+        if (!any || r.offset > last) {
+            for (; pending < n.Records.size(); ++pending) n.Limits[pending] = static_cast<std::size_t>(r.offset);
+            last = r.offset;
+            any = true;
+        }
+        if (r.kind == IndexKind::Zone) recordZone = r.number;
+        net = r.number;
+        if (recordZone != zone && recordZone != 0) continue;
+        ContextRecord c;
+        c.Record = r;
+        c.Zone = recordZone;
+        c.Net = net;
+        n.Records.push_back(c);
+        n.Limits.push_back(NoPosition);
+        n.Positions.push_back(k);
+    }
+    return true;
+}
+
+// Every record of nodelist f, sorted by their lines, with no places in
+// the index.
+void AllRecordsSorted(const ConfigState& config, std::uint8_t f, OpenedNodelist& n) {
+    n.Records = RecordsOfNodelist(config, ReadIndexRecords(config), f);
+    n.Positions.assign(n.Records.size(), NoPosition);
+    n.Limits.assign(n.Records.size(), NoPosition);
+    for (std::size_t k = 0; k < n.Records.size(); ++k) {
+        for (std::size_t j = k + 1; j < n.Records.size(); ++j) {
+            if (n.Records[j].Record.offset > n.Records[k].Record.offset) {
+                n.Limits[k] = static_cast<std::size_t>(n.Records[j].Record.offset);
+                break;
+            }
+        }
+    }
+}
+
+void AddFound(std::vector<FoundEntry>& found, std::uint8_t f, std::int32_t offset, std::uint32_t lineNumber,
               std::string_view line, const NodeAddress& address, EntryKind kind) {
     FoundEntry e;
     e.Address = address;
     e.Kind = kind;
     e.FileNumber = f;
     e.LineOffset = offset;
-    e.LineNumber = LineNumberAt(n.File.Bytes(), static_cast<std::size_t>(offset));
+    e.LineNumber = lineNumber;
     e.Line = std::string(line);
     found.push_back(std::move(e));
 }
@@ -88,19 +153,13 @@ bool SameAddress(const NodeAddress& a, const NodeAddress& b) {
     return a.zone == b.zone && a.net == b.net && a.node == b.node && a.point == b.point;
 }
 
-// The lines of the net that begins with record k: up to the next record's
-// line, the end of the file, or a zone, region, host or boss line.
+// The lines of the net that begins with record k: up to the end of its
+// lines, the end of the file, or a zone, region, host or boss line.
 template <typename OnLine>
 void NetLines(OpenedNodelist& n, std::size_t k, OnLine onLine) {
     std::string_view bytes = n.File.Bytes();
     std::int32_t start = n.Records[k].Record.offset;
-    std::size_t limit = bytes.size();
-    for (std::size_t j = k + 1; j < n.Records.size(); ++j) {
-        if (n.Records[j].Record.offset > start) {
-            limit = static_cast<std::size_t>(n.Records[j].Record.offset);
-            break;
-        }
-    }
+    std::size_t limit = std::min(n.Limits[k], bytes.size());
     std::size_t at = static_cast<std::size_t>(start);
     std::string_view head = LineAt(bytes, start);
     at += head.size();
@@ -199,8 +258,9 @@ std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddr
                                       bool* outOfDate) {
     std::vector<FoundEntry> found;
     if (!typed.HasZone) return found;
-    Lookup lookup{config, ReadIndexRecords(config),
-                  std::vector<OpenedNodelist>(config.NodelistConfig.NodelistCount + 1u)};
+    Lookup lookup{config, {}, {}};
+    if (!OpenMappedIndex(config, lookup.Index)) return found;
+    (void)OpenKeptLineNumbers(config, lookup.Kept);
     const NodeAddress& want = typed.Address;
     const std::uint16_t zone = want.zone;
     const bool zoneOnly = !typed.HasNet;
@@ -210,17 +270,20 @@ std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddr
         const auto f = static_cast<std::uint8_t>(position);
         if (fileNumber != 0 && f != fileNumber) continue;
         if (!typed.Domain.empty() && !SameDomain(NetworkDomain(config, f), typed.Domain)) continue;
-        // Only a nodelist the index names is opened.
+        OpenedNodelist list;
+        OpenedNodelist* n = &list;
         bool named = false;
-        for (const IndexRecord& r : lookup.Index) {
-            if (r.file == f) {
-                named = true;
-                break;
-            }
-        }
+        bool inOrder = ZoneRecordsInOrder(config, lookup.Index, f, zone, list, named);
+        // Only a nodelist the index names is opened.
         if (!named) continue;
-        OpenedNodelist* n = lookup.Get(f);
-        if (!n) continue;
+        FileIdentity identity;
+        if (!OpenNodelistBytes(SessionNodelistName(config, f), list.File, identity)) continue;
+        if (!inOrder) {
+            AllRecordsSorted(config, f, list);
+        } else {
+            list.KeptLines = KeptLinesHoldFor(lookup.Kept, f, identity) &&
+                             lookup.Index.Count() == lookup.Kept.Header.Records;
+        }
         std::string_view bytes = n->File.Bytes();
         for (std::size_t k = 0; k < n->Records.size(); ++k) {
             ContextRecord& c = n->Records[k];
@@ -243,43 +306,42 @@ std::vector<FoundEntry> LookupAddress(const ConfigState& config, const TypedAddr
             std::string key = KeywordOfLine(head);
             if (zoneOnly) {
                 if (r.kind == IndexKind::Zone) {
-                    AddFound(found, *n, f, r.offset, head, NodeAddress{zone, zone, 0, 0}, EntryKind::Zone);
+                    AddFound(found, f, r.offset, lookup.LineOf(*n, k, r.offset), head, NodeAddress{zone, zone, 0, 0},
+                             EntryKind::Zone);
                 }
                 continue;
             }
             // The zone line stands for its zone's net through the net
             // record at its offset.
             if (r.kind == IndexKind::Zone) continue;
+            auto lineInNet = [&](std::int32_t offset, std::string_view line) {
+                NodeAddress a;
+                EntryKind kind;
+                if (!AddressOfLine(offset, line, n->Records, a, kind)) return;
+                if (SameAddress(a, want)) AddFound(found, f, offset, lookup.LineOf(*n, k, offset), line, a, kind);
+            };
             if (!c.Boss) {
                 if (c.Net != want.net) continue;
                 if (netOnly) {
                     EntryKind kind = key == "ZONE" ? EntryKind::Zone
                                      : r.kind == IndexKind::Region ? EntryKind::Region
                                                                    : EntryKind::Net;
-                    AddFound(found, *n, f, r.offset, head, NodeAddress{zone, want.net, 0, 0}, kind);
+                    AddFound(found, f, r.offset, lookup.LineOf(*n, k, r.offset), head,
+                             NodeAddress{zone, want.net, 0, 0}, kind);
                     continue;
                 }
                 if (want.point != 0) continue;
-                NetLines(*n, k, [&](std::int32_t offset, std::string_view line) {
-                    NodeAddress a;
-                    EntryKind kind;
-                    if (!AddressOfLine(offset, line, n->Records, a, kind)) return;
-                    if (SameAddress(a, want)) AddFound(found, *n, f, offset, line, a, kind);
-                });
+                NetLines(*n, k, lineInNet);
                 continue;
             }
             // A net of points: its host line is the boss, its entries the points.
             if (c.BossNet != want.net || c.BossNode != want.node || netOnly) continue;
             if (want.point == 0) {
-                AddFound(found, *n, f, r.offset, head, NodeAddress{zone, c.BossNet, c.BossNode, 0}, EntryKind::Boss);
+                AddFound(found, f, r.offset, lookup.LineOf(*n, k, r.offset), head,
+                         NodeAddress{zone, c.BossNet, c.BossNode, 0}, EntryKind::Boss);
                 continue;
             }
-            NetLines(*n, k, [&](std::int32_t offset, std::string_view line) {
-                NodeAddress a;
-                EntryKind kind;
-                if (!AddressOfLine(offset, line, n->Records, a, kind)) return;
-                if (SameAddress(a, want)) AddFound(found, *n, f, offset, line, a, kind);
-            });
+            NetLines(*n, k, lineInNet);
         }
     }
     // Each line is read in its nodelist's code page unless it is UTF-8.

@@ -12,6 +12,7 @@
 #include "nodelist/config.h"
 #include "nodelist/header.h"
 #include "nodelist/index_files.h"
+#include "nodelist/line_file.h"
 #include "nodelist/resolve.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -19,7 +20,6 @@
 #include "platform/memory.h"
 #include "platform/temporary_files.h"
 #include "text/case_map.h"
-#include "text/line_numbers.h"
 #include "text/strings.h"
 
 namespace orblex {
@@ -85,6 +85,12 @@ void FlushRecords(RecordFile& f) {
     f.Used = 0;
 }
 
+// Bytes of any length: what the buffer holds goes first, then these.
+void PutBytes(RecordFile& f, std::string_view bytes) {
+    FlushRecords(f);
+    if (!PlatformWriteAll(f.Handle, bytes.data(), bytes.size())) RuntimeError(101, "write " + f.Location);
+}
+
 void PutRecord(RecordFile& f, const std::uint8_t* bytes, std::size_t size) {
     if (f.Used + size > f.Buffer.size()) FlushRecords(f);
     std::memcpy(f.Buffer.data() + f.Used, bytes, size);
@@ -144,6 +150,7 @@ void TakeCompileLock(const ConfigState& config, CompileSink& sink, FileLock& loc
 void RemoveStaleTemporaries(const ConfigState& config) {
     (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.idx");
     (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.inc");
+    (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.lin");
 }
 
 // A file too large for the process's file size limit must give a write
@@ -168,19 +175,11 @@ void ReportCannotCreate(CompileSink& sink, const std::string& name) {
 // Offsets in the index are 32-bit numbers: a nodelist must stay below 2 GiB.
 constexpr std::int64_t LargestNodelist = 2147483647;
 
-// The 1-based number of the line that begins at the offset (text/line_numbers),
-// the file mapped anew: only needed for a report, so not kept while compiling.
-std::uint64_t LineNumberInFile(const std::string& name, std::int64_t offset) {
-    MappedFile file;
-    std::string problem;
-    if (offset < 0 || !file.Open(name, problem)) return 0;
-    return LineNumberAt(file.Bytes(), static_cast<std::size_t>(offset));
-}
-
 // The keyword's number (second field): stored in 16 bits as the index has
-// it; a number written above 65535 is reported with the file and the line.
+// it; a number written above 65535 is reported with the file and the line
+// (its number counted by the reading, IndexEntries).
 std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view keyword, const std::string& name,
-                          std::int32_t offset) {
+                          std::uint32_t lineNumber) {
     Text field = CommaField(line, 2);
     std::int32_t value = StrToNum(field);
     std::size_t digits = 0;
@@ -195,7 +194,7 @@ std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view 
         sink.PutText(LineEnd);
         sink.PutText(Bullet);
         sink.PutName(name);
-        sink.PutText(" line " + std::to_string(LineNumberInFile(name, offset)) + ": " + std::string(keyword) + " " +
+        sink.PutText(" line " + std::to_string(lineNumber) + ": " + std::string(keyword) + " " +
                            std::string(field.view().substr(0, digits)) + " above 65535, stored as " +
                            std::to_string(number));
         // A zone line goes on to a row of its own anyway.
@@ -212,7 +211,7 @@ std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view 
 // node whose points could be addressed: reported with the file and the
 // line, and false, so that the points go unindexed rather than under a
 // wrong boss.
-bool BossNet(CompileSink& sink, const Text& line, const std::string& name, std::int32_t offset, std::uint16_t& net) {
+bool BossNet(CompileSink& sink, const Text& line, const std::string& name, std::uint32_t lineNumber, std::uint16_t& net) {
     Text field = CommaField(line, 2);
     // The numbers as the address parser reads them: a domain after "@"
     // goes, characters that cannot belong to an address are left out, and
@@ -237,7 +236,7 @@ bool BossNet(CompileSink& sink, const Text& line, const std::string& name, std::
     sink.PutText(LineEnd);
     sink.PutText(Bullet);
     sink.PutName(name);
-    sink.PutText(" line " + std::to_string(LineNumberInFile(name, offset)) + ": Boss " +
+    sink.PutText(" line " + std::to_string(lineNumber) + ": Boss " +
                  (above ? "address with a number above 65535" : "line without a net/node address") +
                  ", its points are not indexed");
     sink.PutText(LineEnd);
@@ -376,13 +375,21 @@ struct ProgressRowSink final : CompileSink {
 
 // The two index files of the compile, under their temporary names until
 // PutIndexInPlace; however the compile ends before that, they are removed.
+// Beside them the line file: the line number of each index record, kept
+// in memory until the index is complete (4 bytes a record), and the
+// nodelists those numbers were counted in.
 struct IndexTemporaries {
     explicit IndexTemporaries(const ConfigState& config)
-        : IncName(IncludeFileName(config)), IdxName(IndexFileName(config)) {}
+        : IncName(IncludeFileName(config)), IdxName(IndexFileName(config)), LinName(LineFileName(config)),
+          Sources(config.NodelistConfig.NodelistCount) {}
     std::string IncName;
     std::string IdxName;
+    std::string LinName;
     RecordFile Inc;
     RecordFile Idx;
+    RecordFile Lin;
+    std::vector<std::uint32_t> Lines;
+    std::vector<FileIdentity> Sources;   // [position - 1]
 };
 
 // Counted in 32 bits: a 16-bit count would wrap on a very large list.
@@ -410,6 +417,10 @@ bool MakeTemporaries(CompileSink& sink, IndexTemporaries& files) {
     }
     if (!CreateRecordFile(files.Idx, files.IdxName, IndexBufferRecords * IndexRecordSize, "orblex.idx")) {
         ReportCannotCreate(sink, files.IdxName);
+        return false;
+    }
+    if (!CreateRecordFile(files.Lin, files.LinName, LineFileHeaderSize, "orblex.lin")) {
+        ReportCannotCreate(sink, files.LinName);
         return false;
     }
     return true;
@@ -462,12 +473,22 @@ void PutIncludeRecord(RecordFile& inc, std::string_view spec, const TextFile& no
 
 // Reads the open nodelist to its end: an index record for each zone,
 // region and host line, every line counted, the progress line redrawn.
+// The lines the reading goes past are counted on the way (the node lines
+// and those passed over by SkipLines, the comments and empty lines by
+// ReadEntryLine), which numbers each record's line for the line file and
+// each report.
 void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name, std::uint8_t position,
-                  RecordFile& idx, EntryTotals& totals, CompileOutcome& outcome) {
+                  IndexTemporaries& files, EntryTotals& totals, CompileOutcome& outcome) {
     std::uint16_t zone = 0, region = 0, net = 0;
     bool progress = true;
     Text line;
     std::int32_t offset = 0;
+    std::uint32_t linesRead = 0;
+    std::uint32_t lineNumber = 0;
+    auto put = [&](IndexKind kind, std::uint16_t number) {
+        PutIndexRecord(files.Idx, kind, number, position, offset);
+        files.Lines.push_back(lineNumber);
+    };
     // Read until the nodelist is at its end; ReadEntryLine passes over
     // empty lines and comments, so an empty line means the end.
     for (;;) {
@@ -475,9 +496,14 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
         // over in the file's buffer without being copied. Once the
         // progress line is drawn, lines that are no zone, region or
         // host lines change nothing and are passed over as well.
-        totals.Nodes += SkipLines(nodelist, ',', progress ? nullptr : IsNoKeywordLine);
-        ReadEntryLine(nodelist, line, offset);
+        std::uint32_t passed = 0;
+        std::uint32_t nodes = SkipLines(nodelist, ',', progress ? nullptr : IsNoKeywordLine, passed);
+        totals.Nodes += nodes;
+        std::uint32_t skipped = 0;
+        ReadEntryLine(nodelist, line, offset, skipped);
+        linesRead += nodes + passed + skipped;
         if (line.empty()) break;
+        lineNumber = ++linesRead;
         if (offset < 0) {
             // Grown past 2 GiB while being read: what lies beyond has
             // no offset the index could hold.
@@ -495,26 +521,26 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
         }
         LineKeyword keyword = KeywordOf(line.view());
         if (keyword == LineKeyword::Zone) {
-            zone = EntryNumber(sink, line, "Zone", name, offset);
-            PutIndexRecord(idx, IndexKind::Zone, zone, position, offset);
+            zone = EntryNumber(sink, line, "Zone", name, lineNumber);
+            put(IndexKind::Zone, zone);
             ++totals.Zones;
-            PutIndexRecord(idx, IndexKind::Net, zone, position, offset);
+            put(IndexKind::Net, zone);
             ++totals.Nets;
             sink.PutText(LineEnd);   // each zone keeps a row of its own
             progress = true;
         } else if (keyword == LineKeyword::Region) {
-            region = EntryNumber(sink, line, "Region", name, offset);
-            PutIndexRecord(idx, IndexKind::Region, region, position, offset);
+            region = EntryNumber(sink, line, "Region", name, lineNumber);
+            put(IndexKind::Region, region);
             ++totals.Regions;
             progress = true;
         } else if (keyword == LineKeyword::Host) {
-            net = EntryNumber(sink, line, "Host", name, offset);
-            PutIndexRecord(idx, IndexKind::Net, net, position, offset);
+            net = EntryNumber(sink, line, "Host", name, lineNumber);
+            put(IndexKind::Net, net);
             ++totals.Nets;
             progress = true;
         } else if (keyword == LineKeyword::Boss) {
-            if (BossNet(sink, line, name, offset, net)) {
-                PutIndexRecord(idx, IndexKind::Net, net, position, offset);
+            if (BossNet(sink, line, name, lineNumber, net)) {
+                put(IndexKind::Net, net);
                 ++totals.Nets;
             }
             progress = true;
@@ -619,10 +645,13 @@ void CompileOneNodelist(const ConfigState& config, CompileSink& sink, std::uint8
     sink.Flush();
 
     PutIncludeRecord(files.Inc, config.NodelistConfig.NodelistSpecs[position], nodelist);
-    IndexEntries(sink, nodelist, name, position, files.Idx, totals, outcome);
+    IndexEntries(sink, nodelist, name, position, files, totals, outcome);
     if (reading.Mapped.Shortened()) {
         ReportShortened(sink, name, outcome);
     } else {
+        // The line numbers hold for this file as it was read; a list read
+        // by reads (a pipe) names no file they could be checked against.
+        if (reading.Mapped.Mapped()) files.Sources[position - 1u] = PlatformDescriptorIdentity(nodelist.handle);
         CheckNodelistCrc(sink, nodelist, reading, name, outcome);
     }
     sink.PutText(LineEnd);
@@ -636,16 +665,36 @@ void WriteTotals(CompileSink& sink, const EntryTotals& t) {
     sink.PutText(totals);
 }
 
-// Closes both files and gives them their own names; false (reported) when
+// The line file of the index just written: its numbers, the nodelists
+// they were counted in, and the index file itself (which the rename into
+// place keeps), so that a reader can tell it from a line file of another
+// compile.
+void WriteLineFile(IndexTemporaries& files, const FileIdentity& index) {
+    LineFileHeader header;
+    header.Index = index;
+    PutBytes(files.Lin, EncodeLineFile(header, files.Sources, files.Lines));
+}
+
+// Closes the files and gives them their own names; false (reported) when
 // one cannot take it.
 bool PutIndexInPlace(CompileSink& sink, IndexTemporaries& files) {
     CloseRecordFile(files.Inc);
+    FlushRecords(files.Idx);
+    FileIdentity index = PlatformDescriptorIdentity(files.Idx.Handle);
     CloseRecordFile(files.Idx);
+    WriteLineFile(files, index);
+    CloseRecordFile(files.Lin);
     // orblex.idx first: until orblex.inc is in place too, the include file
     // there describes the nodelists as they were, and a start after a stop
-    // between the two compiles again unless they have not changed.
+    // between the two compiles again unless they have not changed. The
+    // line file between them: one left from an earlier index names that
+    // index, not this one, and is not used.
     if (!PutInPlace(files.Idx, files.IdxName)) {
         ReportCannotCreate(sink, files.IdxName);
+        return false;
+    }
+    if (!PutInPlace(files.Lin, files.LinName)) {
+        ReportCannotCreate(sink, files.LinName);
         return false;
     }
     if (!PutInPlace(files.Inc, files.IncName)) {
@@ -742,12 +791,20 @@ CompileOutcome CompileHoldingLock(const ConfigState& config, CompileSink& out, F
 }
 
 void ReadEntryLine(TextFile& nodelist, Text& line, std::int32_t& offset) {
+    std::uint32_t skipped = 0;
+    ReadEntryLine(nodelist, line, offset, skipped);
+}
+
+void ReadEntryLine(TextFile& nodelist, Text& line, std::int32_t& offset, std::uint32_t& skipped) {
     line.clear();
     offset = TextPos(nodelist);
     while (line.empty() && !TextEof(nodelist)) {
         offset = TextPos(nodelist);
         ReadLine(nodelist, line);
         if (!line.empty() && (line[0] == ';' || line[0] == '%')) line.clear();   // a comment
+        // A line read that gives no entry; the read at the end of the
+        // file reads none.
+        if (line.empty() && TextPos(nodelist) != offset) ++skipped;
     }
 }
 

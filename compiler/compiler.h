@@ -90,5 +90,7 @@ int CompileNodelistsPlainTo(const ConfigState& config, std::FILE* out);
 // The next entry line (comments and empty lines skipped; empty at the end)
 // and the offset of its first character.
 void ReadEntryLine(TextFile& nodelist, Text& line, std::int32_t& offset);
+// The same, adding the comments and empty lines it read to `skipped`.
+void ReadEntryLine(TextFile& nodelist, Text& line, std::int32_t& offset, std::uint32_t& skipped);
 
 }  // namespace orblex

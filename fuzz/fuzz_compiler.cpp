@@ -15,6 +15,8 @@
 #include "fuzz/fuzz_support.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
+#include "nodelist/line_file.h"
+#include "text/line_numbers.h"
 
 using namespace orblex;
 
@@ -75,8 +77,19 @@ int FuzzCompiler(const std::uint8_t* data, std::size_t size) {
     FuzzCheck(inc.size() == IncludeRecordSize);
     IncludeRecord r = DecodeIncludeRecord(reinterpret_cast<const std::uint8_t*>(inc.data()));
     FuzzCheck(std::string_view(r.name, r.nameLength) == "NODELIST.*");
+    // The line file numbers each record's line as a count from the start
+    // of the list does.
+    std::string lin = FuzzReadFile(LineFileName(Config()));
+    LineFileHeader header;
+    std::vector<FileIdentity> sources;
+    FuzzCheck(DecodeLineFileHeader(lin, header, sources));
+    FuzzCheck(header.Records == idx.size() / IndexRecordSize && sources.size() == Config().NodelistConfig.NodelistCount);
+    for (std::size_t k = 0; k < header.Records; ++k) {
+        IndexRecord record = DecodeIndexRecord(reinterpret_cast<const std::uint8_t*>(idx.data()) + k * IndexRecordSize);
+        FuzzCheck(LineFileNumber(lin, header, k) == LineNumberAt(bytes, static_cast<std::size_t>(record.offset)));
+    }
     std::vector<std::string> left = fuzz_compiler::Entries(home);
-    FuzzCheck(left.size() == 3);   // orblex.idx, orblex.inc and orblex.lck, no temporary file
+    FuzzCheck(left.size() == 4);   // orblex.idx, orblex.inc, orblex.lin and orblex.lck, no temporary file
     return 0;
 }
 

@@ -180,16 +180,29 @@ std::int64_t PlatformFileSize(int fd) {
     return static_cast<std::int64_t>(st.st_size);
 }
 
-FileIdentity PlatformFileIdentity(const std::string& path) {
+namespace {
+FileIdentity IdentityOf(const struct stat& st) {
     FileIdentity id;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return id;
     id.Exists = true;
     id.Device = static_cast<std::uint64_t>(st.st_dev);
     id.Inode = static_cast<std::uint64_t>(st.st_ino);
     id.Size = static_cast<std::int64_t>(st.st_size);
     id.Modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.Changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return id;
+}
+}  // namespace
+
+FileIdentity PlatformFileIdentity(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return {};
+    return IdentityOf(st);
+}
+
+FileIdentity PlatformDescriptorIdentity(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return {};
+    return IdentityOf(st);
 }
 
 bool PlatformIsRegularFile(const std::string& path) {

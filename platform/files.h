@@ -54,17 +54,21 @@ bool PlatformFileTime(int fd, std::int32_t& packed);
 std::int64_t PlatformFileSize(int fd);
 
 // What tells one file from another under a name: which file it is, its
-// size and its modification time to the nanosecond. A missing file has
-// Exists false and zeros.
+// size and its modification time to the nanosecond, and the time of its
+// last change of any kind (contents, time stamps, name), which no program
+// can set back. A missing file has Exists false and zeros.
 struct FileIdentity {
     bool Exists = false;
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::int64_t Size = 0;
     std::int64_t Modified = 0;
+    std::int64_t Changed = 0;
     bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity PlatformFileIdentity(const std::string& path);
+// The same of an open file.
+FileIdentity PlatformDescriptorIdentity(int fd);
 // The name is a regular file (a link followed); false for any other kind
 // and for a missing one.
 bool PlatformIsRegularFile(const std::string& path);

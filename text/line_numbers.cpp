@@ -12,6 +12,11 @@ namespace orblex {
 
 namespace {
 #ifdef ORBLEX_LINES_X86
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return has;
+}
+
 // Line feeds in whole blocks of 64 from `from`; `from` moves past them.
 [[gnu::target("avx2,popcnt")]] std::size_t CountLineFeedsAvx2(const char*& from, const char* to) {
     std::size_t count = 0;
@@ -26,14 +31,66 @@ namespace {
     }
     return count;
 }
+
+// The line ends of whole blocks of 32 bytes from `at`, in one pass: the
+// line feeds and the CRs whose next byte is no line feed. Each block reads
+// the byte after it too, so the blocks stop one byte before the end of
+// the bytes; `at` moves past those counted.
+[[gnu::target("avx2,popcnt")]] std::size_t LineEndsAvx2(const char* p, std::size_t& at, std::size_t to,
+                                                        std::size_t size) {
+    std::size_t count = 0;
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    std::size_t limit = std::min(to, size - 1);
+    while (at + 32 <= limit) {
+        __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+        __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 1));
+        __m256i feeds = _mm256_cmpeq_epi8(here, lf);
+        __m256i lone = _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(here, cr));
+        // A byte is a line feed or a lone CR, never both: one mask.
+        auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(feeds, lone)));
+        count += static_cast<std::size_t>(_mm_popcnt_u32(bits));
+        at += 32;
+    }
+    return count;
+}
 #endif
+
+// The same for 16 bytes at a time, each lane counting in a byte, added up
+// before it can overflow (255 blocks).
+std::size_t LineEndsSse2(const char* p, std::size_t& at, std::size_t to, std::size_t size) {
+    std::size_t count = 0;
+#ifdef ORBLEX_LINES_X86
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    std::size_t limit = std::min(to, size - 1);
+    while (at + 16 <= limit) {
+        __m128i counts = _mm_setzero_si128();
+        for (int block = 0; block < 255 && at + 16 <= limit; ++block, at += 16) {
+            __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+            __m128i feeds = _mm_cmpeq_epi8(here, lf);
+            __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
+            counts = _mm_sub_epi8(counts, _mm_or_si128(feeds, lone));
+        }
+        __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#else
+    (void)p;
+    (void)at;
+    (void)to;
+    (void)size;
+#endif
+    return count;
+}
 }  // namespace
 
 std::size_t CountLineFeeds(const char* from, const char* to) {
     std::size_t count = 0;
 #ifdef ORBLEX_LINES_X86
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    if (hasAvx2) count += CountLineFeedsAvx2(from, to);
+    if (HasAvx2()) count += CountLineFeedsAvx2(from, to);
     const __m128i lf = _mm_set1_epi8('\n');
     while (to - from >= 64) {
         __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), lf);
@@ -52,37 +109,34 @@ std::size_t CountLineFeeds(const char* from, const char* to) {
     return count;
 }
 
-std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset) {
-    offset = std::min(offset, bytes.size());
-    std::size_t ends = CountLineFeeds(bytes.data(), bytes.data() + offset);
-    // A CR not followed by a line feed ends a line of its own; most lists
-    // have none, told by one search.
-    if (offset == 0 || std::memchr(bytes.data(), '\r', offset) == nullptr) return static_cast<std::uint32_t>(ends + 1);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t lone = 0;
-    std::size_t i = 0;
+std::size_t LineEndsBetween(std::string_view bytes, std::size_t from, std::size_t to) {
+    const std::size_t size = bytes.size();
+    to = std::min(to, size);
+    if (from >= to) return 0;
+    const char* p = bytes.data();
+    std::size_t at = from;
+    std::size_t count = 0;
 #ifdef ORBLEX_LINES_X86
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    // Each lane counts its lone CRs in a byte, added up before it can
-    // overflow (255 blocks).
-    while (i + 17 <= offset) {
-        __m128i counts = _mm_setzero_si128();
-        for (int block = 0; block < 255 && i + 17 <= offset; ++block, i += 16) {
-            __m128i here = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), cr);
-            __m128i next = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), lf);
-            counts = _mm_sub_epi8(counts, _mm_andnot_si128(next, here));
-        }
-        __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-        lone += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-                static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-    }
+    if (HasAvx2()) count += LineEndsAvx2(p, at, to, size);
 #endif
-    for (; i + 1 < offset; ++i) lone += (p[i] == '\r') & (p[i + 1] != '\n');
-    std::size_t last = offset - 1;
-    if (p[last] == '\r' && (offset >= bytes.size() || p[offset] != '\n')) ++lone;
-    ends += lone;
-    return static_cast<std::uint32_t>(ends + 1);
+    count += LineEndsSse2(p, at, to, size);
+    for (; at < to; ++at) {
+        char c = p[at];
+        count += c == '\n' || (c == '\r' && (at + 1 >= size || p[at + 1] != '\n'));
+    }
+    return count;
+}
+
+std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset) {
+    return static_cast<std::uint32_t>(LineEndsBetween(bytes, 0, offset) + 1);
+}
+
+std::uint32_t LineNumberFrom(std::string_view bytes, LineCounter& counter, std::size_t offset) {
+    offset = std::min(offset, bytes.size());
+    if (offset < counter.Offset) counter = LineCounter{};
+    counter.Line += static_cast<std::uint32_t>(LineEndsBetween(bytes, counter.Offset, offset));
+    counter.Offset = offset;
+    return counter.Line;
 }
 
 }  // namespace orblex

@@ -302,6 +302,7 @@ struct LineRun {
     const unsigned char* p;   // the next byte to look at
     LineState state;
     std::uint32_t count;      // lines begun with the counted byte
+    std::uint32_t passed;     // lines passed over
     bool stop;                // p is where the run ends
 };
 
@@ -334,6 +335,7 @@ inline void StepByte(LineRun& r, const unsigned char* end, unsigned char counted
             r.stop = true;
             return;
         }
+        ++r.passed;
         r.state = LineState::InLine;   // and c is the first byte of a line passed over
     }
     if (c == CR) {
@@ -359,8 +361,8 @@ struct BlockLines {
 
 // Takes the lines of the block at p, which start at p + 1 to p + 64: false
 // when the run stops at one of them, with p at its first byte.
-inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, const BlockLines& b, const unsigned char* end,
-                      PassOverLine passOver) {
+inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, std::uint32_t& passed, const BlockLines& b,
+                      const unsigned char* end, PassOverLine passOver) {
     for (std::uint64_t others = b.others; others != 0; others &= others - 1) {
         int k = std::countr_zero(others);
         if (!MayPass(passOver, p + k + 1, end)) {
@@ -368,6 +370,7 @@ inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, const Block
             p += k + 1;
             return false;
         }
+        ++passed;
     }
     count += static_cast<std::uint32_t>(std::popcount(b.counted));
     p += 64;
@@ -386,6 +389,7 @@ inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, const Block
     std::uint64_t from = ~std::uint64_t{0} << (at % 64);   // the bits of the bytes before r.p are not its
     const unsigned char* p = base + 64 * word;
     std::uint32_t count = r.count;
+    std::uint32_t passed = r.passed;
     const std::uint64_t* countedEnds = marks->CountedEnds.data();
     const std::uint64_t* otherEnds = marks->OtherEnds.data();
     const std::size_t words = marks->Words;
@@ -397,7 +401,7 @@ inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, const Block
             continue;
         }
         BlockLines b{countedEnds[word] & from, otherEnds[word] & from};
-        if (!TakeBlock(p, count, b, end, passOver)) {
+        if (!TakeBlock(p, count, passed, b, end, passOver)) {
             r.stop = true;
             r.state = LineState::Start;
             break;
@@ -405,6 +409,7 @@ inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, const Block
     }
     r.p = p;
     r.count = count;
+    r.passed = passed;
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -451,6 +456,7 @@ inline Lines16 LinesOf16(const unsigned char* p, unsigned char counted) {
 void RunBlocksSse2(LineRun& r, const unsigned char* end, unsigned char counted, PassOverLine passOver) {
     const unsigned char* p = r.p;
     std::uint32_t count = r.count;
+    std::uint32_t passed = r.passed;
     while (end - p > 64) {
         BlockLines b{0, 0};
         __m128i eof = _mm_setzero_si128();
@@ -461,7 +467,7 @@ void RunBlocksSse2(LineRun& r, const unsigned char* end, unsigned char counted, 
             eof = _mm_or_si128(eof, l.eof);
         }
         if (_mm_movemask_epi8(eof) != 0) break;
-        if (!TakeBlock(p, count, b, end, passOver)) {
+        if (!TakeBlock(p, count, passed, b, end, passOver)) {
             r.stop = true;
             r.state = LineState::Start;
             break;
@@ -469,6 +475,7 @@ void RunBlocksSse2(LineRun& r, const unsigned char* end, unsigned char counted, 
     }
     r.p = p;
     r.count = count;
+    r.passed = passed;
 }
 
 // The same with 32 bytes at p (p[32] is read as well).
@@ -494,13 +501,14 @@ struct Lines32 {
                                                   PassOverLine passOver) {
     const unsigned char* p = r.p;
     std::uint32_t count = r.count;
+    std::uint32_t passed = r.passed;
     while (end - p > 64) {
         Lines32 low = LinesOf32(p, counted);
         Lines32 high = LinesOf32(p + 32, counted);
         __m256i eof = _mm256_or_si256(low.eof, high.eof);
         if (!_mm256_testz_si256(eof, eof)) break;
         BlockLines b{low.counted | std::uint64_t{high.counted} << 32, low.others | std::uint64_t{high.others} << 32};
-        if (!TakeBlock(p, count, b, end, passOver)) {
+        if (!TakeBlock(p, count, passed, b, end, passOver)) {
             r.stop = true;
             r.state = LineState::Start;
             break;
@@ -508,6 +516,7 @@ struct Lines32 {
     }
     r.p = p;
     r.count = count;
+    r.passed = passed;
 }
 
 // Whole blocks while they last (the byte after a block is read as well)
@@ -529,10 +538,15 @@ void RunBlocks(LineRun&, const unsigned char*, unsigned char, PassOverLine) {}
 TextScanState TheTextScan;
 
 std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOver) {
+    std::uint32_t passed = 0;
+    return SkipLines(f, counted, passOver, passed);
+}
+
+std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOver, std::uint32_t& passedOver) {
     // A line that begins with a line end is empty, and a Ctrl-Z begins no
     // line: it is the end of the file.
     if (f.mode != TextMode::Input || counted == CR || counted == LF || counted == CtrlZ) return 0;
-    LineRun r{nullptr, LineState::Start, 0, false};
+    LineRun r{nullptr, LineState::Start, 0, 0, false};
     // The scan goes on across buffer loads until it stops; the end of the
     // file also ends the last line.
     while (!r.stop && FillBuffer(f, "SkipLines")) {
@@ -547,6 +561,7 @@ std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOve
         while (!r.stop && r.p < end) StepByte(r, end, counted, passOver);
         f.bufferPos = static_cast<std::uint32_t>(r.p - bytes);
     }
+    passedOver += r.passed;
     return r.count;
 }
 

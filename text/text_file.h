@@ -117,6 +117,9 @@ using PassOverLine = bool (*)(std::string_view ahead);
 // line (an empty one included, unless passed over) and at the end of the
 // file. A read error is a fatal I/O error (100).
 std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOver);
+// The same, adding the number of lines passed over to `passedOver`: with
+// the lines counted, every line the scan went past.
+std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOver, std::uint32_t& passedOver);
 
 // The member initialisers are the start state.
 struct TextScanState {

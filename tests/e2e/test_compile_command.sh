@@ -92,7 +92,7 @@ done
 [ "${#lines[@]}" = $((${#expected[@]} + 1)) ] || fail "more lines than expected"
 [ "$(stat -c %s "$home/orblex.idx")" = $((2 * (2 * 2 + 6 + 8) * 10)) ] || fail "orblex.idx size"
 [ "$(stat -c %s "$home/orblex.inc")" = 34 ] || fail "orblex.inc size"
-left="$(ls -A "$home" | grep -v -x -e orblex.cfg -e orblex.idx -e orblex.inc -e orblex.lck -e orblex.his)"
+left="$(ls -A "$home" | grep -v -x -e orblex.cfg -e orblex.idx -e orblex.inc -e orblex.lin -e orblex.lck -e orblex.his)"
 [ -z "$left" ] || fail "files left beside the index: $left"
 
 # --compile always compiles, also when the index is current.

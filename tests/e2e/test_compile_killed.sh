@@ -29,7 +29,7 @@ ORBLEX_HOME="$clean" "$bin" --compile > /dev/null 2>&1 </dev/null || e2e_fail "t
 ORBLEX_HOME="$home" "$bin" --compile > /dev/null 2>&1 </dev/null || e2e_fail "the first compile failed"
 cmp -s "$home/orblex.idx" "$clean/orblex.idx" || e2e_fail "two clean compiles differ"
 
-temporaries() { ls -A "$home" | grep -E '^\.orblex\.(idx|inc)\.[A-Za-z0-9]{6}$' || true; }
+temporaries() { ls -A "$home" | grep -E '^\.orblex\.(idx|inc|lin)\.[A-Za-z0-9]{6}$' || true; }
 
 # Compile again and end it by the signal while the index is being written.
 kill_compile() {
@@ -64,7 +64,7 @@ cmp -s "$home/orblex.inc" "$clean/orblex.inc" || e2e_fail "orblex.inc differs fr
 win="$E2E_DIR/win"
 mkdir -p "$win"
 for _ in 1 2 3 4; do printf 'NODELIST %s/BIG.001\r\n' "$nl"; done > "$win/orblex.cfg"
-wintemps() { ls -A "$win" | grep -E '^\.orblex\.(idx|inc)\.[A-Za-z0-9]{6}$' || true; }
+wintemps() { ls -A "$win" | grep -E '^\.orblex\.(idx|inc|lin)\.[A-Za-z0-9]{6}$' || true; }
 pane=$(e2e_pane_pid)
 (
     n=0

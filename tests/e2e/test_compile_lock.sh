@@ -26,7 +26,7 @@ ORBLEX_HOME="$clean" "$bin" --compile > /dev/null 2>&1 </dev/null || e2e_fail "t
 same_as_clean() {
     cmp -s "$home/orblex.idx" "$clean/orblex.idx" && cmp -s "$home/orblex.inc" "$clean/orblex.inc"
 }
-temporaries() { ls -A "$home" | grep -E '^\.orblex\.(idx|inc)\.' || true; }
+temporaries() { ls -A "$home" | grep -E '^\.orblex\.(idx|inc|lin)\.' || true; }
 
 # A holder of the lock, as another compile would hold it: it takes the
 # lock, says so, and does its part (the command given) once the test

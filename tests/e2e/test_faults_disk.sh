@@ -41,7 +41,7 @@ next_start_compiles() {
   cmp -s "$home/orblex.idx" "$work/prev.idx" || e2e_fail "$what: orblex.idx is not the previous one"
   cmp -s "$home/orblex.inc" "$work/prev.inc" || e2e_fail "$what: orblex.inc is not the previous one"
   local left
-  left=$(ls -A "$home" | grep -E '^\.orblex\.(idx|inc)\.' || true)
+  left=$(ls -A "$home" | grep -E '^\.orblex\.(idx|inc|lin)\.' || true)
   [ -z "$left" ] || e2e_fail "$what: temporary files left: $left"
   local got
   got=$(ORBLEX_HOME="$home/" "$HELPER" start)

@@ -2,7 +2,7 @@
 # A compile killed at a random moment (SIGKILL after a random delay), many
 # times over a large generated nodelist: after every kill the index in
 # place is the complete one of before, byte for byte, and the next start
-# finds it current; a kill inside the compile leaves at most its own two
+# finds it current; a kill inside the compile leaves at most its own three
 # temporary files, which the next compile removes.
 #
 #   FAULT_BUDGET=full   200 kills (make fuzz); otherwise 10
@@ -69,7 +69,7 @@ for ((i = 1; i <= kills + extra; i++)); do
   cmp -s "$home/orblex.idx" "$work/ref.idx" || { echo "kill $i after $delay ms: orblex.idx is not the previous one"; exit 1; }
   cmp -s "$home/orblex.inc" "$work/ref.inc" || { echo "kill $i after $delay ms: orblex.inc is not the previous one"; exit 1; }
   cmp -s "$home/orblex.his" "$work/ref.his" || { echo "kill $i after $delay ms: orblex.his is not the previous one"; exit 1; }
-  temps=$(ls -A "$home" | grep -c -E '^\.orblex\.(idx|inc)\.[A-Za-z0-9]{6}$' || true)
+  temps=$(ls -A "$home" | grep -c -E '^\.orblex\.(idx|inc|lin)\.[A-Za-z0-9]{6}$' || true)
   if [ "$temps" -gt 0 ]; then
     interrupted=$((interrupted + 1))
   else
@@ -77,17 +77,17 @@ for ((i = 1; i <= kills + extra; i++)); do
   fi
   # The killed compile's own files at most: those of an earlier one were
   # removed by the compile that came after it.
-  [ "$temps" -le 2 ] || { echo "kill $i: $temps temporary files in the home folder"; exit 1; }
+  [ "$temps" -le 3 ] || { echo "kill $i: $temps temporary files in the home folder"; exit 1; }
   got=$(ORBLEX_HOME="$home" "$HELPER" start)
   [ "$got" = current ] || { echo "kill $i after $delay ms: the next start says '$got', expected 'current'"; exit 1; }
-  stray=$(ls -A "$home" | grep -v -x -E 'orblex\.(cfg|idx|inc|lck|his)|\.orblex\.(idx|inc|his)\.[A-Za-z0-9]{6}' || true)
+  stray=$(ls -A "$home" | grep -v -x -E 'orblex\.(cfg|idx|inc|lin|lck|his)|\.orblex\.(idx|inc|lin|his)\.[A-Za-z0-9]{6}' || true)
   [ -z "$stray" ] || { echo "kill $i: unexpected files in the home folder: $stray"; exit 1; }
   if [ "$i" -eq "$((kills + extra))" ] && [ "$interrupted" -eq 0 ] && [ "$extra" -lt 10 ]; then extra=$((extra + 1)); fi
 done
 kills=$((kills + extra))
 # The next compile removes what the killed ones left.
 ORBLEX_HOME="$home" "$BIN" --compile >/dev/null || { echo "the compile after the kills failed"; exit 1; }
-left=$(ls -A "$home" | grep -E '^\.orblex\.(idx|inc)\.' || true)
+left=$(ls -A "$home" | grep -E '^\.orblex\.(idx|inc|lin)\.' || true)
 [ -z "$left" ] || { echo "temporary files left after the next compile: $left"; exit 1; }
 cmp -s "$home/orblex.idx" "$work/ref.idx" || { echo "the index after the next compile differs"; exit 1; }
 echo "kills: $kills; inside the compile (temporaries left): $interrupted; before or after it: $complete"

@@ -43,8 +43,8 @@ namespace {
 // The scan, modelled with ReadLine: at each line start the line is counted
 // when it begins with the counted byte, read over when the predicate lets
 // it pass (seeing the buffered bytes from there, as SkipLines shows them),
-// and otherwise left unread.
-std::uint32_t SkipLinesByReadLine(TextFile& f, unsigned char counted, PassOverLine passOver) {
+// and otherwise left unread; the lines read over are added to `passed`.
+std::uint32_t SkipLinesByReadLine(TextFile& f, unsigned char counted, PassOverLine passOver, std::uint32_t& passed) {
     std::uint32_t count = 0;
     Text line;
     while (!TextEof(f)) {
@@ -53,6 +53,8 @@ std::uint32_t SkipLinesByReadLine(TextFile& f, unsigned char counted, PassOverLi
             ++count;
         } else if (passOver == nullptr || !passOver(ahead)) {
             break;
+        } else {
+            ++passed;
         }
         ReadLine(f, line);
     }
@@ -98,8 +100,8 @@ const Predicate Predicates[] = {
 
 // The reading of a whole file the way the compiler goes through it: skip,
 // then read the line the skip stopped at, until the end. Every count,
-// position, line and question asked goes into the trace.
-using Skipper = std::uint32_t (*)(TextFile&, unsigned char, PassOverLine);
+// position, line passed over and question asked goes into the trace.
+using Skipper = std::uint32_t (*)(TextFile&, unsigned char, PassOverLine, std::uint32_t&);
 
 void TakeBytes(void* context, std::string_view bytes) { TakeNodelistBytes(*static_cast<NodelistCrc*>(context), bytes); }
 
@@ -119,8 +121,10 @@ std::vector<std::string> Trace(const std::string& path, std::uint32_t bufferSize
     std::vector<std::string> trace;
     Text line;
     for (int guard = 0; guard < 1000000; ++guard) {
-        std::uint32_t n = skip(f, ',', passOver);
-        trace.push_back("skipped " + std::to_string(n) + " to " + std::to_string(TextPos(f)));
+        std::uint32_t passed = 0;
+        std::uint32_t n = skip(f, ',', passOver, passed);
+        trace.push_back("skipped " + std::to_string(n) + ", passed " + std::to_string(passed) + " to " +
+                        std::to_string(TextPos(f)));
         if (TextEof(f)) break;
         std::int32_t at = TextPos(f);
         ReadLine(f, line);

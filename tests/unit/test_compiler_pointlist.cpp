@@ -10,6 +10,7 @@
 #include "compiler/compiler.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
+#include "nodelist/line_file.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
 #include "tests/support/index_records.h"
@@ -174,3 +175,75 @@ TEST_F(PointlistCompile, APointlistBesideANodelistKeepsEachListsRecords) {
 }
 
 }  // namespace
+
+namespace {
+// The line number of each index record, as orblex.lin keeps it.
+std::vector<std::uint32_t> KeptLineNumbers(const std::string& dir) {
+    std::string lin = ReadFileBytes(dir + "orblex.lin");
+    LineFileHeader header;
+    std::vector<FileIdentity> sources;
+    std::vector<std::uint32_t> numbers;
+    if (!DecodeLineFileHeader(lin, header, sources)) return numbers;
+    for (std::size_t k = 0; k < header.Records; ++k) numbers.push_back(LineFileNumber(lin, header, k));
+    return numbers;
+}
+}  // namespace
+
+// Damaged Boss lines all through a list of every kind of line (node lines
+// counted in the buffer, Hub and Pvt lines passed over, comments, empty
+// lines, lines longer than a line the compiler keeps, CR LF, LF alone and
+// CR alone as line ends, lines across buffer loads): each report names the
+// line as a count from the start names it, and so does the line file for
+// every record.
+TEST_F(PointlistCompile, DamagedLinesAreReportedAtTheirLinesWhereverTheyStand) {
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::string bytes;
+    std::vector<std::uint32_t> damaged;   // their line numbers
+    std::vector<std::uint32_t> recordLines;
+    std::uint32_t line = 1;
+    auto add = [&](const std::string& text, int end) {
+        bytes += text;
+        bytes += ends[end % 3];
+        ++line;
+    };
+    for (int i = 0; i < 4000; ++i) {   // about 170 kB: several loads of the 64 kB buffer
+        if (i % 97 == 0) {
+            recordLines.push_back(line);
+            add("Boss,2:" + std::to_string(100 + i) + "/1", i);
+        } else if (i % 13 == 0) {
+            damaged.push_back(line);
+            add("Boss,2:" + std::to_string(100 + i), i / 13);
+        } else if (i % 7 == 0) {
+            add(i % 2 ? "Hub,5,H,Town,S,-Unpublished-,300" : "Pvt,6,P,Town,S,-Unpublished-,300", i / 7);
+        } else if (i % 11 == 0) {
+            add(i % 2 ? ";S a comment" : "", i / 11);
+        } else if (i % 53 == 0) {
+            add("," + std::string(400, 'x'), i);
+        } else {
+            add("," + std::to_string(i) + ",Point,Town,Sysop,-Unpublished-,300", i % 5 == 0 ? 1 : 0);
+        }
+    }
+    WriteFileBytes("POINTS.300", bytes);
+    Configure({"POINTS.300"});
+    PlainRun run = Compile();
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::vector<std::uint32_t> reported;
+    for (std::size_t at = 0; (at = run.out.find("POINTS.300 line ", at)) != std::string::npos;) {
+        at += std::string("POINTS.300 line ").size();
+        reported.push_back(static_cast<std::uint32_t>(std::stoul(run.out.substr(at))));
+    }
+    EXPECT_EQ(damaged.size(), 304u);   // every 13th line but those that are also every 97th
+    EXPECT_EQ(reported, damaged);
+    EXPECT_EQ(KeptLineNumbers(home.dir), recordLines);
+}
+
+// A zone line gives two records, both numbered by its line; a list of LF
+// alone numbers as one of CR LF.
+TEST_F(PointlistCompile, TheLineFileNumbersEveryRecordOfEveryList) {
+    WriteFileBytes("A.001", ";A first\r\nZone,2,Z\r\n,1,N\r\n\r\nRegion,24,R\r\n;S\r\nHost,240,H\r\n,1,N\r\n");
+    WriteFileBytes("B.001", "Zone,3,Z\n,1,N\nHost,50,H\n");
+    Configure({"A.001", "B.001"});
+    PlainRun run = Compile();
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(KeptLineNumbers(home.dir), (std::vector<std::uint32_t>{2, 2, 5, 7, 1, 1, 3}));
+}

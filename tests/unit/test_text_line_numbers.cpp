@@ -37,6 +37,54 @@ TEST(LineNumberAt, CountsEveryKindOfLineEnd) {
     EXPECT_EQ(LineNumberAt("a\nb", 99), 2u);
 }
 
+// Any stretch of the bytes counted alone, and the stretches joined, give
+// the count from the start: what lets a count go on from a known line.
+TEST(LineEndsBetween, StretchesAddUpToTheCountFromTheStart) {
+    std::mt19937 random(25);
+    const char pieces[] = {'a', '\r', '\n', '\r', ','};
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes(round % 5 == 0 ? 20000 + random() % 300 : random() % 400, 'a');
+        for (char& c : bytes) c = pieces[random() % 5];
+        std::size_t size = bytes.size();
+        for (int cut = 0; cut < 20; ++cut) {
+            std::size_t a = size == 0 ? 0 : random() % (size + 1);
+            std::size_t b = size == 0 ? 0 : random() % (size + 1);
+            if (a > b) std::swap(a, b);
+            std::size_t plain = 0;
+            for (std::size_t i = a; i < b; ++i)
+                plain += bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= size || bytes[i + 1] != '\n'));
+            ASSERT_EQ(LineEndsBetween(bytes, a, b), plain) << round << " " << a << " " << b;
+            ASSERT_EQ(LineEndsBetween(bytes, 0, a) + LineEndsBetween(bytes, a, b), LineEndsBetween(bytes, 0, b));
+        }
+        EXPECT_EQ(LineEndsBetween(bytes, size, size + 5), 0u);
+        EXPECT_EQ(LineEndsBetween(bytes, 0, size + 5), LineEndsBetween(bytes, 0, size));
+    }
+}
+
+// A CR that ends a stretch is a line end of its own only when no line
+// feed follows it, also beyond the stretch.
+TEST(LineEndsBetween, LooksPastTheEndForTheLineFeedOfACr) {
+    EXPECT_EQ(LineEndsBetween("a\r\nb", 0, 2), 0u);
+    EXPECT_EQ(LineEndsBetween("a\r\nb", 0, 3), 1u);
+    EXPECT_EQ(LineEndsBetween("a\rb", 0, 2), 1u);
+    EXPECT_EQ(LineEndsBetween("a\r", 0, 2), 1u);
+    EXPECT_EQ(LineEndsBetween("a\r\nb", 2, 4), 1u);
+}
+
+// A counter that goes forward counts only the bytes between; one asked
+// for an earlier line starts again and still gives the right number.
+TEST(LineNumberFrom, GoesForwardAndBackAsLineNumberAtCounts) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += i % 7 == 0 ? "Boss,1:2/3\r\n" : i % 11 == 0 ? "x\r" : ",1,a\n";
+    std::mt19937 random(3);
+    LineCounter counter;
+    for (int k = 0; k < 200; ++k) {
+        std::size_t offset = k % 10 == 9 ? random() % bytes.size() : std::min(bytes.size(), counter.Offset + random() % 900);
+        ASSERT_EQ(LineNumberFrom(bytes, counter, offset), LineNumberAt(bytes, offset)) << k;
+        ASSERT_EQ(counter.Offset, offset);
+    }
+}
+
 TEST(CountLineFeeds, CountsEveryLineFeedOfAnyLength) {
     std::mt19937 random(7);
     for (std::size_t size : {0u, 1u, 63u, 64u, 65u, 200u, 5000u}) {
