@@ -1,10 +1,12 @@
 // The command-line compile: the compile's lines as plain UTF-8 text on
 // standard output, the reasons on standard error, an exit code.
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,7 +73,7 @@ struct PlainSink final : CompileSink {
         Row.clear();
         WideRow.clear();
         Wide = false;
-        if (Pending.size() >= 65536) Flush();
+        if (Pending.size() >= 65536) WriteOut();
     }
 
     void PutText(std::string_view text) override {
@@ -96,9 +98,23 @@ struct PlainSink final : CompileSink {
         PutAtColumn(WideRow, Column, NameGlyphs(name));
     }
 
-    // The finished rows go out now, so that a script's log holds them even
-    // when a fatal stop or a signal ends the compile later.
+    // The finished rows go out at once when nothing was written for a
+    // twentieth of a second (so the first report, and the line that says
+    // the compile waits for another, are in a script's log before anything
+    // can end the compile), else with the next flush after that or at the
+    // end: a list with a report on every line costs a write a twentieth of
+    // a second, not one a line.
+    static constexpr std::chrono::milliseconds WriteEvery{50};
+    std::optional<std::chrono::steady_clock::time_point> LastWrite;
+
     void Flush() override {
+        auto now = std::chrono::steady_clock::now();
+        if (LastWrite && now - *LastWrite < WriteEvery && Pending.size() < 65536) return;
+        LastWrite = now;
+        WriteOut();
+    }
+
+    void WriteOut() {
         if (!Pending.empty() && !OutputFailed) {
             errno = 0;
             if (std::fwrite(Pending.data(), 1, Pending.size(), Out) != Pending.size()) {
@@ -113,7 +129,8 @@ struct PlainSink final : CompileSink {
         }
     }
 
-    void ShowBeforeWaiting() override {}   // Flush has written it
+    // Before the compile waits for another one: what it says is out.
+    void ShowBeforeWaiting() override { WriteOut(); }
 
     // The program's stopwatch slot of the compile, as in the window.
     void StartClock() override { StartTimer(6); }
@@ -121,8 +138,12 @@ struct PlainSink final : CompileSink {
 
     void End() {
         if (!Row.empty() || !WideRow.empty()) EndRow();
-        Flush();
+        WriteOut();
     }
+
+    // A stop that ends the program on the way (a fatal write error, a
+    // signal) still leaves the finished rows in the log.
+    ~PlainSink() override { WriteOut(); }
 };
 
 // The name as UTF-8 text of the glyphs it shows as (standard error).

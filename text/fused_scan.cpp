@@ -116,14 +116,13 @@ using namespace crc16_fold;
 // ---------------------------------------------------------------------------
 // AVX2 with 256-bit carry-less multiply: 32 bytes to a register, four
 // lanes of two blocks each folded by a round (128 bytes) at a time.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,pclmul,vpclmulqdq,ssse3,popcnt"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,pclmul,vpclmulqdq,ssse3,popcnt")
+#endif
 namespace avx2_form {
-
-inline std::uint64_t Mask64(__m256i low, __m256i high) {
-    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low))} |
-           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
-}
 
 // Each register beside the one byte before it (from `previous` for the
 // first) and the one after: a line feed must stand where a carriage return
@@ -251,13 +250,21 @@ struct Folder {
 #include "text/fused_rounds.inc"
 
 }  // namespace avx2_form
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 // ---------------------------------------------------------------------------
 // AVX-512 with 512-bit carry-less multiply: a round is two registers,
 // their masks compared at once, two lanes of four blocks each.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx2,pclmul,vpclmulqdq,ssse3,popcnt"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx2,pclmul,vpclmulqdq,ssse3,popcnt")
+#endif
 namespace avx512_form {
 
 // The masks of the two registers, the byte before and after each byte
@@ -373,7 +380,11 @@ struct Folder {
 #include "text/fused_rounds.inc"
 
 }  // namespace avx512_form
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 }  // namespace
 
