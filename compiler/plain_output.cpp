@@ -58,14 +58,42 @@ struct PlainSink final : CompileSink {
             PutAtColumn(Row, Column, text);
             return;
         }
+        if (Column == WideRow.size()) {   // the usual case: text after text
+            std::size_t at = WideRow.size();
+            WideRow.resize(at + text.size());
+            char32_t* to = WideRow.data() + at;
+            for (char c : text) {
+                auto b = static_cast<std::uint8_t>(c);
+                *to++ = b >= 0x20 && b < 0x7F ? char32_t{b} : Cp437Glyph(b);   // printable ASCII is itself
+            }
+            Column = WideRow.size();
+            return;
+        }
         std::u32string glyphs;
         for (char c : text) glyphs += Cp437Glyph(static_cast<std::uint8_t>(c));
         PutAtColumn(WideRow, Column, glyphs);
     }
 
+    // The row's glyphs as UTF-8 after the pending rows, written in place.
+    void PutWideRow() {
+        std::size_t at = Pending.size();
+        Pending.resize(at + 4 * WideRow.size());
+        char* out = Pending.data() + at;
+        for (char32_t g : WideRow) {
+            if (g < 0x80) {
+                *out++ = static_cast<char>(g);
+                continue;
+            }
+            std::string bytes;
+            AppendUtf8(bytes, g);
+            for (char b : bytes) *out++ = b;
+        }
+        Pending.resize(static_cast<std::size_t>(out - Pending.data()));
+    }
+
     void EndRow() {
         if (Wide) {
-            for (char32_t g : WideRow) AppendUtf8(Pending, g);
+            PutWideRow();
         } else {
             Pending += Cp437ToUtf8(Row);
         }
@@ -78,8 +106,9 @@ struct PlainSink final : CompileSink {
 
     void PutText(std::string_view text) override {
         while (!text.empty()) {
-            std::size_t run = 0;
-            while (run < text.size() && text[run] != '\r' && text[run] != '\n') ++run;
+            // The text up to the first CR or LF (a vector search for each).
+            std::size_t run = std::min(text.find('\r'), text.find('\n'));
+            if (run == std::string_view::npos) run = text.size();
             Put(text.substr(0, run));
             if (run == text.size()) break;
             if (text[run] == '\r') {
@@ -93,9 +122,16 @@ struct PlainSink final : CompileSink {
 
     // Every character of a name shows as itself; a control character as
     // the code page's picture of its byte.
+    // (The compile names one file in many reports: its glyphs are kept.)
+    std::string LastName;
+    std::u32string LastGlyphs;
     void PutName(std::string_view name) override {
         MakeRowWide();
-        PutAtColumn(WideRow, Column, NameGlyphs(name));
+        if (name != LastName) {
+            LastName = std::string(name);
+            LastGlyphs = NameGlyphs(name);
+        }
+        PutAtColumn(WideRow, Column, LastGlyphs);
     }
 
     // The finished rows go out at once when nothing was written for a

@@ -99,7 +99,15 @@ std::u32string NameGlyphs(std::string_view text) {
 std::string Cp437ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char c : bytes) AppendUtf8(out, Glyphs[static_cast<std::uint8_t>(c)]);
+    for (std::size_t i = 0; i < bytes.size();) {
+        // A run of printable ASCII, its own glyphs, goes over at once.
+        std::size_t run = i;
+        while (run < bytes.size() && bytes[run] >= 0x20 && bytes[run] < 0x7F) ++run;
+        out.append(bytes.data() + i, run - i);
+        if (run == bytes.size()) break;
+        AppendUtf8(out, Glyphs[static_cast<std::uint8_t>(bytes[run])]);
+        i = run + 1;
+    }
     return out;
 }
 
