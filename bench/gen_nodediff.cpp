@@ -15,6 +15,13 @@
 #include <vector>
 
 namespace {
+// A diff's command: its letter and count ("A3").
+std::string Command(char letter, std::size_t count) {
+    std::string text(1, letter);
+    text += std::to_string(count);
+    return text;
+}
+
 std::vector<std::string_view> Lines(const std::string& text) {
     std::vector<std::string_view> lines;
     std::string_view rest(text);
@@ -71,7 +78,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> added;
     auto flushAdded = [&] {
         if (added.empty()) return;
-        line("A" + std::to_string(added.size()));
+        line(Command('A', added.size()));
         for (std::string_view l : added) line(l);
         added.clear();
     };
@@ -88,15 +95,15 @@ int main(int argc, char** argv) {
             continue;
         }
         flushAdded();
-        if (at > i) line("D" + std::to_string(at - i));
+        if (at > i) line(Command('D', at - i));
         i = at;
         std::size_t run = 0;
         while (i < a.size() && j < b.size() && a[i] == b[j]) ++i, ++j, ++run;
-        line("C" + std::to_string(run));
+        line(Command('C', run));
     }
     flushAdded();
     // What is left of the old list (its first line, when nothing matched).
-    if (i < a.size()) line("D" + std::to_string(a.size() - i));
+    if (i < a.size()) line(Command('D', a.size() - i));
     const std::string& fixed = out;
     std::FILE* f = std::fopen(argv[3], "wb");
     if (!f || std::fwrite(fixed.data(), 1, fixed.size(), f) != fixed.size() || std::fclose(f) != 0) {
