@@ -91,7 +91,7 @@ done
   cp "$work/NODEDIFF.1" "$inbound/NODEDIFF.001"
   (cd "$work" && cp NODEDIFF.2 "$inbound/NODEDIFF.002")
   cp "$work/NODEDIFF.3" "$inbound/nodelist.d03"
-  base_name="NODELIST.$(head -n 1 "$lists/${issues[0]}" | sed -n 's/.*Day number \([0-9]*\).*/\1/p')"
+  base_name="${issues[0]}"   # NODELIST.ddd, the first issue of the series
   reset_update="find '$nl' -mindepth 1 -delete; rm -f '$home/orblex.made' '$work/c1' '$work/c2' '$work/c3'; cp '$lists/${issues[0]}' '$nl/$base_name'"
   eval "$reset_update"
   ORBLEX_HOME="$home" "$bin" --update "$inbound" > "$work/update.out" 2>&1 ||
