@@ -66,6 +66,22 @@ struct HeldIssue {
     std::uint32_t Order = 0;
 };
 
+// The issues a wildcard matches now: each file whose name ends in a
+// number (not a temporary) and whose first line names an issue.
+std::vector<HeldIssue> HeldIssues(const std::string& spec) {
+    std::vector<HeldIssue> held;
+    std::string dir = DirectoryPart(spec);
+    for (const DirEntry& e : FindFiles(spec)) {
+        if (!NameEndsInNumber(e.name) || IsListTemporaryName(e.name)) continue;
+        HeldIssue h{dir + e.name, FirstLineOfFile(dir + e.name), 0};
+        std::optional<std::uint32_t> order = IssueOrder(h.FirstLine);
+        if (!order) continue;
+        h.Order = *order;
+        held.push_back(std::move(h));
+    }
+    return held;
+}
+
 struct MadeRecord {
     FileIdentity Identity;
     std::string Path;
@@ -195,16 +211,7 @@ struct ListUpdate {
         const std::string& spec = lists.NodelistSpecs[Position];
         if (spec.find_first_of("?*") == std::string::npos) return;   // a fixed name takes no new issue
         const std::string browsed = ResolveNodelist(Config, static_cast<std::uint8_t>(Position));
-        std::vector<HeldIssue> held;
-        std::string dir = DirectoryPart(spec);
-        for (const DirEntry& e : FindFiles(spec)) {
-            if (!NameEndsInNumber(e.name) || IsListTemporaryName(e.name)) continue;
-            HeldIssue h{dir + e.name, FirstLineOfFile(dir + e.name), 0};
-            std::optional<std::uint32_t> order = IssueOrder(h.FirstLine);
-            if (!order) continue;
-            h.Order = *order;
-            held.push_back(std::move(h));
-        }
+        std::vector<HeldIssue> held = HeldIssues(spec);
         std::optional<HeldIssue> current;
         for (const HeldIssue& h : held)
             if (!current || h.Order > current->Order) current = h;
@@ -298,16 +305,7 @@ struct ListUpdate {
         const NodelistNetwork& network = Config.NodelistConfig.Networks[Position];
         if (network.Keep == 0) return;
         const std::string& spec = Config.NodelistConfig.NodelistSpecs[Position];
-        std::string dir = DirectoryPart(spec);
-        std::vector<HeldIssue> held;
-        for (const DirEntry& e : FindFiles(spec)) {
-            if (!NameEndsInNumber(e.name) || IsListTemporaryName(e.name)) continue;
-            HeldIssue h{dir + e.name, FirstLineOfFile(dir + e.name), 0};
-            std::optional<std::uint32_t> order = IssueOrder(h.FirstLine);
-            if (!order) continue;
-            h.Order = *order;
-            held.push_back(std::move(h));
-        }
+        std::vector<HeldIssue> held = HeldIssues(spec);
         std::sort(held.begin(), held.end(), [](const HeldIssue& x, const HeldIssue& y) { return x.Order > y.Order; });
         for (std::size_t i = network.Keep; i < held.size(); ++i) {
             const std::string& path = held[i].Path;
