@@ -29,9 +29,10 @@
 namespace {
 
 // The share of the file's pages in the page cache, in percent; -1 when
-// it cannot be told. An empty file counts as wholly resident.
-double ResidentPercent(int fd, off_t size) {
-    if (size == 0) return 100.0;
+// it cannot be told. An empty file has no pages: none of them stay after
+// the drop, all of them are there after the read.
+double ResidentPercent(int fd, off_t size, bool afterRead) {
+    if (size == 0) return afterRead ? 100.0 : 0.0;
     void* map = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
     if (map == MAP_FAILED) return -1;
     const long page = sysconf(_SC_PAGESIZE);
@@ -84,12 +85,12 @@ int main(int argc, char** argv) {
         // made by the generator has them).
         fdatasync(fd);
         posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        double evicted = ResidentPercent(fd, st.st_size);
+        double evicted = ResidentPercent(fd, st.st_size, false);
         if (!cold && !ReadThrough(fd)) {
             std::fprintf(stderr, "cache_state: %s: %s\n", argv[i], std::strerror(errno));
             code = 1;
         }
-        double resident = ResidentPercent(fd, st.st_size);
+        double resident = ResidentPercent(fd, st.st_size, true);
         std::printf("CACHE %s bytes=%lld evicted_resident=%.1f resident=%.1f\n", argv[i],
                     static_cast<long long>(st.st_size), evicted, resident);
         close(fd);

@@ -11,8 +11,8 @@
 #                             its configuration and index files); the state
 #                             goes into the log of table NAME
 #   cache_note NAME           one line on the page-cache state the table's
-#                             series ran in, also written to
-#                             BUILD_DIR/NAME-cache.txt for results.sh
+#                             series ran in, for the table; a short form
+#                             goes to BUILD_DIR/NAME-cache.txt for results.sh
 #   cpu_vector_features       the processor's vector features from
 #                             /proc/cpuinfo, the absent ones named too
 #
@@ -39,25 +39,27 @@ cache_warm() {   # name path...
 }
 
 cache_note() {   # name
-  local log="$build/$1-cache.log" line
+  local log="$build/$1-cache.log"
   if [ ! -s "$log" ]; then
-    line="Page cache: not set before the series (no cache_warm)."
-  else
-    line=$(awk '
-      $1 == "SERIES" { ++series; next }
-      $1 == "CACHE" {
-        seen[$2] = 1
-        for (i = 3; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] + 0 }
-        if (!n++ || v["evicted_resident"] > drop) drop = v["evicted_resident"]
-        if (n == 1 || v["resident"] < warm) warm = v["resident"]
-      }
-      END {
-        for (f in seen) ++files
-        printf "Page cache: warm. Before each of the %d timed series each file it reads (%d files in all) was dropped from the page cache (posix_fadvise DONTNEED, bench/cache_state) and read once: at most %.1f %% of a file stayed cached after the drop, at least %.1f %% was cached after the read.", series, files, drop, warm
-      }' "$log")
+    echo "not set before the series" > "$build/$1-cache.txt"
+    echo "Page cache: not set before the series (no cache_warm)."
+    return 0
   fi
-  echo "$line" > "$build/$1-cache.txt"
-  echo "$line"
+  # The most of a file that stayed cached after a drop and the least that
+  # was cached after the read, over every file of every series.
+  awk -v short="$build/$1-cache.txt" '
+    $1 == "SERIES" { ++series; next }
+    $1 == "CACHE" {
+      seen[$2] = 1
+      for (i = 3; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] + 0 }
+      if (!n++ || v["evicted_resident"] > drop) drop = v["evicted_resident"]
+      if (n == 1 || v["resident"] < warm) warm = v["resident"]
+    }
+    END {
+      for (f in seen) ++files
+      printf "warm: each file dropped and read once before each of %d series (at most %.1f %% cached after the drop, at least %.1f %% after the read)\n", series, drop, warm > short
+      printf "Page cache: warm. Before each of the %d timed series each file it reads (%d files in all) was dropped from the page cache (posix_fadvise DONTNEED, bench/cache_state) and read once: at most %.1f %% of a file stayed cached after the drop, at least %.1f %% was cached after the read.\n", series, files, drop, warm
+    }' "$log"
 }
 
 cpu_vector_features() {
