@@ -11,18 +11,21 @@
 //               esc tab s, or a single character), then read its answer
 //               and what follows it (see below)
 //   idle SEC    read output for SEC seconds and measure the program's CPU
-//               time (user + system, from /proc/PID/stat) over them
+//               time over them (as below)
 //   resize CxR  give the terminal a new size (the program gets SIGWINCH),
 //               then read as after a key
 //
 // The answer to a step is its output from the first byte up to the first
-// stretch of --quiet milliseconds (default 250) without any; its time is
+// stretch of --quiet milliseconds (default 250) without any in which the
+// program also rests (uses the processor for less than a tenth of the
+// stretch and waits on no disk; /proc/PID/stat and schedstat). Its time is
 // that of its last byte, however many pieces it came in and whatever
 // pauses lay between them, so a slow answer that starts with a few bytes
-// is timed to its end. An answer settles when that quiet comes within
-// --limit milliseconds (default 5000) of the step's start; otherwise the
-// step ends at the limit and says so. The probe waits in poll with a
-// timeout, never in a loop of its own.
+// (a box closed, then a search) is timed to its end. An answer settles
+// when that quiet comes within --limit milliseconds (default 5000) of the
+// step's start; otherwise the step ends at the limit and says so. The
+// probe waits in poll with a timeout, never in a loop of its own, and
+// looks at the program's processor time once a byte and once a quiet.
 //
 // The first line on standard output states the waits:
 //   PROBE gap_ms=<g> quiet_ms=<q> limit_ms=<l>
@@ -31,7 +34,8 @@
 //        first=<bytes of the first burst> t_first=<ms to its first byte>
 //        t_burst=<ms to the last byte of the first burst>
 //        t_end=<ms to the last byte of the answer> answer=<its bytes>
-//        settled=<yes | no: output went on to the limit |
+//        busy=<quiet stretches the program worked through>
+//        settled=<yes | no: the answer went on to the limit |
 //                 silent: no output came within the limit>
 //        [cpu_pct=<percent of one core>]
 // A burst is output whose pieces come less than --gap milliseconds apart
@@ -92,6 +96,7 @@ struct Step {
     double firstEndMs = -1;
     long answerBytes = 0;
     double answerEndMs = -1;
+    int busy = 0;   // quiet stretches in which the program was still working
     Settled settled = Settled::Silent;
     double lastByteAt = 0;
 };
@@ -112,21 +117,79 @@ struct Probe {
     double limitMs = 5000;
 };
 
+// The program's use of the processor: its CPU time in milliseconds
+// (user + system of the whole process, from /proc/PID/stat, in clock
+// ticks; for a program of one thread its time from /proc/PID/schedstat
+// in nanoseconds where the kernel keeps it, which is finer) and whether
+// it waits on a disk (state D).
+struct CpuUse {
+    double ms = -1;
+    bool onDisk = false;
+};
+
+CpuUse ReadCpu(pid_t pid) {
+    CpuUse use;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::ifstream f(proc + "/stat");
+    std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::size_t close = all.rfind(')');
+    if (close == std::string::npos) return use;
+    std::istringstream rest(all.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0, threads = 0;
+    // Fields after the command: state is field 3; utime 14, stime 15,
+    // the number of threads 20.
+    for (int k = 3; k <= 20 && rest >> field; ++k) {
+        if (k == 3) use.onDisk = field == "D";
+        if (k == 14) utime = std::atol(field.c_str());
+        if (k == 15) stime = std::atol(field.c_str());
+        if (k == 20) threads = std::atol(field.c_str());
+    }
+    use.ms = 1e3 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream sched(proc + "/schedstat");
+    long long ns = -1;
+    if (threads == 1 && sched >> ns && ns >= 0) use.ms = static_cast<double>(ns) / 1e6;
+    return use;
+}
+
+// The program counts as at rest over a stretch when it used the
+// processor for less than a tenth of it and does not wait on a disk: a
+// program that draws a few bytes and then computes its answer is still
+// answering, however quiet its screen.
+constexpr double BusyShare = 0.1;
+
+bool WorkedOver(const CpuUse& from, const CpuUse& to, double stretchMs) {
+    if (from.ms < 0 || to.ms < 0) return false;
+    return to.onDisk || to.ms - from.ms >= BusyShare * stretchMs;
+}
+
 int PollMs(double ms) { return static_cast<int>(std::ceil(std::max(ms, 0.0))); }
 
 // Reads the step's output. The answer stays open until quietMs pass with
-// no output; bytes that come after that quiet belong to the step but not
-// to its answer.
+// no output while the program rests; bytes that come after that belong to
+// the step but not to its answer.
 void Drain(const Probe& p, Step& s, double startMs, const Reading& r) {
     char buffer[65536];
     const double window = std::max(r.windowMs, p.quietMs);
     const double limitAt = startMs + p.limitMs;
     bool any = false;
     bool answerOpen = true;
-    double lastAt = startMs;
+    double lastAt = startMs;     // the last byte
+    double quietFrom = startMs;  // the start of the quiet looked at
+    CpuUse quietCpu;             // the program's time then
+    // True when the quiet since quietFrom ends the answer; when the
+    // program worked through it, the quiet is looked at anew from now.
+    auto quietEnds = [&](double now) {
+        CpuUse cpu = ReadCpu(p.child);
+        if (!WorkedOver(quietCpu, cpu, now - quietFrom)) return true;
+        ++s.busy;
+        quietFrom = now;
+        quietCpu = cpu;
+        return false;
+    };
     for (;;) {
         double now = NowMs();
-        if (any && answerOpen && now - lastAt >= p.quietMs) {
+        if (any && answerOpen && now - quietFrom >= p.quietMs && quietEnds(now)) {
             answerOpen = false;
             s.settled = Settled::Yes;
         }
@@ -136,7 +199,7 @@ void Drain(const Probe& p, Step& s, double startMs, const Reading& r) {
         } else if (!any) {
             deadline = std::min(startMs + r.firstWaitMs, limitAt);
         } else if (answerOpen) {
-            deadline = std::min(lastAt + p.quietMs, limitAt);
+            deadline = std::min(quietFrom + p.quietMs, limitAt);
         } else {
             // After the answer: until the window's quiet, and never longer
             // than a window past the limit for output that goes on.
@@ -162,7 +225,7 @@ void Drain(const Probe& p, Step& s, double startMs, const Reading& r) {
             return;
         }
         double at = NowMs();
-        if (any && answerOpen && at - lastAt >= p.quietMs) {
+        if (any && answerOpen && at - quietFrom >= p.quietMs && quietEnds(at)) {
             answerOpen = false;
             s.settled = Settled::Yes;
         }
@@ -176,28 +239,14 @@ void Drain(const Probe& p, Step& s, double startMs, const Reading& r) {
         if (answerOpen) {
             s.answerBytes += n;
             s.answerEndMs = at - startMs;
+            quietFrom = at;
+            quietCpu = ReadCpu(p.child);
         }
         s.bytes += n;
         s.lastByteAt = at;
         lastAt = at;
         any = true;
     }
-}
-
-long CpuTicks(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::size_t close = all.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(all.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    // Fields after the command: state is field 3; utime 14, stime 15.
-    for (int k = 3; k <= 15 && rest >> field; ++k) {
-        if (k == 14) utime = std::atol(field.c_str());
-        if (k == 15) stime = std::atol(field.c_str());
-    }
-    return utime + stime;
 }
 
 std::string KeyBytes(const std::string& name) {
@@ -218,9 +267,10 @@ std::string KeyBytes(const std::string& name) {
 }
 
 void Print(const Step& s, double cpuPct) {
-    std::printf("STEP %s bytes=%ld bursts=%d first=%ld t_first=%.2f t_burst=%.2f t_end=%.2f answer=%ld settled=%s",
-                s.label.c_str(), s.bytes, s.bursts, s.firstBytes, s.firstByteMs, s.firstEndMs, s.answerEndMs,
-                s.answerBytes, SettledName(s.settled));
+    std::printf(
+        "STEP %s bytes=%ld bursts=%d first=%ld t_first=%.2f t_burst=%.2f t_end=%.2f answer=%ld busy=%d settled=%s",
+        s.label.c_str(), s.bytes, s.bursts, s.firstBytes, s.firstByteMs, s.firstEndMs, s.answerEndMs, s.answerBytes,
+        s.busy, SettledName(s.settled));
     if (cpuPct >= 0) std::printf(" cpu_pct=%.3f", cpuPct);
     std::printf("\n");
     std::fflush(stdout);
@@ -315,15 +365,12 @@ int main(int argc, char** argv) {
             Print(s, -1);
         } else if (verb == "idle") {
             double seconds = std::atof(arg.c_str());
-            long before = CpuTicks(p.child);
+            CpuUse before = ReadCpu(p.child);
             double from = NowMs();
             Drain(p, s, from, Reading{0, 0, seconds * 1e3});
-            long after = CpuTicks(p.child);
-            double elapsed = (NowMs() - from) / 1e3;
-            double pct = before < 0 || after < 0
-                             ? -1
-                             : 100.0 * static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) /
-                                   elapsed;
+            CpuUse after = ReadCpu(p.child);
+            double elapsed = NowMs() - from;
+            double pct = before.ms < 0 || after.ms < 0 ? -1 : 100.0 * (after.ms - before.ms) / elapsed;
             Print(s, pct);
         } else {
             std::fprintf(stderr, "unknown step: %s\n", step.c_str());

@@ -3,6 +3,8 @@
 //
 //   a   "AAA", a pause of PAUSE_MS (the first argument, default 200), then
 //       "BBBBB": one answer in two bursts
+//   c   "AAA", then 600 ms of work on the processor, then "BBBBB": an
+//       answer whose quiet stretch is not its end
 //   s   a byte every 2 ms until the next key: an answer that never settles
 //   q   ends
 #include <poll.h>
@@ -29,6 +31,21 @@ void SleepMs(long ms) {
     }
 }
 
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Works on the processor until it has used `ms` of its time.
+void Work(double ms) {
+    volatile unsigned long sink = 0;
+    const double until = CpuMs() + ms;
+    while (CpuMs() < until) {
+        for (int k = 0; k < 10000; ++k) sink = sink + static_cast<unsigned long>(k);
+    }
+}
+
 bool KeyWithin(int ms) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     return poll(&p, 1, ms) > 0;
@@ -50,6 +67,10 @@ int main(int argc, char** argv) {
         if (key == 'a') {
             Say("AAA", 3);
             SleepMs(pauseMs);
+            Say("BBBBB", 5);
+        } else if (key == 'c') {
+            Say("AAA", 3);
+            Work(600);
             Say("BBBBB", 5);
         } else if (key == 's') {
             while (!KeyWithin(2)) Say(".", 1);

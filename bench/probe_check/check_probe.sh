@@ -6,6 +6,9 @@
 # - an answer in two bursts, the second after a pause shorter than the
 #   quiet: the answer holds both (8 bytes), and its time is that of the
 #   later burst, not the end of the first;
+# - an answer that draws a little and then works on the processor for
+#   longer than the quiet before it draws the rest: the answer holds both,
+#   timed to the later;
 # - an answer that goes on writing: the step says it did not settle;
 # - a key that the program answers with nothing: the step says so.
 # The checks look at byte counts and at the order of the times, never at
@@ -16,8 +19,8 @@ prog=${2:?usage: check_probe.sh PTY_PROBE ANSWER_PROG}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
-"$probe" --size 40x10 --gap 25 --quiet 600 --limit 1500 \
-  --do "key a" --do "key x" --do "key s" --do "key q" -- "$prog" 200 > "$out"
+"$probe" --size 40x10 --gap 25 --quiet 400 --limit 2000 \
+  --do "key a" --do "key c" --do "key x" --do "key s" --do "key q" -- "$prog" 150 > "$out"
 
 fail=0
 field() {   # label name
@@ -33,13 +36,13 @@ later() {   # what a b: a > b as numbers
   fi
 }
 
-grep -q '^PROBE gap_ms=25 quiet_ms=600 limit_ms=1500$' "$out" || { echo "FAIL: the waits are not stated"; fail=1; }
+grep -q '^PROBE gap_ms=25 quiet_ms=400 limit_ms=2000$' "$out" || { echo "FAIL: the waits are not stated"; fail=1; }
 expect "start: the first screen" "$(field start answer)" 5
 expect "start settles" "$(field start settled)" yes
 
 expect "two bursts: the answer holds both" "$(field key:a answer)" 8
 expect "two bursts: settled" "$(field key:a settled)" yes
-# The pause of 200 ms puts the bursts apart; only a probe held off the
+# The pause of 150 ms puts the bursts apart; only a probe held off the
 # processor for longer could see them as one, and then the times are one.
 if [ "$(field key:a bursts)" = 2 ]; then
   later "two bursts: the answer ends with the later burst" "$(field key:a t_end)" "$(field key:a t_burst)"
@@ -47,6 +50,11 @@ else
   expect "two bursts: one burst seen" "$(field key:a t_end)" "$(field key:a t_burst)"
 fi
 later "two bursts: the first byte before the last" "$(field key:a t_end)" "$(field key:a t_first)"
+
+expect "work in the answer: the answer holds both pieces" "$(field key:c answer)" 8
+expect "work in the answer: settled" "$(field key:c settled)" yes
+later "work in the answer: the quiet was seen as work" "$(field key:c busy)" 0
+later "work in the answer: it ends with the later piece" "$(field key:c t_end)" "$(field key:c t_burst)"
 
 expect "no answer" "$(field key:x settled)" silent
 expect "no answer: no bytes" "$(field key:x bytes)" 0
