@@ -25,7 +25,8 @@
 // when that quiet comes within --limit milliseconds (default 5000) of the
 // step's start; otherwise the step ends at the limit and says so. The
 // probe waits in poll with a timeout, never in a loop of its own, and
-// looks at the program's processor time once a byte and once a quiet.
+// looks at the program's processor time twice a quiet stretch, never
+// while output comes.
 //
 // The first line on standard output states the waits:
 //   PROBE gap_ms=<g> quiet_ms=<q> limit_ms=<l>
@@ -167,31 +168,54 @@ int PollMs(double ms) { return static_cast<int>(std::ceil(std::max(ms, 0.0))); }
 
 // Reads the step's output. The answer stays open until quietMs pass with
 // no output while the program rests; bytes that come after that belong to
-// the step but not to its answer.
+// the step but not to its answer. Whether the program rests is told from
+// the second half of the quiet stretch: its processor time is read when
+// half the stretch has passed and again at its end, so nothing is read
+// from /proc while the output comes (that would delay the reading of the
+// next piece and so the time of the last byte).
 void Drain(const Probe& p, Step& s, double startMs, const Reading& r) {
     char buffer[65536];
     const double window = std::max(r.windowMs, p.quietMs);
+    const double half = p.quietMs / 2;
     const double limitAt = startMs + p.limitMs;
     bool any = false;
     bool answerOpen = true;
     double lastAt = startMs;     // the last byte
-    double quietFrom = startMs;  // the start of the quiet looked at
-    CpuUse quietCpu;             // the program's time then
-    // True when the quiet since quietFrom ends the answer; when the
-    // program worked through it, the quiet is looked at anew from now.
+    double quietFrom = startMs;  // the start of the quiet stretch looked at
+    double markAt = -1;          // when the program's time was read in it
+    CpuUse markCpu;
+    // True when the quiet stretch ends the answer at `now`; when the
+    // program worked through its second half, the next half is looked at.
     auto quietEnds = [&](double now) {
+        if (markAt < 0 || now - markAt < half / 2) {
+            // Not measured over enough of the stretch (the probe itself
+            // was held up): measure from now, half a stretch more.
+            if (markAt < 0) {
+                markAt = now;
+                markCpu = ReadCpu(p.child);
+            }
+            quietFrom = markAt - half;
+            return false;
+        }
         CpuUse cpu = ReadCpu(p.child);
-        if (!WorkedOver(quietCpu, cpu, now - quietFrom)) return true;
+        if (!WorkedOver(markCpu, cpu, now - markAt)) return true;
         ++s.busy;
-        quietFrom = now;
-        quietCpu = cpu;
+        quietFrom = now - half;
+        markAt = now;
+        markCpu = cpu;
         return false;
     };
     for (;;) {
         double now = NowMs();
-        if (any && answerOpen && now - quietFrom >= p.quietMs && quietEnds(now)) {
-            answerOpen = false;
-            s.settled = Settled::Yes;
+        if (any && answerOpen) {
+            if (markAt < 0 && now - quietFrom >= half) {
+                markAt = now;
+                markCpu = ReadCpu(p.child);
+            }
+            if (now - quietFrom >= p.quietMs && quietEnds(now)) {
+                answerOpen = false;
+                s.settled = Settled::Yes;
+            }
         }
         double deadline = 0;
         if (r.untilMs > 0) {
@@ -199,7 +223,7 @@ void Drain(const Probe& p, Step& s, double startMs, const Reading& r) {
         } else if (!any) {
             deadline = std::min(startMs + r.firstWaitMs, limitAt);
         } else if (answerOpen) {
-            deadline = std::min(quietFrom + p.quietMs, limitAt);
+            deadline = std::min(quietFrom + (markAt < 0 ? half : p.quietMs), limitAt);
         } else {
             // After the answer: until the window's quiet, and never longer
             // than a window past the limit for output that goes on.
@@ -240,7 +264,7 @@ void Drain(const Probe& p, Step& s, double startMs, const Reading& r) {
             s.answerBytes += n;
             s.answerEndMs = at - startMs;
             quietFrom = at;
-            quietCpu = ReadCpu(p.child);
+            markAt = -1;
         }
         s.bytes += n;
         s.lastByteAt = at;
