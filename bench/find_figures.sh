@@ -10,7 +10,13 @@
 # Left back to the results and Left back to the zones; then G with
 # 2:5020/443 and Enter to the last byte of that net's screen. The texts: a
 # sysop's name (few results), a city (hundreds) and a single letter (most
-# of the list). Times are medians of RUNS runs (default 3).
+# of the list). Times are medians of RUNS runs (default 3), each to the
+# last byte of the answer: its output up to the first QUIET milliseconds
+# without any (pty_probe --quiet; ORBLEX_PROBE_QUIET, default 250); one
+# that went on past ORBLEX_PROBE_LIMIT ms (default 5000) in some run says
+# so. The runs of each text are one series: the nodelist and the home's
+# files are dropped from the page cache and read once before it
+# (cache_warm, bench/lib.sh).
 set -euo pipefail
 
 build=$(cd "${1:?usage: find_figures.sh BUILD_DIR [RUNS]}" && pwd)
@@ -20,7 +26,11 @@ shared=${ORBLEX_SHARED:-$src/../shared}
 real="$shared/nodelists/fidonet-1996/NODELIST.362"
 probe="$build/bench/pty_probe"
 orblex="$build/orblex"
-[ -x "$probe" ] && [ -x "$orblex" ] || { echo "find_figures.sh: build first (make bench)" >&2; exit 1; }
+quiet=${ORBLEX_PROBE_QUIET:-250}
+limit=${ORBLEX_PROBE_LIMIT:-5000}
+. "$src/bench/lib.sh"
+[ -x "$probe" ] && [ -x "$orblex" ] && [ -x "$build/bench/cache_state" ] ||
+  { echo "find_figures.sh: build first (make bench)" >&2; exit 1; }
 if [ ! -r "$real" ]; then
   echo "find_figures.sh: $real is not present; no search figures" >&2
   exit 0
@@ -49,36 +59,53 @@ goto_step() { echo $(($(enter_step "$1") + 4 + 10 + 1)); }
 
 field() { awk -v n="$2" -v name="$3" '/^STEP/ { if (k++ == n) for (i = 3; i <= NF; ++i) {
   split($i, kv, "="); if (kv[1] == name) print kv[2] } }' "$1"; }
-median() { sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-verdict() { awk -v v="$1" -v lim="$2" 'BEGIN {print (v + 0 <= lim + 0 ? "met" : "missed")}'; }
+# time_of TEXT STEP: the median time to the last byte of the step's answer
+# over the text's runs, and how many did not settle, if any did not
+time_of() {
+  local t open
+  t=$(for r in $(seq "$runs"); do field "$out/$1-run$r.txt" "$2" t_end; done | median)
+  open=$(for r in $(seq "$runs"); do field "$out/$1-run$r.txt" "$2" settled; done | grep -vcx yes || true)
+  if [ "$open" != 0 ]; then echo "$t ms, did not settle in $open of $runs runs"; else echo "$t ms"; fi
+}
+# A time that did not settle misses its target whatever its figure.
+verdict() { case $1 in *settle*) echo missed ;; *) awk -v v="$1" -v lim="$2" 'BEGIN {print (v + 0 <= lim + 0 ? "met" : "missed")}' ;; esac; }
 
 texts=(kracht moscow e)
 all_goto=""
+goto_open=0
+cache_begin find
 {
   echo "| Search and G (1996 list, 80 x 25 pty) | Results | Value | Target |"
   echo "|---|---:|---:|---|"
   for t in "${texts[@]}"; do
     count=$(LC_ALL=C grep -a -c -i -- "$t" "$real" || true)
     mapfile -t steps < <(run_steps "$t")
+    cache_warm find "$real" "$home"
     for r in $(seq "$runs"); do
       args=()
       for s in "${steps[@]}"; do args+=(--do "$s"); done
-      env -i PATH="$PATH" HOME="${HOME:-/tmp}" "$probe" --size 80x25 --env "ORBLEX_HOME=$home/" \
+      env -i PATH="$PATH" HOME="${HOME:-/tmp}" "$probe" --size 80x25 --quiet "$quiet" --limit "$limit" --env "ORBLEX_HOME=$home/" \
         --env TERM=xterm-256color --env LANG=C.UTF-8 "${args[@]}" -- "$orblex" > "$out/$t-run$r.txt"
     done
     e=$(enter_step "$t")
-    search=$(for r in $(seq "$runs"); do field "$out/$t-run$r.txt" "$e" t_end; done | median)
-    right=$(for r in $(seq "$runs"); do field "$out/$t-run$r.txt" $((e + 1)) t_end; done | median)
-    back=$(for r in $(seq "$runs"); do field "$out/$t-run$r.txt" $((e + 2)) t_end; done | median)
-    printf '| / %s, Enter to the last byte of the results | %s lines hold it | %s ms | < 20 ms: %s |\n' \
+    search=$(time_of "$t" "$e")
+    right=$(time_of "$t" $((e + 1)))
+    back=$(time_of "$t" $((e + 2)))
+    printf '| / %s, Enter to the last byte of the results | %s lines hold it | %s | < 20 ms: %s |\n' \
       "$t" "$count" "$search" "$(verdict "$search" 20)"
-    printf '| Right on the first result of %s, then Left back to them | | %s ms, %s ms | |\n' "$t" "$right" "$back"
-    goto=$(for r in $(seq "$runs"); do field "$out/$t-run$r.txt" "$(goto_step "$t")" t_end; done)
+    printf '| Right on the first result of %s, then Left back to them | | %s, %s | |\n' "$t" "$right" "$back"
+    g=$(goto_step "$t")
+    goto=$(for r in $(seq "$runs"); do field "$out/$t-run$r.txt" "$g" t_end; done)
     all_goto+=$'\n'"$goto"
+    goto_open=$((goto_open + $(for r in $(seq "$runs"); do field "$out/$t-run$r.txt" "$g" settled; done | grep -vcx yes || true)))
   done
-  g=$(printf '%s\n' "$all_goto" | grep . | median)
-  printf '| G 2:5020/443, Enter to the last byte of the net | | %s ms | < 5 ms: %s |\n' "$g" "$(verdict "$g" 5)"
+  g="$(printf '%s\n' "$all_goto" | grep . | median) ms"
+  [ "$goto_open" = 0 ] || g+=", did not settle in $goto_open of $((runs * ${#texts[@]})) runs"
+  printf '| G 2:5020/443, Enter to the last byte of the net | | %s | < 5 ms: %s |\n' "$g" "$(verdict "$g" 5)"
   echo
-  echo "Times: median of $runs runs (of $((runs * ${#texts[@]})) for G); \"lines hold it\" is grep -c -i of the text"
-  echo "(lines, not entries: a search looks at the names, telephone and flags only). Raw steps: ${out#"$src"/}/"
+  echo "Times: median of $runs runs (of $((runs * ${#texts[@]})) for G), each to the last byte of the answer (its"
+  echo "output up to the first $quiet ms without any; pty_probe --quiet $quiet --limit $limit); \"lines hold it\""
+  echo "is grep -c -i of the text (lines, not entries: a search looks at the names, telephone and flags"
+  echo "only). Raw steps: ${out#"$src"/}/"
+  cache_note find
 } | tee "$build/find-table.md"

@@ -11,9 +11,12 @@
 # answer to a file (grep stops at its first match when its output is
 # /dev/null, so /dev/null would flatter it). grep runs in the C.UTF-8
 # locale (the table also gives its time in the C locale). Then --lookup of
-# an address and --find of a name on the 1996 list. Each pair takes turns
-# RUNS times (default 7) after one warm-up run each, files in the page
-# cache; the table gives medians. The index is compiled before the runs,
+# an address and --find of a name on the 1996 list. Each text (and each
+# command on the 1996 list) is one series: the nodelist and the home's
+# files are dropped from the page cache and read once (cache_warm,
+# bench/lib.sh), then the commands take turns RUNS times (default 7)
+# after one warm-up run each; the table gives medians, and each ratio is
+# of two medians of one series. The index is compiled before the runs,
 # so no run compiles. Writes BUILD_DIR/query-table.md.
 set -euo pipefail
 
@@ -25,7 +28,8 @@ real="$shared/nodelists/fidonet-1996/NODELIST.362"
 data="$build/data"
 tools="$build/bench"
 orblex="$build/orblex"
-for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed"; do
+. "$src/bench/lib.sh"
+for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/cache_state"; do
   [ -x "$t" ] || { echo "query_figures.sh: $t is missing; build first (make bench)" >&2; exit 1; }
 done
 mkdir -p "$data"
@@ -43,7 +47,6 @@ home_of() {   # name nodelist: a home whose configuration names the nodelist
   echo "$h"
 }
 
-median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 timed() {   # out-file command...: prints the seconds; a run that fails stops the bench
   local out=$1 secs kb code
   shift
@@ -56,6 +59,7 @@ timed() {   # out-file command...: prints the seconds; a run that fails stops th
 
 raw="$build/query-raw.txt"
 : > "$raw"
+cache_begin query
 table="$build/query-table.md"
 out="$data/query.out"
 
@@ -67,6 +71,7 @@ texts=("Whitlock" "falcon" "V34+" "INA:bbs")
   echo "|---|---:|---:|---:|---:|---:|---|"
 } > "$table"
 for text in "${texts[@]}"; do
+  cache_warm query "$big" "$home"
   timed "$out" --env "ORBLEX_HOME=$home/" -- "$orblex" --find "$text" > /dev/null
   timed "$out.grep" --env LC_ALL=C.UTF-8 -- grep -c -i -- "$text" "$big" > /dev/null
   timed "$out.grep" --env LC_ALL=C -- grep -c -i -- "$text" "$big" > /dev/null
@@ -136,6 +141,7 @@ if [ -r "$real" ]; then
     echo "|---|---:|---|"
   } >> "$table"
   for args in "--version" "--lookup 2:5020/443" "--lookup 1:2320/38 2:2449/442 3:711/401" "--find kracht" "--find Moscow"; do
+    cache_warm query "$real" "$home"
     # shellcheck disable=SC2086
     timed "$out" --env "ORBLEX_HOME=$home/" -- "$orblex" $args > /dev/null
     for r in $(seq "$runs"); do
@@ -155,7 +161,8 @@ fi
 {
   echo
   echo "Median of $runs alternating runs after one warm-up each; whole process from creating it to"
-  echo "reaping it (bench/run_timed), answer written to a file, index current. Command:"
-  echo "\`bash bench/query_figures.sh $(basename "$build") $runs\`."
+  echo "reaping it (bench/run_timed), answer written to a file, index current; each ratio is of two"
+  echo "medians of one series. Command: \`bash bench/query_figures.sh $(basename "$build") $runs\`."
+  cache_note query
 } >> "$table"
 cat "$table"

@@ -12,9 +12,11 @@
 # bench does both). The generated nodelists (3, 30 and 300 MB, fixed seed;
 # the 300 MB one also with LF line ends) and the 1996 list repeated to
 # about 100 MB are made once under
-# BUILD_DIR/data. Each file is timed RUNS times (default 7), the three
-# commands taking turns, after one warm-up run of each; the table gives
-# the median wall time, its ratio to `wc -l` and the peak resident memory.
+# BUILD_DIR/data. Each file is one series: it is dropped from the page
+# cache and read once (cache_warm, bench/lib.sh), then timed RUNS times
+# (default 7), the three commands taking turns, after one warm-up run of
+# each; the table gives the median wall time, its ratio to the median of
+# `wc -l` in the same series and the peak resident memory.
 # Writes the table to standard output and to BUILD_DIR/bench-table.md.
 set -euo pipefail
 
@@ -27,8 +29,9 @@ data="$build/data"
 tools="$build/bench"
 orblex="$build/orblex"
 mkdir -p "$data"
+. "$src/bench/lib.sh"
 
-for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/floor_scan"; do
+for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/floor_scan" "$tools/cache_state"; do
   [ -x "$t" ] || { echo "run_bench.sh: $t is missing; build first (make bench)" >&2; exit 1; }
 done
 
@@ -85,13 +88,13 @@ run_one() {   # tool file
   esac
 }
 
-median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
-
 results="$build/bench-raw.txt"
 : > "$results"
+cache_begin bench
 for i in "${!files[@]}"; do
   f=${files[$i]}
-  for tool in orblex wc cat floor; do run_one "$tool" "$f" > /dev/null; done   # warm the page cache
+  cache_warm bench "$f"
+  for tool in orblex wc cat floor; do run_one "$tool" "$f" > /dev/null; done   # one warm-up run each
   for r in $(seq "$runs"); do
     for tool in orblex wc cat floor; do
       read -r secs kb code < <(run_one "$tool" "$f")
@@ -128,7 +131,9 @@ table="$build/bench-table.md"
 
 {
   echo
-  echo "Median of $runs alternating runs after one warm-up each (files in the page cache);"
+  echo "Median of $runs alternating runs after one warm-up each, one series a file; each ratio"
+  echo "is of two medians of the same series."
+  cache_note bench
   echo "peak KB is the largest resident set of any run (getrusage of the process)."
   echo "Every orblex run checks the list's CRC (its first line's number against its contents)"
   echo "in the same pass; each ended with exit code 0, no mismatch. Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
