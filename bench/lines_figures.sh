@@ -19,11 +19,13 @@
 set -euo pipefail
 
 build=$(cd "${1:?usage: lines_figures.sh BUILD_DIR [RUNS]}" && pwd)
+src=$(cd "$(dirname "$0")/.." && pwd)
+. "$src/bench/lib.sh"
 runs=${2:-7}
 data="$build/data"
 tools="$build/bench"
 orblex="$build/orblex"
-for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/lines_probe"; do
+for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/lines_probe" "$tools/cache_state"; do
   [ -x "$t" ] || { echo "lines_figures.sh: $t is missing; build first (make bench)" >&2; exit 1; }
 done
 mkdir -p "$data"
@@ -50,7 +52,6 @@ home_of() {   # name nodelist: a home whose configuration names the nodelist
   printf '%% benchmark home\r\nNODELIST %s\r\n' "$2" > "$h/orblex.cfg"
   echo "$h"
 }
-median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 raw="$build/lines-raw.txt"
 : > "$raw"
 out="$data/lines.out"
@@ -67,7 +68,8 @@ med() { awk -v l="$1" -v c="$2" '$1 == l {print $c}' "$raw" | median; }
 
 home=$(home_of big "$big")
 ORBLEX_HOME="$home/" "$orblex" --compile > /dev/null
-cat "$big" > /dev/null
+cache_begin lines
+cache_warm lines "$big" "$home"
 # An entry near the start, one in the middle, the last node of the list.
 first=$(awk -F, '/^Zone,/ {z = $2} /^Host,/ && z {h = $2} /^,/ && h {print z ":" h "/" $2; exit}' "$big")
 zone_mid=$(head -c 150000000 "$big" | grep -a '^Zone,' | tail -1 | cut -d, -f2)
@@ -94,7 +96,7 @@ done
 
 dhome=$(home_of damaged "$damaged")
 chome=$(home_of clean "$clean")
-cat "$damaged" "$clean" > /dev/null
+cache_warm lines "$damaged" "$clean" "$dhome" "$chome"
 timed "warm" "$dhome" "$orblex" --compile
 timed "warm" "$chome" "$orblex" --compile
 for _ in $(seq "$runs"); do
@@ -127,7 +129,7 @@ table="$build/lines-table.md"
     printf "| clean (the same lines as comments, the same size) | %.4f | %d | |\n", c, ck }'
   echo
   echo "Median of $runs alternating runs after one warm-up each; whole process from creating it to"
-  echo "reaping it (bench/run_timed), output to a file, each file read whole before its series (page"
-  echo "cache warm). Command: \`bash bench/lines_figures.sh $(basename "$build") $runs\`."
+  echo "reaping it (bench/run_timed), output to a file. Command: \`bash bench/lines_figures.sh $(basename "$build") $runs\`."
+  cache_note lines
 } > "$table"
 cat "$table"

@@ -11,7 +11,10 @@
 # weekly run on a machine that just received its files sees).
 # Usage: bench/update_figures.sh BUILD [RUNS]
 set -euo pipefail
-build=${1:?usage: update_figures.sh BUILD [RUNS]}
+build=$(cd "${1:?usage: update_figures.sh BUILD [RUNS]}" && pwd)
+src=$(cd "$(dirname "$0")/.." && pwd)
+. "$src/bench/lib.sh"
+cache_begin update
 runs=${2:-21}
 bin="$build/orblex"
 gen="$build/bench/gen_nodelist"
@@ -25,7 +28,6 @@ trap 'rm -rf "$work"' EXIT
 table="$build/update-table.md"
 
 # The median of the first column of the lines on standard input.
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
@@ -65,7 +67,7 @@ done
   apply_dir="$work/apply"
   mkdir -p "$apply_dir"
   cp "$lists/${issues[0]}" "$apply_dir/base"
-  cat "$apply_dir/base" "$work/NODEDIFF.1" > /dev/null
+  cache_warm update "$apply_dir/base" "$work/NODEDIFF.1"
   new="$("$bin" --apply "$work/NODEDIFF.1" "$apply_dir/base" | sed -n 's/^Wrote \([^ ]*\) from.*/\1/p')"
   [ -n "$new" ] || { echo "update_figures: the apply failed" >&2; exit 1; }
   read -r a b < <(paired "rm -f '$new' '$apply_dir/copy'" \
@@ -78,7 +80,7 @@ done
     real="$work/real"
     mkdir -p "$real"
     cp "$shared/NODELIST.362" "$real/NODELIST.362"
-    cat "$real/NODELIST.362" "$shared/NODEDIFF.003" > /dev/null
+    cache_warm update "$real/NODELIST.362" "$shared/NODEDIFF.003"
     read -r a b < <(paired "rm -f '$real/NODELIST.003' '$real/copy'" \
       "$bin" --apply "$shared/NODEDIFF.003" "$real/NODELIST.362" -- cp "$real/NODELIST.362" "$real/copy")
     echo "| --apply of the real 1996 diff to NODELIST.362 (LF alone) | $(ms "$a") ms | cp $(ms "$b") ms | $(ratio "$a" "$b") |"
