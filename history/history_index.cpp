@@ -67,6 +67,56 @@ void SortByKey(std::vector<IssueEntry>& entries) {
     }
 }
 
+// The entries sorted by address. A list holds each net's entries
+// together, in the order of its hubs, and its nets in the order of their
+// regions: each net is sorted on its own, and the nets are put in the
+// order of their first keys and copied once. A net that comes twice
+// leaves it to the radix sort.
+void SortEntries(std::vector<IssueEntry>& entries) {
+    struct Net {
+        std::uint64_t First, Last;
+        std::size_t Begin, End;
+    };
+    auto byKey = [](const IssueEntry& a, const IssueEntry& b) { return a.Key < b.Key; };
+    std::vector<Net> nets;
+    bool inOrder = true;
+    for (std::size_t i = 0; i < entries.size();) {
+        std::size_t j = i + 1;
+        while (j < entries.size() && entries[j].Key >> 32 == entries[i].Key >> 32) ++j;
+        auto begin = entries.begin() + static_cast<std::ptrdiff_t>(i), end = entries.begin() + static_cast<std::ptrdiff_t>(j);
+        if (!std::is_sorted(begin, end, byKey)) std::stable_sort(begin, end, byKey);
+        if (!nets.empty() && nets.back().Last > entries[i].Key) inOrder = false;
+        nets.push_back({entries[i].Key, entries[j - 1].Key, i, j});
+        i = j;
+    }
+    if (inOrder) return;
+    std::sort(nets.begin(), nets.end(), [](const Net& a, const Net& b) { return a.First < b.First; });
+    for (std::size_t r = 1; r < nets.size(); ++r) {
+        if (nets[r - 1].Last >= nets[r].First) {
+            SortByKey(entries);
+            return;
+        }
+    }
+    std::vector<IssueEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Net& n : nets)
+        sorted.insert(sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(n.Begin),
+                      entries.begin() + static_cast<std::ptrdiff_t>(n.End));
+    entries.swap(sorted);
+}
+
+// The length with its comma of a Hub, Pvt, Hold or Down keyword that
+// begins the line (any letter case), else 0.
+std::size_t NodeKeywordLength(std::string_view line) {
+    std::size_t comma = line.size() > 5 ? 5 : line.size();
+    comma = line.substr(0, comma).find(',');
+    if (comma != 3 && comma != 4) return 0;
+    char upper[4];
+    for (std::size_t i = 0; i < comma; ++i) upper[i] = static_cast<char>(line[i] & 0xDF);
+    std::string_view key(upper, comma);
+    return key == "HUB" || key == "PVT" || key == "HOLD" || key == "DOWN" ? comma + 1 : 0;
+}
+
 bool IsPointLine(std::string_view line) {
     if (line.size() < 6 || line[5] != ',') return false;
     for (std::size_t i = 0; i < 5; ++i)
@@ -150,10 +200,12 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
         if (to > from && to[-1] == '\r') --to;
         if (number == 1 || from == to || *from == ';' || *from == '%') return;
         std::string_view line(from, static_cast<std::size_t>(to - from));
-        if (*from == ',' && !pointsWithoutBoss) {
-            // A plain node, most of the lines: its number under the head,
-            // as AddressOfLine gives it, without splitting the line.
-            const char* q = from + 1;
+        // A plain node, most of the lines, and a Hub, Pvt, Hold or Down
+        // line: its number under the head, as AddressOfLine gives it,
+        // without splitting the line.
+        std::size_t numberAt = *from == ',' ? 1 : NodeKeywordLength(line);
+        if (numberAt != 0 && !pointsWithoutBoss) {
+            const char* q = from + numberAt;
             std::uint32_t value = 0;
             int digits = 0;
             while (q < to && *q >= '0' && *q <= '9' && digits < 9) {
@@ -161,7 +213,7 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
                 ++digits;
             }
             if (digits == 9) {
-                std::string_view rest = line.substr(1);
+                std::string_view rest = line.substr(numberAt);
                 value = static_cast<std::uint32_t>(StrToNum(rest.substr(0, rest.find(','))));
             }
             NodeAddress address = plain;
@@ -217,8 +269,7 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
     });
     // Most of a list is in order already (the nodes of a net): only the
     // runs out of order cost a sort.
-    auto byKey = [](const IssueEntry& a, const IssueEntry& b) { return a.Key < b.Key; };
-    if (!std::is_sorted(entries.begin(), entries.end(), byKey)) SortByKey(entries);
+    SortEntries(entries);
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (entries[i].Key != entries[i - 1].Key) continue;
         std::uint32_t a = std::min(entries[i - 1].LineNumber, entries[i].LineNumber);
@@ -470,13 +521,21 @@ void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::v
     for (std::size_t n = 0; n < states.size(); ++n) {
         directory.Networks[n].StateBegin = out.Offset;
         directory.Networks[n].StateCount = static_cast<std::uint32_t>(states[n].size());
-        std::string table(states[n].size() * HistoryStateSize, '\0');
-        char* p = table.data();
+        out.Flush();
+        out.Buffer.resize(states[n].size() * HistoryStateSize);
+        char* p = out.Buffer.data();
         for (const StateEntry& s : states[n]) {
-            for (std::uint64_t v : {s.Key, s.Last})
-                for (int i = 0; i < 8; ++i) *p++ = static_cast<char>(v >> (8 * i));
+            for (std::uint64_t v : {s.Key, s.Last}) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    std::memcpy(p, &v, 8);
+                    p += 8;
+                } else {
+                    for (int i = 0; i < 8; ++i) *p++ = static_cast<char>(v >> (8 * i));
+                }
+            }
         }
-        out.Put(table);
+        out.Offset += out.Buffer.size();
+        out.Flush();
     }
     std::uint64_t directoryAt = out.Offset;
     out.Put(EncodeHistoryDirectory(directory));
@@ -642,8 +701,12 @@ bool ReadNewIssue(const ConfigState& config, std::uint8_t position, const std::v
     for (const CheckedList& list : checked) verified = verified || SameIdentity(list.Identity, c.Identity);
     if (given && !verified) {
         NodelistCrc check;
-        // (The list ends at its Ctrl-Z, as the CRC does.)
-        TakeNodelistBytes(check, BeforeCtrlZ(bytes.Bytes));
+        // (The list ends at its Ctrl-Z, as the CRC does; taken in pieces, as
+        // the compile takes it, so that a list with other line ends than CR
+        // LF is made whole a piece at a time.)
+        std::string_view body = BeforeCtrlZ(bytes.Bytes);
+        constexpr std::size_t Piece = 64 * 1024;
+        for (std::size_t at = 0; at < body.size(); at += Piece) TakeNodelistBytes(check, body.substr(at, Piece));
         std::uint16_t found = ContentsCrc(check);
         if (found != *given) {
             problem = "CRC mismatch: first line " + FiveDigits(*given) + ", contents " + FiveDigits(found);
