@@ -30,6 +30,8 @@ namespace {
 // history.
 constexpr std::string_view NotAnIssueReason = "its first line is not an issue's header";
 constexpr std::size_t NoIssueNumber = static_cast<std::size_t>(-1);
+// How an issue history=<n> leaves unread is told.
+constexpr std::string_view CapReasonStart = "not read: older than the newest ";
 }  // namespace
 
 // --- the entries of one issue -------------------------------------------------
@@ -596,8 +598,10 @@ struct Replay {
     std::vector<const HistoryIssue*> Issues;   // the old held issues
     std::size_t Next = 0;                      // the first not applied yet
     std::vector<IssueEntry> Entries;           // the entries after those applied
+    bool FirstGiven = false;                   // Entries are the first issue's already
     const std::vector<IssueEntry>& EntriesOf(std::size_t issue) {
-        for (; Next <= issue; ++Next) ApplyIssueEvents(Bytes, *Issues[Next], Entries);
+        for (; Next <= issue; ++Next)
+            if (Next > 0 || !FirstGiven) ApplyIssueEvents(Bytes, *Issues[Next], Entries);
         return Entries;
     }
 };
@@ -628,6 +632,9 @@ std::vector<Candidate> FindCandidates(const ConfigState& config, std::uint8_t po
                 }
             }
         }
+        // An issue left unread by history=<n> is looked at again (n may
+        // have grown).
+        if (c.Old && !c.Old->Held && c.Old->Reason.starts_with(CapReasonStart)) c.Old = nullptr;
         // The first line as a file is kept in FirstLine's place for a plain
         // file; a packed file keeps the list's own beside it.
         if (c.Old && (c.Old->FirstLine == c.FileStart || IsPackedNodelist(c.FileStart))) {
@@ -680,7 +687,7 @@ std::vector<Candidate> FindCandidates(const ConfigState& config, std::uint8_t po
         files[k].Info.Held = false;
         files[k].Read = false;
         files[k].Old = nullptr;
-        files[k].Info.Reason = "not read: older than the newest " + std::to_string(cap) + " (history=" +
+        files[k].Info.Reason = std::string(CapReasonStart) + std::to_string(cap) + " (history=" +
                                std::to_string(cap) + ")";
         files[k].Info.EventsBegin = files[k].Info.EventsEnd = 0;
     }
@@ -746,7 +753,8 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
     while (gone + kept < oldHeld.size() && kept < files.size() && files[kept].Info.Held &&
            files[kept].Old == oldHeld[gone + kept])
         ++kept;
-    if (kept == 0) gone = oldHeld.size();
+    // With none kept, the old issues that stay are replayed from the first.
+    if (kept == 0) gone = 0;
     for (std::size_t k = 0; k < oldHeld.size(); ++k)
         if (k < gone || k >= gone + kept) waste += EventBytes(*oldHeld[k]);
 
@@ -755,10 +763,16 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
         state = gone + kept == oldHeld.size() ? LoadState(old.Bytes(), *before)
                                               : StateAt(old.Bytes(), *before, oldHeld[gone + kept - 1]->Serial);
     }
-    Replay replay{old.Bytes(), oldHeld, gone + kept, {}};
+    Replay replay{old.Bytes(), oldHeld, gone + kept, {}, false};
     bool replays = false;
     for (std::size_t k = kept; k < files.size(); ++k) replays = replays || (files[k].Info.Held && files[k].Old);
-    if (replays) replay.Entries = PresentEntries(state);
+    if (replays && kept > 0) replay.Entries = PresentEntries(state);
+    if (replays && kept == 0) {
+        // The first old issue's entries, as its events and those of the
+        // issues before it give them.
+        replay.Entries = PresentEntries(StateAt(old.Bytes(), *before, oldHeld.front()->Serial));
+        replay.FirstGiven = true;
+    }
 
     // Two issues' bytes live at a time: the state views the one before.
     IssueBytes holders[2];
