@@ -6,13 +6,18 @@
 # 1. --history of one node across 1,000 generated weekly issues
 #    (gen_nodelist --series, 0.05 MB each), the history index current.
 # 2. --changes between the two 1996 issues (NODELIST.362 and NODELIST.003).
-# 3. Indexing a new issue: --history right after NODELIST.003 joined a
-#    folder whose history holds NODELIST.362 (the history index is put back
-#    before each run, so each run indexes the new issue), against --compile
-#    of NODELIST.003 alone (its history current, so it compiles only).
+# 3. Indexing a new issue, as --compile does it: --compile of a folder
+#    where NODELIST.003 has just joined NODELIST.362 (the history index of
+#    NODELIST.362 alone put back before each run: the compile, then the
+#    new issue added to the history, its CRC taken from the compile), less
+#    the same --compile with the history current (the compile alone), over
+#    that compile less the floor.
+# 4. The same step as --history does it, with no compile before it (so it
+#    checks the issue's CRC itself), less the floor, over the compile.
 # Each command takes turns with its floor (orblex --version, the process's
-# start) RUNS times (default 7) after a warm-up run, files in the page
-# cache; the table gives medians. Writes BUILD_DIR/history-table.md.
+# start) RUNS times (default 7) after a warm-up run, in one series; every
+# file is in the page cache (the warm-up reads it); the table gives medians
+# and says so. Writes BUILD_DIR/history-table.md.
 set -euo pipefail
 
 build=$(cd "${1:?usage: history_figures.sh BUILD_DIR [RUNS]}" && pwd)
@@ -96,16 +101,20 @@ if [ -s "$y1996/NODELIST.362" ] && [ -s "$y1996/NODELIST.003" ]; then
   h=$(home_of newissue "$newdir/NODELIST.*")
   cp "$h/orblex.his" "$data/history-362.his"
   cp "$y1996/NODELIST.003" "$newdir/"
-  read -r t f < <(pair newissue "cp '$data/history-362.his' '$h/orblex.his'" -- --env "ORBLEX_HOME=$h/" -- "$orblex" --history 1:1/1)
-  one="$data/issues-1996-one"
-  mkdir -p "$one"
-  cp "$y1996/NODELIST.003" "$one/"
-  c=$(home_of compile "$one/NODELIST.003")
-  read -r ct cf < <(pair compile : -- --env "ORBLEX_HOME=$c/" -- "$orblex" --compile)
-  awk -v t="$t" -v f="$f" -v c="$ct" 'BEGIN {
-    r = (t - f) / (c - f)
-    printf "| indexing NODELIST.003 into the history / its --compile (%.4f s), less the floor each | %.4f | %.4f | <= 1.2 x | %.2f x, %s |\n", c, t, f, r, (r <= 1.2 ? "met" : "missed") }' >> "$table"
+  restore="cp '$data/history-362.his' '$h/orblex.his'"
+  read -r bt bf < <(pair compilenew "$restore" -- --env "ORBLEX_HOME=$h/" -- "$orblex" --compile)
+  ORBLEX_HOME="$h/" "$orblex" --compile > /dev/null 2>&1 || true
+  read -r ct cf < <(pair compile : -- --env "ORBLEX_HOME=$h/" -- "$orblex" --compile)
+  awk -v b="$bt" -v c="$ct" -v f="$cf" 'BEGIN {
+    r = (b - c) / (c - f)
+    printf "| indexing NODELIST.003 as --compile does it: --compile with the new issue (%.4f s) less --compile with the history current, over that compile (%.4f s) less the floor | %.4f | %.4f | <= 1.2 x | %.2f x, %s |\n", b, c, b - c, f, r, (r <= 1.2 ? "met" : "missed") }' >> "$table"
+  read -r t f < <(pair newissue "$restore" -- --env "ORBLEX_HOME=$h/" -- "$orblex" --history 1:1/1)
+  awk -v t="$t" -v f="$f" -v c="$ct" -v cf="$cf" 'BEGIN {
+    r = (t - f) / (c - cf)
+    printf "| indexing NODELIST.003 as --history does it (no compile before it: its own CRC check), less the floor, over the compile less its floor | %.4f | %.4f | <= 1.2 x | %.2f x, %s |\n", t, f, r, (r <= 1.2 ? "met" : "missed") }' >> "$table"
 else
   echo "| the 1996 figures | | | | no 1996 lists in $y1996 |" >> "$table"
 fi
+echo "" >> "$table"
+echo "Medians of $runs runs, each command alternating with its floor; files in the page cache (warm)." >> "$table"
 cat "$table"

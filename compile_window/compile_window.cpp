@@ -88,10 +88,10 @@ void CompileNodelists(const ConfigState& config, bool Force) {
     CompileWindow window;
     WindowSink sink;
     FileLock lock;
-    (void)CompileHoldingLock(config, sink, lock, !Force);
+    CompileOutcome outcome = CompileHoldingLock(config, sink, lock, !Force);
     // The history of the issues follows, the lock still held.
     if (!HistoryIsCurrent(config)) {
-        HistoryOutcome history = UpdateHistoryIndex(config);
+        HistoryOutcome history = UpdateHistoryIndex(config, outcome.Checked);
         for (const HistoryProblem& p : history.LeftOut) {
             sink.PutText("\r\n \xFE ");
             sink.PutName(p.File);

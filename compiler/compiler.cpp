@@ -601,7 +601,11 @@ void CheckNodelistCrc(CompileSink& sink, TextFile& nodelist, const NodelistReadi
     std::optional<std::uint16_t> given = ParseNodelistHeader(check.firstLine).Crc;
     if (!given) return;
     std::uint16_t found = ContentsCrc(check);
-    if (found == *given) return;
+    if (found == *given) {
+        FileIdentity identity = PlatformFileIdentity(name);
+        if (identity.Size == TextPos(nodelist)) outcome.Checked.push_back({name, identity});
+        return;
+    }
     std::string numbers = ": first line " + FiveDigits(*given) + ", contents " + FiveDigits(found);
     outcome.Damaged.push_back({name, "CRC mismatch" + numbers});
     sink.PutText(LineEnd);

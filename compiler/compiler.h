@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/temporary_files.h"
 #include "text/bounded_text.h"
 #include "text/text_file.h"
@@ -49,10 +50,19 @@ struct MissingList {
     std::string Reason;
 };
 
+// A nodelist the compile read to its end whose contents match the CRC of
+// its first line, and the file it was then (the history of the issues
+// takes the check instead of making it again).
+struct CheckedList {
+    std::string Name;
+    FileIdentity Identity;
+};
+
 struct CompileOutcome {
     int Compiled = 0;                  // nodelists read into the index
     std::vector<MissingList> Missing;  // not opened, or skipped
     std::vector<MissingList> Damaged;  // compiled, but their CRC does not match
+    std::vector<CheckedList> Checked;  // compiled, their CRC checked and right
     bool CreateFailed = false;         // an index file could not be created
 };
 
@@ -82,10 +92,11 @@ CompileOutcome CompileHoldingLock(const ConfigState& config, CompileSink& sink, 
 // could not be opened, was skipped or failed its CRC check (each named on
 // standard error with the reason); 1 when none could be compiled, an index file could not be
 // created or standard output could not be written.
-int CompileNodelistsPlain(const ConfigState& config);
+// The lists whose CRC it checked go to `checked` when given.
+int CompileNodelistsPlain(const ConfigState& config, std::vector<CheckedList>* checked = nullptr);
 // The same with the lines on `out` (standard error, for a command whose
 // standard output carries its own answer).
-int CompileNodelistsPlainTo(const ConfigState& config, std::FILE* out);
+int CompileNodelistsPlainTo(const ConfigState& config, std::FILE* out, std::vector<CheckedList>* checked = nullptr);
 
 // The next entry line (comments and empty lines skipped; empty at the end)
 // and the offset of its first character.

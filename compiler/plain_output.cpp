@@ -190,9 +190,11 @@ std::string NameText(std::string_view name) {
 }
 }  // namespace
 
-int CompileNodelistsPlain(const ConfigState& config) { return CompileNodelistsPlainTo(config, stdout); }
+int CompileNodelistsPlain(const ConfigState& config, std::vector<CheckedList>* checked) {
+    return CompileNodelistsPlainTo(config, stdout, checked);
+}
 
-int CompileNodelistsPlainTo(const ConfigState& config, std::FILE* out) {
+int CompileNodelistsPlainTo(const ConfigState& config, std::FILE* out, std::vector<CheckedList>* checked) {
     if (!CompilerHasMemory()) {
         std::fputs("orblex: not enough memory to compile\n", stderr);
         return 1;
@@ -209,6 +211,7 @@ int CompileNodelistsPlainTo(const ConfigState& config, std::FILE* out) {
     FileLock lock;
     CompileOutcome outcome = CompileHoldingLock(config, sink, lock, false);
     sink.End();
+    if (checked) *checked = std::move(outcome.Checked);
     for (const std::vector<MissingList>* named : {&outcome.Missing, &outcome.Damaged}) {
         for (const MissingList& m : *named) {
             std::string text = "orblex: " + NameText(m.Name) + ": " + m.Reason + "\n";

@@ -88,12 +88,7 @@ bool PrepareHistory(ConfigState& config, HistoryView& view, int& code) {
     code = 1;
     if (!PrepareCommand(config)) return false;
     try {
-        HistoryOutcome outcome = UpdateHistoryLocked(config);
-        for (const HistoryProblem& p : outcome.LeftOut)
-            std::fprintf(stderr, "orblex: %s left out of the history: %s\n", FileText(p.File).c_str(),
-                         PrintableText(p.Reason).c_str());
-        if (!outcome.CreateProblem.empty())
-            std::fprintf(stderr, "orblex: cannot write the history index: %s\n", outcome.CreateProblem.c_str());
+        UpdateHistoryReporting(config);
     } catch (const RuntimeErrorStop& stop) {
         std::fprintf(stderr, "orblex: %s\n", stop.what());
     }
@@ -106,6 +101,18 @@ bool PrepareHistory(ConfigState& config, HistoryView& view, int& code) {
     return true;
 }
 }  // namespace
+
+void UpdateHistoryReporting(const ConfigState& config, const std::vector<CheckedList>& checked) {
+    HistoryOutcome outcome = UpdateHistoryLocked(config, checked);
+    for (const HistoryProblem& p : outcome.LeftOut)
+        std::fprintf(stderr, "orblex: %s left out of the history: %s\n", FileText(p.File).c_str(),
+                     PrintableText(p.Reason).c_str());
+    for (const HistoryProblem& p : outcome.NotIssues)
+        std::fprintf(stderr, "orblex: %s is not in the history: %s\n", FileText(p.File).c_str(),
+                     PrintableText(p.Reason).c_str());
+    if (!outcome.CreateProblem.empty())
+        std::fprintf(stderr, "orblex: cannot write the history index: %s\n", outcome.CreateProblem.c_str());
+}
 
 std::string HistoryJson(const ConfigState& config, const HistoryRow& row) {
     std::string j = "{\"address\":" + JsonString(RowAddress(config, row));

@@ -12,6 +12,7 @@ namespace orblex {
 
 struct ConfigState;
 struct HistoryRow;
+struct CheckedList;
 
 // Exit 0 with a change found, 1 without (or when the configuration cannot
 // be used), 2 for an address that does not parse, QueryIndexOutOfDateCode
@@ -21,6 +22,14 @@ int RunHistoryCommand(ConfigState& config, std::string_view address, bool json);
 // YYYY-MM-DD or a day number), none: the two newest of each network; 2
 // when no network holds both.
 int RunChangesCommand(ConfigState& config, const std::vector<std::string>& issues, bool json);
+
+// Brings orblex.his up to date after a compile of the command line
+// (--compile, --update) or before a question: each file left out of the
+// history, and each file matched that is no issue, named on standard error
+// with the reason (the lists the compile has just checked, `checked`,
+// not checked again), as is a history index that cannot be written (a write
+// error is the fatal error it is for the index).
+void UpdateHistoryReporting(const ConfigState& config, const std::vector<CheckedList>& checked = {});
 
 // One change as a JSON object (no line end): address, network, change,
 // date, day, nodelist, and for a change the fields, each [old, new].

@@ -12,7 +12,6 @@
 #include "driver/setup_command.h"
 #include "driver/update_command.h"
 #include "driver/startup.h"
-#include "history/history_index.h"
 #include "nodelist/resolve.h"
 
 namespace orblex {
@@ -30,13 +29,9 @@ namespace {
 // follows the index (each issue left out named on standard error).
 int RunCompileCommand(ConfigState& config) {
     if (!PrepareCommand(config)) return 1;
-    int code = CompileNodelistsPlain(config);
-    HistoryOutcome history = UpdateHistoryLocked(config);
-    for (const HistoryProblem& p : history.LeftOut)
-        std::fprintf(stderr, "orblex: %s left out of the history: %s\n", PrintableText(p.File).c_str(),
-                     PrintableText(p.Reason).c_str());
-    if (!history.CreateProblem.empty())
-        std::fprintf(stderr, "orblex: cannot write the history index: %s\n", history.CreateProblem.c_str());
+    std::vector<CheckedList> checked;
+    int code = CompileNodelistsPlain(config, &checked);
+    UpdateHistoryReporting(config, checked);
     return code;
 }
 

@@ -4,6 +4,7 @@
 
 #include "compiler/compiler.h"
 #include "driver/command_line.h"
+#include "driver/history_commands.h"
 #include "driver/startup.h"
 #include "nodediff/update.h"
 #include "nodelist/config.h"
@@ -31,8 +32,11 @@ int RunUpdateCommand(ConfigState& config, const std::string& inbound) {
         // One compile for all the new issues; its own lines are not this
         // command's, only what it ends with.
         std::FILE* quiet = std::fopen("/dev/null", "w");
-        compiled = quiet ? CompileNodelistsPlainTo(config, quiet) : CompileNodelistsPlain(config);
+        std::vector<CheckedList> checked;
+        compiled = quiet ? CompileNodelistsPlainTo(config, quiet, &checked) : CompileNodelistsPlain(config, &checked);
         if (quiet) std::fclose(quiet);
+        // The history of the issues follows the index, as after --compile.
+        UpdateHistoryReporting(config, checked);
         if (compiled == 0) {
             out += "Index compiled\n";
         } else {

@@ -21,11 +21,11 @@ struct Expected {
 
 // The words after a path, under the grammar of a NODELIST line: a domain
 // (a letter, then letters, digits, "-", "_"), zone=1..65535,
-// charset=cp437|cp866|latin1, keep=1..65535 and prune=made|all, each at
-// most once; the domain in small letters. False when any word is none of
-// them.
+// charset=cp437|cp866|latin1, keep=1..65535, prune=made|all and
+// history=1..65535, each at most once; the domain in small letters. False
+// when any word is none of them.
 bool NetworkWords(const std::string& rest, std::string& domain) {
-    bool ok = true, zone = false, charset = false, named = false, keep = false, prune = false;
+    bool ok = true, zone = false, charset = false, named = false, keep = false, prune = false, history = false;
     std::size_t pos = 0;
     while (pos < rest.size()) {
         if (rest[pos] == ' ') {
@@ -39,9 +39,9 @@ bool NetworkWords(const std::string& rest, std::string& domain) {
         for (char& c : w) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
         auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
         auto digit = [](char c) { return c >= '0' && c <= '9'; };
-        if (w.rfind("zone=", 0) == 0 || w.rfind("keep=", 0) == 0) {
-            bool& seen = w[0] == 'z' ? zone : keep;
-            std::string n = w.substr(5);
+        if (w.rfind("zone=", 0) == 0 || w.rfind("keep=", 0) == 0 || w.rfind("history=", 0) == 0) {
+            bool& seen = w[0] == 'z' ? zone : w[0] == 'k' ? keep : history;
+            std::string n = w.substr(w.find('=') + 1);
             bool digits = !n.empty() && n.size() <= 5;
             for (char c : n) digits = digits && digit(c);
             bool good = !seen && digits && std::stol(n) >= 1 && std::stol(n) <= 65535;

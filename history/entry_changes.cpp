@@ -72,7 +72,18 @@ std::vector<FieldChange> ChangedFields(std::string_view oldLine, std::string_vie
 }
 
 bool EntriesDiffer(std::string_view oldLine, std::string_view newLine) {
-    return oldLine != newLine && !ChangedFields(oldLine, newLine).empty();
+    if (oldLine == newLine) return false;
+    // Most lines that differ differ in a named field, told without
+    // splitting the flags; only the same fields with other flag or keyword
+    // bytes need the whole comparison.
+    NodeLineHead a, b;
+    if (SplitNodeLineHead(oldLine, a) && SplitNodeLineHead(newLine, b)) {
+        if (a.System != b.System || a.Location != b.Location || a.Sysop != b.Sysop || a.Phone != b.Phone ||
+            a.Speed != b.Speed)
+            return true;
+        if (a.Keyword == b.Keyword && a.Flags == b.Flags) return false;
+    }
+    return !ChangedFields(oldLine, newLine).empty();
 }
 
 }  // namespace orblex

@@ -2,8 +2,9 @@
 // beside orblex.idx. Every issue a network's NODELIST wildcard matches is
 // indexed once; what changed from one issue to the next is stored as
 // events, each naming an address and holding the entry's new line, chained
-// to the address's event before. The layout is written down in
-// ARCHITECTURE.md ("orblex.his").
+// to the address's event before. A new issue's events are added at the
+// end of the file; the header names the directory in force. The layout is
+// written down in ARCHITECTURE.md ("orblex.his").
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "nodelist/address.h"
+#include "platform/mapped_file.h"
 
 namespace orblex {
 
@@ -20,9 +22,11 @@ struct ConfigState;
 // ProgramDir + "orblex.his".
 std::string HistoryFileName(const ConfigState& config);
 
-inline constexpr std::string_view HistoryMagic = "ORBLXHS1";   // the first 8 bytes
-inline constexpr std::string_view HistoryEndMagic = "ORBLXEND"; // the last 8 bytes
-inline constexpr std::size_t HistoryHeaderSize = 16;
+inline constexpr std::string_view HistoryMagic = "ORBLXHS2";   // the first 8 bytes
+inline constexpr std::string_view HistoryEndMagic = "ORBLXEND"; // the last 8 bytes of the part in use
+// The header: the magic, the directory's offset, the end of the bytes in
+// use, and a check of the two.
+inline constexpr std::size_t HistoryHeaderSize = 32;
 inline constexpr std::size_t HistoryTrailerSize = 16;
 inline constexpr std::size_t HistoryEventHead = 28;
 inline constexpr std::size_t HistoryStateSize = 16;
@@ -57,16 +61,21 @@ struct HistoryIssue {
     std::uint16_t Day = 0;       // the day number
     bool Held = false;           // in the history; else left out for Reason
     std::string Reason;
+    std::uint32_t Serial = 0;    // its number in the events (held issues: rising with the order)
     std::uint64_t EventsBegin = 0, EventsEnd = 0;   // its events (held issues)
 };
 
 // A configured network: its NODELIST path and its issues, the held ones
-// oldest first (the index of a held issue among them is its number in the
-// events), the left-out ones after them.
+// oldest first, the left-out ones after them. The events of a held issue
+// are what changed from the held issue before it; the first held issue's
+// entries are, for each address, its newest event of that issue or before
+// (the events of issues no longer held stay as long as they tell one).
 struct HistoryNetwork {
     std::uint8_t Position = 0;   // its NODELIST line, 1 to 255
     std::string Spec;
     std::vector<HistoryIssue> Issues;
+    std::uint16_t HistoryIssues = 0;   // its history=<n> when it was indexed
+    std::uint32_t NextSerial = 0;   // the serial of the next issue taken
     std::uint64_t StateBegin = 0;   // sorted (key, last event) pairs
     std::uint32_t StateCount = 0;
     std::size_t HeldCount() const;
@@ -74,6 +83,12 @@ struct HistoryNetwork {
 
 struct HistoryDirectory {
     std::vector<HistoryNetwork> Networks;
+    // Bytes of the file that no question reads any more, at most (events
+    // of issues gone, tables and directories replaced): past half of the
+    // file, it is written anew.
+    std::uint64_t Waste = 0;
+    std::uint64_t DirectoryAt = 0;   // where the directory and the end of the bytes in use are
+    std::uint64_t End = 0;
 };
 
 // The directory of a history file's bytes; false when they are no
@@ -81,12 +96,20 @@ struct HistoryDirectory {
 bool DecodeHistoryDirectory(std::string_view bytes, HistoryDirectory& directory);
 // The directory's bytes, to follow the events and the state tables.
 std::string EncodeHistoryDirectory(const HistoryDirectory& directory);
+// The header that names a directory and the end of the bytes in use.
+std::string EncodeHistoryHeader(std::uint64_t directoryAt, std::uint64_t end);
+
+// Maps the history file and decodes its directory; false with the reason
+// when there is no history file that can be read. A file being added to
+// at the same time is mapped again until its header and its directory
+// agree.
+bool OpenHistoryFile(const std::string& name, MappedFile& file, HistoryDirectory& directory, std::string& problem);
 
 // An event as stored.
 struct HistoryEventRecord {
     std::uint64_t Key = 0;
     std::uint64_t Previous = 0;   // the address's event before (0: none)
-    std::uint32_t Issue = 0;      // held issue number in its network
+    std::uint32_t Serial = 0;     // the issue's serial in its network
     HistoryChange Change = HistoryChange::Listed;
     std::string_view Line;        // the entry's line after the change (empty when removed)
 };
@@ -96,5 +119,10 @@ void AppendHistoryEvent(std::string& out, const HistoryEventRecord& event);
 // The state entry (key, last event) at the index of a network's table.
 bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& network, std::size_t index, std::uint64_t& key,
                       std::uint64_t& lastEvent);
+// The address's newest event of the issue of that serial or before,
+// following its chain back from its last event: the offset (0 for none)
+// and the event.
+std::uint64_t EventAtOrBefore(std::string_view bytes, std::uint64_t last, std::uint32_t serial,
+                              HistoryEventRecord& event);
 
 }  // namespace orblex

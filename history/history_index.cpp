@@ -1,9 +1,13 @@
 #include "history/history_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "catalog/search.h"
 #include "compiler/nodelist_crc.h"
@@ -20,6 +24,15 @@
 #include "text/strings.h"
 
 namespace orblex {
+
+namespace {
+// Why a matched file whose first line is no issue's header is not in the
+// history.
+constexpr std::string_view NotAnIssueReason = "its first line is not an issue's header";
+constexpr std::size_t NoIssueNumber = static_cast<std::size_t>(-1);
+// How an issue history=<n> leaves unread is told.
+constexpr std::string_view CapReasonStart = "not read: older than the newest ";
+}  // namespace
 
 // --- the entries of one issue -------------------------------------------------
 
@@ -56,6 +69,56 @@ void SortByKey(std::vector<IssueEntry>& entries) {
     }
 }
 
+// The entries sorted by address. A list holds each net's entries
+// together, in the order of its hubs, and its nets in the order of their
+// regions: each net is sorted on its own, and the nets are put in the
+// order of their first keys and copied once. A net that comes twice
+// leaves it to the radix sort.
+void SortEntries(std::vector<IssueEntry>& entries) {
+    struct Net {
+        std::uint64_t First, Last;
+        std::size_t Begin, End;
+    };
+    auto byKey = [](const IssueEntry& a, const IssueEntry& b) { return a.Key < b.Key; };
+    std::vector<Net> nets;
+    bool inOrder = true;
+    for (std::size_t i = 0; i < entries.size();) {
+        std::size_t j = i + 1;
+        while (j < entries.size() && entries[j].Key >> 32 == entries[i].Key >> 32) ++j;
+        auto begin = entries.begin() + static_cast<std::ptrdiff_t>(i), end = entries.begin() + static_cast<std::ptrdiff_t>(j);
+        if (!std::is_sorted(begin, end, byKey)) std::stable_sort(begin, end, byKey);
+        if (!nets.empty() && nets.back().Last > entries[i].Key) inOrder = false;
+        nets.push_back({entries[i].Key, entries[j - 1].Key, i, j});
+        i = j;
+    }
+    if (inOrder) return;
+    std::sort(nets.begin(), nets.end(), [](const Net& a, const Net& b) { return a.First < b.First; });
+    for (std::size_t r = 1; r < nets.size(); ++r) {
+        if (nets[r - 1].Last >= nets[r].First) {
+            SortByKey(entries);
+            return;
+        }
+    }
+    std::vector<IssueEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Net& n : nets)
+        sorted.insert(sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(n.Begin),
+                      entries.begin() + static_cast<std::ptrdiff_t>(n.End));
+    entries.swap(sorted);
+}
+
+// The length with its comma of a Hub, Pvt, Hold or Down keyword that
+// begins the line (any letter case), else 0.
+std::size_t NodeKeywordLength(std::string_view line) {
+    std::size_t comma = line.size() > 5 ? 5 : line.size();
+    comma = line.substr(0, comma).find(',');
+    if (comma != 3 && comma != 4) return 0;
+    char upper[4];
+    for (std::size_t i = 0; i < comma; ++i) upper[i] = static_cast<char>(line[i] & 0xDF);
+    std::string_view key(upper, comma);
+    return key == "HUB" || key == "PVT" || key == "HOLD" || key == "DOWN" ? comma + 1 : 0;
+}
+
 bool IsPointLine(std::string_view line) {
     if (line.size() < 6 || line[5] != ',') return false;
     for (std::size_t i = 0; i < 5; ++i)
@@ -64,30 +127,108 @@ bool IsPointLine(std::string_view line) {
 }
 }  // namespace
 
+namespace {
+// The first Ctrl-Z ends a list; the bytes before it.
+std::string_view BeforeCtrlZ(std::string_view bytes) {
+    const void* end = std::memchr(bytes.data(), '\x1A', bytes.size());
+    return end ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data())) : bytes;
+}
+
+// Calls take(start, end) for each line of the bytes, its line feed left
+// out (the last line may have none). The line feeds are found sixteen
+// bytes at a time, four blocks to a mask.
+template <typename Take>
+void EachLine(std::string_view bytes, Take take) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    const char* start = p;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 64) {
+        auto mask16 = [&](int at) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
+        };
+        std::uint64_t mask = mask16(0) | mask16(16) << 16 | mask16(32) << 32 | mask16(48) << 48;
+        while (mask != 0) {
+            const char* feed = p + std::countr_zero(mask);
+            take(start, feed);
+            start = feed + 1;
+            mask &= mask - 1;
+        }
+        p += 64;
+    }
+#endif
+    while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        const char* feed = static_cast<const char*>(found);
+        take(start, feed);
+        start = p = feed + 1;
+    }
+    if (start < end) take(start, end);
+}
+}  // namespace
+
 bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vector<IssueEntry>& entries,
                       std::string& problem) {
     entries.clear();
+    entries.reserve(bytes.size() / 48);
     // The record the lines after a zone, region, host or Boss line stand
     // under, as the index gives it to --lookup.
     std::vector<ContextRecord> head;
     std::uint16_t zone = startZone;
     bool pointsWithoutBoss = false;
     NodeAddress node;   // the last entry that is not a Point line
-    std::size_t at = 0;
     std::uint32_t number = 0;
-    if (const void* end = std::memchr(bytes.data(), '\x1A', bytes.size()))
-        bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()));
-    while (at < bytes.size()) {
-        const char* start = bytes.data() + at;
-        const void* feed = std::memchr(start, '\n', bytes.size() - at);
-        std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - bytes.data()) : bytes.size();
-        std::string_view line = bytes.substr(at, end - at);
-        auto offset = static_cast<std::int32_t>(at);
-        at = end + 1;
+    bytes = BeforeCtrlZ(bytes);
+    // A plain node's address under the head, kept from head line to head line.
+    NodeAddress plain;
+    bool plainIsPoint = false;
+    auto plainBase = [&]() {
+        const ContextRecord* h = head.empty() ? nullptr : &head.front();
+        plain = NodeAddress{};
+        plain.zone = h ? EntryZone(*h) : 0;
+        plainIsPoint = h && h->Boss;
+        if (plainIsPoint) {
+            plain.net = h->BossNet;
+            plain.node = h->BossNode;
+        } else {
+            plain.net = h ? h->Net : 0;
+        }
+    };
+    plainBase();
+    EachLine(bytes, [&](const char* from, const char* to) {
         ++number;
         // A line ends in CR LF; the list, at its Ctrl-Z (cut off above).
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (number == 1 || line.empty() || line[0] == ';' || line[0] == '%') continue;
+        if (to > from && to[-1] == '\r') --to;
+        if (number == 1 || from == to || *from == ';' || *from == '%') return;
+        std::string_view line(from, static_cast<std::size_t>(to - from));
+        // A plain node, most of the lines, and a Hub, Pvt, Hold or Down
+        // line: its number under the head, as AddressOfLine gives it,
+        // without splitting the line.
+        std::size_t numberAt = *from == ',' ? 1 : NodeKeywordLength(line);
+        if (numberAt != 0 && !pointsWithoutBoss) {
+            const char* q = from + numberAt;
+            std::uint32_t value = 0;
+            int digits = 0;
+            while (q < to && *q >= '0' && *q <= '9' && digits < 9) {
+                value = value * 10 + static_cast<std::uint32_t>(*q++ - '0');
+                ++digits;
+            }
+            if (digits == 9) {
+                std::string_view rest = line.substr(numberAt);
+                value = static_cast<std::uint32_t>(StrToNum(rest.substr(0, rest.find(','))));
+            }
+            NodeAddress address = plain;
+            if (plainIsPoint) {
+                address.point = static_cast<std::uint16_t>(value);
+            } else {
+                address.node = static_cast<std::uint16_t>(value);
+            }
+            node = address;
+            entries.push_back({AddressKey(address), line, number});
+            return;
+        }
+        auto offset = static_cast<std::int32_t>(from - bytes.data());
         HeadKind kind = HeadOf(line);
         if (kind != HeadKind::None) {
             ContextRecord c;
@@ -109,32 +250,14 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
                 c.Record.number = c.BossNet;
             }
             head.assign(1, c);
+            plainBase();
         }
-        if (pointsWithoutBoss) continue;
+        if (pointsWithoutBoss) return;
         NodeAddress address;
         EntryKind entryKind = EntryKind::Node;
-        if (line[0] == ',') {
-            // A plain node, most of the lines: its number under the head,
-            // as AddressOfLine gives it, without splitting the line.
-            std::string_view rest = line.substr(1);
-            auto value = static_cast<std::uint16_t>(StrToNum(rest.substr(0, rest.find(','))));
-            const ContextRecord* h = head.empty() ? nullptr : &head.front();
-            address.zone = h ? EntryZone(*h) : 0;
-            if (h && h->Boss) {
-                address.net = h->BossNet;
-                address.node = h->BossNode;
-                address.point = value;
-            } else {
-                address.net = h ? h->Net : 0;
-                address.node = value;
-            }
-            node = address;
-            entries.push_back({AddressKey(address), line, number});
-            continue;
-        }
         // The host line of a boss's net names the boss, whose own line is
         // its entry.
-        if (!AddressOfLine(offset, line, head, address, entryKind) || entryKind == EntryKind::Boss) continue;
+        if (!AddressOfLine(offset, line, head, address, entryKind) || entryKind == EntryKind::Boss) return;
         // A Point line is a point of the node before it.
         if (IsPointLine(line) && address.point == 0 && (head.empty() || !head.front().Boss)) {
             address.point = address.node;
@@ -145,11 +268,10 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
             node = address;
         }
         entries.push_back({AddressKey(address), line, number});
-    }
+    });
     // Most of a list is in order already (the nodes of a net): only the
     // runs out of order cost a sort.
-    auto byKey = [](const IssueEntry& a, const IssueEntry& b) { return a.Key < b.Key; };
-    if (!std::is_sorted(entries.begin(), entries.end(), byKey)) SortByKey(entries);
+    SortEntries(entries);
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (entries[i].Key != entries[i - 1].Key) continue;
         std::uint32_t a = std::min(entries[i - 1].LineNumber, entries[i].LineNumber);
@@ -170,6 +292,12 @@ struct IssueBytes {
     MappedFile Plain;
     NodediffFile Packed;
     std::string_view Bytes;
+    void Close() {
+        Plain.Close();
+        Packed.File.Close();
+        std::string().swap(Packed.Member);
+        Bytes = {};
+    }
 };
 
 bool LoadIssue(const std::string& path, IssueBytes& issue, std::string& problem) {
@@ -218,24 +346,20 @@ std::vector<std::string> FilesOfSpec(std::string_view spec) {
     return out;
 }
 
-// The old history, mapped, and its directory.
+// The history as it stands, mapped, and its directory.
 struct OldHistory {
     MappedFile File;
     HistoryDirectory Directory;
     bool Valid = false;
-    std::uint64_t EventsEnd = HistoryHeaderSize;
+    std::string_view Bytes() const { return File.Bytes(); }
+    // Where its state tables begin: from there on, all is written anew.
+    std::uint64_t TablesAt() const {
+        std::uint64_t at = Directory.DirectoryAt;
+        for (const HistoryNetwork& n : Directory.Networks)
+            if (n.StateCount > 0) at = std::min(at, n.StateBegin);
+        return at;
+    }
 };
-
-void OpenOldHistory(const ConfigState& config, OldHistory& old) {
-    std::string problem;
-    if (!old.File.Open(HistoryFileName(config), problem)) return;
-    old.Valid = DecodeHistoryDirectory(old.File.Bytes(), old.Directory);
-    if (!old.Valid) return;
-    std::uint64_t end = old.File.Bytes().size() - HistoryTrailerSize;
-    for (const HistoryNetwork& n : old.Directory.Networks) end = std::min(end, n.StateBegin);
-    // (The directory follows the state tables, which follow the events.)
-    old.EventsEnd = end;
-}
 
 const HistoryNetwork* OldNetwork(const OldHistory& old, std::string_view spec) {
     for (const HistoryNetwork& n : old.Directory.Networks)
@@ -243,25 +367,42 @@ const HistoryNetwork* OldNetwork(const OldHistory& old, std::string_view spec) {
     return nullptr;
 }
 
-// The new file, written through a buffer; write errors are fatal, as the
+std::uint64_t EventBytes(const HistoryIssue& issue) { return issue.EventsEnd - issue.EventsBegin; }
+
+// The file being written, through a buffer: a new one under a temporary
+// name, or the history in place, added to at its end (cut back to that
+// end if the update does not finish). Write errors are fatal, as the
 // index's are.
 struct HistoryWriter {
     int Handle = -1;
-    std::string TempName;
+    std::string TempName;     // a new file: its name until it is complete
+    bool InPlace = false;
+    bool Finished = false;
+    std::uint64_t Start = 0;  // in place: the end of the bytes in use before
     std::string Buffer;
     std::uint64_t Offset = 0;   // of the next byte
     ~HistoryWriter() {
-        if (Handle >= 0) (void)PlatformClose(Handle);
+        if (Handle >= 0) {
+            if (InPlace && !Finished) (void)PlatformTruncate(Handle, static_cast<std::int64_t>(Start));
+            (void)PlatformClose(Handle);
+        }
         if (!TempName.empty()) RemoveTemporaryFile(TempName);
     }
     void Flush() {
         if (Buffer.empty()) return;
-        if (!PlatformWriteAll(Handle, Buffer.data(), Buffer.size())) RuntimeError(101, "write orblex.his");
+        if (!PlatformWriteAllAt(Handle, Buffer.data(), Buffer.size(), static_cast<std::int64_t>(Offset - Buffer.size())))
+            RuntimeError(101, "write orblex.his");
         Buffer.clear();
     }
     void Put(std::string_view bytes) {
         Buffer += bytes;
         Offset += bytes.size();
+        if (Buffer.size() >= (1u << 20)) Flush();
+    }
+    void PutEvent(const HistoryEventRecord& e) {
+        std::size_t before = Buffer.size();
+        AppendHistoryEvent(Buffer, e);
+        Offset += Buffer.size() - before;
         if (Buffer.size() >= (1u << 20)) Flush();
     }
 };
@@ -277,15 +418,12 @@ struct StateEntry {
 // Writes the events that take the state to the issue's entries (sorted by
 // key), and makes the state that issue's.
 void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::vector<IssueEntry>& entries,
-               std::uint32_t issue) {
+               std::uint32_t serial) {
     std::vector<StateEntry> next;
-    next.reserve(std::max(state.size(), entries.size()));
-    std::string record;
+    next.reserve(std::max(state.size(), entries.size()) + 16);
     auto write = [&](std::uint64_t key, std::uint64_t previous, HistoryChange change, std::string_view line) {
-        record.clear();
-        AppendHistoryEvent(record, {key, previous, issue, change, line});
         std::uint64_t at = out.Offset;
-        out.Put(record);
+        out.PutEvent({key, previous, serial, change, line});
         return at;
     };
     std::size_t i = 0, j = 0;
@@ -317,80 +455,186 @@ void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::ve
     state.swap(next);
 }
 
+// The network's state after its newest held issue, from its state table.
+std::vector<StateEntry> LoadState(std::string_view bytes, const HistoryNetwork& n) {
+    std::vector<StateEntry> state;
+    state.reserve(n.StateCount);
+    for (std::size_t s = 0; s < n.StateCount; ++s) {
+        StateEntry e;
+        HistoryEventRecord event;
+        if (!ReadHistoryState(bytes, n, s, e.Key, e.Last) || !ReadHistoryEvent(bytes, e.Last, event)) continue;
+        e.Present = event.Change != HistoryChange::Removed;
+        e.Line = event.Line;
+        state.push_back(e);
+    }
+    return state;
+}
+
+// The network's state after its held issue of the serial: each address's
+// newest event of that issue or before (an address that had none then is
+// not in it).
+std::vector<StateEntry> StateAt(std::string_view bytes, const HistoryNetwork& n, std::uint32_t serial) {
+    std::vector<StateEntry> state;
+    state.reserve(n.StateCount);
+    for (std::size_t s = 0; s < n.StateCount; ++s) {
+        StateEntry e;
+        HistoryEventRecord event;
+        std::uint64_t last = 0;
+        if (!ReadHistoryState(bytes, n, s, e.Key, last)) continue;
+        e.Last = EventAtOrBefore(bytes, last, serial, event);
+        if (e.Last == 0) continue;
+        e.Present = event.Change != HistoryChange::Removed;
+        e.Line = event.Line;
+        state.push_back(e);
+    }
+    return state;
+}
+
+// The entries a state holds, sorted as it is.
+std::vector<IssueEntry> PresentEntries(const std::vector<StateEntry>& state) {
+    std::vector<IssueEntry> out;
+    out.reserve(state.size());
+    for (const StateEntry& s : state)
+        if (s.Present) out.push_back({s.Key, s.Line, 0});
+    return out;
+}
+
+// The entries of an issue from those of the held issue before it and its
+// events (in the order of their keys, as TakeIssue writes them).
+void ApplyIssueEvents(std::string_view bytes, const HistoryIssue& issue, std::vector<IssueEntry>& entries) {
+    std::vector<IssueEntry> next;
+    next.reserve(entries.size() + 16);
+    std::size_t i = 0;
+    for (std::uint64_t at = issue.EventsBegin; at < issue.EventsEnd;) {
+        HistoryEventRecord e;
+        if (!ReadHistoryEvent(bytes, at, e)) break;
+        at += HistoryEventHead + e.Line.size();
+        while (i < entries.size() && entries[i].Key < e.Key) next.push_back(entries[i++]);
+        if (i < entries.size() && entries[i].Key == e.Key) ++i;
+        if (e.Change != HistoryChange::Removed) next.push_back({e.Key, e.Line, 0});
+    }
+    while (i < entries.size()) next.push_back(entries[i++]);
+    entries.swap(next);
+}
+
+// The state tables, the directory, the trailer and the header of the
+// history written; the directory's offsets of the tables set on the way.
+void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::vector<std::vector<StateEntry>>& states) {
+    for (std::size_t n = 0; n < states.size(); ++n) {
+        directory.Networks[n].StateBegin = out.Offset;
+        directory.Networks[n].StateCount = static_cast<std::uint32_t>(states[n].size());
+        out.Flush();
+        out.Buffer.resize(states[n].size() * HistoryStateSize);
+        char* p = out.Buffer.data();
+        for (const StateEntry& s : states[n]) {
+            for (std::uint64_t v : {s.Key, s.Last}) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    std::memcpy(p, &v, 8);
+                    p += 8;
+                } else {
+                    for (int i = 0; i < 8; ++i) *p++ = static_cast<char>(v >> (8 * i));
+                }
+            }
+        }
+        out.Offset += out.Buffer.size();
+        out.Flush();
+    }
+    std::uint64_t directoryAt = out.Offset;
+    out.Put(EncodeHistoryDirectory(directory));
+    std::string trailer;
+    for (int i = 0; i < 8; ++i) trailer += static_cast<char>(directoryAt >> (8 * i));
+    trailer += HistoryEndMagic;
+    out.Put(trailer);
+    out.Flush();
+    // The header last: until it is written, the history is the one before.
+    std::string header = EncodeHistoryHeader(directoryAt, out.Offset);
+    if (!PlatformWriteAllAt(out.Handle, header.data(), header.size(), 0)) RuntimeError(101, "write orblex.his");
+    directory.DirectoryAt = directoryAt;
+    directory.End = out.Offset;
+}
+
+// Makes a new file under a temporary name, its header to come; false with
+// the reason when it cannot be made.
+bool StartNewHistory(const std::string& name, HistoryWriter& out, std::string& problem) {
+    out.Handle = CreateTemporaryFile(name, out.TempName);
+    if (out.Handle < 0) {
+        problem = PlatformErrorText();
+        return false;
+    }
+    out.Put(std::string(HistoryHeaderSize, '\0'));
+    return true;
+}
+
+// Closes the writer's file; a new one takes the history's name. False with
+// the reason when it cannot.
+bool CloseHistory(const std::string& name, HistoryWriter& out, std::string& problem) {
+    int handle = out.Handle;
+    out.Handle = -1;
+    out.Finished = true;
+    if (!PlatformClose(handle)) RuntimeError(103, "close orblex.his");
+    if (out.TempName.empty()) return true;
+    if (!PlatformRename(out.TempName, name)) {
+        problem = PlatformErrorText();
+        return false;
+    }
+    ForgetTemporaryFile(out.TempName);
+    out.TempName.clear();
+    return true;
+}
+
 // A file of the network as this compile finds it.
 struct Candidate {
     HistoryIssue Info;
+    FileIdentity Identity;
     std::string FileStart;   // its first line as a file (a packed one's bytes), to tell a change
     bool Read = false;       // new or changed: read now
     const HistoryIssue* Old = nullptr;   // the same file, unchanged, in the old history
 };
 
-// The old network's issues replayed, event by event, to give the entries
-// of each of its held issues again without reading the file.
+// The old issues after the point where the history is written anew,
+// replayed from their events: each one's entries without reading its file.
 struct Replay {
     std::string_view Bytes;
-    const HistoryNetwork* Network = nullptr;
-    std::size_t NextIssue = 0;   // held issues applied so far
-    std::unordered_map<std::uint64_t, std::string_view> Entries;
-    // The entries of the old held issue `held` (its number), sorted.
-    std::vector<IssueEntry> EntriesOf(std::size_t held) {
-        std::size_t k = 0;
-        for (const HistoryIssue& issue : Network->Issues) {
-            if (!issue.Held) continue;
-            if (k++ < NextIssue) continue;
-            if (k - 1 > held) break;
-            for (std::uint64_t at = issue.EventsBegin; at < issue.EventsEnd;) {
-                HistoryEventRecord e;
-                if (!ReadHistoryEvent(Bytes, at, e)) break;
-                if (e.Change == HistoryChange::Removed) {
-                    Entries.erase(e.Key);
-                } else {
-                    Entries[e.Key] = e.Line;
-                }
-                at += HistoryEventHead + e.Line.size();
-            }
-            NextIssue = k;
-        }
-        std::vector<IssueEntry> out;
-        out.reserve(Entries.size());
-        for (const auto& [key, line] : Entries) out.push_back({key, line, 0});
-        std::sort(out.begin(), out.end(), [](const IssueEntry& a, const IssueEntry& b) { return a.Key < b.Key; });
-        return out;
+    std::vector<const HistoryIssue*> Issues;   // the old held issues
+    std::size_t Next = 0;                      // the first not applied yet
+    std::vector<IssueEntry> Entries;           // the entries after those applied
+    bool FirstGiven = false;                   // Entries are the first issue's already
+    const std::vector<IssueEntry>& EntriesOf(std::size_t issue) {
+        for (; Next <= issue; ++Next)
+            if (Next > 0 || !FirstGiven) ApplyIssueEvents(Bytes, *Issues[Next], Entries);
+        return Entries;
     }
 };
 
-// The number of the old issue among its network's held issues.
-std::size_t HeldNumber(const HistoryNetwork& n, const HistoryIssue* issue) {
-    std::size_t k = 0;
-    for (const HistoryIssue& i : n.Issues) {
-        if (&i == issue) return k;
-        k += i.Held;
-    }
-    return k;
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+    return a.Exists && b.Exists && a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
+           a.Modified == b.Modified;
 }
 
-void IndexNetwork(const ConfigState& config, std::uint8_t position, const OldHistory& old, HistoryWriter& out,
-                  HistoryNetwork& network, std::vector<StateEntry>& state, HistoryOutcome& outcome) {
+// The files the NODELIST line matches, each with what the old history knew
+// of it, read for its first line where it is new or changed; the issues
+// first, oldest first.
+std::vector<Candidate> FindCandidates(const ConfigState& config, std::uint8_t position, const HistoryNetwork* before) {
     const std::string& spec = config.NodelistConfig.NodelistSpecs[position];
-    network.Position = position;
-    network.Spec = spec;
-    const HistoryNetwork* before = old.Valid ? OldNetwork(old, spec) : nullptr;
     std::vector<Candidate> files;
     for (const std::string& path : FilesOfSpec(spec)) {
         Candidate c;
-        FileIdentity id = PlatformFileIdentity(path);
+        c.Identity = PlatformFileIdentity(path);
         c.Info.Path = path;
-        c.Info.Size = id.Size;
-        c.Info.Modified = id.Modified;
+        c.Info.Size = c.Identity.Size;
+        c.Info.Modified = c.Identity.Modified;
         c.FileStart = FirstLineOfFile(path);
         if (before) {
             for (const HistoryIssue& i : before->Issues) {
-                if (i.Path == path && i.Size == id.Size && i.Modified == id.Modified) {
+                if (i.Path == path && i.Size == c.Identity.Size && i.Modified == c.Identity.Modified) {
                     c.Old = &i;
                     break;
                 }
             }
         }
+        // An issue left unread by history=<n> is looked at again (n may
+        // have grown).
+        if (c.Old && !c.Old->Held && c.Old->Reason.starts_with(CapReasonStart)) c.Old = nullptr;
         // The first line as a file is kept in FirstLine's place for a plain
         // file; a packed file keeps the list's own beside it.
         if (c.Old && (c.Old->FirstLine == c.FileStart || IsPackedNodelist(c.FileStart))) {
@@ -420,91 +664,150 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const OldHis
                     } else if (LooksLikeHeader(c.Info.FirstLine)) {
                         c.Info.Reason = "damaged first line: it names no date and day number";
                     } else {
-                        // Never an issue: kept out quietly (a file beside the
-                        // issues that the wildcard matches too).
-                        c.Read = false;
-                        c.Info.Reason = "not an issue";
+                        // Never an issue: a file beside the issues that the
+                        // wildcard matches too, named apart from the issues
+                        // left out.
+                        c.Info.Reason = NotAnIssueReason;
                     }
                 }
             }
         }
+        c.Info.Serial = c.Old ? c.Old->Serial : 0;
         files.push_back(std::move(c));
     }
     std::stable_sort(files.begin(), files.end(), [](const Candidate& a, const Candidate& b) {
         if (a.Info.Held != b.Info.Held) return a.Info.Held;
         return a.Info.Order < b.Info.Order;
     });
+    // history=<n>: only the newest n issues are read.
+    std::size_t cap = config.NodelistConfig.Networks[position].HistoryIssues;
+    std::size_t issues = 0;
+    for (const Candidate& c : files) issues += c.Info.Held;
+    for (std::size_t k = 0; cap > 0 && k + cap < issues; ++k) {
+        files[k].Info.Held = false;
+        files[k].Read = false;
+        files[k].Old = nullptr;
+        files[k].Info.Reason = std::string(CapReasonStart) + std::to_string(cap) + " (history=" +
+                               std::to_string(cap) + ")";
+        files[k].Info.EventsBegin = files[k].Info.EventsEnd = 0;
+    }
+    std::stable_partition(files.begin(), files.end(), [](const Candidate& c) { return c.Info.Held; });
+    return files;
+}
 
-    // The old held issues, unchanged and first in the same order, keep
-    // their events (copied with the file) and the state after them.
+// Reads a new issue: its entries, its CRC checked unless the compile has
+// just checked this very file. False with the reason it is left out.
+bool ReadNewIssue(const ConfigState& config, std::uint8_t position, const std::vector<CheckedList>& checked,
+                  Candidate& c, IssueBytes& bytes, std::vector<IssueEntry>& entries, std::string& problem) {
+    if (!LoadIssue(c.Info.Path, bytes, problem)) {
+        problem = "cannot be read: " + problem;
+        return false;
+    }
+    std::optional<std::uint16_t> given = ParseNodelistHeader(c.Info.FirstLine).Crc;
+    bool verified = false;
+    for (const CheckedList& list : checked) verified = verified || SameIdentity(list.Identity, c.Identity);
+    if (given && !verified) {
+        NodelistCrc check;
+        // (The list ends at its Ctrl-Z, as the CRC does; taken in pieces, as
+        // the compile takes it, so that a list with other line ends than CR
+        // LF is made whole a piece at a time.)
+        std::string_view body = BeforeCtrlZ(bytes.Bytes);
+        constexpr std::size_t Piece = 64 * 1024;
+        for (std::size_t at = 0; at < body.size(); at += Piece) TakeNodelistBytes(check, body.substr(at, Piece));
+        std::uint16_t found = ContentsCrc(check);
+        if (found != *given) {
+            problem = "CRC mismatch: first line " + FiveDigits(*given) + ", contents " + FiveDigits(found);
+            return false;
+        }
+    }
+    return ReadIssueEntries(bytes.Bytes, ConfiguredZone(config.NodelistConfig, position), entries, problem);
+}
+
+void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::vector<CheckedList>& checked,
+                  const OldHistory& old, HistoryWriter& out, HistoryNetwork& network, std::vector<StateEntry>& state,
+                  std::uint64_t& waste, HistoryOutcome& outcome) {
+    const std::string& spec = config.NodelistConfig.NodelistSpecs[position];
+    network.Position = position;
+    network.Spec = spec;
+    network.HistoryIssues = config.NodelistConfig.Networks[position].HistoryIssues;
+    const HistoryNetwork* before = old.Valid ? OldNetwork(old, spec) : nullptr;
+    std::vector<Candidate> files = FindCandidates(config, position, before);
+    network.NextSerial = before ? before->NextSerial : 0;
+
+    // The old held issues: those gone from the front (the oldest removed)
+    // leave their events, which still give the entries the first issue
+    // left has; those the same in the same order keep theirs; from the
+    // first that differs on, the history is written anew.
+    std::vector<const HistoryIssue*> oldHeld;
+    if (before)
+        for (const HistoryIssue& i : before->Issues)
+            if (i.Held) oldHeld.push_back(&i);
+    auto present = [&](const HistoryIssue* i) {
+        for (const Candidate& c : files)
+            if (c.Old == i && c.Info.Held) return true;
+        return false;
+    };
+    std::size_t gone = 0;
+    while (gone < oldHeld.size() && !present(oldHeld[gone])) ++gone;
     std::size_t kept = 0;
-    if (before) {
-        std::size_t k = 0;
-        std::size_t oldHeld = before->HeldCount();
-        for (const HistoryIssue& i : before->Issues) {
-            if (!i.Held) continue;
-            if (k < files.size() && files[k].Old == &i && files[k].Info.Held) {
-                ++k;
-            } else {
-                break;
-            }
-        }
-        if (k == oldHeld) kept = k;
-    }
+    while (gone + kept < oldHeld.size() && kept < files.size() && files[kept].Info.Held &&
+           files[kept].Old == oldHeld[gone + kept])
+        ++kept;
+    // With none kept, the old issues that stay are replayed from the first.
+    if (kept == 0) gone = 0;
+    for (std::size_t k = 0; k < oldHeld.size(); ++k)
+        if (k < gone || k >= gone + kept) waste += EventBytes(*oldHeld[k]);
+
     state.clear();
-    if (before && kept > 0) {
-        for (std::size_t s = 0; s < before->StateCount; ++s) {
-            StateEntry e;
-            HistoryEventRecord event;
-            if (!ReadHistoryState(old.File.Bytes(), *before, s, e.Key, e.Last) ||
-                !ReadHistoryEvent(old.File.Bytes(), e.Last, event))
-                continue;
-            e.Present = event.Change != HistoryChange::Removed;
-            e.Line = event.Line;
-            state.push_back(e);
-        }
+    if (kept > 0) {
+        state = gone + kept == oldHeld.size() ? LoadState(old.Bytes(), *before)
+                                              : StateAt(old.Bytes(), *before, oldHeld[gone + kept - 1]->Serial);
     }
-    Replay replay{old.File.Bytes(), before, 0, {}};
+    Replay replay{old.Bytes(), oldHeld, gone + kept, {}, false};
+    bool replays = false;
+    for (std::size_t k = kept; k < files.size(); ++k) replays = replays || (files[k].Info.Held && files[k].Old);
+    if (replays && kept > 0) replay.Entries = PresentEntries(state);
+    if (replays && kept == 0) {
+        // The first old issue's entries, as its events and those of the
+        // issues before it give them.
+        replay.Entries = PresentEntries(StateAt(old.Bytes(), *before, oldHeld.front()->Serial));
+        replay.FirstGiven = true;
+    }
+
     // Two issues' bytes live at a time: the state views the one before.
     IssueBytes holders[2];
     int current = 0;
-    std::uint32_t held = 0;
     std::vector<IssueEntry> entries;
     for (std::size_t k = 0; k < files.size(); ++k) {
         Candidate& c = files[k];
         if (!c.Info.Held) {
             network.Issues.push_back(c.Info);
-            if (c.Read) outcome.LeftOut.push_back({c.Info.Path, c.Info.Reason});
+            if (c.Read && c.Info.Reason == NotAnIssueReason) {
+                outcome.NotIssues.push_back({c.Info.Path, c.Info.Reason});
+            } else if (c.Read) {
+                outcome.LeftOut.push_back({c.Info.Path, c.Info.Reason});
+            }
             continue;
         }
         if (k < kept) {
             network.Issues.push_back(c.Info);
-            ++held;
             continue;
         }
-        if (c.Old) {
-            entries = replay.EntriesOf(HeldNumber(*before, c.Old));
+        std::size_t oldIndex = NoIssueNumber;
+        if (c.Old)
+            for (std::size_t x = replay.Next; x < oldHeld.size(); ++x)
+                if (oldHeld[x] == c.Old) oldIndex = x;
+        const std::vector<IssueEntry>* taken = &entries;
+        if (oldIndex != NoIssueNumber) {
+            taken = &replay.EntriesOf(oldIndex);
         } else {
             ++outcome.IssuesRead;
-            IssueBytes& bytes = holders[current];
             std::string problem;
-            bool ok = LoadIssue(c.Info.Path, bytes, problem);
-            if (ok) {
-                NodelistCrc check;
-                TakeNodelistBytes(check, bytes.Bytes);
-                std::optional<std::uint16_t> given = ParseNodelistHeader(c.Info.FirstLine).Crc;
-                std::uint16_t found = ContentsCrc(check);
-                if (given && found != *given) {
-                    ok = false;
-                    problem = "CRC mismatch: first line " + FiveDigits(*given) + ", contents " + FiveDigits(found);
-                }
-            } else {
-                problem = "cannot be read: " + problem;
-            }
-            if (ok) ok = ReadIssueEntries(bytes.Bytes, ConfiguredZone(config.NodelistConfig, position), entries, problem);
-            if (!ok) {
+            if (!ReadNewIssue(config, position, checked, c, holders[current], entries, problem)) {
+                holders[current].Close();
                 c.Info.Held = false;
                 c.Info.Reason = problem;
+                c.Info.EventsBegin = c.Info.EventsEnd = 0;
                 // The compile names a CRC mismatch of the issue it indexes.
                 if (!problem.starts_with("CRC mismatch") || c.Info.Path != ResolveNodelist(config, position))
                     outcome.LeftOut.push_back({c.Info.Path, problem});
@@ -513,81 +816,109 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const OldHis
             }
             current ^= 1;
         }
+        c.Info.Serial = network.NextSerial++;
         c.Info.EventsBegin = out.Offset;
-        TakeIssue(out, state, entries, held++);
+        TakeIssue(out, state, *taken, c.Info.Serial);
         c.Info.EventsEnd = out.Offset;
         network.Issues.push_back(c.Info);
         // The issue before this one is no longer viewed.
-        IssueBytes& older = holders[current];
-        older.Plain.Close();
-        older.Packed.File.Close();
-        std::string().swap(older.Packed.Member);
+        holders[current].Close();
     }
     // The left-out issues after the held ones.
     std::stable_partition(network.Issues.begin(), network.Issues.end(), [](const HistoryIssue& i) { return i.Held; });
     // The state's lines view the last issue's bytes, read no more.
+    for (StateEntry& s : state) s.Line = {};
+}
+
+// The history written anew from itself: each network's events from its
+// first held issue on, each issue's entries replayed from the events, no
+// issue's file read; nothing unused is left.
+bool CompactHistory(const ConfigState& config, std::string& problem) {
+    std::string name = HistoryFileName(config);
+    OldHistory old;
+    if (!OpenHistoryFile(name, old.File, old.Directory, problem)) return false;
+    HistoryWriter out;
+    if (!StartNewHistory(name, out, problem)) return false;
+    HistoryDirectory directory;
+    std::vector<std::vector<StateEntry>> states;
+    for (const HistoryNetwork& n : old.Directory.Networks) {
+        HistoryNetwork network = n;
+        std::vector<StateEntry> state;
+        std::vector<IssueEntry> entries;
+        bool first = true;
+        for (HistoryIssue& issue : network.Issues) {
+            if (!issue.Held) continue;
+            if (first) {
+                entries = PresentEntries(StateAt(old.Bytes(), n, issue.Serial));
+                first = false;
+            } else {
+                ApplyIssueEvents(old.Bytes(), issue, entries);
+            }
+            std::uint64_t begin = out.Offset;
+            TakeIssue(out, state, entries, issue.Serial);
+            issue.EventsBegin = begin;
+            issue.EventsEnd = out.Offset;
+        }
+        directory.Networks.push_back(std::move(network));
+        states.push_back(std::move(state));
+    }
+    FinishHistory(out, directory, states);
+    old.File.Close();
+    return CloseHistory(name, out, problem);
 }
 }  // namespace
 
-HistoryOutcome UpdateHistoryIndex(const ConfigState& config) {
+HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<CheckedList>& checked) {
     HistoryOutcome outcome;
     std::string name = HistoryFileName(config);
     (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.his");
     OldHistory old;
-    OpenOldHistory(config, old);
+    std::string problem;
+    old.Valid = OpenHistoryFile(name, old.File, old.Directory, problem);
     HistoryWriter out;
-    out.Handle = CreateTemporaryFile(name, out.TempName);
-    if (out.Handle < 0) {
-        outcome.CreateProblem = PlatformErrorText();
-        return outcome;
-    }
-    std::string header(HistoryMagic);
-    header.resize(HistoryHeaderSize, '\0');
-    out.Put(header);
-    if (old.Valid && old.EventsEnd > HistoryHeaderSize)
-        out.Put(old.File.Bytes().substr(HistoryHeaderSize, old.EventsEnd - HistoryHeaderSize));
-
     HistoryDirectory directory;
+    if (old.Valid) {
+        // Added to in place, after the bytes in use (what an update that
+        // was stopped left past them goes first).
+        out.Handle = PlatformOpenReadWrite(name);
+        if (out.Handle >= 0 && PlatformTruncate(out.Handle, static_cast<std::int64_t>(old.Directory.End))) {
+            out.InPlace = true;
+            out.Start = out.Offset = old.Directory.End;
+            // The tables and the directory before are replaced.
+            directory.Waste = old.Directory.Waste + (old.Directory.End - old.TablesAt());
+        } else if (out.Handle >= 0) {
+            (void)PlatformClose(out.Handle);
+            out.Handle = -1;
+        }
+        if (!out.InPlace) old.Valid = false;
+    }
+    if (!out.InPlace && !StartNewHistory(name, out, outcome.CreateProblem)) return outcome;
+
     std::vector<std::vector<StateEntry>> states;
     for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p) {
         HistoryNetwork network;
         std::vector<StateEntry> state;
-        IndexNetwork(config, static_cast<std::uint8_t>(p), old, out, network, state, outcome);
-        // The state is written as keys and events only: its lines may view
-        // an issue no longer held.
-        for (StateEntry& s : state) s.Line = {};
+        IndexNetwork(config, static_cast<std::uint8_t>(p), checked, old, out, network, state, directory.Waste,
+                     outcome);
         directory.Networks.push_back(std::move(network));
         states.push_back(std::move(state));
     }
-    std::string bytes;
-    for (std::size_t n = 0; n < states.size(); ++n) {
-        directory.Networks[n].StateBegin = out.Offset;
-        directory.Networks[n].StateCount = static_cast<std::uint32_t>(states[n].size());
-        for (const StateEntry& s : states[n]) {
-            bytes.clear();
-            for (std::uint64_t v : {s.Key, s.Last})
-                for (int i = 0; i < 8; ++i) bytes += static_cast<char>(v >> (8 * i));
-            out.Put(bytes);
-        }
+    // A network no longer configured leaves its events unused.
+    for (const HistoryNetwork& n : old.Directory.Networks) {
+        bool configured = false;
+        for (const HistoryNetwork& m : directory.Networks) configured = configured || m.Spec == n.Spec;
+        if (!configured)
+            for (const HistoryIssue& i : n.Issues) directory.Waste += EventBytes(i);
     }
-    std::uint64_t directoryAt = out.Offset;
-    out.Put(EncodeHistoryDirectory(directory));
-    bytes.clear();
-    for (int i = 0; i < 8; ++i) bytes += static_cast<char>(directoryAt >> (8 * i));
-    bytes += HistoryEndMagic;
-    out.Put(bytes);
-    out.Flush();
-    int handle = out.Handle;
-    out.Handle = -1;
-    if (!PlatformClose(handle)) RuntimeError(103, "close orblex.his");
+    FinishHistory(out, directory, states);
     old.File.Close();
-    if (!PlatformRename(out.TempName, name)) {
-        outcome.CreateProblem = PlatformErrorText();
-        return outcome;
-    }
-    ForgetTemporaryFile(out.TempName);
-    out.TempName.clear();
+    if (!CloseHistory(name, out, outcome.CreateProblem)) return outcome;
     outcome.Written = true;
+    // Past half of the file unused: written anew.
+    if (directory.Waste > directory.End / 2) {
+        std::string why;
+        outcome.Compacted = CompactHistory(config, why);
+    }
     return outcome;
 }
 
@@ -595,7 +926,7 @@ bool HistoryIsCurrent(const ConfigState& config) {
     MappedFile file;
     std::string problem;
     HistoryDirectory directory;
-    if (!file.Open(HistoryFileName(config), problem) || !DecodeHistoryDirectory(file.Bytes(), directory)) return false;
+    if (!OpenHistoryFile(HistoryFileName(config), file, directory, problem)) return false;
     if (directory.Networks.size() != config.NodelistConfig.NodelistCount) return false;
     for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p) {
         const HistoryNetwork& n = directory.Networks[p - 1];
@@ -609,16 +940,18 @@ bool HistoryIsCurrent(const ConfigState& config) {
             auto i = known.find(path);
             if (i == known.end() || i->second->Size != id.Size || i->second->Modified != id.Modified) return false;
         }
+        // A changed history=<n> reads a different number of issues.
+        if (n.HistoryIssues != config.NodelistConfig.Networks[p].HistoryIssues) return false;
     }
     return true;
 }
 
-HistoryOutcome UpdateHistoryLocked(const ConfigState& config) {
+HistoryOutcome UpdateHistoryLocked(const ConfigState& config, const std::vector<CheckedList>& checked) {
     if (HistoryIsCurrent(config)) return {};
     FileLock lock;
     if (OpenFileLock(lock, config.ProgramDir + "orblex.lck") && !TryFileLock(lock)) (void)WaitFileLock(lock);
     if (HistoryIsCurrent(config)) return {};
-    return UpdateHistoryIndex(config);
+    return UpdateHistoryIndex(config, checked);
 }
 
 }  // namespace orblex

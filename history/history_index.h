@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/compiler.h"
 #include "nodelist/address.h"
 
 namespace orblex {
@@ -27,8 +28,13 @@ struct HistoryProblem {
 
 struct HistoryOutcome {
     bool Written = false;        // a new orblex.his is in place
+    bool Compacted = false;      // and was written anew, its unused events gone
     std::size_t IssuesRead = 0;  // files read for it (new or changed)
     std::vector<HistoryProblem> LeftOut;   // of the files read
+    // Files read that the wildcard matched but whose first line is no
+    // issue's header (named where a script looks, not in the compile
+    // window).
+    std::vector<HistoryProblem> NotIssues;
     std::string CreateProblem;   // orblex.his could not be written: why
 };
 
@@ -37,11 +43,14 @@ struct HistoryOutcome {
 // look at each file; nothing is read.
 bool HistoryIsCurrent(const ConfigState& config);
 
-// Brings orblex.his up to date; the caller holds the compile lock.
-HistoryOutcome UpdateHistoryIndex(const ConfigState& config);
+// Brings orblex.his up to date; the caller holds the compile lock. A new
+// issue's events are added at the end of the file; past half of the file
+// unused, it is written anew. The lists the compile has just checked
+// (`checked`, the same files) are not checked again.
+HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<CheckedList>& checked = {});
 // The same, taking the compile lock first (waiting for a compile that
 // holds it) and only when the history is not current.
-HistoryOutcome UpdateHistoryLocked(const ConfigState& config);
+HistoryOutcome UpdateHistoryLocked(const ConfigState& config, const std::vector<CheckedList>& checked = {});
 
 // One entry of an issue: its address and its line (a view into the
 // issue's bytes, without the line end).

@@ -9,12 +9,7 @@
 namespace orblex {
 
 bool OpenHistory(const ConfigState& config, HistoryView& view, std::string& problem) {
-    if (!view.File.Open(HistoryFileName(config), problem)) return false;
-    if (!DecodeHistoryDirectory(view.File.Bytes(), view.Directory)) {
-        problem = "it is not a history index this program wrote";
-        return false;
-    }
-    return true;
+    return OpenHistoryFile(HistoryFileName(config), view.File, view.Directory, problem);
 }
 
 std::vector<const HistoryIssue*> HeldIssues(const HistoryNetwork& network) {
@@ -60,6 +55,27 @@ std::vector<HistoryEventRecord> ChainOf(const HistoryView& view, std::uint64_t l
 }
 
 bool Present(const HistoryEventRecord* e) { return e && e->Change != HistoryChange::Removed; }
+
+// The held issue of a serial (held issues rise with their serials), or NoIssue.
+std::size_t HeldOfSerial(const std::vector<const HistoryIssue*>& held, std::uint32_t serial) {
+    auto at = std::lower_bound(held.begin(), held.end(), serial,
+                               [](const HistoryIssue* i, std::uint32_t s) { return i->Serial < s; });
+    return at != held.end() && (*at)->Serial == serial ? static_cast<std::size_t>(at - held.begin()) : NoIssue;
+}
+
+// The event that gives the address's entry in the held issue `issue`
+// (null when it has none there). An entry the first held issue does not
+// hold has never been listed as far as the history goes, whatever the
+// events of issues no longer held said.
+const HistoryEventRecord* AtIssue(const std::vector<HistoryEventRecord>& chain,
+                                  const std::vector<const HistoryIssue*>& held, std::size_t issue) {
+    for (const HistoryEventRecord& e : chain) {
+        if (e.Serial > held[issue]->Serial) continue;
+        if (!Present(&e) && e.Serial <= held.front()->Serial) return nullptr;
+        return &e;
+    }
+    return nullptr;
+}
 }  // namespace
 
 std::vector<HistoryRow> AddressHistory(const ConfigState& config, const HistoryView& view, const NodeAddress& address,
@@ -69,22 +85,39 @@ std::vector<HistoryRow> AddressHistory(const ConfigState& config, const HistoryV
     for (const HistoryNetwork& n : view.Directory.Networks) {
         if (!domain.empty() && !SameDomain(config.NodelistConfig.Networks[n.Position].Domain, domain)) continue;
         std::vector<const HistoryIssue*> held = HeldIssues(n);
+        if (held.empty()) continue;
         std::vector<HistoryEventRecord> chain = ChainOf(view, LastEventOf(view, n, key));
-        std::reverse(chain.begin(), chain.end());
+        // The entry in the first held issue, then each change after it.
+        const HistoryEventRecord* first = AtIssue(chain, held, 0);
+        std::size_t after = chain.size();
+        while (after > 0 && chain[after - 1].Serial <= held.front()->Serial) --after;
         std::string_view before;   // the entry as last listed
-        for (const HistoryEventRecord& e : chain) {
-            if (e.Issue >= held.size()) break;
+        auto add = [&](const HistoryEventRecord& e, HistoryChange change, std::size_t issue) {
             HistoryRow row;
             row.Position = n.Position;
             row.Address = address;
-            row.Change = e.Change;
-            row.Issue = held[e.Issue];
+            row.Change = change;
+            row.Issue = held[issue];
             row.Line = e.Line;
             row.OldLine = before;
-            if (e.Change == HistoryChange::Changed || e.Change == HistoryChange::Relisted)
+            if (change == HistoryChange::Changed || change == HistoryChange::Relisted)
                 row.Fields = ChangedFields(before, e.Line);
-            if (e.Change != HistoryChange::Removed) before = e.Line;
+            if (change != HistoryChange::Removed) before = e.Line;
             rows.push_back(std::move(row));
+        };
+        bool listed = false;
+        if (Present(first)) {
+            add(*first, HistoryChange::Listed, 0);
+            listed = true;
+        }
+        for (std::size_t k = after; k-- > 0;) {
+            const HistoryEventRecord& e = chain[k];
+            std::size_t issue = HeldOfSerial(held, e.Serial);
+            if (issue == NoIssue) continue;
+            HistoryChange change = e.Change;
+            if (!listed && change == HistoryChange::Relisted) change = HistoryChange::Listed;
+            listed = true;
+            add(e, change, issue);
         }
     }
     return rows;
@@ -95,27 +128,40 @@ std::vector<HistoryRow> ChangesBetween(const HistoryView& view, const HistoryNet
     std::vector<HistoryRow> rows;
     std::vector<const HistoryIssue*> held = HeldIssues(n);
     if (newer >= held.size() || (older != NoIssue && older >= newer)) return rows;
-    // The addresses with an event after the older issue up to the newer.
+    // The addresses with an event after the older issue up to the newer;
+    // against no issue, every address.
     std::vector<std::uint64_t> keys;
-    for (std::size_t t = older == NoIssue ? 0 : older + 1; t <= newer; ++t) {
-        for (std::uint64_t at = held[t]->EventsBegin; at < held[t]->EventsEnd;) {
-            HistoryEventRecord e;
-            if (!ReadHistoryEvent(view.Bytes(), at, e)) break;
-            keys.push_back(e.Key);
-            at += HistoryEventHead + e.Line.size();
+    if (older == NoIssue) {
+        keys.reserve(n.StateCount);
+        for (std::size_t s = 0; s < n.StateCount; ++s) {
+            std::uint64_t key = 0, last = 0;
+            if (ReadHistoryState(view.Bytes(), n, s, key, last)) keys.push_back(key);
         }
+    } else {
+        for (std::size_t t = older + 1; t <= newer; ++t) {
+            for (std::uint64_t at = held[t]->EventsBegin; at < held[t]->EventsEnd;) {
+                HistoryEventRecord e;
+                if (!ReadHistoryEvent(view.Bytes(), at, e)) break;
+                keys.push_back(e.Key);
+                at += HistoryEventHead + e.Line.size();
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     for (std::uint64_t key : keys) {
         // Back from the last event to the newer issue's, then the older's.
-        const HistoryEventRecord* atNewer = nullptr;
-        const HistoryEventRecord* atOlder = nullptr;
         std::vector<HistoryEventRecord> chain = ChainOf(view, LastEventOf(view, n, key));
-        for (const HistoryEventRecord& e : chain) {
-            if (!atNewer && e.Issue <= newer) atNewer = &e;
-            if (older != NoIssue && e.Issue <= older) {
-                atOlder = &e;
+        const HistoryEventRecord* atNewer = AtIssue(chain, held, newer);
+        const HistoryEventRecord* atOlder = older == NoIssue ? nullptr : AtIssue(chain, held, older);
+        // Whether the address was listed in a held issue up to the older.
+        bool listedBefore = false;
+        if (older != NoIssue) {
+            // (An event after the first held issue follows a listing in
+            // one; up to the first, only a listing counts.)
+            for (const HistoryEventRecord& e : chain) {
+                if (e.Serial > held[older]->Serial) continue;
+                listedBefore = e.Serial > held.front()->Serial || Present(&e);
                 break;
             }
         }
@@ -126,7 +172,7 @@ std::vector<HistoryRow> ChangesBetween(const HistoryView& view, const HistoryNet
         if (Present(atNewer)) row.Line = atNewer->Line;
         if (Present(atOlder)) row.OldLine = atOlder->Line;
         if (!Present(atOlder) && Present(atNewer)) {
-            row.Change = atOlder ? HistoryChange::Relisted : HistoryChange::Listed;
+            row.Change = listedBefore ? HistoryChange::Relisted : HistoryChange::Listed;
         } else if (Present(atOlder) && !Present(atNewer)) {
             row.Change = HistoryChange::Removed;
         } else if (Present(atOlder) && Present(atNewer)) {

@@ -161,11 +161,16 @@ bool IsDomainWord(std::string_view word) {
     return true;
 }
 
-// One word after the path; false when it is none of the three, or names
+// One word after the path; false when it is none of them, or names
 // what an earlier word of the line already named.
 bool TakeNetworkWord(std::string_view word, NodelistNetwork& network, bool& domainSeen, bool& zoneSeen,
-                     bool& charsetSeen, bool& keepSeen, bool& pruneSeen) {
+                     bool& charsetSeen, bool& keepSeen, bool& pruneSeen, bool& historySeen) {
     std::string small = SmallLetters(word);
+    if (small.starts_with("history=")) {
+        if (historySeen || !ZoneNumber(std::string_view(small).substr(8), network.HistoryIssues)) return false;
+        historySeen = true;
+        return true;
+    }
     if (small.starts_with("keep=")) {
         if (keepSeen || !ZoneNumber(std::string_view(small).substr(5), network.Keep)) return false;
         keepSeen = true;
@@ -208,7 +213,8 @@ bool TakeNetworkWord(std::string_view word, NodelistNetwork& network, bool& doma
 bool ParseNetworkWords(std::string_view words, NodelistNetwork& network, std::string& bad) {
     network = NodelistNetwork{};
     bad.clear();
-    bool domainSeen = false, zoneSeen = false, charsetSeen = false, keepSeen = false, pruneSeen = false;
+    bool domainSeen = false, zoneSeen = false, charsetSeen = false, keepSeen = false, pruneSeen = false,
+         historySeen = false;
     std::size_t at = 0;
     while (at < words.size()) {
         if (words[at] == ' ' || words[at] == '\t') {
@@ -221,7 +227,9 @@ bool ParseNetworkWords(std::string_view words, NodelistNetwork& network, std::st
         at = end;
         // A word that is none of them is named; those after it are still
         // read for what they name.
-        if (!TakeNetworkWord(word, network, domainSeen, zoneSeen, charsetSeen, keepSeen, pruneSeen) && bad.empty()) bad = std::string(word);
+        if (!TakeNetworkWord(word, network, domainSeen, zoneSeen, charsetSeen, keepSeen, pruneSeen, historySeen) &&
+            bad.empty())
+            bad = std::string(word);
     }
     return bad.empty();
 }
@@ -260,7 +268,8 @@ void ApplyConfigurationLine(NodelistConfigRecord& lists, std::string_view raw, s
     std::string bad;
     if (!ParseNetworkWords(rest, lists.Networks[lists.NodelistCount], bad)) {
         lists.Notes.push_back(std::string(where) + ": \"" + bad +
-                              "\" is not a NODELIST word (a domain, zone=<n>, charset=cp437|cp866|latin1)");
+                              "\" is not a NODELIST word (a domain, zone=<n>, charset=cp437|cp866|latin1, keep=<n>, "
+                              "prune=made|all, history=<n>)");
     }
 }
 

@@ -40,6 +40,9 @@ struct NodelistNetwork {
     // prune=made, the default, removes only its own).
     std::uint16_t Keep = 0;
     bool PruneAny = false;
+    // How many of the issues the list's wildcard matches are read into the
+    // history (history=<n>: the newest n; 0: every one).
+    std::uint16_t HistoryIssues = 0;
 };
 
 // The most NODELIST lines used: as many as the file byte of an index
@@ -77,8 +80,8 @@ inline std::uint16_t ConfiguredZone(const NodelistConfigRecord& lists, std::uint
 // Reads the words after the path of a NODELIST line into the network:
 // a domain (letters, digits, "-" and "_", starting with a letter; kept in
 // small letters), zone=<1..65535>, charset=cp437|cp866|latin1 (any letter
-// case), keep=<1..65535>, prune=made|all. False, with `bad` the first word that is none of them (or a second
-// domain, zone or charset), and the network as far as it was read.
+// case), keep=<1..65535>, prune=made|all, history=<1..65535>. False, with `bad` the first word that is none
+// of them (or a second of one kind), and the network as far as it was read.
 bool ParseNetworkWords(std::string_view words, NodelistNetwork& network, std::string& bad);
 
 // Where the configuration and the index files are, in the order they are
@@ -164,7 +167,8 @@ void SetProgramDir(ConfigState& config);
 // ExpandConfiguredPath makes it, from the file's own directory, and the
 // words after it in Networks[] (ParseNetworkWords). A usable configuration
 // may still hold Notes:
-//   "Line <n> of <file>: "<word>" is not a NODELIST word (a domain, zone=<n>, charset=cp437|cp866|latin1)"
+//   "Line <n> of <file>: "<word>" is not a NODELIST word (a domain, zone=<n>, charset=cp437|cp866|latin1,
+//                                              keep=<n>, prune=made|all, history=<n>)"
 //                                              the line is used without it
 //   "Line <n> of <file>: more than 255 NODELIST lines, this one is not used"
 bool ReadConfigurationFrom(ConfigState& config, const std::string& fileName, std::string& problem);

@@ -46,6 +46,25 @@ int PlatformOpenRead(const std::string& path) {
     return fd;
 }
 
+int PlatformOpenReadWrite(const std::string& path) {
+    int fd;
+    do {
+        fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st;
+    int failure = 0;
+    if (fstat(fd, &st) != 0) failure = errno;
+    else if (!S_ISREG(st.st_mode)) failure = EINVAL;
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failure = errno;
+    if (failure != 0) {
+        close(fd);
+        errno = failure;
+        return -1;
+    }
+    return fd;
+}
+
 int PlatformCreate(const std::string& path) {
     int fd;
     do {
@@ -83,6 +102,33 @@ long PlatformRead(int fd, void* buffer, std::size_t n) {
         got = read(fd, buffer, n);
     } while (got < 0 && errno == EINTR);
     return got < 0 ? -1 : static_cast<long>(got);
+}
+
+bool PlatformWriteAllAt(int fd, const void* data, std::size_t n, std::int64_t offset) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t put = pwrite(fd, p, n, static_cast<off_t>(offset));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (put == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += put;
+        n -= static_cast<std::size_t>(put);
+        offset += put;
+    }
+    return true;
+}
+
+bool PlatformTruncate(int fd, std::int64_t size) {
+    int r;
+    do {
+        r = ftruncate(fd, static_cast<off_t>(size));
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
 }
 
 bool PlatformWriteAll(int fd, const void* data, std::size_t n) {

@@ -18,6 +18,9 @@ void OpenMissingStandardStreams();
 
 // -1 when the file cannot be opened.
 int PlatformOpenRead(const std::string& path);
+// Opens a regular file for reading and writing in place, never through a
+// symbolic link; -1 when it cannot (another kind of file included).
+int PlatformOpenReadWrite(const std::string& path);
 // Creates or truncates a regular file for writing (mode 0644); -1 on failure.
 int PlatformCreate(const std::string& path);
 // Creates a new regular file for writing with the given mode; -1 when it
@@ -30,6 +33,11 @@ bool PlatformMakeDirectories(const std::string& path, unsigned mode);
 long PlatformRead(int fd, void* buffer, std::size_t n);
 // Writes all n bytes; false on any error (disk full and file size limit included).
 bool PlatformWriteAll(int fd, const void* data, std::size_t n);
+// Writes all n bytes at the offset, the file position left as it was;
+// false on any error.
+bool PlatformWriteAllAt(int fd, const void* data, std::size_t n, std::int64_t offset);
+// Cuts the file (or makes it longer with zeros) to the size; false on error.
+bool PlatformTruncate(int fd, std::int64_t size);
 // whence: 0 from the start, 1 from the current position, 2 from the end.
 // Returns the new position, or -1 on error.
 std::int64_t PlatformSeek(int fd, std::int64_t offset, int whence);

@@ -28,7 +28,7 @@ status=$?
 bad="$E2E_DIR/bad"
 mkdir -p "$bad"
 printf '%% lists\r\nNODELIST %s/SAMPLE.* fidonet zon=2\r\n' "$nl" > "$bad/orblex.cfg"
-message="Line 2 of $bad/orblex.cfg: \"zon=2\" is not a NODELIST word (a domain, zone=<n>, charset=cp437|cp866|latin1)"
+message="Line 2 of $bad/orblex.cfg: \"zon=2\" is not a NODELIST word (a domain, zone=<n>, charset=cp437|cp866|latin1, keep=<n>, prune=made|all, history=<n>)"
 ORBLEX_HOME="$bad" "$ORBLEX_BIN/orblex" --compile > "$E2E_DIR/out" 2> "$E2E_DIR/err" </dev/null
 status=$?
 [ "$status" = 1 ] || e2e_fail "unknown word: exit code $status"

@@ -102,6 +102,14 @@ for d in 068 075 082; do
 done
 [ "$(inbound_state)" = "$before" ] || fail "the inbound changed"
 ORBLEX_HOME="$home" "$bin" --lookup 9:100/6 > /dev/null 2>&1 || fail "the index does not hold the node of the last week"
+# The history follows the compile: in place and current, so the question
+# after it finds the new issues without writing it again.
+[ -s "$home/orblex.his" ] || fail "--update wrote no history"
+his_before="$(md5sum < "$home/orblex.his")"
+ORBLEX_HOME="$home" "$bin" --changes --json > "$work/changes" 2> "$work/err" </dev/null ||
+    fail "--changes after --update: $(cat "$work/err")"
+grep -q '"nodelist":"[^"]*NODELIST.082"' "$work/changes" || fail "the history lacks the last week: $(head -3 "$work/changes")"
+[ "$(md5sum < "$home/orblex.his")" = "$his_before" ] || fail "the history was not current after --update"
 
 # 2. Again: nothing to do, and it says so.
 run

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/search.h"
 #include "history/history_index.h"
 #include "history/history_query.h"
 #include "nodelist/config.h"
@@ -22,11 +23,18 @@ using namespace orblex;
 
 namespace {
 
-const char* const Dates[] = {"Friday, January 5, 1990",  "Friday, January 12, 1990", "Friday, January 19, 1990",
-                             "Friday, January 26, 1990", "Friday, February 2, 1990", "Friday, February 9, 1990",
-                             "Friday, February 16, 1990"};
+// The date of day `day` of 1990 as a first line writes it (the days of
+// the weeks here are Fridays).
+std::string DateText(int day) {
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 0;
+    while (day > lengths[month]) day -= lengths[month++];
+    return std::string("Friday, ") + months[month] + " " + std::to_string(day) + ", 1990";
+}
 
-// An issue of week `week` (0 to 6): its first line with the date, the day
+// An issue of week `week` (0 to 51): its first line with the date, the day
 // number and the CRC of the lines after it; CR LF; a Ctrl-Z at the end.
 std::string Issue(int week, const std::vector<std::string>& lines, bool rightCrc = true) {
     std::string body = ";A a net over several weeks\r\n";
@@ -35,7 +43,7 @@ std::string Issue(int week, const std::vector<std::string>& lines, bool rightCrc
     if (!rightCrc) crc = static_cast<std::uint16_t>(crc + 1);
     char digits[6];
     std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(crc));
-    return ";A Test Network Nodelist for " + std::string(Dates[week]) + " -- Day number " +
+    return ";A Test Network Nodelist for " + DateText(5 + 7 * week) + " -- Day number " +
            std::to_string(5 + 7 * week) + " : " + digits + "\r\n" + body + "\x1A";
 }
 
@@ -76,6 +84,67 @@ protected:
         a.net = 100;
         a.node = node;
         return AddressHistory(config, view, a);
+    }
+    // Week `week` of a net of `nodes` nodes whose sysops all change every
+    // week, node 2 listed only in the even weeks: each issue's events are
+    // as many as its first's.
+    void WriteBusyWeek(int week, int nodes = 40) {
+        std::vector<std::string> lines{Zone, Host};
+        for (int n = 1; n <= nodes; ++n) {
+            if (n == 2 && week % 2 == 1) continue;
+            lines.push_back("," + std::to_string(n) + ",System_" + std::to_string(n) + ",Town,Sysop_" +
+                            std::to_string(n) + "_Week_" + std::to_string(week) + ",1-555-0000,9600,CM");
+        }
+        Write(week, lines);
+    }
+    // Everything the history answers of the network: each node's history
+    // and what changed between each two issues held one after the other
+    // (and in the first), as text.
+    std::string Answers(const ConfigState& c, int nodes = 40) {
+        HistoryView view;
+        std::string problem;
+        if (!OpenHistory(c, view, problem)) return "no history: " + problem;
+        std::string out;
+        auto rowText = [](const HistoryRow& r) {
+            std::string t = FormatAddress(r.Address) + " " + std::string(HistoryChangeWord(r.Change)) + " " +
+                            std::to_string(r.Issue->Day) + " [" + std::string(r.OldLine) + "] [" + std::string(r.Line) + "]";
+            for (const FieldChange& f : r.Fields) t += " " + std::string(f.Field) + ":" + f.Old + ">" + f.New;
+            return t + "\n";
+        };
+        for (int node = 0; node <= nodes + 1; ++node) {
+            NodeAddress a;
+            a.zone = 1;
+            a.net = 100;
+            a.node = static_cast<std::uint16_t>(node);
+            for (const HistoryRow& r : AddressHistory(c, view, a)) out += rowText(r);
+        }
+        for (const HistoryNetwork& n : view.Directory.Networks) {
+            std::size_t held = n.HeldCount();
+            for (std::size_t k = 0; k < held; ++k) {
+                out += "changes to " + std::to_string(k) + "\n";
+                for (const HistoryRow& r : ChangesBetween(view, n, k == 0 ? NoIssue : k - 1, k)) out += rowText(r);
+            }
+            if (held > 2)
+                for (const HistoryRow& r : ChangesBetween(view, n, 0, held - 1)) out += rowText(r);
+        }
+        return out;
+    }
+    // The answers of a history built anew from the files the home holds now.
+    std::string FreshAnswers(int nodes = 40) {
+        std::string fresh = home.dir + "fresh/";
+        std::filesystem::remove_all(fresh);
+        std::filesystem::create_directories(fresh);
+        for (const auto& e : std::filesystem::directory_iterator(home.dir))
+            if (e.path().filename().string().starts_with("NODELIST."))
+                std::filesystem::copy_file(e.path(), fresh + e.path().filename().string());
+        ConfigState c = config;
+        c.ProgramDir = fresh;
+        c.NodelistConfig.NodelistSpecs[1] = fresh + "NODELIST.*";
+        HistoryOutcome outcome = UpdateHistoryIndex(c);
+        EXPECT_TRUE(outcome.Written);
+        std::string answers = Answers(c, nodes);
+        // (The paths name the other folder; the answers here hold none.)
+        return answers;
     }
     // The weeks of one node: added, its sysop changed, a flag added, set
     // Down, removed, listed again.
@@ -304,6 +373,145 @@ TEST_F(History, ADamagedHistoryFileIsBuiltAnew) {
     EXPECT_EQ(Update().IssuesRead, 2u);
     HistoryView view;
     EXPECT_EQ(HistoryOf(2, view).size(), 1u);
+}
+
+// Whatever happens to the files, the history answers as one built anew
+// from the files there are: the oldest issues removed (the weekly routine,
+// --update's keep=), one in the middle, the newest, one changed in its
+// file, an older one added.
+TEST_F(History, AfterEachChangeOfTheFilesTheAnswersAreThoseOfAHistoryBuiltAnew) {
+    struct Case {
+        const char* name;
+        std::vector<int> remove;   // weeks whose files go
+        int rewrite = -1;          // a week written again with other lines
+        int add = -1;              // a week added after the first update
+    };
+    const Case cases[] = {
+        {"the_oldest", {1}, -1, -1},
+        {"the_two_oldest", {1, 2}, -1, -1},
+        {"one_in_the_middle", {3}, -1, -1},
+        {"the_newest", {6}, -1, -1},
+        {"the_oldest_and_one_changed", {1}, 4, -1},
+        {"an_older_one_added", {}, -1, 0},
+        {"all_but_one", {1, 2, 3, 4, 5}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : std::filesystem::directory_iterator(home.dir))
+            if (e.path().filename().string().starts_with("NODELIST.") || e.path().filename() == "orblex.his")
+                std::filesystem::remove(e.path());
+        for (int w = 1; w <= 6; ++w) WriteBusyWeek(w);
+        Update();
+        for (int w : c.remove) std::filesystem::remove(home.dir + IssueName(w));
+        if (c.rewrite >= 0) Write(c.rewrite, {Zone, Host, Node1, Node2});
+        if (c.add >= 0) WriteBusyWeek(c.add);
+        HistoryOutcome outcome = Update();
+        // Only a file that is new or changed is read.
+        EXPECT_EQ(outcome.IssuesRead, (c.rewrite >= 0 ? 1u : 0u) + (c.add >= 0 ? 1u : 0u));
+        std::string answers = Answers(config);
+        EXPECT_EQ(answers, FreshAnswers());
+        EXPECT_NE(answers.find("listed"), std::string::npos);
+    }
+}
+
+// The oldest issue removed: the file is added to, not written anew, and
+// nothing is read but the directory and the state.
+TEST_F(History, TheOldestRemovedLeavesTheEventsWhereTheyAre) {
+    for (int w = 0; w <= 5; ++w) WriteBusyWeek(w);
+    Update();
+    const std::string before = ReadFileBytes(home.dir + "orblex.his");
+    std::filesystem::remove(home.dir + IssueName(0));
+    HistoryOutcome outcome = Update();
+    EXPECT_EQ(outcome.IssuesRead, 0u);
+    EXPECT_FALSE(outcome.Compacted);
+    const std::string after = ReadFileBytes(home.dir + "orblex.his");
+    ASSERT_GT(after.size(), before.size());
+    // Past the header, every byte there was stays as it was.
+    EXPECT_EQ(after.substr(32, before.size() - 32), before.substr(32));
+    HistoryView view;
+    std::vector<HistoryRow> rows = HistoryOf(5, view);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].Change, HistoryChange::Listed);
+    EXPECT_EQ(rows[0].Issue->Day, 12);   // the first issue held now
+    EXPECT_EQ(FreshAnswers(), Answers(config));
+}
+
+// Week after week a new issue comes and the oldest goes: the unused
+// events never make up more than half of the file; when they would, it is
+// written anew.
+TEST_F(History, UnusedEventsDoNotPileUp) {
+    for (int w = 0; w < 3; ++w) WriteBusyWeek(w);
+    Update();
+    bool compacted = false;
+    for (int w = 3; w < 40; ++w) {
+        SCOPED_TRACE(w);
+        WriteBusyWeek(w);
+        std::filesystem::remove(home.dir + IssueName(w - 3));
+        HistoryOutcome outcome = Update();
+        EXPECT_EQ(outcome.IssuesRead, 1u);
+        compacted = compacted || outcome.Compacted;
+        HistoryView view;
+        std::string problem;
+        ASSERT_TRUE(OpenHistory(config, view, problem)) << problem;
+        EXPECT_LE(view.Directory.Waste * 2, view.Directory.End);
+        EXPECT_EQ(view.Directory.Networks[0].HeldCount(), 3u);
+    }
+    EXPECT_TRUE(compacted);
+    EXPECT_EQ(Answers(config), FreshAnswers());
+}
+
+// history=<n>: only the newest n issues are read; a change of n is a
+// change of the history.
+TEST_F(History, TheConfiguredCapReadsTheNewestIssuesOnly) {
+    for (int w = 0; w <= 6; ++w) WriteBusyWeek(w);
+    config.NodelistConfig.Networks[1].HistoryIssues = 3;
+    HistoryOutcome outcome = Update();
+    EXPECT_EQ(outcome.IssuesRead, 3u);
+    EXPECT_TRUE(outcome.LeftOut.empty());
+    HistoryView view;
+    std::vector<HistoryRow> rows = HistoryOf(1, view);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].Issue->Day, 33);   // week 4, the oldest of the newest three
+    EXPECT_EQ(view.Directory.Networks[0].HeldCount(), 3u);
+    EXPECT_TRUE(HistoryIsCurrent(config));
+    config.NodelistConfig.Networks[1].HistoryIssues = 5;
+    EXPECT_FALSE(HistoryIsCurrent(config));
+    EXPECT_EQ(Update().IssuesRead, 2u);
+    HistoryView wider;
+    EXPECT_EQ(HistoryOf(1, wider)[0].Issue->Day, 19);
+    config.NodelistConfig.Networks[1].HistoryIssues = 0;
+    Update();
+    HistoryView all;
+    EXPECT_EQ(HistoryOf(1, all)[0].Issue->Day, 5);
+}
+
+// A file the wildcard matches whose first line is no issue's header is
+// named apart from the issues left out, once.
+TEST_F(History, AFileThatIsNoIssueIsNamedOnce) {
+    Write(0, {Zone, Host, Node1});
+    WriteFileBytes(home.dir + "NODELIST.TXT", "How to read the weekly lists\r\n");
+    HistoryOutcome outcome = Update();
+    EXPECT_TRUE(outcome.LeftOut.empty());
+    ASSERT_EQ(outcome.NotIssues.size(), 1u);
+    EXPECT_EQ(outcome.NotIssues[0].File, home.dir + "NODELIST.TXT");
+    EXPECT_NE(outcome.NotIssues[0].Reason.find("not an issue's header"), std::string::npos);
+    EXPECT_TRUE(Update().NotIssues.empty());
+}
+
+// The CRC of an issue the compile has just checked (the same file) is not
+// checked again; of another file it is.
+TEST_F(History, TheCompilesCheckIsTakenForTheSameFileOnly) {
+    // (Of an older issue: the compile names the mismatch of the one it indexes.)
+    Write(0, {Zone, Host, Node1}, false);
+    Write(1, {Zone, Host, Node1, Node2});
+    CheckedList checked{home.dir + IssueName(0), PlatformFileIdentity(home.dir + IssueName(0))};
+    HistoryOutcome trusted = UpdateHistoryIndex(config, {checked});
+    EXPECT_TRUE(trusted.LeftOut.empty());
+    std::filesystem::remove(home.dir + "orblex.his");
+    checked.Identity.Size += 1;   // another file than the one checked
+    HistoryOutcome own = UpdateHistoryIndex(config, {checked});
+    ASSERT_EQ(own.LeftOut.size(), 1u);
+    EXPECT_NE(own.LeftOut[0].Reason.find("CRC mismatch"), std::string::npos);
 }
 
 }  // namespace

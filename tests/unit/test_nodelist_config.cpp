@@ -161,13 +161,15 @@ TEST(Configuration, NetworkWordsTable) {
         } else {
             ASSERT_EQ(lists.Notes.size(), 1u);
             EXPECT_EQ(lists.Notes[0], "Line 2 of " + dir + "orblex.cfg: \"" + c.bad +
-                                          "\" is not a NODELIST word (a domain, zone=<n>, charset=cp437|cp866|latin1)");
+                                          "\" is not a NODELIST word (a domain, zone=<n>, charset=cp437|cp866|latin1, "
+                                          "keep=<n>, prune=made|all, history=<n>)");
         }
     }
 }
 
 // The words of --update: how many issues to keep and whether others'
-// files may go; the inbound folder, placed as a path is.
+// files may go; the inbound folder, placed as a path is; how many issues
+// the history reads.
 TEST(Configuration, UpdateWordsTable) {
     std::string dir = MakeTempDir("config-update");
     struct Case {
@@ -177,8 +179,14 @@ TEST(Configuration, UpdateWordsTable) {
         bool pruneAny;
         std::string inbound;
         std::string bad;   // the word the note names; empty: no note
+        std::uint16_t history = 0;
     } cases[] = {
         {"none: every issue kept, no inbound", "NODELIST /nl/x\r\n", 0, false, "", ""},
+        {"history: the newest issues read", "NODELIST /nl/x fidonet keep=8 History=52\r\n", 8, false, "", "", 52},
+        {"history apart from keep", "NODELIST /nl/x history=3\r\n", 0, false, "", "", 3},
+        {"history=0 is no count", "NODELIST /nl/x history=0\r\n", 0, false, "", "history=0"},
+        {"history too large", "NODELIST /nl/x history=65536\r\n", 0, false, "", "history=65536"},
+        {"a second history", "NODELIST /nl/x history=2 history=3\r\n", 0, false, "", "history=3", 2},
         {"keep and prune=all", "NODELIST /nl/x fidonet keep=4 prune=all\r\n", 4, true, "", ""},
         {"prune=made in capitals", "NODELIST /nl/x KEEP=12 PRUNE=MADE\r\n", 12, false, "", ""},
         {"keep=0 is no count", "NODELIST /nl/x keep=0\r\n", 0, false, "", "keep=0"},
@@ -200,6 +208,7 @@ TEST(Configuration, UpdateWordsTable) {
         EXPECT_EQ(lists.NodelistSpecs[1], "/nl/x");
         EXPECT_EQ(lists.Networks[1].Keep, c.keep);
         EXPECT_EQ(lists.Networks[1].PruneAny, c.pruneAny);
+        EXPECT_EQ(lists.Networks[1].HistoryIssues, c.history);
         EXPECT_EQ(lists.Inbound, c.inbound);
         if (c.bad.empty()) {
             EXPECT_TRUE(lists.Notes.empty());
