@@ -601,13 +601,21 @@ int WriteSeries(const std::string& dir, long weeks, std::uint64_t target, std::u
     const std::string& text = g.w.captured;
     std::size_t at = text.find("\r\n") + 2;   // the first line is written for each issue
     bool inPointlist = false;
+    bool bossNet = false;
     while (at < text.size()) {
         std::size_t end = text.find("\r\n", at);
         SeriesLine line{text.substr(at, end - at), false, true};
         at = end + 2;
         std::string keyword = line.text.substr(0, line.text.find(','));
         if (keyword == "Boss") inPointlist = true;
-        if (keyword == "Zone" || keyword == "Region" || keyword == "Host") inPointlist = false;
+        if (keyword == "Zone" || keyword == "Region" || keyword == "Host") {
+            inPointlist = false;
+            bossNet = keyword == "Host" && line.text.find(",UBOSS:") != std::string::npos;
+        }
+        // The nodes of a net whose host names a boss are that boss's
+        // points: Point lines there would give two entries one address, so
+        // the series, whose every issue must be a good one, leaves them out.
+        if (keyword == "Point" && bossNet) continue;
         line.node = !inPointlist && line.text[0] != ';' &&
                     (keyword.empty() || keyword == "Pvt" || keyword == "Hold" || keyword == "Down");
         if (keyword == "Point" && !s.lines.empty()) s.lines.back().node = false;   // a node with points stays

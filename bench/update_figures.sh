@@ -7,7 +7,7 @@
 #  - --update of three weeks of that size (three diffs, one in a zip, in
 #    an inbound folder), from the first issue held, against cp of the three
 #    new issues.
-# The files are read once before each series (the page cache warm: what a
+# Before each series its files are dropped from the page cache and read once (the cache warm: what a
 # weekly run on a machine that just received its files sees).
 # Usage: bench/update_figures.sh BUILD [RUNS]
 set -euo pipefail
@@ -101,11 +101,12 @@ done
   [ "$(grep -c ' made from ' "$work/update.out")" = 3 ] ||
     { echo "update_figures: the update did not make three issues: $(cat "$work/update.out")" >&2; exit 1; }
   export ORBLEX_HOME="$home"
+  cache_warm update "$inbound" "$lists" "$home"
   read -r a b < <(paired "$reset_update" \
     "$bin" --update "$inbound" -- sh -c "cp '$lists/${issues[1]}' '$work/c1' && cp '$lists/${issues[2]}' '$work/c2' && cp '$lists/${issues[3]}' '$work/c3'")
   unset ORBLEX_HOME
   echo "| --update of three weeks of the 1996 size, with the compile | $(ms "$a") ms | cp of the 3 issues $(ms "$b") ms | $(ratio "$a" "$b") |"
   echo
-  echo "Medians of $runs runs alternating with the floor in one series; the files read once before"
-  echo "each series (page cache warm); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')."
+  echo "Medians of $runs runs alternating with the floor in one series; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')."
+  cache_note update
 } | tee "$table"

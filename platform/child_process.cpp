@@ -83,9 +83,10 @@ std::string FindProgramOnPath(std::string_view name) {
     while (at <= folders.size()) {
         std::size_t end = folders.find(':', at);
         if (end == std::string::npos) end = folders.size();
-        std::string dir = folders.substr(at, end - at);
-        if (dir.empty()) dir = ".";
-        std::string path = dir + "/" + std::string(name);
+        // An empty folder in PATH is the working folder.
+        std::string path = end > at ? folders.substr(at, end - at) : std::string(".");
+        path += '/';
+        path += name;
         if (Runnable(path)) return path;
         at = end + 1;
     }
