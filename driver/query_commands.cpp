@@ -190,14 +190,25 @@ struct Output {
         Pending += text;
         if (Pending.size() >= BlockSize) Flush();
     }
-    void Flush() {
-        if (!Failed && !Pending.empty()) {
-            errno = 0;
-            if (std::fwrite(Pending.data(), 1, Pending.size(), stdout) != Pending.size()) {
-                Failed = true;
-                Error = errno;
-            }
+    // A text of a block or more written as it stands, without a copy.
+    void Write(std::string_view text) {
+        if (text.size() < BlockSize) {
+            Put(text);
+            return;
         }
+        Flush();
+        Send(text);
+    }
+    void Send(std::string_view text) {
+        if (Failed || text.empty()) return;
+        errno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+            Failed = true;
+            Error = errno;
+        }
+    }
+    void Flush() {
+        Send(Pending);
         Pending.clear();
     }
     // True when everything reached standard output; says why not otherwise.
@@ -400,9 +411,9 @@ std::string FindHeader() {
     return row;
 }
 
-void AppendFindRow(std::string& row, const FoundEntry& e, const EntrySource& source) {
-    NodeLineHead f;
-    SplitNodeLineHead(e.Line, f);
+namespace {
+// The row of --find with the fields of the entry's line already split.
+void AppendFindRow(std::string& row, const FoundEntry& e, const NodeLineHead& f, const EntrySource& source) {
     EntryEncoding enc{e, {}};
     // Room for the columns and the names at once: the row is written in
     // place, in one pass over each name.
@@ -424,6 +435,13 @@ void AppendFindRow(std::string& row, const FoundEntry& e, const EntrySource& sou
     w.Pad(PutName(w, f.System, enc), 30);
     PutName(w, f.Location, enc);
     w.Put("\n");
+}
+}  // namespace
+
+void AppendFindRow(std::string& row, const FoundEntry& e, const EntrySource& source) {
+    NodeLineHead f;
+    SplitNodeLineHead(e.Line, f);
+    AppendFindRow(row, e, f, source);
 }
 
 std::string FindRow(const FoundEntry& e, const EntrySource& source) {
@@ -598,15 +616,20 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
 }
 
 namespace {
-// Writes an entry; false when it has nothing to write for it.
-using EntryWriter = std::function<bool(Output&, const FoundEntry&, const EntrySource&)>;
+// Writes an entry, the fields of its line split by the search, into the
+// text of its piece; false when it has nothing to write for it. Called on
+// several threads at once: it keeps no state of its own.
+using EntryWriter = std::function<bool(const FoundEntry&, const NodeLineHead&, const EntrySource&, std::string&)>;
 
-// The entries the filter selects, each written by `write`, from an index
-// brought up to date first: exit 0 with an entry written, 1 without (or when
-// standard output fails or the configuration cannot be used),
-// QueryIndexOutOfDateCode. A record that does not match its line compiles
-// the index again and the search runs anew, before anything is written.
-int WriteSelectedEntries(ConfigState& config, const EntryFilter& filter, const EntryWriter& write) {
+// The entries the filter selects, each written by `write`, below the
+// header (when one is written), from an index brought up to date first:
+// exit 0 with an entry written, 1 without (or when standard output fails
+// or the configuration cannot be used), QueryIndexOutOfDateCode. A record
+// that does not match its line compiles the index again and the search
+// runs anew, before anything is written. `listText` is each nodelist's
+// name as text (FileText), set before its entries are written.
+int WriteSelectedEntries(ConfigState& config, const EntryFilter& filter, std::string_view header,
+                         const EntryWriter& write, std::string* listText = nullptr) {
     int code = 1;
     QueryIndex index = PrepareIndex(config, code);
     if (!index.Usable) return code;
@@ -617,15 +640,19 @@ int WriteSelectedEntries(ConfigState& config, const EntryFilter& filter, const E
     EntrySource source;
     for (bool again = false;; again = true) {
         bool outOfDate = false;
-        FindEntriesEach(
+        FindEntriesPieces(
             config, filter,
-            [&](const FoundEntry& e) {
-                if (write(out, e, source)) ++count;
+            [&](const FoundEntry& e, const NodeLineHead& f, std::string& text) { return write(e, f, source, text); },
+            [&](std::string_view text, std::size_t written) {
+                if (count == 0 && written > 0) out.Put(header);
+                count += written;
+                out.Write(text);
             },
             [&](std::uint8_t f, const std::string& name) {
                 file = name;
                 issue = ReadFileIssue(name);
                 source = EntrySource{file, NetworkDomain(config, f), issue.Date, issue.DateNumber};
+                if (listText) *listText = FileText(file);
             },
             &outOfDate);
         if (!outOfDate) break;
@@ -694,17 +721,32 @@ bool MayHaveBinkpHost(std::string_view flags, std::string_view system) {
 }
 }  // namespace
 
-std::string BinkdNodeLine(const FoundEntry& e, const EntrySource& source) {
-    if (e.Kind == EntryKind::Down) return {};
-    if (NodeLineHead head; !SplitNodeLineHead(e.Line, head) || !MayHaveBinkpHost(head.Flags, head.System)) return {};
+namespace {
+// BinkdNodeLine appended to `out`, the fields of the entry's line given:
+// false when the entry has none.
+bool AppendBinkdNodeLine(std::string& out, const FoundEntry& e, const NodeLineHead& head, const EntrySource& source) {
+    if (e.Kind == EntryKind::Down || !MayHaveBinkpHost(head.Flags, head.System)) return false;
     NodeLineFields f;
     SplitNodeLine(e.Line, f);
     const std::vector<InternetWay> ways = InternetWays(f.Flags, f.System);
     const InternetWay* way = BinkpWay(ways);
-    if (way == nullptr) return {};
-    std::string line = "node " + SourceAddress(e, source) + " " + TextToUtf8(way->Host, EncodingOfEntry(e));
-    if (way->Port != 24554) line += ":" + std::to_string(way->Port);
-    line += " -\n";
+    if (way == nullptr) return false;
+    out += "node ";
+    out += SourceAddress(e, source);
+    out += ' ';
+    out += TextToUtf8(way->Host, EncodingOfEntry(e));
+    if (way->Port != 24554) {
+        out += ':';
+        out += std::to_string(way->Port);
+    }
+    out += " -\n";
+    return true;
+}
+}  // namespace
+
+std::string BinkdNodeLine(const FoundEntry& e, const EntrySource& source) {
+    std::string line;
+    if (NodeLineHead head; SplitNodeLineHead(e.Line, head)) AppendBinkdNodeLine(line, e, head, source);
     return line;
 }
 
@@ -743,9 +785,8 @@ void EndCsvField(std::string& row, std::size_t from, bool last = false) {
 
 // An entry's row in the same buffer as the rows before it, each field
 // written once; `fileText` is the nodelist's name as text (FileText).
-void AppendEntryCsvRow(std::string& row, const FoundEntry& e, const EntrySource& source, std::string_view fileText) {
-    NodeLineHead f;
-    SplitNodeLineHead(e.Line, f);
+void AppendEntryCsvRow(std::string& row, const FoundEntry& e, const NodeLineHead& f, const EntrySource& source,
+                       std::string_view fileText) {
     EntryEncoding enc{e, {}};
     row.reserve(row.size() + 2 * e.Line.size() + source.Domain.size() + fileText.size() + 96);
     std::size_t from = row.size();
@@ -792,7 +833,9 @@ void AppendEntryCsvRow(std::string& row, const FoundEntry& e, const EntrySource&
 
 std::string EntryCsvRow(const FoundEntry& e, const EntrySource& source) {
     std::string row;
-    AppendEntryCsvRow(row, e, source, FileText(source.File));
+    NodeLineHead f;
+    SplitNodeLineHead(e.Line, f);
+    AppendEntryCsvRow(row, e, f, source, FileText(source.File));
     return row;
 }
 
@@ -806,22 +849,22 @@ int RunFindCommand(ConfigState& config, std::string_view text, AnswerForm form) 
     // page 437.
     EntryFilter filter;
     if (!ReadFilter(text, filter)) return 2;
-    bool first = true;
-    return WriteSelectedEntries(config, filter, [&](Output& out, const FoundEntry& e, const EntrySource& source) {
-        if (form.Format != nullptr) {
-            out.Put(FormatEntry(*form.Format, e, source));
-        } else if (form.Json) {
-            out.Put(EntryJson(e, source) + "\n");
-        } else {
-            // The header goes above the first row: nothing found, nothing
-            // printed.
-            if (first) out.Put(FindHeader());
-            AppendFindRow(out.Pending, e, source);
-            out.Put({});
-        }
-        first = false;
-        return true;
-    });
+    const std::string header = form.Format != nullptr || form.Json ? std::string() : FindHeader();
+    return WriteSelectedEntries(
+        config, filter, header,
+        [&](const FoundEntry& e, const NodeLineHead& f, const EntrySource& source, std::string& text) {
+            if (form.Format != nullptr) {
+                text += FormatEntry(*form.Format, e, source);
+            } else if (form.Json) {
+                text += EntryJson(e, source);
+                text += '\n';
+            } else {
+                // Below the header, written above the first row: nothing
+                // found, nothing printed.
+                AppendFindRow(text, e, f, source);
+            }
+            return true;
+        });
 }
 
 int RunExportCommand(ConfigState& config, std::string_view kind, std::string_view text) {
@@ -831,27 +874,19 @@ int RunExportCommand(ConfigState& config, std::string_view kind, std::string_vie
         // Every node line is of an entry with an IBN flag: the search looks
         // only at the lines that hold one.
         filter.Terms.push_back(FilterTerm{FilterField::Flag, "IBN", 0, true});
-        return WriteSelectedEntries(config, filter, [](Output& out, const FoundEntry& e, const EntrySource& source) {
-            std::string line = BinkdNodeLine(e, source);
-            out.Put(line);
-            return !line.empty();
-        });
+        return WriteSelectedEntries(config, filter, {},
+                                    [](const FoundEntry& e, const NodeLineHead& f, const EntrySource& source,
+                                       std::string& text) { return AppendBinkdNodeLine(text, e, f, source); });
     }
-    bool first = true;
     // The nodelist's name as text, made once for each nodelist.
     std::string fileText;
-    std::string fileOf;
-    return WriteSelectedEntries(config, filter, [&](Output& out, const FoundEntry& e, const EntrySource& source) {
-        if (first) out.Put(CsvHeader);
-        first = false;
-        if (fileText.empty() || fileOf != source.File) {
-            fileOf = source.File;
-            fileText = FileText(source.File);
-        }
-        AppendEntryCsvRow(out.Pending, e, source, fileText);
-        out.Put({});
-        return true;
-    });
+    return WriteSelectedEntries(
+        config, filter, CsvHeader,
+        [&fileText](const FoundEntry& e, const NodeLineHead& f, const EntrySource& source, std::string& text) {
+            AppendEntryCsvRow(text, e, f, source, fileText);
+            return true;
+        },
+        &fileText);
 }
 
 }  // namespace orblex
