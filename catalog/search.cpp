@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -671,6 +672,27 @@ bool LineContainsText(std::string_view line, std::string_view text, CodePage pag
 }
 
 namespace {
+#ifdef ORBLEX_SEARCH_X86
+// WalkToBoss's look at the bytes after a line end, 32 at a time from p
+// (p > 0) while whole blocks last: true when stops(place) said to stop.
+template <typename Stops>
+[[gnu::target("avx2")]] bool WalkBlocksAvx2(const char* data, std::size_t& p, std::size_t until, Stops& stops) {
+    const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'), eof = _mm256_set1_epi8(CtrlZ);
+    const __m256i upper = _mm256_set1_epi8('B'), lower = _mm256_set1_epi8('b');
+    for (; p + 32 <= until; p += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p - 1));
+        const __m256i first =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, upper), _mm256_cmpeq_epi8(v, lower)), _mm256_cmpeq_epi8(v, eof));
+        const __m256i afterEnd = _mm256_or_si256(_mm256_cmpeq_epi8(before, lf), _mm256_cmpeq_epi8(before, cr));
+        for (auto m = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(first, afterEnd))); m != 0; m &= m - 1) {
+            if (stops(p + static_cast<std::size_t>(__builtin_ctz(m)))) return true;
+        }
+    }
+    return false;
+}
+#endif
+
 // Reads the lines from `at` up to `until` for a Boss line: `boss` is where
 // one begins, `at` where the reading stopped (-1 and `until` when none
 // stands there). `at` is taken as the start of a line; a line begins after
@@ -697,6 +719,8 @@ void WalkToBoss(std::string_view bytes, std::size_t until, std::size_t& at, std:
     if (data[at] != '\r' && data[at] != '\n' && stops(at)) return;
     std::size_t p = at + 1;
 #ifdef ORBLEX_SEARCH_X86
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2 && WalkBlocksAvx2(data, p, until, stops)) return;
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8(CtrlZ);
     const __m128i upper = _mm_set1_epi8('B'), lower = _mm_set1_epi8('b');
     for (; p + 16 <= until; p += 16) {
@@ -1002,6 +1026,46 @@ std::vector<std::size_t> PieceCuts(std::string_view bytes, const std::vector<Con
     return cuts;
 }
 
+// The threads a search of the bytes runs on: one for a small list.
+unsigned ThreadsFor(std::string_view bytes, const SearchSplit& split) {
+    if (bytes.size() < split.SmallList) return 1;
+    return split.Threads != 0 ? split.Threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Whether the line at every record's offset is that record's line, a
+// large list's records looked at on several threads (the pages they
+// touch are those the search reads next).
+bool RecordsMatchLines(std::string_view bytes, const std::vector<ContextRecord>& records, const SearchSplit& split) {
+    auto match = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (!LineMatchesRecord(LineAt(bytes, records[i].Record.offset), records[i].Record)) return false;
+        }
+        return true;
+    };
+    constexpr std::size_t Chunk = 1024;
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>(ThreadsFor(bytes, split), records.size() / Chunk + 1));
+    if (threads <= 1) return match(0, records.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> all{true};
+    auto work = [&]() noexcept {
+        for (;;) {
+            const std::size_t from = next.fetch_add(Chunk);
+            if (from >= records.size() || !all.load(std::memory_order_relaxed)) return;
+            if (!match(from, std::min(from + Chunk, records.size()))) all = false;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those started and this one look.
+        }
+        work();
+    }
+    return all;
+}
+
 // The state the threads of a split search share, under its lock.
 struct PieceRun {
     struct Slot {
@@ -1081,9 +1145,8 @@ void FindInNodelistPieces(std::string_view bytes, const EntryFilter& filter, std
             lines += CountLineFeeds(data + cuts[p], data + cuts[p + 1]);
         }
     };
-    unsigned threads = split.Threads != 0 ? split.Threads : std::max(1u, std::thread::hardware_concurrency());
-    threads = static_cast<unsigned>(std::min<std::size_t>(threads, pieces));
-    if (threads <= 1 || bytes.size() < split.SmallList) {
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>(ThreadsFor(bytes, split), pieces));
+    if (threads <= 1) {
         here();
         return;
     }
@@ -1204,7 +1267,8 @@ struct OpenedList {
 // The configured nodelists that can be opened, each with its records;
 // empty with *outOfDate set when a record is not its line (outOfDate
 // given). `fromIndex`: the index holds records.
-std::vector<OpenedList> OpenNodelists(const ConfigState& config, bool* outOfDate, bool& fromIndex) {
+std::vector<OpenedList> OpenNodelists(const ConfigState& config, bool* outOfDate, bool& fromIndex,
+                                      const SearchSplit& split = {}) {
     std::vector<IndexRecord> index = ReadIndexRecords(config);
     fromIndex = !index.empty();
     const std::uint8_t count = config.NodelistConfig.NodelistCount;
@@ -1223,9 +1287,7 @@ std::vector<OpenedList> OpenNodelists(const ConfigState& config, bool* outOfDate
             continue;
         }
         o.Records = RecordsOfNodelist(config, index, f);
-        if (!outOfDate) continue;
-        for (const ContextRecord& c : o.Records) {
-            if (LineMatchesRecord(LineAt(o.File.Bytes(), c.Record.offset), c.Record)) continue;
+        if (outOfDate && !RecordsMatchLines(o.File.Bytes(), o.Records, split)) {
             *outOfDate = true;
             return {};
         }
@@ -1248,7 +1310,7 @@ void FindEntriesPieces(const ConfigState& config, const EntryFilter& filter, con
                        const PieceSink& sink, const NodelistCallback& nodelist, bool* outOfDate,
                        const SearchSplit& split) {
     bool fromIndex = false;
-    for (OpenedList& o : OpenNodelists(config, outOfDate, fromIndex)) {
+    for (OpenedList& o : OpenNodelists(config, outOfDate, fromIndex, split)) {
         if (nodelist) nodelist(o.Number, o.Name);
         FindInNodelistPieces(o.File.Bytes(), filter, o.Number, o.Records, write, sink, NodelistPage(config, o.Number),
                              fromIndex, split);
