@@ -497,8 +497,8 @@ std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& rec
     }
     // The compiler writes a nodelist's records in file order; a foreign
     // index is put in that order so that a line finds the record before it.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ContextRecord& a, const ContextRecord& b) { return a.Record.offset < b.Record.offset; });
+    auto byOffset = [](const ContextRecord& a, const ContextRecord& b) { return a.Record.offset < b.Record.offset; };
+    if (!std::is_sorted(out.begin(), out.end(), byOffset)) std::stable_sort(out.begin(), out.end(), byOffset);
     return out;
 }
 
