@@ -17,6 +17,7 @@
 #endif
 
 #include "catalog/filter.h"
+#include "catalog/flags.h"
 #include "catalog/index_scan.h"
 #include "catalog/kinds.h"
 #include "nodelist/config.h"
@@ -766,22 +767,17 @@ bool SameAsciiLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A whole flag, or the flag's name before ':' (IBN for IBN:24555): each
-// flag compared as the pass over the flags reaches its comma.
+// A whole flag, or the flag's name before its first ':' (IBN for
+// IBN:24555).
 bool FlagsHold(std::string_view flags, std::string_view wanted) {
-    std::size_t from = 0, colon = std::string_view::npos;
-    for (std::size_t i = 0; i <= flags.size(); ++i) {
-        const char c = i < flags.size() ? flags[i] : ',';
-        if (c == ':' && colon == std::string_view::npos) colon = i;
-        if (c != ',') continue;
-        const std::string_view flag = flags.substr(from, i - from);
-        if (SameAsciiLetters(flag, wanted) ||
-            (colon != std::string_view::npos && SameAsciiLetters(flags.substr(from, colon - from), wanted)))
-            return true;
-        from = i + 1;
-        colon = std::string_view::npos;
-    }
-    return false;
+    const std::size_t n = wanted.size();
+    const bool named = wanted.find(':') == std::string_view::npos;   // a name can have no ':'
+    const char first = n == 0 ? '\0' : UpcaseAscii(wanted[0]);
+    return AnyFlag(flags, [&](std::string_view flag) {
+        if (flag.size() < n || (n > 0 && UpcaseAscii(flag[0]) != first)) return false;
+        if (flag.size() == n) return SameAsciiLetters(flag, wanted);
+        return named && flag[n] == ':' && SameAsciiLetters(flag.substr(0, n), wanted);
+    });
 }
 
 // The terms of a filter with what they compare, made once for a nodelist.

@@ -702,22 +702,18 @@ bool SameLetters(std::string_view a, std::string_view upper) {
 // gives one and the system name reads as none. Looked at without a copy.
 bool MayHaveBinkpHost(std::string_view flags, std::string_view system) {
     bool binkp = false;
-    while (!flags.empty()) {
-        const std::size_t comma = flags.find(',');
-        const std::string_view flag = flags.substr(0, comma);
-        flags = comma == std::string_view::npos ? std::string_view() : flags.substr(comma + 1);
+    const bool host = AnyFlag(flags, [&binkp](std::string_view flag) {
+        // Only a flag that begins with an I can be either.
+        if (flag.size() < 3 || (flag[0] != 'I' && flag[0] != 'i')) return false;
         const std::size_t colon = flag.find(':');
         const std::string_view name = flag.substr(0, colon);
         const std::string_view value = colon == std::string_view::npos ? std::string_view() : flag.substr(colon + 1);
         if (SameLetters(name, "INA") && !value.empty()) return true;
-        if (SameLetters(name, "IBN")) {
-            binkp = true;
-            for (char c : value) {
-                if (c < '0' || c > '9') return true;
-            }
-        }
-    }
-    return binkp && LooksLikeHost(system);
+        if (!SameLetters(name, "IBN")) return false;
+        binkp = true;
+        return std::any_of(value.begin(), value.end(), [](char c) { return c < '0' || c > '9'; });
+    });
+    return host || (binkp && LooksLikeHost(system));
 }
 }  // namespace
 
