@@ -673,6 +673,65 @@ bool LineContainsText(std::string_view line, std::string_view text, CodePage pag
 }
 
 namespace {
+// Whether the byte at p (p > 0) may begin a Boss line or end the bytes at
+// a line's start: a B, a b or a Ctrl-Z after a line feed or a carriage
+// return.
+inline bool MayStartBoss(const char* data, std::size_t p) {
+    return (data[p] == 'B' || data[p] == 'b' || data[p] == CtrlZ) && (data[p - 1] == '\n' || data[p - 1] == '\r');
+}
+
+#ifdef ORBLEX_SEARCH_X86
+// Of the 32 bytes at `at`: the line feeds, the line ends (line feeds and
+// carriage returns), and the B, b and Ctrl-Z bytes (a B or b is 42h or
+// 62h, one byte with 20h set).
+[[gnu::target("avx2")]] inline void BossMasks32(const char* at, std::uint32_t& feeds, std::uint32_t& ends,
+                                                std::uint32_t& firsts) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i lf = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
+    feeds = static_cast<std::uint32_t>(_mm256_movemask_epi8(lf));
+    ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(lf, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')))));
+    const __m256i b = _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('b'));
+    firsts = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(b, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(CtrlZ)))));
+}
+
+// BossStarts 64 bytes at a time from p (p > 0) while whole blocks last:
+// a byte follows a line end where the line ends, moved on by one place,
+// mark it (the last of a block carried to the next).
+[[gnu::target("avx2,popcnt")]] std::size_t BossStartsAvx2(const char* data, std::size_t& p, std::size_t to,
+                                                         std::vector<std::size_t>& starts) {
+    std::size_t feeds = 0;
+    std::uint64_t carry = data[p - 1] == '\n' || data[p - 1] == '\r' ? 1 : 0;
+    for (; p + 64 <= to; p += 64) {
+        std::uint32_t feedLow = 0, feedHigh = 0, endLow = 0, endHigh = 0, firstLow = 0, firstHigh = 0;
+        BossMasks32(data + p, feedLow, endLow, firstLow);
+        BossMasks32(data + p + 32, feedHigh, endHigh, firstHigh);
+        const std::uint64_t ends = endLow | std::uint64_t{endHigh} << 32;
+        std::uint64_t m = (firstLow | std::uint64_t{firstHigh} << 32) & (ends << 1 | carry);
+        carry = ends >> 63;
+        feeds += static_cast<std::size_t>(_mm_popcnt_u64(feedLow | std::uint64_t{feedHigh} << 32));
+        for (; m != 0; m &= m - 1) starts.push_back(p + static_cast<std::size_t>(__builtin_ctzll(m)));
+    }
+    return feeds;
+}
+#endif
+
+// The line feeds in [from, to), counted in the same pass that notes, in
+// `starts`, every place there (but 0) where a B, a b or a Ctrl-Z follows a
+// line end: all that WalkToBoss reads of those bytes.
+std::size_t BossStarts(const char* data, std::size_t from, std::size_t to, std::vector<std::size_t>& starts) {
+    std::size_t feeds = 0, p = from;
+    if (p == 0 && p < to) feeds += data[p++] == '\n' ? 1 : 0;
+#ifdef ORBLEX_SEARCH_X86
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (hasAvx2) feeds += BossStartsAvx2(data, p, to, starts);
+#endif
+    for (; p < to; ++p) {
+        if (data[p] == '\n') ++feeds;
+        if (MayStartBoss(data, p)) starts.push_back(p);
+    }
+    return feeds;
+}
+
 #ifdef ORBLEX_SEARCH_X86
 // WalkToBoss's look at the bytes after a line end, 32 at a time from p
 // (p > 0) while whole blocks last: true when stops(place) said to stop.
@@ -699,8 +758,11 @@ template <typename Stops>
 // stands there). `at` is taken as the start of a line; a line begins after
 // a line feed or a carriage return, and one that begins with a Ctrl-Z ends
 // the reading. Only a line that begins with a B has its keyword read: the
-// bytes after a line end are tested sixteen at a time.
-void WalkToBoss(std::string_view bytes, std::size_t until, std::size_t& at, std::int64_t& boss) {
+// bytes after a line end are tested sixteen at a time, or, with `starts`
+// given, only the places it holds: every place in the bytes read where a
+// B, a b or a Ctrl-Z follows a line end (BossStarts), in file order.
+void WalkToBoss(std::string_view bytes, std::size_t until, std::size_t& at, std::int64_t& boss,
+                const std::vector<std::size_t>* starts = nullptr) {
     until = std::min(until, bytes.size());
     if (boss >= 0 || at >= until) return;
     const char* data = bytes.data();
@@ -719,6 +781,13 @@ void WalkToBoss(std::string_view bytes, std::size_t until, std::size_t& at, std:
     };
     if (data[at] != '\r' && data[at] != '\n' && stops(at)) return;
     std::size_t p = at + 1;
+    if (starts != nullptr) {
+        for (auto i = std::lower_bound(starts->begin(), starts->end(), p); i != starts->end() && *i < until; ++i) {
+            if (stops(*i)) return;
+        }
+        at = until;
+        return;
+    }
 #ifdef ORBLEX_SEARCH_X86
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
     if (hasAvx2 && WalkBlocksAvx2(data, p, until, stops)) return;
@@ -911,10 +980,13 @@ struct SearchPlan {
 // line feeds before `begin`. The lines are read as a search of the whole
 // bytes reads them, so pieces cut so give together what it gives. A
 // piece reads and writes only the records (and walks) of the nets whose
-// lines it holds. True when a Ctrl-Z ended the bytes in the piece.
+// lines it holds. With bossStarts (BossStarts of the piece) the Boss walk
+// reads only those places. True when a Ctrl-Z ended the bytes in the
+// piece.
 template <typename Found>
 bool SearchPiece(const SearchPlan& plan, std::vector<ContextRecord>& records, std::vector<BossWalk>& walks,
-                 std::size_t begin, std::size_t end, std::size_t linesBefore, Found& found) {
+                 std::size_t begin, std::size_t end, std::size_t linesBefore, Found& found,
+                 const std::vector<std::size_t>* bossStarts = nullptr) {
     const std::string_view bytes = plan.Bytes;
     const SearchText& t = plan.T;
     FoundEntry e;
@@ -944,7 +1016,7 @@ bool SearchPiece(const SearchPlan& plan, std::vector<ContextRecord>& records, st
                 w.Begun = true;
                 if (head) w.At = static_cast<std::size_t>(head->Record.offset) + LineAt(bytes, head->Record.offset).size();
             }
-            WalkToBoss(bytes, start, w.At, w.Boss);
+            WalkToBoss(bytes, start, w.At, w.Boss, bossStarts);
             if (w.Boss >= 0 && static_cast<std::int64_t>(start) >= w.Boss) return;
         }
         // Only the nets with entries found have their host line read.
@@ -1122,23 +1194,31 @@ void FindInNodelistPieces(std::string_view bytes, const EntryFilter& filter, std
     const char* data = bytes.data();
     // One piece's entries written into its text; true when a Ctrl-Z ended
     // the bytes in it.
-    auto searchPiece = [&](std::size_t p, std::size_t lines, std::string& text, std::size_t& written) {
+    // The line feeds of a piece, and its places for the Boss walk.
+    auto readPiece = [&](std::size_t p, std::vector<std::size_t>& starts) {
+        starts.clear();
+        return BossStarts(data, cuts[p], cuts[p + 1], starts);
+    };
+    auto searchPiece = [&](std::size_t p, std::size_t lines, const std::vector<std::size_t>& starts, std::string& text,
+                           std::size_t& written) {
         auto each = [&](const FoundEntry& e, const NodeLineHead& f) {
             if (write(e, f, text)) ++written;
         };
-        return SearchPiece(plan, records, walks, cuts[p], cuts[p + 1], lines, each);
+        return SearchPiece(plan, records, walks, cuts[p], cuts[p + 1], lines, each, &starts);
     };
     // The pieces one after the other on the calling thread.
     auto here = [&] {
         std::string text;
+        std::vector<std::size_t> starts;
         std::size_t lines = 0;
         for (std::size_t p = 0; p < pieces; ++p) {
+            const std::size_t feeds = readPiece(p, starts);
             text.clear();
             std::size_t written = 0;
-            const bool ended = searchPiece(p, lines, text, written);
+            const bool ended = searchPiece(p, lines, starts, text, written);
             sink(text, written);
             if (ended) return;
-            lines += CountLineFeeds(data + cuts[p], data + cuts[p + 1]);
+            lines += feeds;
         }
     };
     const auto threads = static_cast<unsigned>(std::min<std::size_t>(ThreadsFor(bytes, split), pieces));
@@ -1147,7 +1227,8 @@ void FindInNodelistPieces(std::string_view bytes, const EntryFilter& filter, std
         return;
     }
     // Every thread takes the next piece (no more than `window` ahead of
-    // the one handed on last), counts its line feeds, waits for the counts
+    // the one handed on last), counts its line feeds (noting the places
+    // for the Boss walk on the way), waits for the counts
     // of the pieces before it, and searches it into a text of its own; the
     // calling thread hands the texts on in file order.
     const std::size_t window = 2 * std::size_t{threads};
@@ -1156,6 +1237,7 @@ void FindInNodelistPieces(std::string_view bytes, const EntryFilter& filter, std
     run.Before.assign(pieces + 1, 0);
     auto work = [&]() noexcept {
         try {
+            std::vector<std::size_t> starts;
             for (;;) {
                 std::size_t p = 0;
                 std::string text;
@@ -1169,7 +1251,7 @@ void FindInNodelistPieces(std::string_view bytes, const EntryFilter& filter, std
                         run.Spare.pop_back();
                     }
                 }
-                const std::size_t feeds = CountLineFeeds(data + cuts[p], data + cuts[p + 1]);
+                const std::size_t feeds = readPiece(p, starts);
                 std::size_t lines = 0;
                 {
                     std::unique_lock<std::mutex> lock(run.Lock);
@@ -1186,7 +1268,7 @@ void FindInNodelistPieces(std::string_view bytes, const EntryFilter& filter, std
                 }
                 text.clear();
                 std::size_t written = 0;
-                const bool ended = searchPiece(p, lines, text, written);
+                const bool ended = searchPiece(p, lines, starts, text, written);
                 {
                     std::lock_guard<std::mutex> lock(run.Lock);
                     PieceRun::Slot& slot = run.Slots[p];

@@ -399,8 +399,15 @@ TEST(SearchPieces, GiveWhatOneThreadGives) {
     filters.push_back(EntryFilter{{FilterTerm{FilterField::Flag, "IBN", 0, true}}});
     std::mt19937 random(4711);
     std::size_t cut = 0;
-    for (int round = 0; round < 80; ++round) {
-        const std::string bytes = RandomNets(random);
+    // First a list where a Ctrl-Z after a carriage return (which ends no
+    // line read for the implied flag) hides the Boss line after it from
+    // the walk of its net, so the node after both is found.
+    const std::string hidden = Lines({"Host,100,Net,Town,Host_Sysop,1-1,9600,IBN", ",1,One,Town,Sysop,1-1,9600,IBN"}) +
+                               ",2,Two,Town,Sysop,1-1,9600,IBN\r\x1A\r\n" +
+                               Lines({"Boss,junk", ",3,Three,Town,Sysop,1-1,9600,IBN",
+                                      "Host,200,Net,Town,Host_Sysop,1-1,9600,IBN", ",4,Four,Town,Sysop,1-1,9600,IBN"});
+    for (int round = 0; round < 81; ++round) {
+        const std::string bytes = round == 0 ? hidden : RandomNets(random);
         const std::vector<ContextRecord> records = RecordsOfRandomNets(bytes);
         for (std::size_t i = 0; i < filters.size(); ++i) {
             std::vector<ContextRecord> whole = records, pieces = records;
