@@ -35,21 +35,68 @@ namespace orblex {
 namespace {
 constexpr std::size_t NotPlain = static_cast<std::size_t>(-1);
 
+// A row written in place: room made at once for what is known to come,
+// the text put through a pointer, the row cut to its length at the end.
+struct RowWriter {
+    std::string& Out;
+    std::size_t At;
+    RowWriter(std::string& out, std::size_t room) : Out(out), At(out.size()) { Out.resize(At + room); }
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+    ~RowWriter() { Out.resize(At); }
+    char* Room(std::size_t n) {
+        if (At + n > Out.size()) Out.resize(std::max(At + n, 2 * Out.size()));
+        return Out.data() + At;
+    }
+    void Put(std::string_view text) {
+        if (!text.empty()) std::memcpy(Room(text.size()), text.data(), text.size());
+        At += text.size();
+    }
+    void Char(char c) {
+        *Room(1) = c;
+        ++At;
+    }
+    void Blanks(std::size_t n) {
+        std::memset(Room(n), ' ', n);
+        At += n;
+    }
+    // Blanks after a column of `shown` characters up to the width, at
+    // least one.
+    void Pad(std::size_t shown, std::size_t width) { Blanks(shown < width ? width - shown : 1); }
+};
+
+// A name of printable ASCII put in one pass, its "_" made blanks: its
+// width; NotPlain, with nothing put, for a name with any other byte.
+std::size_t PutPlainName(RowWriter& w, std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    char* to = w.Room(n);
+    const char* from = bytes.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i blankLow = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), low = _mm_set1_epi8('_');
+    const __m128i toBlank = _mm_set1_epi8('_' ^ ' ');
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        // Below a blank or above "~" (a byte above 127 is below 0 here).
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, blankLow), _mm_cmpeq_epi8(v, del))) != 0) return NotPlain;
+        v = _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, low), toBlank));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(from[i]);
+        if (b < 0x20 || b >= 0x7F) return NotPlain;
+        to[i] = b == '_' ? ' ' : static_cast<char>(b);
+    }
+    w.At += n;
+    return n;
+}
+
 // A name of printable ASCII appended in one pass, its "_" made blanks: its
 // width; NotPlain, with nothing appended, for a name with any other byte.
 std::size_t AppendPlainName(std::string& out, std::string_view bytes) {
-    const std::size_t from = out.size();
-    out.append(bytes);
-    char* p = out.data() + from;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(p[i]);
-        if (b < 0x20 || b >= 0x7F) {
-            out.resize(from);
-            return NotPlain;
-        }
-        if (b == '_') p[i] = ' ';
-    }
-    return bytes.size();
+    RowWriter w(out, bytes.size());
+    return PutPlainName(w, bytes);
 }
 
 // A name of the line as the list wrote it, in UTF-8 (LineEncoding), "_"
@@ -110,59 +157,6 @@ void AddColumn(std::string& row, std::string_view text, std::size_t width) {
     row += text;
     std::size_t w = Width(text);
     row.append(w < width ? width - w : 1, ' ');
-}
-
-// A row written in place: room made at once for what is known to come,
-// the text put through a pointer, the row cut to its length at the end.
-struct RowWriter {
-    std::string& Out;
-    std::size_t At;
-    RowWriter(std::string& out, std::size_t room) : Out(out), At(out.size()) { Out.resize(At + room); }
-    RowWriter(const RowWriter&) = delete;
-    RowWriter& operator=(const RowWriter&) = delete;
-    ~RowWriter() { Out.resize(At); }
-    char* Room(std::size_t n) {
-        if (At + n > Out.size()) Out.resize(std::max(At + n, 2 * Out.size()));
-        return Out.data() + At;
-    }
-    void Put(std::string_view text) {
-        if (!text.empty()) std::memcpy(Room(text.size()), text.data(), text.size());
-        At += text.size();
-    }
-    void Blanks(std::size_t n) {
-        std::memset(Room(n), ' ', n);
-        At += n;
-    }
-    // Blanks after a column of `shown` characters up to the width, at
-    // least one.
-    void Pad(std::size_t shown, std::size_t width) { Blanks(shown < width ? width - shown : 1); }
-};
-
-// A name of printable ASCII put in one pass, its "_" made blanks: its
-// width; NotPlain, with nothing put, for a name with any other byte.
-std::size_t PutPlainName(RowWriter& w, std::string_view bytes) {
-    const std::size_t n = bytes.size();
-    char* to = w.Room(n);
-    const char* from = bytes.data();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i blankLow = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), low = _mm_set1_epi8('_');
-    const __m128i toBlank = _mm_set1_epi8('_' ^ ' ');
-    for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        // Below a blank or above "~" (a byte above 127 is below 0 here).
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, blankLow), _mm_cmpeq_epi8(v, del))) != 0) return NotPlain;
-        v = _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, low), toBlank));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
-    }
-#endif
-    for (; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(from[i]);
-        if (b < 0x20 || b >= 0x7F) return NotPlain;
-        to[i] = b == '_' ? ' ' : static_cast<char>(b);
-    }
-    w.At += n;
-    return n;
 }
 
 // A name put as the list wrote it, in UTF-8: its width.
@@ -670,10 +664,32 @@ bool ReadFilter(std::string_view text, EntryFilter& filter) {
     return false;
 }
 
+// Whether a field of a CSV row (RFC 4180) is quoted: it holds a comma, a
+// quote or a line end (sixteen bytes at a time where the machine has it).
+bool NeedsCsvQuotes(std::string_view field) {
+    const char* data = field.data();
+    const std::size_t size = field.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (_mm_movemask_epi8(hit) != 0) return true;
+    }
+#endif
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    }
+    return false;
+}
+
 // A field of a CSV row (RFC 4180): quoted when it holds a comma, a quote
 // or a line end, its quotes doubled.
 void AppendCsvField(std::string& row, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!NeedsCsvQuotes(field)) {
         row += field;
         return;
     }
@@ -750,80 +766,108 @@ const char* const CsvHeader =
     "address,network,issue,kind,number,system,location,country,sysop,phone,speed,flags,nodelist,line\r\n";
 
 namespace {
+// The field put since `from` quoted (RFC 4180) when it holds a comma, a
+// quote or a line end, its quotes doubled; then a comma unless it is the
+// last.
+void EndCsvField(RowWriter& w, std::size_t from, bool last = false) {
+    const std::size_t length = w.At - from;
+    const std::string_view field(w.Out.data() + from, length);
+    if (NeedsCsvQuotes(field)) {
+        if (field.find('"') == std::string_view::npos) {
+            // No quotes to double: the field moved on by one, between quotes.
+            w.Room(2);
+            char* at = w.Out.data() + from;
+            std::memmove(at + 1, at, length);
+            at[0] = '"';
+            at[length + 1] = '"';
+            w.At += 2;
+        } else {
+            std::string quoted;
+            AppendCsvField(quoted, field);
+            w.At = from;
+            w.Put(quoted);
+        }
+    }
+    if (!last) w.Char(',');
+}
+
+// The same for a field of the entry's line, which holds no line end and,
+// but for the flags, no comma: only a line with a quote in it has its
+// fields looked at.
+void EndLineField(RowWriter& w, std::size_t from, bool lineQuotes) {
+    if (lineQuotes) {
+        EndCsvField(w, from);
+        return;
+    }
+    w.Char(',');
+}
+
 // A field's text as the list wrote it, in UTF-8: printable ASCII copied
 // whole.
-void AppendText(std::string& out, std::string_view bytes, EntryEncoding& encoding) {
+void PutText(RowWriter& w, std::string_view bytes, EntryEncoding& encoding) {
     const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
         return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
     });
     if (plain) {
-        out += bytes;
+        w.Put(bytes);
     } else {
-        out += TextToUtf8(bytes, encoding.Get());
+        w.Put(TextToUtf8(bytes, encoding.Get()));
     }
 }
 
-// The field appended to the row since `from` quoted (RFC 4180) when it
-// holds a comma, a quote or a line end, its quotes doubled; a comma after
-// it unless it is the last.
-void EndCsvField(std::string& row, std::size_t from, bool last = false) {
-    const std::string_view field = std::string_view(row).substr(from);
-    const bool quoted = std::any_of(field.begin(), field.end(), [](char c) {
-        return c == ',' || c == '"' || c == '\r' || c == '\n';
-    });
-    if (quoted) {
-        const std::string text(field);
-        row.resize(from);
-        AppendCsvField(row, text);
-    }
-    if (!last) row += ',';
+void PutNumber(RowWriter& w, std::uint32_t number) {
+    char* to = w.Room(10);
+    w.At += static_cast<std::size_t>(std::to_chars(to, to + 10, number).ptr - to);
 }
 
-// An entry's row in the same buffer as the rows before it, each field
-// written once; `fileText` is the nodelist's name as text (FileText).
+// An entry's row in the same buffer as the rows before it, written in
+// place, each field once; `fileText` is the nodelist's name as text
+// (FileText).
 void AppendEntryCsvRow(std::string& row, const FoundEntry& e, const NodeLineHead& f, const EntrySource& source,
                        std::string_view fileText) {
     EntryEncoding enc{e, {}};
-    row.reserve(row.size() + 2 * e.Line.size() + source.Domain.size() + fileText.size() + 96);
-    std::size_t from = row.size();
-    AppendAddress(row, e.Address);
+    RowWriter w(row, 2 * e.Line.size() + 2 * source.Domain.size() + source.Issue.size() + fileText.size() + 96);
+    std::size_t from = w.At;
+    char address[AddressCharsMost];
+    w.Put(std::string_view(address, AddressChars(e.Address, address)));
     if (!source.Domain.empty()) {
-        row += '@';
-        row += source.Domain;
+        w.Char('@');
+        w.Put(source.Domain);
     }
-    EndCsvField(row, from);
+    EndCsvField(w, from);
     for (std::string_view text : {source.Domain, source.Issue, EntryKindName(e)}) {
-        from = row.size();
-        row += text;
-        EndCsvField(row, from);
+        from = w.At;
+        w.Put(text);
+        EndCsvField(w, from);
     }
-    char digits[8];
-    const std::uint16_t number = e.Kind == EntryKind::Boss ? e.Address.node : static_cast<std::uint16_t>(StrToNum(f.Number));
-    row.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
-    row += ',';
-    from = row.size();
-    if (AppendPlainName(row, f.System) == NotPlain) AppendName(row, f.System, enc.Get());
-    EndCsvField(row, from);
-    from = row.size();
-    if (AppendPlainName(row, f.Location) == NotPlain) AppendName(row, f.Location, enc.Get());
-    EndCsvField(row, from);
-    from = row.size();
-    row += CountryOf(f.Phone, source.Date);
-    EndCsvField(row, from);
-    from = row.size();
-    if (AppendPlainName(row, f.Sysop) == NotPlain) AppendName(row, f.Sysop, enc.Get());
-    EndCsvField(row, from);
-    for (std::string_view text : {f.Phone, f.Speed, f.HasFlags ? f.Flags : std::string_view()}) {
-        from = row.size();
-        AppendText(row, text, enc);
-        EndCsvField(row, from);
+    PutNumber(w, e.Kind == EntryKind::Boss ? e.Address.node : static_cast<std::uint16_t>(StrToNum(f.Number)));
+    w.Char(',');
+    const bool quotes = e.Line.find('"') != std::string::npos;
+    for (std::string_view name : {f.System, f.Location}) {
+        from = w.At;
+        PutName(w, name, enc);
+        EndLineField(w, from, quotes);
     }
-    from = row.size();
-    row += fileText;
-    EndCsvField(row, from);
-    char line[12];
-    row.append(line, static_cast<std::size_t>(std::to_chars(line, line + sizeof line, e.LineNumber).ptr - line));
-    row += "\r\n";
+    from = w.At;
+    w.Put(CountryOf(f.Phone, source.Date));
+    EndCsvField(w, from);
+    from = w.At;
+    PutName(w, f.Sysop, enc);
+    EndLineField(w, from, quotes);
+    for (std::string_view text : {f.Phone, f.Speed}) {
+        from = w.At;
+        PutText(w, text, enc);
+        EndLineField(w, from, quotes);
+    }
+    // The flags hold their commas.
+    from = w.At;
+    if (f.HasFlags) PutText(w, f.Flags, enc);
+    EndCsvField(w, from);
+    from = w.At;
+    w.Put(fileText);
+    EndCsvField(w, from);
+    PutNumber(w, e.LineNumber);
+    w.Put("\r\n");
 }
 }  // namespace
 
