@@ -13,7 +13,7 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
   echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
   echo "- Machine: $(nproc) cores, $cpu, $(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo) memory, $(uname -sr)"
   echo "- Compiler: $(c++ --version | head -1); build type Release"
-  echo "- Command: \`make bench\` (bench/run_bench.sh with bench/query_figures.sh, bench/browser_figures.sh, bench/micro.sh on build-bench)"
+  echo "- Command: \`make bench\` (bench/run_bench.sh with bench/query_figures.sh, bench/browser_figures.sh, bench/micro.sh, bench/update_figures.sh, bench/search_figures.sh on build-bench)"
   echo
   echo "## Whole process: orblex --compile (with the CRC check) against the floor of the machine"
   echo
@@ -22,6 +22,10 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
   echo "## Search and lookup: orblex --find and --lookup"
   echo
   if [ -s "$build/query-table.md" ]; then cat "$build/query-table.md"; else echo "Not measured."; fi
+  echo
+  echo "## Search and export on several threads: instructions and processor time"
+  echo
+  if [ -s "$build/search-table.md" ]; then cat "$build/search-table.md"; else echo "Not measured."; fi
   echo
   echo "## Browser"
   echo
