@@ -767,9 +767,8 @@ const char* const CsvHeader =
 
 namespace {
 // The field put since `from` quoted (RFC 4180) when it holds a comma, a
-// quote or a line end, its quotes doubled; then a comma unless it is the
-// last.
-void EndCsvField(RowWriter& w, std::size_t from, bool last = false) {
+// quote or a line end, its quotes doubled; then a comma.
+void EndCsvField(RowWriter& w, std::size_t from) {
     const std::size_t length = w.At - from;
     const std::string_view field(w.Out.data() + from, length);
     if (NeedsCsvQuotes(field)) {
@@ -788,7 +787,7 @@ void EndCsvField(RowWriter& w, std::size_t from, bool last = false) {
             w.Put(quoted);
         }
     }
-    if (!last) w.Char(',');
+    w.Char(',');
 }
 
 // The same for a field of the entry's line, which holds no line end and,
