@@ -94,6 +94,7 @@ bench: deps
 	bash bench/lines_figures.sh $(BENCH)
 	bash bench/micro.sh $(BENCH)
 	bash bench/update_figures.sh $(BENCH)
+	bash bench/search_figures.sh $(BENCH)
 	bash bench/results.sh $(BENCH)
 
 clean:

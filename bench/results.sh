@@ -18,7 +18,7 @@ cache_of() { if [ -s "$build/$1-cache.txt" ]; then cat "$build/$1-cache.txt"; el
   echo "- Machine: $(nproc) cores, $cpu, $(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo) memory, $(uname -sr)"
   echo "- Processor: $cpu; vector features (/proc/cpuinfo flags): $(cpu_vector_features)"
   echo "- Compiler: $(c++ --version | head -1); build type Release"
-  echo "- Command: \`make bench\` (bench/run_bench.sh with bench/query_figures.sh, bench/browser_figures.sh, bench/history_figures.sh, bench/lines_figures.sh, bench/update_figures.sh, bench/micro.sh on build-bench)"
+  echo "- Command: \`make bench\` (bench/run_bench.sh with bench/query_figures.sh, bench/browser_figures.sh, bench/history_figures.sh, bench/lines_figures.sh, bench/update_figures.sh, bench/search_figures.sh, bench/micro.sh on build-bench)"
   echo "- Page cache of each table (set by bench/cache_state before each timed series, see bench/lib.sh):"
   echo "  - compile: $(cache_of bench)"
   echo "  - --find and --lookup: $(cache_of query)"
@@ -40,6 +40,10 @@ cache_of() { if [ -s "$build/$1-cache.txt" ]; then cat "$build/$1-cache.txt"; el
   echo "## Line numbers without recounting: --lookup, G and orblex ADDRESS, damaged-line reports"
   echo
   if [ -s "$build/lines-table.md" ]; then cat "$build/lines-table.md"; else echo "Not measured."; fi
+  echo
+  echo "## Search and export on several threads: instructions and processor time"
+  echo
+  if [ -s "$build/search-table.md" ]; then cat "$build/search-table.md"; else echo "Not measured."; fi
   echo
   echo "## Browser"
   echo

@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orblex {
 
 // The meaning of one flag as it stands in the line ("CM", "V34", "IBN:host",
@@ -45,6 +49,34 @@ std::vector<InternetWay> InternetWays(const std::vector<std::string_view>& flags
 // Whether a text reads as a host name ("fido.example.org") or an IPv4
 // address: letters, digits, "-" and "." with at least one inner dot.
 bool LooksLikeHost(std::string_view text);
+
+// Calls each(flag) for the flags of a line's flags text ("CM,XA,IBN:host":
+// the texts between its commas, and the one after the last), in order,
+// until a call returns true; true when one did. The commas are found
+// sixteen bytes at a time, for a pass over many lines.
+template <typename Each>
+bool AnyFlag(std::string_view flags, Each&& each) {
+    const char* data = flags.data();
+    const std::size_t size = flags.size();
+    std::size_t from = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        for (auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))); m != 0; m &= m - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(m));
+            if (each(flags.substr(from, at - from))) return true;
+            from = at + 1;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] != ',') continue;
+        if (each(flags.substr(from, i - from))) return true;
+        from = i + 1;
+    }
+    return each(flags.substr(from));
+}
 
 // Flags that need a second look: "U" (user flags follow), and a flag such
 // as "UENC", where old lists joined the U to the first user flag.

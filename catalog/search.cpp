@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -11,6 +17,7 @@
 #endif
 
 #include "catalog/filter.h"
+#include "catalog/flags.h"
 #include "catalog/index_scan.h"
 #include "catalog/kinds.h"
 #include "nodelist/config.h"
@@ -171,7 +178,7 @@ ByteSet PreimagesOf(unsigned char target, const FoldTable& fold) {
 struct Scanner {
     std::string_view Bytes;
     std::string Pattern;   // folded
-    const FoldTable* Fold;
+    const FoldTable* Fold = nullptr;
     std::size_t Pos1 = 0, Pos2 = 0;   // places of the two rare bytes in the pattern
     ByteSet Set1, Set2;
     bool Fast = false;
@@ -421,12 +428,12 @@ std::size_t ScanBlocks16(const Scanner& s, std::size_t at, std::size_t& lines, O
 }
 
 // Calls onLine(start, end, line feeds before start) for each line where
-// the pattern stands (once a line, at its first place), up to the end of
-// the bytes or a Ctrl-Z. The line feeds are counted in the same pass.
+// the pattern stands (once a line, at its first place), from `at` (a
+// line's start, with `lines` line feeds before it) up to the end of the
+// bytes or a Ctrl-Z. The line feeds are counted in the same pass. True
+// when a Ctrl-Z ended the bytes.
 template <typename OnLine>
-void ScanPattern(const Scanner& s, OnLine onLine) {
-    std::size_t at = 0;
-    std::size_t lines = 0;
+bool ScanPattern(const Scanner& s, OnLine onLine, std::size_t at = 0, std::size_t lines = 0) {
     bool ended = false;
     if (s.Fast) {
 #ifdef ORBLEX_SEARCH_X86
@@ -437,7 +444,7 @@ void ScanPattern(const Scanner& s, OnLine onLine) {
     }
     while (!ended && at < s.Bytes.size()) {
         Visit v = VisitPlace(s, at, lines, onLine);
-        if (v.End) break;
+        if (v.End) return true;
         if (v.Next != 0) {
             at = v.Next;
         } else {
@@ -445,6 +452,7 @@ void ScanPattern(const Scanner& s, OnLine onLine) {
             ++at;
         }
     }
+    return ended;
 }
 
 // Line feeds in [from, to).
@@ -490,8 +498,8 @@ std::vector<ContextRecord> RecordsOfNodelist(const std::vector<IndexRecord>& rec
     }
     // The compiler writes a nodelist's records in file order; a foreign
     // index is put in that order so that a line finds the record before it.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ContextRecord& a, const ContextRecord& b) { return a.Record.offset < b.Record.offset; });
+    auto byOffset = [](const ContextRecord& a, const ContextRecord& b) { return a.Record.offset < b.Record.offset; };
+    if (!std::is_sorted(out.begin(), out.end(), byOffset)) std::stable_sort(out.begin(), out.end(), byOffset);
     return out;
 }
 
@@ -665,13 +673,96 @@ bool LineContainsText(std::string_view line, std::string_view text, CodePage pag
 }
 
 namespace {
+// Whether the byte at p (p > 0) may begin a Boss line or end the bytes at
+// a line's start: a B, a b or a Ctrl-Z after a line feed or a carriage
+// return.
+inline bool MayStartBoss(const char* data, std::size_t p) {
+    return (data[p] == 'B' || data[p] == 'b' || data[p] == CtrlZ) && (data[p - 1] == '\n' || data[p - 1] == '\r');
+}
+
+#ifdef ORBLEX_SEARCH_X86
+// Of the 32 bytes at `at`: the line feeds, the line ends (line feeds and
+// carriage returns), and the B, b and Ctrl-Z bytes (a B or b is 42h or
+// 62h, one byte with 20h set).
+[[gnu::target("avx2")]] inline void BossMasks32(const char* at, std::uint32_t& feeds, std::uint32_t& ends,
+                                                std::uint32_t& firsts) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i lf = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
+    feeds = static_cast<std::uint32_t>(_mm256_movemask_epi8(lf));
+    ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(lf, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')))));
+    const __m256i b = _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('b'));
+    firsts = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(b, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(CtrlZ)))));
+}
+
+// BossStarts 64 bytes at a time from p (p > 0) while whole blocks last:
+// a byte follows a line end where the line ends, moved on by one place,
+// mark it (the last of a block carried to the next).
+[[gnu::target("avx2,popcnt")]] std::size_t BossStartsAvx2(const char* data, std::size_t& p, std::size_t to,
+                                                         std::vector<std::size_t>& starts) {
+    std::size_t feeds = 0;
+    std::uint64_t carry = data[p - 1] == '\n' || data[p - 1] == '\r' ? 1 : 0;
+    for (; p + 64 <= to; p += 64) {
+        std::uint32_t feedLow = 0, feedHigh = 0, endLow = 0, endHigh = 0, firstLow = 0, firstHigh = 0;
+        BossMasks32(data + p, feedLow, endLow, firstLow);
+        BossMasks32(data + p + 32, feedHigh, endHigh, firstHigh);
+        const std::uint64_t ends = endLow | std::uint64_t{endHigh} << 32;
+        std::uint64_t m = (firstLow | std::uint64_t{firstHigh} << 32) & (ends << 1 | carry);
+        carry = ends >> 63;
+        feeds += static_cast<std::size_t>(_mm_popcnt_u64(feedLow | std::uint64_t{feedHigh} << 32));
+        for (; m != 0; m &= m - 1) starts.push_back(p + static_cast<std::size_t>(__builtin_ctzll(m)));
+    }
+    return feeds;
+}
+#endif
+
+// The line feeds in [from, to), counted in the same pass that notes, in
+// `starts`, every place there (but 0) where a B, a b or a Ctrl-Z follows a
+// line end: all that WalkToBoss reads of those bytes.
+std::size_t BossStarts(const char* data, std::size_t from, std::size_t to, std::vector<std::size_t>& starts) {
+    std::size_t feeds = 0, p = from;
+    if (p == 0 && p < to) feeds += data[p++] == '\n' ? 1 : 0;
+#ifdef ORBLEX_SEARCH_X86
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (hasAvx2) feeds += BossStartsAvx2(data, p, to, starts);
+#endif
+    for (; p < to; ++p) {
+        if (data[p] == '\n') ++feeds;
+        if (MayStartBoss(data, p)) starts.push_back(p);
+    }
+    return feeds;
+}
+
+#ifdef ORBLEX_SEARCH_X86
+// WalkToBoss's look at the bytes after a line end, 32 at a time from p
+// (p > 0) while whole blocks last: true when stops(place) said to stop.
+template <typename Stops>
+[[gnu::target("avx2")]] bool WalkBlocksAvx2(const char* data, std::size_t& p, std::size_t until, Stops& stops) {
+    const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'), eof = _mm256_set1_epi8(CtrlZ);
+    const __m256i upper = _mm256_set1_epi8('B'), lower = _mm256_set1_epi8('b');
+    for (; p + 32 <= until; p += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p - 1));
+        const __m256i first =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, upper), _mm256_cmpeq_epi8(v, lower)), _mm256_cmpeq_epi8(v, eof));
+        const __m256i afterEnd = _mm256_or_si256(_mm256_cmpeq_epi8(before, lf), _mm256_cmpeq_epi8(before, cr));
+        for (auto m = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(first, afterEnd))); m != 0; m &= m - 1) {
+            if (stops(p + static_cast<std::size_t>(__builtin_ctz(m)))) return true;
+        }
+    }
+    return false;
+}
+#endif
+
 // Reads the lines from `at` up to `until` for a Boss line: `boss` is where
 // one begins, `at` where the reading stopped (-1 and `until` when none
 // stands there). `at` is taken as the start of a line; a line begins after
 // a line feed or a carriage return, and one that begins with a Ctrl-Z ends
 // the reading. Only a line that begins with a B has its keyword read: the
-// bytes after a line end are tested sixteen at a time.
-void WalkToBoss(std::string_view bytes, std::size_t until, std::size_t& at, std::int64_t& boss) {
+// bytes after a line end are tested sixteen at a time, or, with `starts`
+// given, only the places it holds: every place in the bytes read where a
+// B, a b or a Ctrl-Z follows a line end (BossStarts), in file order.
+void WalkToBoss(std::string_view bytes, std::size_t until, std::size_t& at, std::int64_t& boss,
+                const std::vector<std::size_t>* starts = nullptr) {
     until = std::min(until, bytes.size());
     if (boss >= 0 || at >= until) return;
     const char* data = bytes.data();
@@ -690,7 +781,16 @@ void WalkToBoss(std::string_view bytes, std::size_t until, std::size_t& at, std:
     };
     if (data[at] != '\r' && data[at] != '\n' && stops(at)) return;
     std::size_t p = at + 1;
+    if (starts != nullptr) {
+        for (auto i = std::lower_bound(starts->begin(), starts->end(), p); i != starts->end() && *i < until; ++i) {
+            if (stops(*i)) return;
+        }
+        at = until;
+        return;
+    }
 #ifdef ORBLEX_SEARCH_X86
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2 && WalkBlocksAvx2(data, p, until, stops)) return;
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8(CtrlZ);
     const __m128i upper = _mm_set1_epi8('B'), lower = _mm_set1_epi8('b');
     for (; p + 16 <= until; p += 16) {
@@ -736,22 +836,17 @@ bool SameAsciiLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A whole flag, or the flag's name before ':' (IBN for IBN:24555): each
-// flag compared as the pass over the flags reaches its comma.
+// A whole flag, or the flag's name before its first ':' (IBN for
+// IBN:24555).
 bool FlagsHold(std::string_view flags, std::string_view wanted) {
-    std::size_t from = 0, colon = std::string_view::npos;
-    for (std::size_t i = 0; i <= flags.size(); ++i) {
-        const char c = i < flags.size() ? flags[i] : ',';
-        if (c == ':' && colon == std::string_view::npos) colon = i;
-        if (c != ',') continue;
-        const std::string_view flag = flags.substr(from, i - from);
-        if (SameAsciiLetters(flag, wanted) ||
-            (colon != std::string_view::npos && SameAsciiLetters(flags.substr(from, colon - from), wanted)))
-            return true;
-        from = i + 1;
-        colon = std::string_view::npos;
-    }
-    return false;
+    const std::size_t n = wanted.size();
+    const bool named = wanted.find(':') == std::string_view::npos;   // a name can have no ':'
+    const char first = n == 0 ? '\0' : UpcaseAscii(wanted[0]);
+    return AnyFlag(flags, [&](std::string_view flag) {
+        if (flag.size() < n || (n > 0 && UpcaseAscii(flag[0]) != first)) return false;
+        if (flag.size() == n) return SameAsciiLetters(flag, wanted);
+        return named && flag[n] == ':' && SameAsciiLetters(flag.substr(0, n), wanted);
+    });
 }
 
 // The terms of a filter with what they compare, made once for a nodelist.
@@ -812,51 +907,98 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
     FindInNodelist(bytes, filter, fileNumber, records, found, page, fromIndex);
 }
 
-void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint8_t fileNumber,
-                    std::vector<ContextRecord>& records, const FoundCallback& found, CodePage page,
-                    bool fromIndex) {
-    for (const FilterTerm& term : filter.Terms) {
-        if (term.Value.empty() && term.Field != FilterField::Zone && term.Field != FilterField::Net) return;
-        // A text with a line end can stand in no field.
-        for (char c : term.Value) {
-            if (IsLineEnd(c)) return;
-        }
-    }
-    const std::ptrdiff_t scanTerm = ScanTermOf(filter);
-    const std::string_view text =
-        scanTerm < 0 ? std::string_view() : std::string_view(filter.Terms[static_cast<std::size_t>(scanTerm)].Value);
-    const SearchText t(text, page);   // under the case map of now
-    const FilterCheck check(filter, page);
+namespace {
+// For each net with entries found (its record's index k as k + 1; 0 for
+// the lines before the first record): how far its lines have been read
+// for an unindexed Boss line, and where one stands. A net is read only up
+// to the entry found, once: a common text reads each net's lines at most
+// once, with one look for the line end each.
+struct BossWalk {
+    bool Begun = false;
+    std::size_t At = 0;       // the next line to read
+    std::int64_t Boss = -1;   // where one stands; -1: none before At
+};
+
+// What a search of one nodelist compares its lines with, made once and
+// then only read, by every piece of the list alike (on any thread).
+struct SearchPlan {
+    std::string_view Bytes;
+    std::uint8_t FileNumber = 0;
+    CodePage Page = CodePage::Cp437;
+    bool FromIndex = false;
+    bool None = false;   // a term no line can hold: nothing is found
+    std::ptrdiff_t ScanTerm = -1;
+    std::string_view Text;   // what the scan looks for; empty: every line is read
+    SearchText T;            // under the case map of now
+    FilterCheck Check;
     // A field's term the scan looked for is compared in its field at once
     // where that holds only for lines that hold its text in some field (a
     // name's always, a flag's and a telephone's when the text is ASCII);
     // otherwise the text is looked for in every field first, as a plain
     // text is. Either way it is not compared again.
-    const FilterField scanField = scanTerm < 0 ? FilterField::Text : filter.Terms[static_cast<std::size_t>(scanTerm)].Field;
-    const bool direct = scanTerm >= 0 && (scanField == FilterField::Sysop || scanField == FilterField::System ||
-                                          scanField == FilterField::Location ||
-                                          ((scanField == FilterField::Flag || scanField == FilterField::Phone) && t.Ascii));
-    const std::ptrdiff_t compared = scanField == FilterField::Text || direct ? scanTerm : -1;
+    bool Direct = false;
+    std::ptrdiff_t Compared = -1;
+    FoldTable Utf8 = FoldTable::Utf8Places();
+    Scanner PageScan, Utf8Scan;   // planned over the whole bytes; a piece cuts its own copy
+
+    SearchPlan(std::string_view bytes, const EntryFilter& filter, std::uint8_t fileNumber, CodePage page, bool fromIndex)
+        : Bytes(bytes), FileNumber(fileNumber), Page(page), FromIndex(fromIndex), ScanTerm(ScanTermOf(filter)),
+          Text(ScanTerm < 0 ? std::string_view() : std::string_view(filter.Terms[static_cast<std::size_t>(ScanTerm)].Value)),
+          T(Text, page), Check(filter, page) {
+        for (const FilterTerm& term : filter.Terms) {
+            if (term.Value.empty() && term.Field != FilterField::Zone && term.Field != FilterField::Net) None = true;
+            // A text with a line end can stand in no field.
+            for (char c : term.Value) None = None || IsLineEnd(c);
+        }
+        const FilterField scanField = ScanTerm < 0 ? FilterField::Text : filter.Terms[static_cast<std::size_t>(ScanTerm)].Field;
+        Direct = ScanTerm >= 0 && (scanField == FilterField::Sysop || scanField == FilterField::System ||
+                                   scanField == FilterField::Location ||
+                                   ((scanField == FilterField::Flag || scanField == FilterField::Phone) && T.Ascii));
+        Compared = scanField == FilterField::Text || Direct ? ScanTerm : -1;
+        if (Text.empty()) return;
+        PageScan.Bytes = bytes;
+        PageScan.FeedLines = filter.Terms[static_cast<std::size_t>(ScanTerm)].Implied;
+        if (T.InPage) {
+            PageScan.Pattern = T.PagePattern;
+            PageScan.Fold = &T.PageFold;
+            PlanScan(PageScan);
+        }
+        Utf8Scan.Bytes = bytes;
+        if (!T.Ascii) {
+            Utf8Scan.Pattern = T.Utf8Places;
+            Utf8Scan.Fold = &Utf8;
+            PlanScan(Utf8Scan);
+        }
+    }
+    SearchPlan(const SearchPlan&) = delete;
+    SearchPlan& operator=(const SearchPlan&) = delete;
+};
+
+// The entries of the lines in [begin, end) handed to found(entry, its
+// line's fields): `begin` is 0 or follows a line feed, `end` is the end
+// of the bytes or follows a line feed, and `linesBefore` is the number of
+// line feeds before `begin`. The lines are read as a search of the whole
+// bytes reads them, so pieces cut so give together what it gives. A
+// piece reads and writes only the records (and walks) of the nets whose
+// lines it holds. With bossStarts (BossStarts of the piece) the Boss walk
+// reads only those places. True when a Ctrl-Z ended the bytes in the
+// piece.
+template <typename Found>
+bool SearchPiece(const SearchPlan& plan, std::vector<ContextRecord>& records, std::vector<BossWalk>& walks,
+                 std::size_t begin, std::size_t end, std::size_t linesBefore, Found& found,
+                 const std::vector<std::size_t>* bossStarts = nullptr) {
+    const std::string_view bytes = plan.Bytes;
+    const SearchText& t = plan.T;
     FoundEntry e;
-    e.Page = page;
-    // For each net with entries found (index k + 1): how far its lines have
-    // been read for an unindexed Boss line, and where one stands. A net is
-    // read only up to the entry found, once: a common text reads each net's
-    // lines at most once, with one look for the line end each.
-    struct BossWalk {
-        bool Begun = false;
-        std::size_t At = 0;       // the next line to read
-        std::int64_t Boss = -1;   // where one stands; -1: none before At
-    };
-    std::vector<BossWalk> walks;
+    e.Page = plan.Page;
     std::ptrdiff_t lastHead = -1;
-    auto consider = [&](std::size_t start, std::size_t end, std::size_t linesBefore) {
-        std::string_view line = bytes.substr(start, end - start);
+    auto consider = [&](std::size_t start, std::size_t lineEnd, std::size_t lines) {
+        std::string_view line = bytes.substr(start, lineEnd - start);
         NodeLineHead fields;
         if (!SplitNodeLineHead(line, fields)) return;
-        if (direct) {
-            if (!check.TermHolds(static_cast<std::size_t>(scanTerm), line, fields, e)) return;
-        } else if (!text.empty() && !LineFieldsHold(line, fields, t)) {
+        if (plan.Direct) {
+            if (!plan.Check.TermHolds(static_cast<std::size_t>(plan.ScanTerm), line, fields, e)) return;
+        } else if (!plan.Text.empty() && !LineFieldsHold(line, fields, t)) {
             return;
         }
         e.LineOffset = static_cast<std::int32_t>(start);
@@ -868,25 +1010,37 @@ void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint
         ContextRecord* head = k < 0 ? nullptr : &records[static_cast<std::size_t>(k)];
         // The points of a Boss line that was not indexed have no address:
         // not listed (the compile said why).
-        if (fromIndex || !records.empty()) {
-            if (walks.empty()) walks.resize(records.size() + 1);
+        if (plan.FromIndex || !records.empty()) {
             BossWalk& w = walks[static_cast<std::size_t>(k + 1)];
             if (!w.Begun) {
                 w.Begun = true;
                 if (head) w.At = static_cast<std::size_t>(head->Record.offset) + LineAt(bytes, head->Record.offset).size();
             }
-            WalkToBoss(bytes, start, w.At, w.Boss);
+            WalkToBoss(bytes, start, w.At, w.Boss, bossStarts);
             if (w.Boss >= 0 && static_cast<std::int64_t>(start) >= w.Boss) return;
         }
         // Only the nets with entries found have their host line read.
         if (head && !head->BossRead) ReadBossFlag(bytes, *head);
         if (!AddressFrom(head, e.LineOffset, &fields, e.Address, e.Kind)) return;
-        if (!check.Holds(line, fields, e, compared)) return;
-        e.FileNumber = fileNumber;
-        e.LineNumber = static_cast<std::uint32_t>(linesBefore + 1);
+        if (!plan.Check.Holds(line, fields, e, plan.Compared)) return;
+        e.FileNumber = plan.FileNumber;
+        e.LineNumber = static_cast<std::uint32_t>(lines + 1);
         e.Line.assign(line);
-        found(e);
+        found(e, fields);
     };
+    if (plan.Text.empty()) {
+        // Only an address or a kind asked for: every line is looked at.
+        std::size_t at = begin, lines = linesBefore;
+        while (at < end && bytes[at] != CtrlZ) {
+            const std::size_t feed = LineFeedFrom(bytes.data(), at, end);
+            std::string_view line = LineAt(bytes, static_cast<std::int32_t>(at));
+            consider(at, at + line.size(), lines);
+            if (at + line.size() < feed && bytes[at + line.size()] == CtrlZ) return true;   // the end of the bytes
+            at = feed + 1;
+            ++lines;
+        }
+        return at < end;
+    }
     // Any text but an ASCII one is looked for twice (see below): the
     // places are kept and taken in file order after both scans.
     struct Place {
@@ -894,54 +1048,281 @@ void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint
     };
     std::vector<Place> places;
     const bool keep = !t.Ascii;
-    auto onLine = [&](std::size_t start, std::size_t end, std::size_t lines) {
+    auto onLine = [&](std::size_t start, std::size_t lineEnd, std::size_t lines) {
         if (keep) {
-            places.push_back({start, end, lines});
+            places.push_back({start, lineEnd, lines});
         } else {
-            consider(start, end, lines);
+            consider(start, lineEnd, lines);
         }
     };
-    if (text.empty()) {
-        // Only an address or a kind asked for: every line is looked at.
-        std::size_t at = 0, lines = 0;
-        while (at < bytes.size() && bytes[at] != CtrlZ) {
-            const void* feed = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
-            std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - bytes.data())
-                                   : bytes.size();
-            std::string_view line = LineAt(bytes, static_cast<std::int32_t>(at));
-            consider(at, at + line.size(), lines);
-            if (at + line.size() < end && bytes[at + line.size()] == CtrlZ) break;   // the end of the bytes
-            at = end + 1;
-            ++lines;
-        }
-        return;
-    }
-    Scanner s;
-    s.Bytes = bytes;
-    s.FeedLines = filter.Terms[static_cast<std::size_t>(scanTerm)].Implied;
+    bool ended = false;
     // An ASCII text: one scan in the page finds every line that may hold
     // it, UTF-8 lines too (their ASCII letters fold as the page's do).
     if (t.InPage) {
-        s.Pattern = t.PagePattern;
-        s.Fold = &t.PageFold;
-        PlanScan(s);
-        ScanPattern(s, onLine);
+        Scanner s = plan.PageScan;
+        s.Bytes = bytes.substr(0, end);
+        ended = ScanPattern(s, onLine, begin, linesBefore);
     }
-    if (t.Ascii) return;
+    if (t.Ascii) return ended;
     // Any other: the lines of the page and the UTF-8 lines may hold it in
     // different bytes; the places of both, in file order.
-    const FoldTable utf8 = FoldTable::Utf8Places();
-    Scanner u;
-    u.Bytes = bytes;
-    u.Pattern = t.Utf8Places;
-    u.Fold = &utf8;
-    PlanScan(u);
-    ScanPattern(u, onLine);
+    Scanner u = plan.Utf8Scan;
+    u.Bytes = bytes.substr(0, end);
+    ended = ScanPattern(u, onLine, begin, linesBefore) || ended;
     std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.Start < b.Start; });
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (i > 0 && places[i].Start == places[i - 1].Start) continue;
         consider(places[i].Start, places[i].End, places[i].Lines);
     }
+    return ended;
+}
+
+// Where the pieces of a nodelist begin, and its size last: at the offsets
+// of zone, region and net records that follow a line feed, the first one
+// at least pieceBytes after the piece before.
+std::vector<std::size_t> PieceCuts(std::string_view bytes, const std::vector<ContextRecord>& records,
+                                   std::size_t pieceBytes) {
+    std::vector<std::size_t> cuts{0};
+    pieceBytes = std::max<std::size_t>(pieceBytes, 1);
+    for (const ContextRecord& c : records) {
+        if (c.Record.offset <= 0) continue;
+        const auto at = static_cast<std::size_t>(c.Record.offset);
+        if (at >= bytes.size() || at <= cuts.back() || at - cuts.back() < pieceBytes || bytes[at - 1] != '\n') continue;
+        cuts.push_back(at);
+    }
+    cuts.push_back(bytes.size());
+    return cuts;
+}
+
+// The threads a search of the bytes runs on: one for a small list.
+unsigned ThreadsFor(std::string_view bytes, const SearchSplit& split) {
+    if (bytes.size() < split.SmallList) return 1;
+    return split.Threads != 0 ? split.Threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Whether the line at every record's offset is that record's line, a
+// large list's records looked at on several threads (the pages they
+// touch are those the search reads next).
+bool RecordsMatchLines(std::string_view bytes, const std::vector<ContextRecord>& records, const SearchSplit& split) {
+    auto match = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (!LineMatchesRecord(LineAt(bytes, records[i].Record.offset), records[i].Record)) return false;
+        }
+        return true;
+    };
+    constexpr std::size_t Chunk = 1024;
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>(ThreadsFor(bytes, split), records.size() / Chunk + 1));
+    if (threads <= 1) return match(0, records.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> all{true};
+    auto work = [&]() noexcept {
+        for (;;) {
+            const std::size_t from = next.fetch_add(Chunk);
+            if (from >= records.size() || !all.load(std::memory_order_relaxed)) return;
+            if (!match(from, std::min(from + Chunk, records.size()))) all = false;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those started and this one look.
+        }
+        work();
+    }
+    return all;
+}
+
+// The state the threads of a split search share, under its lock.
+struct PieceRun {
+    struct Slot {
+        std::string Text;
+        std::size_t Written = 0;
+        bool Done = false;
+        bool Ended = false;
+        bool Counted = false;
+        std::size_t Feeds = 0;
+    };
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::vector<Slot> Slots;
+    std::vector<std::size_t> Before;   // line feeds before each piece, for the first Known
+    std::size_t Known = 0;             // pieces whose line feeds before them are known
+    std::size_t Next = 0;              // the next piece to take
+    std::size_t Handed = 0;            // pieces handed to the sink
+    std::vector<std::string> Spare;    // texts handed on, kept for their room
+    bool Stop = false;
+    std::exception_ptr Error;
+};
+
+// On leaving: every thread told to stop and woken (their jthreads then
+// join).
+struct StopRun {
+    PieceRun& Run;
+    explicit StopRun(PieceRun& run) : Run(run) {}
+    StopRun(const StopRun&) = delete;
+    StopRun& operator=(const StopRun&) = delete;
+    ~StopRun() {
+        {
+            std::lock_guard<std::mutex> lock(Run.Lock);
+            Run.Stop = true;
+        }
+        Run.Changed.notify_all();
+    }
+};
+}  // namespace
+
+void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint8_t fileNumber,
+                    std::vector<ContextRecord>& records, const FoundCallback& found, CodePage page,
+                    bool fromIndex) {
+    const SearchPlan plan(bytes, filter, fileNumber, page, fromIndex);
+    if (plan.None) return;
+    std::vector<BossWalk> walks(records.size() + 1);
+    auto each = [&](const FoundEntry& e, const NodeLineHead&) { found(e); };
+    SearchPiece(plan, records, walks, 0, bytes.size(), 0, each);
+}
+
+void FindInNodelistPieces(std::string_view bytes, const EntryFilter& filter, std::uint8_t fileNumber,
+                          std::vector<ContextRecord>& records, const PieceWriter& write, const PieceSink& sink,
+                          CodePage page, bool fromIndex, const SearchSplit& split) {
+    const SearchPlan plan(bytes, filter, fileNumber, page, fromIndex);
+    if (plan.None) return;
+    std::vector<BossWalk> walks(records.size() + 1);
+    const std::vector<std::size_t> cuts = PieceCuts(bytes, records, split.PieceBytes);
+    const std::size_t pieces = cuts.size() - 1;
+    const char* data = bytes.data();
+    // One piece's entries written into its text; true when a Ctrl-Z ended
+    // the bytes in it.
+    // The line feeds of a piece, and its places for the Boss walk.
+    auto readPiece = [&](std::size_t p, std::vector<std::size_t>& starts) {
+        starts.clear();
+        return BossStarts(data, cuts[p], cuts[p + 1], starts);
+    };
+    auto searchPiece = [&](std::size_t p, std::size_t lines, const std::vector<std::size_t>& starts, std::string& text,
+                           std::size_t& written) {
+        auto each = [&](const FoundEntry& e, const NodeLineHead& f) {
+            if (write(e, f, text)) ++written;
+        };
+        return SearchPiece(plan, records, walks, cuts[p], cuts[p + 1], lines, each, &starts);
+    };
+    // The pieces one after the other on the calling thread.
+    auto here = [&] {
+        std::string text;
+        std::vector<std::size_t> starts;
+        std::size_t lines = 0;
+        for (std::size_t p = 0; p < pieces; ++p) {
+            const std::size_t feeds = readPiece(p, starts);
+            text.clear();
+            std::size_t written = 0;
+            const bool ended = searchPiece(p, lines, starts, text, written);
+            sink(text, written);
+            if (ended) return;
+            lines += feeds;
+        }
+    };
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>(ThreadsFor(bytes, split), pieces));
+    if (threads <= 1) {
+        here();
+        return;
+    }
+    // Every thread takes the next piece (no more than `window` ahead of
+    // the one handed on last), counts its line feeds (noting the places
+    // for the Boss walk on the way), waits for the counts
+    // of the pieces before it, and searches it into a text of its own; the
+    // calling thread hands the texts on in file order.
+    const std::size_t window = 2 * std::size_t{threads};
+    PieceRun run;
+    run.Slots.resize(pieces);
+    run.Before.assign(pieces + 1, 0);
+    auto work = [&]() noexcept {
+        try {
+            std::vector<std::size_t> starts;
+            for (;;) {
+                std::size_t p = 0;
+                std::string text;
+                {
+                    std::unique_lock<std::mutex> lock(run.Lock);
+                    run.Changed.wait(lock, [&] { return run.Stop || run.Next >= pieces || run.Next < run.Handed + window; });
+                    if (run.Stop || run.Next >= pieces) return;
+                    p = run.Next++;
+                    if (!run.Spare.empty()) {
+                        text = std::move(run.Spare.back());
+                        run.Spare.pop_back();
+                    }
+                }
+                const std::size_t feeds = readPiece(p, starts);
+                std::size_t lines = 0;
+                {
+                    std::unique_lock<std::mutex> lock(run.Lock);
+                    run.Slots[p].Feeds = feeds;
+                    run.Slots[p].Counted = true;
+                    while (run.Known < pieces && run.Slots[run.Known].Counted) {
+                        run.Before[run.Known + 1] = run.Before[run.Known] + run.Slots[run.Known].Feeds;
+                        ++run.Known;
+                    }
+                    run.Changed.notify_all();
+                    run.Changed.wait(lock, [&] { return run.Stop || run.Known >= p; });
+                    if (run.Stop) return;
+                    lines = run.Before[p];
+                }
+                text.clear();
+                std::size_t written = 0;
+                const bool ended = searchPiece(p, lines, starts, text, written);
+                {
+                    std::lock_guard<std::mutex> lock(run.Lock);
+                    PieceRun::Slot& slot = run.Slots[p];
+                    slot.Text = std::move(text);
+                    slot.Written = written;
+                    slot.Ended = ended;
+                    slot.Done = true;
+                }
+                run.Changed.notify_all();
+            }
+        } catch (...) {
+            {
+                std::lock_guard<std::mutex> lock(run.Lock);
+                if (!run.Error) run.Error = std::current_exception();
+                run.Stop = true;
+            }
+            run.Changed.notify_all();
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        StopRun stop{run};
+        try {
+            for (unsigned i = 0; i < threads; ++i) workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those started do the work.
+        }
+        if (workers.empty()) {
+            here();
+            return;
+        }
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::string text;
+            std::size_t written = 0;
+            bool ended = false;
+            {
+                std::unique_lock<std::mutex> lock(run.Lock);
+                run.Changed.wait(lock, [&] { return run.Slots[p].Done || run.Error; });
+                if (run.Error) break;
+                PieceRun::Slot& slot = run.Slots[p];
+                text = std::move(slot.Text);
+                written = slot.Written;
+                ended = slot.Ended;
+                run.Handed = p + 1;
+            }
+            run.Changed.notify_all();
+            sink(text, written);
+            if (ended) break;
+            text.clear();
+            std::lock_guard<std::mutex> lock(run.Lock);
+            run.Spare.push_back(std::move(text));
+        }
+    }
+    if (run.Error) std::rethrow_exception(run.Error);
 }
 
 void FindEntriesEach(const ConfigState& config, std::string_view text, const FoundCallback& found,
@@ -952,23 +1333,30 @@ void FindEntriesEach(const ConfigState& config, std::string_view text, const Fou
     FindEntriesEach(config, filter, found, nodelist, outOfDate);
 }
 
-void FindEntriesEach(const ConfigState& config, const EntryFilter& filter, const FoundCallback& found,
-                     const NodelistCallback& nodelist, bool* outOfDate) {
+namespace {
+// A configured nodelist opened for a search.
+struct OpenedList {
+    std::uint8_t Number = 0;
+    std::string Name;
+    MappedFile File;
+    std::vector<ContextRecord> Records;
+};
+
+// The configured nodelists that can be opened, each with its records;
+// empty with *outOfDate set when a record is not its line (outOfDate
+// given). `fromIndex`: the index holds records.
+std::vector<OpenedList> OpenNodelists(const ConfigState& config, bool* outOfDate, bool& fromIndex,
+                                      const SearchSplit& split = {}) {
     std::vector<IndexRecord> index = ReadIndexRecords(config);
+    fromIndex = !index.empty();
     const std::uint8_t count = config.NodelistConfig.NodelistCount;
-    struct Opened {
-        std::uint8_t Number = 0;
-        std::string Name;
-        MappedFile File;
-        std::vector<ContextRecord> Records;
-    };
-    std::vector<Opened> lists;
+    std::vector<OpenedList> lists;
     lists.reserve(count);
     // (Counted in a wider type: a count of 255 would wrap a byte.)
     for (unsigned n = 1; n <= count; ++n) {
         const auto f = static_cast<std::uint8_t>(n);
         lists.emplace_back();
-        Opened& o = lists.back();
+        OpenedList& o = lists.back();
         o.Number = f;
         o.Name = SessionNodelistName(config, f);
         std::string problem;
@@ -977,16 +1365,33 @@ void FindEntriesEach(const ConfigState& config, const EntryFilter& filter, const
             continue;
         }
         o.Records = RecordsOfNodelist(config, index, f);
-        if (!outOfDate) continue;
-        for (const ContextRecord& c : o.Records) {
-            if (LineMatchesRecord(LineAt(o.File.Bytes(), c.Record.offset), c.Record)) continue;
+        if (outOfDate && !RecordsMatchLines(o.File.Bytes(), o.Records, split)) {
             *outOfDate = true;
-            return;
+            return {};
         }
     }
-    for (Opened& o : lists) {
+    return lists;
+}
+}  // namespace
+
+void FindEntriesEach(const ConfigState& config, const EntryFilter& filter, const FoundCallback& found,
+                     const NodelistCallback& nodelist, bool* outOfDate) {
+    bool fromIndex = false;
+    for (OpenedList& o : OpenNodelists(config, outOfDate, fromIndex)) {
         if (nodelist) nodelist(o.Number, o.Name);
-        FindInNodelist(o.File.Bytes(), filter, o.Number, o.Records, found, NodelistPage(config, o.Number), !index.empty());
+        FindInNodelist(o.File.Bytes(), filter, o.Number, o.Records, found, NodelistPage(config, o.Number), fromIndex);
+        o.File.Close();
+    }
+}
+
+void FindEntriesPieces(const ConfigState& config, const EntryFilter& filter, const PieceWriter& write,
+                       const PieceSink& sink, const NodelistCallback& nodelist, bool* outOfDate,
+                       const SearchSplit& split) {
+    bool fromIndex = false;
+    for (OpenedList& o : OpenNodelists(config, outOfDate, fromIndex, split)) {
+        if (nodelist) nodelist(o.Number, o.Name);
+        FindInNodelistPieces(o.File.Bytes(), filter, o.Number, o.Records, write, sink, NodelistPage(config, o.Number),
+                             fromIndex, split);
         o.File.Close();
     }
 }

@@ -13,6 +13,7 @@
 #include "catalog/filter.h"
 #include "catalog/levels.h"
 #include "nodelist/address.h"
+#include "nodelist/node_line.h"
 #include "text/line_numbers.h"
 
 namespace orblex {
@@ -118,6 +119,38 @@ void FindInNodelist(std::string_view bytes, std::string_view text, std::uint8_t 
 void FindInNodelist(std::string_view bytes, const EntryFilter& filter, std::uint8_t fileNumber,
                     std::vector<ContextRecord>& records, const FoundCallback& found,
                     CodePage page = CodePage::Cp437, bool fromIndex = false);
+
+// The same search with the nodelist cut into pieces of whole nets (at
+// the offsets of its zone, region and net records), searched on several
+// threads at once, each piece's entries written into a text of its own
+// and the texts handed on in file order: what a search of the whole list
+// finds, in its order, with its line numbers. `write` is called on any of
+// the threads, several at once, for the entries of one piece with the
+// fields of the entry's line (views into the bytes) and that piece's
+// text; it must keep no state of its own (true: it wrote the entry).
+// `sink` is called on the calling thread with each piece's text and the
+// number of entries written into it, in file order; a piece whose bytes a
+// Ctrl-Z ends is the last. A thread's exception is thrown again on the
+// calling thread once every thread has ended; no thread outlives the call.
+struct SearchSplit {
+    // A piece holds its nets up to the first record at least this far
+    // after its start (no cut is made inside a net).
+    std::size_t PieceBytes = std::size_t{1} << 20;
+    // A nodelist smaller than this is searched on the calling thread.
+    std::size_t SmallList = std::size_t{8} << 20;
+    // The most threads; 0: as many as the machine has cores.
+    unsigned Threads = 0;
+};
+using PieceWriter = std::function<bool(const FoundEntry&, const NodeLineHead&, std::string&)>;
+using PieceSink = std::function<void(std::string_view, std::size_t)>;
+void FindInNodelistPieces(std::string_view bytes, const EntryFilter& filter, std::uint8_t fileNumber,
+                          std::vector<ContextRecord>& records, const PieceWriter& write, const PieceSink& sink,
+                          CodePage page = CodePage::Cp437, bool fromIndex = false, const SearchSplit& split = {});
+// FindEntriesEach by pieces: `nodelist` before the pieces of each
+// nodelist, on the calling thread.
+void FindEntriesPieces(const ConfigState& config, const EntryFilter& filter, const PieceWriter& write,
+                       const PieceSink& sink, const NodelistCallback& nodelist = {}, bool* outOfDate = nullptr,
+                       const SearchSplit& split = {});
 
 // Whether a line of a nodelist holds the text in a searched field, under
 // the rules of FindEntries.

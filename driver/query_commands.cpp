@@ -35,21 +35,68 @@ namespace orblex {
 namespace {
 constexpr std::size_t NotPlain = static_cast<std::size_t>(-1);
 
+// A row written in place: room made at once for what is known to come,
+// the text put through a pointer, the row cut to its length at the end.
+struct RowWriter {
+    std::string& Out;
+    std::size_t At;
+    RowWriter(std::string& out, std::size_t room) : Out(out), At(out.size()) { Out.resize(At + room); }
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+    ~RowWriter() { Out.resize(At); }
+    char* Room(std::size_t n) {
+        if (At + n > Out.size()) Out.resize(std::max(At + n, 2 * Out.size()));
+        return Out.data() + At;
+    }
+    void Put(std::string_view text) {
+        if (!text.empty()) std::memcpy(Room(text.size()), text.data(), text.size());
+        At += text.size();
+    }
+    void Char(char c) {
+        *Room(1) = c;
+        ++At;
+    }
+    void Blanks(std::size_t n) {
+        std::memset(Room(n), ' ', n);
+        At += n;
+    }
+    // Blanks after a column of `shown` characters up to the width, at
+    // least one.
+    void Pad(std::size_t shown, std::size_t width) { Blanks(shown < width ? width - shown : 1); }
+};
+
+// A name of printable ASCII put in one pass, its "_" made blanks: its
+// width; NotPlain, with nothing put, for a name with any other byte.
+std::size_t PutPlainName(RowWriter& w, std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    char* to = w.Room(n);
+    const char* from = bytes.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i blankLow = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), low = _mm_set1_epi8('_');
+    const __m128i toBlank = _mm_set1_epi8('_' ^ ' ');
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        // Below a blank or above "~" (a byte above 127 is below 0 here).
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, blankLow), _mm_cmpeq_epi8(v, del))) != 0) return NotPlain;
+        v = _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, low), toBlank));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(from[i]);
+        if (b < 0x20 || b >= 0x7F) return NotPlain;
+        to[i] = b == '_' ? ' ' : static_cast<char>(b);
+    }
+    w.At += n;
+    return n;
+}
+
 // A name of printable ASCII appended in one pass, its "_" made blanks: its
 // width; NotPlain, with nothing appended, for a name with any other byte.
 std::size_t AppendPlainName(std::string& out, std::string_view bytes) {
-    const std::size_t from = out.size();
-    out.append(bytes);
-    char* p = out.data() + from;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(p[i]);
-        if (b < 0x20 || b >= 0x7F) {
-            out.resize(from);
-            return NotPlain;
-        }
-        if (b == '_') p[i] = ' ';
-    }
-    return bytes.size();
+    RowWriter w(out, bytes.size());
+    return PutPlainName(w, bytes);
 }
 
 // A name of the line as the list wrote it, in UTF-8 (LineEncoding), "_"
@@ -117,59 +164,6 @@ void AddColumn(std::string& row, std::string_view text, std::size_t width) {
     row += text;
     std::size_t w = Width(text);
     row.append(w < width ? width - w : 1, ' ');
-}
-
-// A row written in place: room made at once for what is known to come,
-// the text put through a pointer, the row cut to its length at the end.
-struct RowWriter {
-    std::string& Out;
-    std::size_t At;
-    RowWriter(std::string& out, std::size_t room) : Out(out), At(out.size()) { Out.resize(At + room); }
-    RowWriter(const RowWriter&) = delete;
-    RowWriter& operator=(const RowWriter&) = delete;
-    ~RowWriter() { Out.resize(At); }
-    char* Room(std::size_t n) {
-        if (At + n > Out.size()) Out.resize(std::max(At + n, 2 * Out.size()));
-        return Out.data() + At;
-    }
-    void Put(std::string_view text) {
-        if (!text.empty()) std::memcpy(Room(text.size()), text.data(), text.size());
-        At += text.size();
-    }
-    void Blanks(std::size_t n) {
-        std::memset(Room(n), ' ', n);
-        At += n;
-    }
-    // Blanks after a column of `shown` characters up to the width, at
-    // least one.
-    void Pad(std::size_t shown, std::size_t width) { Blanks(shown < width ? width - shown : 1); }
-};
-
-// A name of printable ASCII put in one pass, its "_" made blanks: its
-// width; NotPlain, with nothing put, for a name with any other byte.
-std::size_t PutPlainName(RowWriter& w, std::string_view bytes) {
-    const std::size_t n = bytes.size();
-    char* to = w.Room(n);
-    const char* from = bytes.data();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i blankLow = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), low = _mm_set1_epi8('_');
-    const __m128i toBlank = _mm_set1_epi8('_' ^ ' ');
-    for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        // Below a blank or above "~" (a byte above 127 is below 0 here).
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, blankLow), _mm_cmpeq_epi8(v, del))) != 0) return NotPlain;
-        v = _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, low), toBlank));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
-    }
-#endif
-    for (; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(from[i]);
-        if (b < 0x20 || b >= 0x7F) return NotPlain;
-        to[i] = b == '_' ? ' ' : static_cast<char>(b);
-    }
-    w.At += n;
-    return n;
 }
 
 // A name put as the list wrote it, in UTF-8: its width.
@@ -265,14 +259,17 @@ bool RebuildStaleIndex(const ConfigState& config, QueryIndex& q, bool again, int
 
 }  // namespace
 
-void Output::Flush() {
-    if (!Failed && !Pending.empty()) {
-        errno = 0;
-        if (std::fwrite(Pending.data(), 1, Pending.size(), stdout) != Pending.size()) {
-            Failed = true;
-            Error = errno;
-        }
+void Output::Send(std::string_view text) {
+    if (Failed || text.empty()) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+        Failed = true;
+        Error = errno;
     }
+}
+
+void Output::Flush() {
+    Send(Pending);
     Pending.clear();
 }
 
@@ -400,9 +397,9 @@ std::string FindHeader() {
     return row;
 }
 
-void AppendFindRow(std::string& row, const FoundEntry& e, const EntrySource& source) {
-    NodeLineHead f;
-    SplitNodeLineHead(e.Line, f);
+namespace {
+// The row of --find with the fields of the entry's line already split.
+void AppendFindRow(std::string& row, const FoundEntry& e, const NodeLineHead& f, const EntrySource& source) {
     EntryEncoding enc{e, {}};
     // Room for the columns and the names at once: the row is written in
     // place, in one pass over each name.
@@ -424,6 +421,13 @@ void AppendFindRow(std::string& row, const FoundEntry& e, const EntrySource& sou
     w.Pad(PutName(w, f.System, enc), 30);
     PutName(w, f.Location, enc);
     w.Put("\n");
+}
+}  // namespace
+
+void AppendFindRow(std::string& row, const FoundEntry& e, const EntrySource& source) {
+    NodeLineHead f;
+    SplitNodeLineHead(e.Line, f);
+    AppendFindRow(row, e, f, source);
 }
 
 std::string FindRow(const FoundEntry& e, const EntrySource& source) {
@@ -598,15 +602,20 @@ int RunLookupCommand(ConfigState& config, const std::vector<std::string>& addres
 }
 
 namespace {
-// Writes an entry; false when it has nothing to write for it.
-using EntryWriter = std::function<bool(Output&, const FoundEntry&, const EntrySource&)>;
+// Writes an entry, the fields of its line split by the search, into the
+// text of its piece; false when it has nothing to write for it. Called on
+// several threads at once: it keeps no state of its own.
+using EntryWriter = std::function<bool(const FoundEntry&, const NodeLineHead&, const EntrySource&, std::string&)>;
 
-// The entries the filter selects, each written by `write`, from an index
-// brought up to date first: exit 0 with an entry written, 1 without (or when
-// standard output fails or the configuration cannot be used),
-// QueryIndexOutOfDateCode. A record that does not match its line compiles
-// the index again and the search runs anew, before anything is written.
-int WriteSelectedEntries(ConfigState& config, const EntryFilter& filter, const EntryWriter& write) {
+// The entries the filter selects, each written by `write`, below the
+// header (when one is written), from an index brought up to date first:
+// exit 0 with an entry written, 1 without (or when standard output fails
+// or the configuration cannot be used), QueryIndexOutOfDateCode. A record
+// that does not match its line compiles the index again and the search
+// runs anew, before anything is written. `listText` is each nodelist's
+// name as text (FileText), set before its entries are written.
+int WriteSelectedEntries(ConfigState& config, const EntryFilter& filter, std::string_view header,
+                         const EntryWriter& write, std::string* listText = nullptr) {
     int code = 1;
     QueryIndex index = PrepareIndex(config, code);
     if (!index.Usable) return code;
@@ -617,15 +626,19 @@ int WriteSelectedEntries(ConfigState& config, const EntryFilter& filter, const E
     EntrySource source;
     for (bool again = false;; again = true) {
         bool outOfDate = false;
-        FindEntriesEach(
+        FindEntriesPieces(
             config, filter,
-            [&](const FoundEntry& e) {
-                if (write(out, e, source)) ++count;
+            [&](const FoundEntry& e, const NodeLineHead& f, std::string& text) { return write(e, f, source, text); },
+            [&](std::string_view text, std::size_t written) {
+                if (count == 0 && written > 0) out.Put(header);
+                count += written;
+                out.Write(text);
             },
             [&](std::uint8_t f, const std::string& name) {
                 file = name;
                 issue = ReadFileIssue(name);
                 source = EntrySource{file, NetworkDomain(config, f), issue.Date, issue.DateNumber};
+                if (listText) *listText = FileText(file);
             },
             &outOfDate);
         if (!outOfDate) break;
@@ -643,10 +656,32 @@ bool ReadFilter(std::string_view text, EntryFilter& filter) {
     return false;
 }
 
+// Whether a field of a CSV row (RFC 4180) is quoted: it holds a comma, a
+// quote or a line end (sixteen bytes at a time where the machine has it).
+bool NeedsCsvQuotes(std::string_view field) {
+    const char* data = field.data();
+    const std::size_t size = field.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (_mm_movemask_epi8(hit) != 0) return true;
+    }
+#endif
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    }
+    return false;
+}
+
 // A field of a CSV row (RFC 4180): quoted when it holds a comma, a quote
 // or a line end, its quotes doubled.
 void AppendCsvField(std::string& row, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!NeedsCsvQuotes(field)) {
         row += field;
         return;
     }
@@ -675,36 +710,47 @@ bool SameLetters(std::string_view a, std::string_view upper) {
 // gives one and the system name reads as none. Looked at without a copy.
 bool MayHaveBinkpHost(std::string_view flags, std::string_view system) {
     bool binkp = false;
-    while (!flags.empty()) {
-        const std::size_t comma = flags.find(',');
-        const std::string_view flag = flags.substr(0, comma);
-        flags = comma == std::string_view::npos ? std::string_view() : flags.substr(comma + 1);
+    const bool host = AnyFlag(flags, [&binkp](std::string_view flag) {
+        // Only a flag that begins with an I can be either.
+        if (flag.size() < 3 || (flag[0] != 'I' && flag[0] != 'i')) return false;
         const std::size_t colon = flag.find(':');
         const std::string_view name = flag.substr(0, colon);
         const std::string_view value = colon == std::string_view::npos ? std::string_view() : flag.substr(colon + 1);
         if (SameLetters(name, "INA") && !value.empty()) return true;
-        if (SameLetters(name, "IBN")) {
-            binkp = true;
-            for (char c : value) {
-                if (c < '0' || c > '9') return true;
-            }
-        }
-    }
-    return binkp && LooksLikeHost(system);
+        if (!SameLetters(name, "IBN")) return false;
+        binkp = true;
+        return std::any_of(value.begin(), value.end(), [](char c) { return c < '0' || c > '9'; });
+    });
+    return host || (binkp && LooksLikeHost(system));
 }
 }  // namespace
 
-std::string BinkdNodeLine(const FoundEntry& e, const EntrySource& source) {
-    if (e.Kind == EntryKind::Down) return {};
-    if (NodeLineHead head; !SplitNodeLineHead(e.Line, head) || !MayHaveBinkpHost(head.Flags, head.System)) return {};
+namespace {
+// BinkdNodeLine appended to `out`, the fields of the entry's line given:
+// false when the entry has none.
+bool AppendBinkdNodeLine(std::string& out, const FoundEntry& e, const NodeLineHead& head, const EntrySource& source) {
+    if (e.Kind == EntryKind::Down || !MayHaveBinkpHost(head.Flags, head.System)) return false;
     NodeLineFields f;
     SplitNodeLine(e.Line, f);
     const std::vector<InternetWay> ways = InternetWays(f.Flags, f.System);
     const InternetWay* way = BinkpWay(ways);
-    if (way == nullptr) return {};
-    std::string line = "node " + SourceAddress(e, source) + " " + TextToUtf8(way->Host, EncodingOfEntry(e));
-    if (way->Port != 24554) line += ":" + std::to_string(way->Port);
-    line += " -\n";
+    if (way == nullptr) return false;
+    out += "node ";
+    out += SourceAddress(e, source);
+    out += ' ';
+    out += TextToUtf8(way->Host, EncodingOfEntry(e));
+    if (way->Port != 24554) {
+        out += ':';
+        out += std::to_string(way->Port);
+    }
+    out += " -\n";
+    return true;
+}
+}  // namespace
+
+std::string BinkdNodeLine(const FoundEntry& e, const EntrySource& source) {
+    std::string line;
+    if (NodeLineHead head; SplitNodeLineHead(e.Line, head)) AppendBinkdNodeLine(line, e, head, source);
     return line;
 }
 
@@ -712,87 +758,115 @@ const char* const CsvHeader =
     "address,network,issue,kind,number,system,location,country,sysop,phone,speed,flags,nodelist,line\r\n";
 
 namespace {
+// The field put since `from` quoted (RFC 4180) when it holds a comma, a
+// quote or a line end, its quotes doubled; then a comma.
+void EndCsvField(RowWriter& w, std::size_t from) {
+    const std::size_t length = w.At - from;
+    const std::string_view field(w.Out.data() + from, length);
+    if (NeedsCsvQuotes(field)) {
+        if (field.find('"') == std::string_view::npos) {
+            // No quotes to double: the field moved on by one, between quotes.
+            w.Room(2);
+            char* at = w.Out.data() + from;
+            std::memmove(at + 1, at, length);
+            at[0] = '"';
+            at[length + 1] = '"';
+            w.At += 2;
+        } else {
+            std::string quoted;
+            AppendCsvField(quoted, field);
+            w.At = from;
+            w.Put(quoted);
+        }
+    }
+    w.Char(',');
+}
+
+// The same for a field of the entry's line, which holds no line end and,
+// but for the flags, no comma: only a line with a quote in it has its
+// fields looked at.
+void EndLineField(RowWriter& w, std::size_t from, bool lineQuotes) {
+    if (lineQuotes) {
+        EndCsvField(w, from);
+        return;
+    }
+    w.Char(',');
+}
+
 // A field's text as the list wrote it, in UTF-8: printable ASCII copied
 // whole.
-void AppendText(std::string& out, std::string_view bytes, EntryEncoding& encoding) {
+void PutText(RowWriter& w, std::string_view bytes, EntryEncoding& encoding) {
     const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
         return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
     });
     if (plain) {
-        out += bytes;
+        w.Put(bytes);
     } else {
-        out += TextToUtf8(bytes, encoding.Get());
+        w.Put(TextToUtf8(bytes, encoding.Get()));
     }
 }
 
-// The field appended to the row since `from` quoted (RFC 4180) when it
-// holds a comma, a quote or a line end, its quotes doubled; a comma after
-// it unless it is the last.
-void EndCsvField(std::string& row, std::size_t from, bool last = false) {
-    const std::string_view field = std::string_view(row).substr(from);
-    const bool quoted = std::any_of(field.begin(), field.end(), [](char c) {
-        return c == ',' || c == '"' || c == '\r' || c == '\n';
-    });
-    if (quoted) {
-        const std::string text(field);
-        row.resize(from);
-        AppendCsvField(row, text);
-    }
-    if (!last) row += ',';
+void PutNumber(RowWriter& w, std::uint32_t number) {
+    char* to = w.Room(10);
+    w.At += static_cast<std::size_t>(std::to_chars(to, to + 10, number).ptr - to);
 }
 
-// An entry's row in the same buffer as the rows before it, each field
-// written once; `fileText` is the nodelist's name as text (FileText).
-void AppendEntryCsvRow(std::string& row, const FoundEntry& e, const EntrySource& source, std::string_view fileText) {
-    NodeLineHead f;
-    SplitNodeLineHead(e.Line, f);
+// An entry's row in the same buffer as the rows before it, written in
+// place, each field once; `fileText` is the nodelist's name as text
+// (FileText).
+void AppendEntryCsvRow(std::string& row, const FoundEntry& e, const NodeLineHead& f, const EntrySource& source,
+                       std::string_view fileText) {
     EntryEncoding enc{e, {}};
-    row.reserve(row.size() + 2 * e.Line.size() + source.Domain.size() + fileText.size() + 96);
-    std::size_t from = row.size();
-    AppendAddress(row, e.Address);
+    RowWriter w(row, 2 * e.Line.size() + 2 * source.Domain.size() + source.Issue.size() + fileText.size() + 96);
+    std::size_t from = w.At;
+    char address[AddressCharsMost];
+    w.Put(std::string_view(address, AddressChars(e.Address, address)));
     if (!source.Domain.empty()) {
-        row += '@';
-        row += source.Domain;
+        w.Char('@');
+        w.Put(source.Domain);
     }
-    EndCsvField(row, from);
+    EndCsvField(w, from);
     for (std::string_view text : {source.Domain, source.Issue, EntryKindName(e)}) {
-        from = row.size();
-        row += text;
-        EndCsvField(row, from);
+        from = w.At;
+        w.Put(text);
+        EndCsvField(w, from);
     }
-    char digits[8];
-    const std::uint16_t number = e.Kind == EntryKind::Boss ? e.Address.node : static_cast<std::uint16_t>(StrToNum(f.Number));
-    row.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
-    row += ',';
-    from = row.size();
-    if (AppendPlainName(row, f.System) == NotPlain) AppendName(row, f.System, enc.Get());
-    EndCsvField(row, from);
-    from = row.size();
-    if (AppendPlainName(row, f.Location) == NotPlain) AppendName(row, f.Location, enc.Get());
-    EndCsvField(row, from);
-    from = row.size();
-    row += CountryOf(f.Phone, source.Date);
-    EndCsvField(row, from);
-    from = row.size();
-    if (AppendPlainName(row, f.Sysop) == NotPlain) AppendName(row, f.Sysop, enc.Get());
-    EndCsvField(row, from);
-    for (std::string_view text : {f.Phone, f.Speed, f.HasFlags ? f.Flags : std::string_view()}) {
-        from = row.size();
-        AppendText(row, text, enc);
-        EndCsvField(row, from);
+    PutNumber(w, e.Kind == EntryKind::Boss ? e.Address.node : static_cast<std::uint16_t>(StrToNum(f.Number)));
+    w.Char(',');
+    const bool quotes = e.Line.find('"') != std::string::npos;
+    for (std::string_view name : {f.System, f.Location}) {
+        from = w.At;
+        PutName(w, name, enc);
+        EndLineField(w, from, quotes);
     }
-    from = row.size();
-    row += fileText;
-    EndCsvField(row, from);
-    char line[12];
-    row.append(line, static_cast<std::size_t>(std::to_chars(line, line + sizeof line, e.LineNumber).ptr - line));
-    row += "\r\n";
+    from = w.At;
+    w.Put(CountryOf(f.Phone, source.Date));
+    EndCsvField(w, from);
+    from = w.At;
+    PutName(w, f.Sysop, enc);
+    EndLineField(w, from, quotes);
+    for (std::string_view text : {f.Phone, f.Speed}) {
+        from = w.At;
+        PutText(w, text, enc);
+        EndLineField(w, from, quotes);
+    }
+    // The flags hold their commas.
+    from = w.At;
+    if (f.HasFlags) PutText(w, f.Flags, enc);
+    EndCsvField(w, from);
+    from = w.At;
+    w.Put(fileText);
+    EndCsvField(w, from);
+    PutNumber(w, e.LineNumber);
+    w.Put("\r\n");
 }
 }  // namespace
 
 std::string EntryCsvRow(const FoundEntry& e, const EntrySource& source) {
     std::string row;
-    AppendEntryCsvRow(row, e, source, FileText(source.File));
+    NodeLineHead f;
+    SplitNodeLineHead(e.Line, f);
+    AppendEntryCsvRow(row, e, f, source, FileText(source.File));
     return row;
 }
 
@@ -806,22 +880,22 @@ int RunFindCommand(ConfigState& config, std::string_view text, AnswerForm form) 
     // page 437.
     EntryFilter filter;
     if (!ReadFilter(text, filter)) return 2;
-    bool first = true;
-    return WriteSelectedEntries(config, filter, [&](Output& out, const FoundEntry& e, const EntrySource& source) {
-        if (form.Format != nullptr) {
-            out.Put(FormatEntry(*form.Format, e, source));
-        } else if (form.Json) {
-            out.Put(EntryJson(e, source) + "\n");
-        } else {
-            // The header goes above the first row: nothing found, nothing
-            // printed.
-            if (first) out.Put(FindHeader());
-            AppendFindRow(out.Pending, e, source);
-            out.Put({});
-        }
-        first = false;
-        return true;
-    });
+    const std::string header = form.Format != nullptr || form.Json ? std::string() : FindHeader();
+    return WriteSelectedEntries(
+        config, filter, header,
+        [&](const FoundEntry& e, const NodeLineHead& f, const EntrySource& source, std::string& text) {
+            if (form.Format != nullptr) {
+                text += FormatEntry(*form.Format, e, source);
+            } else if (form.Json) {
+                text += EntryJson(e, source);
+                text += '\n';
+            } else {
+                // Below the header, written above the first row: nothing
+                // found, nothing printed.
+                AppendFindRow(text, e, f, source);
+            }
+            return true;
+        });
 }
 
 int RunExportCommand(ConfigState& config, std::string_view kind, std::string_view text) {
@@ -831,27 +905,19 @@ int RunExportCommand(ConfigState& config, std::string_view kind, std::string_vie
         // Every node line is of an entry with an IBN flag: the search looks
         // only at the lines that hold one.
         filter.Terms.push_back(FilterTerm{FilterField::Flag, "IBN", 0, true});
-        return WriteSelectedEntries(config, filter, [](Output& out, const FoundEntry& e, const EntrySource& source) {
-            std::string line = BinkdNodeLine(e, source);
-            out.Put(line);
-            return !line.empty();
-        });
+        return WriteSelectedEntries(config, filter, {},
+                                    [](const FoundEntry& e, const NodeLineHead& f, const EntrySource& source,
+                                       std::string& text) { return AppendBinkdNodeLine(text, e, f, source); });
     }
-    bool first = true;
     // The nodelist's name as text, made once for each nodelist.
     std::string fileText;
-    std::string fileOf;
-    return WriteSelectedEntries(config, filter, [&](Output& out, const FoundEntry& e, const EntrySource& source) {
-        if (first) out.Put(CsvHeader);
-        first = false;
-        if (fileText.empty() || fileOf != source.File) {
-            fileOf = source.File;
-            fileText = FileText(source.File);
-        }
-        AppendEntryCsvRow(out.Pending, e, source, fileText);
-        out.Put({});
-        return true;
-    });
+    return WriteSelectedEntries(
+        config, filter, CsvHeader,
+        [&fileText](const FoundEntry& e, const NodeLineHead& f, const EntrySource& source, std::string& text) {
+            AppendEntryCsvRow(text, e, f, source, fileText);
+            return true;
+        },
+        &fileText);
 }
 
 }  // namespace orblex

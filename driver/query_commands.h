@@ -139,6 +139,16 @@ struct Output {
         Pending += text;
         if (Pending.size() >= BlockSize) Flush();
     }
+    // A text of a block or more written as it stands, without a copy.
+    void Write(std::string_view text) {
+        if (text.size() < BlockSize) {
+            Put(text);
+            return;
+        }
+        Flush();
+        Send(text);
+    }
+    void Send(std::string_view text);
     void Flush();
     // True when everything reached standard output; says why not otherwise.
     bool End();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -298,6 +299,188 @@ TEST(Search, AnImpliedTermFindsWhatAWalkOverEveryLineFinds) {
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_EQ(scanned, walked);
     }
+}
+
+// --- the search cut into pieces on several threads --------------------------
+
+// A random nodelist of many small nets: zones, regions, hosts, Boss lines
+// with an address (indexed) and without (not), nodes and points whose
+// fields are drawn from a few letters (so that a text stands in most
+// lines), comments, damaged lines, bytes above 127 (a code page 437 byte
+// and UTF-8), lines ended by CR LF, LF or a carriage return alone, and now
+// and then a Ctrl-Z (ending a line, beginning one, after a carriage
+// return).
+std::string RandomNets(std::mt19937& random) {
+    const std::vector<std::string> heads = {"Zone,2,", "Zone,3,", "Region,24,", "Host,100,", "Host,200,", "Host,300,",
+                                            "Boss,2:280/1", "Boss,junk", "Hub,5,", "Pvt,6,", "Down,7,", ",8,", ",9,",
+                                            ";A comment with e and IBN", ",,,e,", "Bosses,1,"};
+    const std::vector<std::string> flags = {"IBN", "IBN:host.example", "IBN:24555", "SibNet", "INA:e.example", "CM", "V34"};
+    const std::vector<std::string> letters = {"e", "E", "a", "b", "_", " ", "\x82", "\xE2\x82\xAC"};
+    auto word = [&] {
+        std::string w;
+        for (unsigned n = 1 + random() % 6; n > 0; --n) w += letters[random() % letters.size()];
+        return w;
+    };
+    std::string bytes;
+    for (int l = 0, lines = 20 + static_cast<int>(random() % 300); l < lines; ++l) {
+        const std::string& head = heads[random() % heads.size()];
+        bytes += head;
+        if (head.back() == ',') {
+            bytes += word() + "," + word() + "," + word() + ",1-" + std::to_string(random() % 100) + ",9600";
+            for (unsigned n = random() % 3; n > 0; --n) bytes += "," + flags[random() % flags.size()];
+        }
+        const unsigned end = random() % 100;
+        bytes += end < 80   ? "\r\n"
+                 : end < 90 ? "\n"
+                 : end < 97 ? "\r"
+                 : end < 98 ? "\r\x1A\r\n"
+                 : end < 99 ? "\r\n\x1A"
+                            : "\x1A";
+    }
+    if (random() % 2) bytes.resize(bytes.size() - 1 - random() % 3);
+    return bytes;
+}
+
+// The records the compiler makes of such a list: zone, region and net
+// records at the lines' offsets (a line begins after a line feed or a
+// carriage return), a Boss line with an address a net record; past a
+// Ctrl-Z too, as a foreign index may hold them, so that pieces follow the
+// one a Ctrl-Z ends.
+std::vector<ContextRecord> RecordsOfRandomNets(std::string_view bytes) {
+    std::string index;
+    std::size_t at = 0;
+    const std::size_t end = bytes.size();
+    while (at < end) {
+        const std::size_t stop = std::min(bytes.find_first_of("\r\n", at), end);
+        const std::string line(bytes.substr(at, stop - at));
+        const std::string keyword = UpperField1(line);
+        const auto number = static_cast<std::uint16_t>(std::atol(line.c_str() + std::min(line.size(), line.find(',') + 1)));
+        const auto offset = static_cast<std::int32_t>(at);
+        if (keyword == "ZONE") {
+            index += IdxRecord(IndexKind::Zone, number, 1, offset);
+            index += IdxRecord(IndexKind::Net, number, 1, offset);
+        } else if (keyword == "REGION") {
+            index += IdxRecord(IndexKind::Region, number, 1, offset);
+        } else if (keyword == "HOST") {
+            index += IdxRecord(IndexKind::Net, number, 1, offset);
+        } else if (line == "Boss,2:280/1") {
+            index += IdxRecord(IndexKind::Net, 280, 1, offset);
+        }
+        at = stop + 1;
+    }
+    std::vector<IndexRecord> records;
+    for (std::size_t i = 0; i + IndexRecordSize <= index.size(); i += IndexRecordSize)
+        records.push_back(DecodeIndexRecord(reinterpret_cast<const std::uint8_t*>(index.data() + i)));
+    return RecordsOfNodelist(records, 1, 0);
+}
+
+// An entry as one line of text: offset, line number, address and kind.
+std::string EntryText(const FoundEntry& e) {
+    return std::to_string(e.LineOffset) + " " + std::to_string(e.LineNumber) + " " + FormatAddress(e.Address) + " " +
+           std::string(EntryKindName(e)) + "\n";
+}
+
+// Cut into pieces of a few nets each, on one to four threads, the search
+// gives what one pass over the whole list gives: the same entries in the
+// same order, with the same offsets, line numbers, addresses and kinds,
+// for a text, texts above 127 (one code page 437 writes, one it cannot),
+// field filters, a filter of no text, and --export binkd's implied flag. Each piece's line numbers come from the
+// line feeds of the pieces before it.
+TEST(SearchPieces, GiveWhatOneThreadGives) {
+    StartCatalog();
+    std::vector<EntryFilter> filters;
+    for (std::string text : {"e", "E_a", "\xC3\xA9", "\xE2\x82\xAC", "IBN", "flag:IBN", "sysop:b", "kind:node", "zone:2 e", "phone:1-4"}) {
+        EntryFilter f;
+        std::string problem;
+        ASSERT_TRUE(ParseEntryFilter(text, f, problem)) << problem;
+        filters.push_back(f);
+    }
+    filters.push_back(EntryFilter{});
+    filters.push_back(EntryFilter{{FilterTerm{FilterField::Flag, "IBN", 0, true}}});
+    std::mt19937 random(4711);
+    std::size_t cut = 0;
+    // First a list where a Ctrl-Z after a carriage return (which ends no
+    // line read for the implied flag) hides the Boss line after it from
+    // the walk of its net, so the node after both is found.
+    const std::string hidden = Lines({"Host,100,Net,Town,Host_Sysop,1-1,9600,IBN", ",1,One,Town,Sysop,1-1,9600,IBN"}) +
+                               ",2,Two,Town,Sysop,1-1,9600,IBN\r\x1A\r\n" +
+                               Lines({"Boss,junk", ",3,Three,Town,Sysop,1-1,9600,IBN",
+                                      "Host,200,Net,Town,Host_Sysop,1-1,9600,IBN", ",4,Four,Town,Sysop,1-1,9600,IBN"});
+    for (int round = 0; round < 81; ++round) {
+        const std::string bytes = round == 0 ? hidden : RandomNets(random);
+        const std::vector<ContextRecord> records = RecordsOfRandomNets(bytes);
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+            std::vector<ContextRecord> whole = records, pieces = records;
+            std::string one;
+            FindInNodelist(bytes, filters[i], 1, whole, [&](const FoundEntry& e) { one += EntryText(e); }, CodePage::Cp437, true);
+            SearchSplit split;
+            split.PieceBytes = 1 + random() % 400;
+            split.SmallList = 0;
+            split.Threads = 1 + static_cast<unsigned>(random() % 4);
+            std::string split_text;
+            std::size_t written = 0, handed = 0;
+            FindInNodelistPieces(
+                bytes, filters[i], 1, pieces,
+                [](const FoundEntry& e, const NodeLineHead& f, std::string& text) {
+                    // The fields given are those of the entry's line.
+                    NodeLineHead own;
+                    EXPECT_TRUE(SplitNodeLineHead(e.Line, own));
+                    EXPECT_EQ(f.Sysop, own.Sysop);
+                    EXPECT_EQ(f.Flags, own.Flags);
+                    text += EntryText(e);
+                    return true;
+                },
+                [&](std::string_view text, std::size_t n) {
+                    split_text += text;
+                    written += n;
+                    ++handed;
+                },
+                CodePage::Cp437, true, split);
+            SCOPED_TRACE("round " + std::to_string(round) + " filter " + std::to_string(i));
+            EXPECT_EQ(split_text, one);
+            EXPECT_EQ(written, static_cast<std::size_t>(std::count(one.begin(), one.end(), '\n')));
+            if (handed > 1) ++cut;
+        }
+    }
+    // Most searches were cut into several pieces.
+    EXPECT_GT(cut, 400u);
+}
+
+// A writer's exception on one of the threads ends the search and comes
+// back to the caller, every thread ended; nothing after the failing piece
+// is handed on.
+TEST(SearchPieces, AWritersExceptionComesBackToTheCaller) {
+    StartCatalog();
+    std::mt19937 random(99);
+    std::string bytes;
+    while (bytes.size() < 20000) bytes += RandomNets(random), bytes += "\r\n";
+    // (Ctrl-Z ends no search here.)
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\x1A'), bytes.end());
+    std::vector<ContextRecord> records = RecordsOfRandomNets(bytes);
+    EntryFilter all;
+    SearchSplit split;
+    split.PieceBytes = 200;
+    split.SmallList = 0;
+    split.Threads = 4;
+    const std::int32_t failAt = static_cast<std::int32_t>(bytes.size() / 2);
+    std::int32_t lastHanded = -1;
+    EXPECT_THROW(FindInNodelistPieces(
+                     bytes, all, 1, records,
+                     [&](const FoundEntry& e, const NodeLineHead&, std::string& text) {
+                         if (e.LineOffset >= failAt) throw std::runtime_error("no room");
+                         text += std::to_string(e.LineOffset) + "\n";
+                         return true;
+                     },
+                     [&](std::string_view text, std::size_t) {
+                         if (text.empty()) return;
+                         text.remove_suffix(1);
+                         const std::size_t last = text.rfind('\n');
+                         lastHanded = std::stoi(std::string(text.substr(last == std::string_view::npos ? 0 : last + 1)));
+                     },
+                     CodePage::Cp437, true, split),
+                 std::runtime_error);
+    EXPECT_LT(lastHanded, failAt);
+    EXPECT_GT(lastHanded, 0);
 }
 
 TEST(Search, FastScanOnRealNodelists) {
