@@ -5,6 +5,8 @@
 
 #include "browser/message_box.h"
 #include "browser/modal.h"
+#include "history/history_card.h"
+#include "history/history_words.h"
 #include "input/keys.h"
 #include "nodelist/config.h"
 #include "platform/clipboard.h"
@@ -27,6 +29,9 @@ constexpr std::size_t WheelStep = 3;
 // whenever it opens or the size changes.
 struct CardWindow {
     std::vector<CardLine> Lines;
+    // The entry's history, below the card, its labels in a column of their
+    // own (the issues' names are wider than the card's labels).
+    std::vector<CardLine> History;
     CodePage Page = CodePage::Cp437;   // of the lines
     std::string Address;
     std::string HelpText{CardHelp};
@@ -44,6 +49,7 @@ struct CardWindow {
         const int cols = Video().ScreenCols, screenRows = Video().ScreenRows;
         Width = static_cast<std::uint8_t>(std::min(cols - 6, 110));
         Rows = CardRows(Lines, Width);
+        for (std::string& row : CardRows(History, Width)) Rows.push_back(std::move(row));
         Height = static_cast<std::uint8_t>(std::min<std::size_t>(Rows.size(), static_cast<std::size_t>(screenRows - 4)));
         Top = std::min(Top, MaxTop());
         const int left = (cols - Width - 2) / 2 + 1;
@@ -95,7 +101,7 @@ struct CardWindow {
             case KeyHome: Top = 0; break;
             case KeyEnd: Top = MaxTop(); break;
             case 'C':
-                CopyToClipboard(LinesToUtf8(CardText(Lines), Page));
+                CopyToClipboard(LinesToUtf8(CardText(Lines) + CardText(History), Page));
                 HelpText = "Copied the card of " + Address;
                 break;
             default: break;
@@ -119,6 +125,9 @@ void ShowEntryCard(const ConfigState& config, const CardSource& source) {
         return;
     }
     card->Address = source.Address;
+    // The history's words are UTF-8; the card shows them in its page.
+    for (CardLine& line : EntryHistoryLines(config, source.List->Entries[source.Index - 1].FileNumber, source.Address))
+        card->History.push_back({Utf8InPage(line.Label, card->Page), Utf8InPage(line.Value, card->Page)});
     ModalBox box;
     box.Place = [card] { return card->Place(); };
     box.Draw = [card] { card->Draw(); };

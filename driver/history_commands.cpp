@@ -148,15 +148,9 @@ int RunChangesCommand(ConfigState& config, const std::vector<std::string>& issue
             std::uint64_t thisNet = AddressKey(row.Address) >> 32;
             if (thisNet != net) {
                 net = thisNet;
-                out.Put("Net " + std::to_string(row.Address.zone) + ":" + std::to_string(row.Address.net) + "\n");
+                out.Put(NetHeading(row.Address) + "\n");
             }
-            std::string line = "  " + RowAddress(config, row);
-            line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
-            std::string word(HistoryChangeWord(row.Change));
-            word.resize(10, ' ');
-            line += word;
-            line += ChangeDetail(config, row);
-            out.Put(line + "\n");
+            out.Put(ChangeLine(RowAddress(config, row), config, row) + "\n");
         }
     }
     if (!anyPair && issues.size() == 2) {

@@ -74,6 +74,18 @@ std::string ChangeDetail(const ConfigState& config, const HistoryRow& row) {
     }
 }
 
+std::string ChangeLine(std::string_view address, const ConfigState& config, const HistoryRow& row) {
+    std::string line = "  " + std::string(address);
+    line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
+    std::string word(HistoryChangeWord(row.Change));
+    word.resize(10, ' ');
+    return line + word + ChangeDetail(config, row);
+}
+
+std::string NetHeading(const NodeAddress& address) {
+    return "Net " + std::to_string(address.zone) + ":" + std::to_string(address.net);
+}
+
 ChangeCounts CountChanges(const std::vector<HistoryRow>& rows) {
     ChangeCounts c;
     for (const HistoryRow& row : rows) {

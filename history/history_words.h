@@ -36,6 +36,14 @@ std::vector<std::string> ChangeFieldLines(const ConfigState& config, const Histo
 // removal.
 std::string ChangeDetail(const ConfigState& config, const HistoryRow& row);
 
+// A row of changes: two blanks, the address (blank-filled to 20 columns,
+// a blank after a longer one), the change's word in 10 columns and its
+// detail.
+std::string ChangeLine(std::string_view address, const ConfigState& config, const HistoryRow& row);
+
+// The heading of a net's changes: "Net 1:100".
+std::string NetHeading(const NodeAddress& address);
+
 // The rows of each change: Listed, Changed, Removed, Relisted.
 struct ChangeCounts {
     std::size_t Listed = 0, Changed = 0, Removed = 0, Relisted = 0;
