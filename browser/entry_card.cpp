@@ -40,6 +40,19 @@ struct CardWindow {
     std::uint8_t Height = 0;   // inside
     std::size_t Top = 0;
 
+    std::vector<CardLine> AllLines() const {
+        std::vector<CardLine> all = Lines;
+        all.insert(all.end(), History.begin(), History.end());
+        return all;
+    }
+    // The history's labels take a column of their own only when one is
+    // wider than the card's.
+    bool HistoryOwnColumn() const {
+        std::size_t card = 0, history = 0;
+        for (const CardLine& l : Lines) card = std::max(card, l.Label.size());
+        for (const CardLine& l : History) history = std::max(history, l.Label.size());
+        return history > card;
+    }
     std::size_t MaxTop() const { return Rows.size() > Height ? Rows.size() - Height : 0; }
 
     // The rows at the screen's width now, the window as tall as they are
@@ -48,8 +61,9 @@ struct CardWindow {
     WindowFrame Place() {
         const int cols = Video().ScreenCols, screenRows = Video().ScreenRows;
         Width = static_cast<std::uint8_t>(std::min(cols - 6, 110));
-        Rows = CardRows(Lines, Width);
-        for (std::string& row : CardRows(History, Width)) Rows.push_back(std::move(row));
+        Rows = HistoryOwnColumn() ? CardRows(Lines, Width) : CardRows(AllLines(), Width);
+        if (HistoryOwnColumn())
+            for (std::string& row : CardRows(History, Width)) Rows.push_back(std::move(row));
         Height = static_cast<std::uint8_t>(std::min<std::size_t>(Rows.size(), static_cast<std::size_t>(screenRows - 4)));
         Top = std::min(Top, MaxTop());
         const int left = (cols - Width - 2) / 2 + 1;
@@ -101,7 +115,7 @@ struct CardWindow {
             case KeyHome: Top = 0; break;
             case KeyEnd: Top = MaxTop(); break;
             case 'C':
-                CopyToClipboard(LinesToUtf8(CardText(Lines) + CardText(History), Page));
+                CopyToClipboard(LinesToUtf8(CardText(AllLines()), Page));
                 HelpText = "Copied the card of " + Address;
                 break;
             default: break;

@@ -11,7 +11,8 @@ namespace orblex {
 
 namespace {
 std::string IssuesText(std::size_t count) {
-    return count == 1 ? std::string("the one issue held") : "all " + std::to_string(count) + " issues held";
+    if (count == 1) return "the one issue held";
+    return count == 2 ? std::string("both issues held") : "all " + std::to_string(count) + " issues held";
 }
 }  // namespace
 

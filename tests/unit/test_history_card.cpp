@@ -93,12 +93,17 @@ TEST_F(HistoryCard, NothingForANetworkWithoutHistory) {
     EXPECT_TRUE(EntryHistoryLines(config, 1, "1:100/3").empty());
 }
 
-TEST_F(HistoryCard, WithOneIssueHeldTheLineSaysSo) {
+TEST_F(HistoryCard, WithOneOrTwoIssuesHeldTheLineSaysSo) {
     for (int week = 1; week <= 6; ++week) std::remove(IssueName(week).c_str());
     Update();
     std::string problem;
     ASSERT_TRUE(OpenHistory(config, view, problem)) << problem;
     ExpectLines(Card(1), {{"History", "unchanged in the one issue held (1990-01-05, day 5)"}});
+    ExpectLines(Card(3), {{"History", "not in the one issue held (1990-01-05, day 5)"}});
+    Write(1, {Zone, Host, Node1});
+    Update();
+    ASSERT_TRUE(OpenHistory(config, view, problem)) << problem;
+    ExpectLines(Card(1), {{"History", "unchanged in both issues held (1990-01-05, day 5 to 1990-01-12, day 12)"}});
 }
 
 // The level of what changed: a heading before each net's rows, the rows
