@@ -160,13 +160,12 @@ void WriteAddress(const Browser& b) {
 BrowserEntry& Highlighted(Browser& b) { return b.List[static_cast<std::uint32_t>(b.View.CurrentIndex)]; }
 
 // A row of the changes: its address as the box writes a node's, with
-// ".0" (a heading: the net's "/0").
+// ".0" (a heading: the net's, "zone:net/0").
 BoundedText<50> ChangeAddress(Browser& b) {
     const ChangeListRow* row = ChangeRowOf(*b.Changes, Highlighted(b));
     if (row == nullptr) return {};
     std::string text = FormatAddress(row->Address);
-    if (row->NetHeading) return BoundedText<50>(text + "/0");
-    if (row->Address.point == 0) text += ".0";
+    if (!row->NetHeading && row->Address.point == 0) text += ".0";
     return BoundedText<50>(text);
 }
 
@@ -534,8 +533,15 @@ void OpenChanges(Browser& b, const HistoryView& view, const HistoryNetwork& netw
                  std::size_t newer) {
     auto level = std::make_unique<ChangesLevel>();
     level->Changes = ListChanges(b.Config, view, network, older, newer);
-    for (const HistoryIssue* issue : HeldIssues(network))
-        level->IssueNames.push_back(IssueName(*issue) + "   " + FileNamePart(issue->Path));
+    // The names in a column, the files after them.
+    std::vector<const HistoryIssue*> held = HeldIssues(network);
+    std::size_t widest = 0;
+    for (const HistoryIssue* issue : held) widest = std::max(widest, IssueName(*issue).size());
+    for (const HistoryIssue* issue : held) {
+        std::string name = IssueName(*issue);
+        name.resize(widest + 3, ' ');
+        level->IssueNames.push_back(name + FileNamePart(issue->Path));
+    }
     if (level->Changes.Rows.empty()) {
         Say("Nothing changed from " + level->Changes.OlderName + " to " + level->Changes.NewerName + ".");
         return;

@@ -32,12 +32,12 @@ ChangeList ListChanges(const ConfigState& config, const HistoryView& view, const
     std::vector<const HistoryIssue*> held = HeldIssues(network);
     if (newer >= held.size()) return list;
     list.NewerName = IssueName(*held[newer]);
-    list.NewerDay = "day " + std::to_string(held[newer]->Day);
+    list.NewerDay = held[newer]->Day;
     if (older != NoIssue && older < held.size()) {
         list.OlderName = IssueName(*held[older]);
-        list.OlderDay = "day " + std::to_string(held[older]->Day);
+        list.OlderDay = held[older]->Day;
     } else {
-        list.OlderName = list.OlderDay = "first issue";
+        list.OlderName = "first issue";
     }
     std::vector<HistoryRow> rows = ChangesBetween(view, network, older, newer);
     list.Counts = CountChanges(rows);
@@ -64,14 +64,21 @@ ChangeList ListChanges(const ConfigState& config, const HistoryView& view, const
 }
 
 std::string ChangeListTitle(const ChangeList& list, std::size_t width) {
+    const std::string days = list.Older == NoIssue
+                                 ? "first issue to day " + std::to_string(list.NewerDay)
+                                 : "day " + std::to_string(list.OlderDay) + " to " + std::to_string(list.NewerDay);
+    ChangeCounts merged = list.Counts;
+    merged.Listed += merged.Relisted;
+    merged.Relisted = 0;
     const std::string forms[] = {
         " What changed from " + list.OlderName + " to " + list.NewerName + ": " + CountsText(list.Counts, true) + " ",
         " " + list.OlderName + " to " + list.NewerName + ": " + CountsText(list.Counts, false) + " ",
-        " " + list.OlderDay + " to " + list.NewerDay + ": " + CountsText(list.Counts, false) + " ",
+        " " + days + ": " + CountsText(list.Counts, false) + " ",
+        " " + days + ": " + CountsText(merged, false) + " ",
     };
     for (const std::string& form : forms)
         if (form.size() <= width) return form;
-    return forms[2].substr(0, width);
+    return forms[3].substr(0, width);
 }
 
 const HistoryNetwork* HistoryNetworkAt(const HistoryView& view, std::uint8_t position) {

@@ -31,7 +31,8 @@ struct ChangeList {
     std::size_t Newer = 0;
     std::string OlderName;        // IssueName ("first issue" without an older one)
     std::string NewerName;
-    std::string OlderDay, NewerDay;   // "day 40"
+    std::uint16_t OlderDay = 0;   // their day numbers (the older's 0 without one)
+    std::uint16_t NewerDay = 0;
     ChangeCounts Counts;
     std::vector<ChangeListRow> Rows;
 };
@@ -41,7 +42,9 @@ ChangeList ListChanges(const ConfigState& config, const HistoryView& view, const
 
 // The list's title in at most `width` columns, the longest form that fits:
 // " What changed from <older> to <newer>: <counts> ", then without the
-// counts that are 0, then the day numbers alone, then that cut.
+// counts that are 0, then the day numbers alone (" day 40 to 47: ..."),
+// then those with the entries listed again counted as listed, then that
+// cut.
 std::string ChangeListTitle(const ChangeList& list, std::size_t width);
 
 // The network of the NODELIST line at `position` in the history; nullptr

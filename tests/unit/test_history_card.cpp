@@ -168,12 +168,17 @@ TEST_F(HistoryCard, TheTitleNamesTheIssuesAndTheCountsInTheRoomThereIs) {
     EXPECT_EQ(ChangeListTitle(list, 200), full);
     EXPECT_EQ(ChangeListTitle(list, full.size()), full);
     EXPECT_EQ(ChangeListTitle(list, full.size() - 1), " 1990-02-02, day 33 to 1990-02-09, day 40: 1 removed ");
-    EXPECT_EQ(ChangeListTitle(list, 47), " day 33 to day 40: 1 removed ");
+    EXPECT_EQ(ChangeListTitle(list, 47), " day 33 to 40: 1 removed ");
     EXPECT_EQ(ChangeListTitle(list, 10), " day 33 to");
+    // Listed again counts as listed when there is no room for its own word.
+    ChangeList again = ListChanges(config, view, Network(), 5, 6);
+    EXPECT_EQ(ChangeListTitle(again, 30), " day 40 to 47: 1 listed again ");
+    EXPECT_EQ(ChangeListTitle(again, 29), " day 40 to 47: 1 listed ");
     // From the first issue: every entry listed.
     ChangeList first = ListChanges(config, view, Network(), NoIssue, 0);
     EXPECT_EQ(first.Counts.Listed, 3u);
     EXPECT_EQ(ChangeListTitle(first, 60), " first issue to 1990-01-05, day 5: 3 listed ");
+    EXPECT_EQ(ChangeListTitle(first, 32), " first issue to day 5: 3 listed ");
 }
 
 TEST_F(HistoryCard, TheIssueOfAFileAndTheNetworkOfALine) {
