@@ -949,13 +949,13 @@ constexpr KeyBinding Keys[] = {
     Bind(KeyEnd, "", "", &MoveAction<GoEnd>),
     Bind(KeyRight, "Right",
          "one level down: the regions and nets of a zone,\n"
-         "the nodes of a net; on a search result its net\n"
-         "(on a zone or region result its zone)",
+         "the nodes of a net; on a search result or a\n"
+         "change its net (on a zone or region its zone)",
          &BrowserAction<LevelDown>, "\x1B\x1A Change level"),
     Bind(KeyLeft, "Left",
          "one level up; from a net opened from the search\n"
-         "results back to them, from the results back to\n"
-         "where the search began",
+         "results or the changes back to them, from them\n"
+         "back to where the search or W began",
          &BrowserAction<LevelUp>),
     Bind('S', "S",
          "next sort order: number (address in the search\n"
