@@ -17,21 +17,6 @@
 
 namespace orblex {
 
-namespace {
-EntryKind KindOfLine(std::string_view line) {
-    NodeLineFields f;
-    SplitNodeLine(line, f);
-    std::string keyword(f.Keyword);
-    for (char& c : keyword)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (keyword == "HOST") return EntryKind::Net;
-    if (keyword == "ZONE") return EntryKind::Zone;
-    if (keyword == "REGION") return EntryKind::Region;
-    if (keyword == "BOSS") return EntryKind::Boss;
-    return NodeKindOfKeyword(keyword);
-}
-}  // namespace
-
 void FillChangesList(const ConfigState& config, ChangesLevel& level, EntryList& list) {
     ClearEntryList(list);
     level.RowBytes.clear();
@@ -46,7 +31,7 @@ void FillChangesList(const ConfigState& config, ChangesLevel& level, EntryList& 
             e.Kind = EntryKind::Net;
             e.Number = row.Address.net;
         } else {
-            e.Kind = KindOfLine(row.Line);
+            e.Kind = KindOfKeyword(row.Line.substr(0, row.Line.find(',')));
             e.Number = row.Address.point != 0 ? row.Address.point : row.Address.node;
             FillEntryNames(e, row.Line, listPage);
         }
