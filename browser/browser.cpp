@@ -7,6 +7,7 @@
 
 #include "browser/browser_layout.h"
 #include "browser/browser_mouse.h"
+#include "browser/changes_level.h"
 #include "browser/details.h"
 #include "browser/entry_card.h"
 #include "browser/help_window.h"
@@ -17,15 +18,19 @@
 #include "browser/search_level.h"
 #include "catalog/goto.h"
 #include "catalog/index_scan.h"
+#include "catalog/lookup.h"
 #include "catalog/levels.h"
 #include "catalog/network.h"
 #include "catalog/search.h"
+#include "history/changes_list.h"
+#include "history/history_query.h"
 #include "input/keys.h"
 #include "input/mouse.h"
 #include "input/multitasker.h"
 #include "input/timer.h"
 #include "nodelist/config.h"
 #include "nodelist/index_files.h"
+#include "nodelist/resolve.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "screen/console.h"
@@ -42,6 +47,7 @@ constexpr std::uint8_t PauseSlot = 6;
 constexpr std::int32_t DetailPause = 40;   // hundredths of a second at rest before the details
 constexpr std::uint8_t SeparatorRow = 5;   // window row of the separator (screen row 6)
 constexpr std::uint8_t SearchLevel = 4;    // the results of a search
+constexpr std::uint8_t ChangesLevelNumber = 5;   // what changed between two issues (W)
 
 // Where the browser stands in the hierarchy.
 struct BrowserWhere {
@@ -102,6 +108,10 @@ struct Browser : BrowserWhere {
     std::unique_ptr<SearchResults> Search;
     std::unique_ptr<SavedPlace> SearchOrigin;
     std::uint8_t SearchReturnLevel = 0;
+    // While the changes between two issues are open (W): they, and where
+    // the first W was pressed, which Left from them goes back to.
+    std::unique_ptr<ChangesLevel> Changes;
+    std::unique_ptr<SavedPlace> ChangesOrigin;
     // The digits typed one after another so far, and when the last came.
     std::string TypedNumber;
     std::int32_t NumberTypedAt = 0;
@@ -149,7 +159,19 @@ void WriteAddress(const Browser& b) {
 
 BrowserEntry& Highlighted(Browser& b) { return b.List[static_cast<std::uint32_t>(b.View.CurrentIndex)]; }
 
+// A row of the changes: its address as the box writes a node's, with
+// ".0" (a heading: the net's, "zone:net/0").
+BoundedText<50> ChangeAddress(Browser& b) {
+    const ChangeListRow* row = ChangeRowOf(*b.Changes, Highlighted(b));
+    if (row == nullptr) return {};
+    std::string text = FormatAddress(row->Address);
+    if (!row->NetHeading && row->Address.point == 0) text += ".0";
+    return BoundedText<50>(text);
+}
+
 std::string HighlightedAddress(Browser& b) {
+    if (b.Level == ChangesLevelNumber && b.List.Count != 0)
+        return WithDomain(ChangeAddress(b).view(), NetworkDomain(b.Config, Highlighted(b).FileNumber));
     const BoundedText<50> address = b.Level == SearchLevel
                                         ? ResultAddress(*b.Search, Highlighted(b))
                                         : ComposeAddress(b.Level, b.CurrentZone, b.View.BrowsedNet, b.List,
@@ -191,6 +213,9 @@ void SetLevelRows(Browser& b) {
     if (b.Level == SearchLevel) {
         SearchResults& results = *b.Search;
         b.View.RowText = [&b, &results](const BrowserEntry& e) { return ResultRowText(results, e, b.View.Columns); };
+    } else if (b.Level == ChangesLevelNumber) {
+        ChangesLevel& changes = *b.Changes;
+        b.View.RowText = [&changes](const BrowserEntry& e) { return ChangeRowText(changes, e); };
     } else if (b.Level == 1 && AnyIssueNamed(b)) {
         b.View.RowText = [&b](const BrowserEntry& e) {
             return ZoneRowText(b.View, e, NetworkAndIssue(NetworkDomain(b.Config, e.FileNumber),
@@ -295,10 +320,11 @@ void DrawSearchTitle(Browser& b) {
     const auto width = static_cast<std::uint8_t>(Video().ScreenCols - 31);
     WriteAtAttr(WindowColumn(3), 0, frame, CharStr('\xC4', width));
     const std::uint8_t file = LevelFile(b);
-    if (b.Level != SearchLevel && (file == 0 || (NetworkDomain(b.Config, file).empty() && IssueDate(b, file).empty())))
-        return;
-    std::string title = b.Level == SearchLevel ? SearchTitle(b.Search->Text, b.Search->Found.size(), width - 2u)
-                                               : IssueTitle(b, file).substr(0, width - 2u);
+    const bool ownTitle = b.Level == SearchLevel || b.Level == ChangesLevelNumber;
+    if (!ownTitle && (file == 0 || (NetworkDomain(b.Config, file).empty() && IssueDate(b, file).empty()))) return;
+    std::string title = b.Level == SearchLevel          ? SearchTitle(b.Search->Text, b.Search->Found.size(), width - 2u)
+                        : b.Level == ChangesLevelNumber ? ChangeListTitle(b.Changes->Changes, width - 2u)
+                                                        : IssueTitle(b, file).substr(0, width - 2u);
     WriteAtAttr(WindowColumn(3), 0, frame, "\xB4");
     WriteAtAttr(WindowColumn(4), 0, Config().NodelistConfig.WindowColour, title);
     WriteAtAttr(static_cast<std::uint8_t>(WindowColumn(4) + title.size()), 0, frame, "\xC3");
@@ -319,6 +345,12 @@ void DropSearch(Browser& b) {
     b.SearchOrigin.reset();
     b.SearchReturnLevel = 0;
     b.View.RowText = nullptr;
+}
+
+// Forgets open changes: they and where the first W was pressed.
+void DropChanges(Browser& b) {
+    b.Changes.reset();
+    b.ChangesOrigin.reset();
 }
 
 // A level of the hierarchy, loaded as the level changes load it, sorted,
@@ -375,6 +407,7 @@ void GoToTypedAddress(Browser& b, std::string_view text) {
         return;
     }
     DropSearch(b);
+    DropChanges(b);
     GoToPlace(b, answer.Place);
 }
 
@@ -383,6 +416,8 @@ void AskAddress(Browser& b) {
     std::optional<std::string> text = RunInputBox(" Go to address ", "Address: ", b.AddressBox);
     if (text) GoToTypedAddress(b, *text);
 }
+
+std::uint8_t RestorePlace(Browser& b, SavedPlace& o);
 
 // /: the search box, then every entry that holds the text as a level. A
 // search from the results replaces them and keeps where the first began.
@@ -400,6 +435,10 @@ void SearchEntries(Browser& b) {
         Say("No entry holds \"" + ShownText(*text) + "\".");
         return;
     }
+    // A search from the changes begins where they began; from a net opened
+    // from them, there.
+    if (b.Level == ChangesLevelNumber && b.ChangesOrigin) (void)RestorePlace(b, *b.ChangesOrigin);
+    DropChanges(b);
     if (b.Level != SearchLevel) {
         DropSearch(b);
         // The browser's place (its BrowserWhere part), its view and its list.
@@ -442,26 +481,204 @@ void BackToResults(Browser& b) {
     ShowResults(b);
 }
 
-// Left on the results: where the search began, as it was.
-void LeaveResults(Browser& b) {
-    if (!b.SearchOrigin) return;
-    SavedPlace& o = *b.SearchOrigin;
+// The browser back where it stood, its list and bar as they were; the
+// sort the list was in.
+std::uint8_t RestorePlace(Browser& b, SavedPlace& o) {
     static_cast<BrowserWhere&>(b) = o.Where;
     b.View.BrowsedNet = o.BrowsedNet;
     b.View.CurrentIndex = o.CurrentIndex;
     b.View.CursorRow = o.CursorRow;
     b.List = std::move(o.List);
-    const std::uint8_t sortedIn = o.SortMode;
-    DropSearch(b);
+    return o.SortMode;
+}
+
+// The place restored is shown: its rows, its sort, its title.
+void ShowRestored(Browser& b, std::uint8_t sortedIn) {
     SetLevelRows(b);
     Resort(b, sortedIn);
     DrawSearchTitle(b);
     DrawPage(b.View);
 }
+
+// Left on the results: where the search began, as it was.
+void LeaveResults(Browser& b) {
+    if (!b.SearchOrigin) return;
+    const std::uint8_t sortedIn = RestorePlace(b, *b.SearchOrigin);
+    DropSearch(b);
+    ShowRestored(b, sortedIn);
+}
+
+// ---- W: what changed between two issues ------------------------------------
+
+// The changes as the level: their rows and title, the bar where it is.
+void ShowChanges(Browser& b) {
+    b.Level = ChangesLevelNumber;
+    b.Changes->ReturnLevel = 0;
+    SetLevelRows(b);
+    DrawSearchTitle(b);
+    DrawPage(b.View);
+}
+
+// Left on the changes: where the first W was pressed, as it was.
+void LeaveChanges(Browser& b) {
+    if (!b.ChangesOrigin) return;
+    const std::uint8_t sortedIn = RestorePlace(b, *b.ChangesOrigin);
+    DropChanges(b);
+    ShowRestored(b, sortedIn);
+}
+
+// The changes from `older` to `newer` (held issues of the network) as the
+// level; where the first W was pressed is kept for Left.
+void OpenChanges(Browser& b, const HistoryView& view, const HistoryNetwork& network, std::size_t older,
+                 std::size_t newer) {
+    auto level = std::make_unique<ChangesLevel>();
+    level->Changes = ListChanges(b.Config, view, network, older, newer);
+    // The names in a column, the files after them.
+    std::vector<const HistoryIssue*> held = HeldIssues(network);
+    std::size_t widest = 0;
+    for (const HistoryIssue* issue : held) widest = std::max(widest, IssueName(*issue).size());
+    for (const HistoryIssue* issue : held) {
+        std::string name = IssueName(*issue);
+        name.resize(widest + 3, ' ');
+        level->IssueNames.push_back(name + FileNamePart(issue->Path));
+    }
+    if (level->Changes.Rows.empty()) {
+        Say("Nothing changed from " + level->Changes.OlderName + " to " + level->Changes.NewerName + ".");
+        return;
+    }
+    if (!b.ChangesOrigin) {
+        b.ChangesOrigin = std::make_unique<SavedPlace>(SavedPlace{b, b.View.BrowsedNet, b.View.CurrentIndex,
+                                                                  b.View.CursorRow, b.View.SortMode, std::move(b.List)});
+    }
+    b.Changes = std::move(level);
+    FillChangesList(b.Config, *b.Changes, b.List);
+    b.View.CurrentIndex = 1;
+    b.View.CursorRow = 1;
+    ShowChanges(b);
+}
+
+// The nodelist whose issue is in view: the level's, else the highlighted
+// entry's (the zones, the search results).
+std::uint8_t FileInView(Browser& b) {
+    if (b.Level == ChangesLevelNumber) return b.Changes->Changes.Position;
+    const std::uint8_t file = LevelFile(b);
+    if (file != 0 || b.List.Count == 0) return file;
+    return Highlighted(b).FileNumber;
+}
+
+// The held issue of the network that the session browses (its file), by
+// path, else by the file's name; NoIssue when it is none.
+std::size_t IssueInView(Browser& b, const HistoryNetwork& network, std::uint8_t file) {
+    const std::string path = SessionNodelistName(b.Config, file);
+    std::size_t issue = HeldIssueOfFile(network, path);
+    if (issue != NoIssue) return issue;
+    std::vector<const HistoryIssue*> held = HeldIssues(network);
+    for (std::size_t i = held.size(); i-- > 0;)
+        if (FileNamePart(held[i]->Path) == FileNamePart(path)) return i;
+    return NoIssue;
+}
+
+// W: what changed from the issue before the one in view to it; in the
+// level of changes, the box of two issues chooses any two.
+void WhatChanged(Browser& b) {
+    HistoryView view;
+    std::string problem;
+    if (!OpenHistory(b.Config, view, problem)) {
+        Say("There is no history of the issues (" + problem + ").");
+        return;
+    }
+    if (b.Level == ChangesLevelNumber) {
+        const HistoryNetwork* network = HistoryNetworkAt(view, b.Changes->Changes.Position);
+        std::size_t older = b.Changes->Changes.Older == NoIssue ? 0 : b.Changes->Changes.Older;
+        std::size_t newer = b.Changes->Changes.Newer;
+        if (network && ChooseTwoIssues(b.Changes->IssueNames, older, newer)) OpenChanges(b, view, *network, older, newer);
+        return;
+    }
+    const std::uint8_t file = FileInView(b);
+    if (file == 0) return;
+    std::string name = FileNamePart(SessionNodelistName(b.Config, file));
+    const HistoryNetwork* network = HistoryNetworkAt(view, file);
+    const std::size_t newer = network ? IssueInView(b, *network, file) : NoIssue;
+    if (newer == NoIssue) {
+        Say("The history holds no issue " + name + " of this network.");
+        return;
+    }
+    if (newer == 0) {
+        Say(name + " is the first issue the history holds of its network: there is none before it.");
+        return;
+    }
+    OpenChanges(b, view, *network, newer - 1, newer);
+}
+
+// The entry of a row of the changes in the nodelist browsed, else (a
+// removed entry, a heading) its net's own line; empty when neither is
+// there.
+std::vector<FoundEntry> EntryOfChange(Browser& b, const ChangeListRow& row, bool netToo) {
+    TypedAddress typed;
+    typed.Address = row.Address;
+    typed.HasZone = typed.HasNet = true;
+    typed.HasNode = !row.NetHeading;
+    typed.HasPoint = !row.NetHeading && row.Address.point != 0;
+    const std::uint8_t file = b.Changes->Changes.Position;
+    std::vector<FoundEntry> found = LookupAddress(b.Config, typed, file);
+    if (found.empty() && netToo && typed.HasNode) {
+        typed.Address.node = typed.Address.point = 0;
+        typed.HasNode = typed.HasPoint = false;
+        found = LookupAddress(b.Config, typed, file);
+    }
+    if (found.empty())
+        Say(FormatAddress(netToo ? NodeAddress{row.Address.zone, row.Address.net, 0, 0} : row.Address) + " is not in " +
+            FileNamePart(SessionNodelistName(b.Config, file)) + ".");
+    return found;
+}
+
+// Right on a row of the changes: the entry's net with the bar on it (on
+// the net's line when the entry is not in the nodelist browsed); the
+// changes wait for Left.
+void OpenChange(Browser& b) {
+    const ChangeListRow* row = ChangeRowOf(*b.Changes, Highlighted(b));
+    if (row == nullptr) return;
+    std::vector<FoundEntry> found = EntryOfChange(b, *row, true);
+    BrowserPlace place;
+    if (found.empty()) return;
+    const FoundEntry& f = found.front();
+    if (!PlaceOfFoundEntry(b.Config, f, f.Kind == EntryKind::Zone || f.Kind == EntryKind::Region, place)) return;
+    ChangesLevel& c = *b.Changes;
+    c.CurrentIndex = b.View.CurrentIndex;
+    c.CursorRow = b.View.CursorRow;
+    c.List = std::move(b.List);
+    ClearEntryList(b.List);
+    GoToPlace(b, place);
+    c.ReturnLevel = b.Level;
+}
+
+// Left on the level opened from a row: the changes, the bar on the row.
+void BackToChanges(Browser& b) {
+    ChangesLevel& c = *b.Changes;
+    b.List = std::move(c.List);
+    c.List = EntryList{};
+    b.View.CurrentIndex = c.CurrentIndex;
+    b.View.CursorRow = c.CursorRow;
+    ShowChanges(b);
+}
+
+// Tab on a row of the changes: the card of the entry as the nodelist
+// browsed holds it.
+void OpenChangeCard(Browser& b) {
+    const ChangeListRow* row = ChangeRowOf(*b.Changes, Highlighted(b));
+    if (row == nullptr) return;
+    std::vector<FoundEntry> found = EntryOfChange(b, *row, false);
+    if (found.empty()) return;
+    EntryList list;
+    (void)MakeSearchResults({}, std::move(found), list);
+    CardSource source{&list, 1, PlainAddress(b.AddressText), row->Address.zone, row->Address.net, false};
+    ShowEntryCard(b.Config, source);
+}
 // ------------------------------------------------------------------------
 
 void LevelDown(Browser& b) {
     if (b.Level == SearchLevel) return OpenResult(b);
+    if (b.Level == ChangesLevelNumber) return OpenChange(b);
     if (b.Level != 1 && b.Level != 2) return;
     const BrowserEntry& e = Highlighted(b);
     std::uint16_t number = e.Number;
@@ -508,6 +725,8 @@ std::int32_t FindLeftEntry(EntryList& list, std::uint16_t number, std::uint8_t f
 }
 
 void LevelUp(Browser& b) {
+    if (b.Level == ChangesLevelNumber) return LeaveChanges(b);
+    if (b.Changes && b.Level == b.Changes->ReturnLevel) return BackToChanges(b);
     if (b.Level == SearchLevel) return LeaveResults(b);
     if (b.Search && b.Level == b.SearchReturnLevel) return BackToResults(b);
     if (b.Level != 2 && b.Level != 3) return;
@@ -535,6 +754,8 @@ void LevelUp(Browser& b) {
 // S: the next sort order, shown on the key row. The bar stays on its
 // entry, and on its row as far as the page then stays full.
 void NextSortMode(Browser& b) {
+    // The changes keep their order: by address, net by net.
+    if (b.Level == ChangesLevelNumber) return;
     b.View.SortMode = static_cast<std::uint8_t>(b.View.SortMode % 3 + 1);
     SortKeepingEntry(b);
     const std::int64_t index = b.View.CurrentIndex;
@@ -586,7 +807,10 @@ void PauseBeforeDetails() {
 }
 
 void ShowDetailsOrBlank(Browser& b) {
-    if (Highlighted(b).LineMismatch) {
+    if (b.Level == ChangesLevelNumber) {
+        ShowDetailTexts(ChangeDetailRows(*b.Changes, Highlighted(b), static_cast<std::size_t>(Video().ScreenCols - 4)),
+                        Highlighted(b).Page);
+    } else if (Highlighted(b).LineMismatch) {
         BlankDetails();
     } else {
         ShowDetails(b.Config, Highlighted(b));
@@ -625,6 +849,7 @@ void Pick(Browser& b, BoundedText<50>& name, std::string& address) {
 // The card of the highlighted entry (Tab; a double click on a node).
 void OpenCard(Browser& b) {
     if (b.List.Count == 0) return;
+    if (b.Level == ChangesLevelNumber) return OpenChangeCard(b);
     CardSource source{&b.List, static_cast<std::uint32_t>(b.View.CurrentIndex), PlainAddress(b.AddressText),
                       b.CurrentZone, b.View.BrowsedNet, b.Level == 3};
     ShowEntryCard(b.Config, source);
@@ -724,13 +949,13 @@ constexpr KeyBinding Keys[] = {
     Bind(KeyEnd, "", "", &MoveAction<GoEnd>),
     Bind(KeyRight, "Right",
          "one level down: the regions and nets of a zone,\n"
-         "the nodes of a net; on a search result its net\n"
-         "(on a zone or region result its zone)",
+         "the nodes of a net; on a search result or a\n"
+         "change its net (on a zone or region its zone)",
          &BrowserAction<LevelDown>, "\x1B\x1A Change level"),
     Bind(KeyLeft, "Left",
          "one level up; from a net opened from the search\n"
-         "results back to them, from the results back to\n"
-         "where the search began",
+         "results or the changes back to them, from them\n"
+         "back to where the search or W began",
          &BrowserAction<LevelUp>),
     Bind('S', "S",
          "next sort order: number (address in the search\n"
@@ -757,7 +982,14 @@ constexpr KeyBinding Keys[] = {
          "(hub, down ...); quotes keep blanks:\n"
          "sysop:\"Dmitry Kracht\" flag:IBN",
          &BrowserAction<SearchEntries>),
-    Bind(KeyTab, "Tab", "the card of the highlighted entry", &BrowserAction<OpenCard>),
+    Bind('W', "W",
+         "what changed from the issue before the one in\n"
+         "view to it: the entries listed, changed, removed\n"
+         "and listed again, net by net; Right opens the\n"
+         "entry's net, Left comes back; W there chooses\n"
+         "any two issues of the network in a box",
+         &BrowserAction<WhatChanged>, "W Diff"),
+    Bind(KeyTab, "Tab", "the card of the highlighted entry and its history", &BrowserAction<OpenCard>),
     Bind('C', "C", "copy the highlighted entry's address", &BrowserAction<CopyAddress>),
     Bind(KeyEnter, "Enter", "pick the highlighted entry and leave", &PickAction),
     Bind(KeyEsc, "Esc, Alt-X", "leave", &LeaveAction),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "history/history_words.h"
 #include "nodelist/config.h"
 #include "screen/console.h"
 #include "screen/primitives.h"
@@ -26,6 +27,11 @@ void ShowDetails(const ConfigState& config, const BrowserEntry& entry) {
     WriteDetailRow(2, details.Telephone, details.Page);
     WriteDetailRow(3, details.Speed, details.Page);
     WriteDetailRow(4, details.Flags, details.Page);
+}
+
+void ShowDetailTexts(const std::vector<std::string>& rows, CodePage page) {
+    for (std::uint8_t row = 1; row <= 4; ++row)
+        WriteDetailRow(row, row <= rows.size() ? Utf8InPage(rows[row - 1], page) : std::string(), page);
 }
 
 }  // namespace orblex

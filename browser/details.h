@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "browser/list_view.h"
 #include "catalog/details.h"
@@ -14,5 +16,9 @@ namespace orblex {
 // each as wide as the window's inside (ScreenCols - 4).
 // Nothing changes when the nodelist cannot be opened.
 void ShowDetails(const ConfigState& config, const BrowserEntry& entry);
+// Writes the texts (UTF-8, at most four) on window rows 1 to 4 in the
+// page, each cut or blank-filled to the window's inside; a row without a
+// text is blank.
+void ShowDetailTexts(const std::vector<std::string>& rows, CodePage page);
 
 }  // namespace orblex

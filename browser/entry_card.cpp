@@ -5,6 +5,8 @@
 
 #include "browser/message_box.h"
 #include "browser/modal.h"
+#include "history/history_card.h"
+#include "history/history_words.h"
 #include "input/keys.h"
 #include "nodelist/config.h"
 #include "platform/clipboard.h"
@@ -27,6 +29,9 @@ constexpr std::size_t WheelStep = 3;
 // whenever it opens or the size changes.
 struct CardWindow {
     std::vector<CardLine> Lines;
+    // The entry's history, below the card, its labels in a column of their
+    // own (the issues' names are wider than the card's labels).
+    std::vector<CardLine> History;
     CodePage Page = CodePage::Cp437;   // of the lines
     std::string Address;
     std::string HelpText{CardHelp};
@@ -35,6 +40,19 @@ struct CardWindow {
     std::uint8_t Height = 0;   // inside
     std::size_t Top = 0;
 
+    std::vector<CardLine> AllLines() const {
+        std::vector<CardLine> all = Lines;
+        all.insert(all.end(), History.begin(), History.end());
+        return all;
+    }
+    // The history's labels take a column of their own only when one is
+    // wider than the card's.
+    bool HistoryOwnColumn() const {
+        std::size_t card = 0, history = 0;
+        for (const CardLine& l : Lines) card = std::max(card, l.Label.size());
+        for (const CardLine& l : History) history = std::max(history, l.Label.size());
+        return history > card;
+    }
     std::size_t MaxTop() const { return Rows.size() > Height ? Rows.size() - Height : 0; }
 
     // The rows at the screen's width now, the window as tall as they are
@@ -43,7 +61,9 @@ struct CardWindow {
     WindowFrame Place() {
         const int cols = Video().ScreenCols, screenRows = Video().ScreenRows;
         Width = static_cast<std::uint8_t>(std::min(cols - 6, 110));
-        Rows = CardRows(Lines, Width);
+        Rows = HistoryOwnColumn() ? CardRows(Lines, Width) : CardRows(AllLines(), Width);
+        if (HistoryOwnColumn())
+            for (std::string& row : CardRows(History, Width)) Rows.push_back(std::move(row));
         Height = static_cast<std::uint8_t>(std::min<std::size_t>(Rows.size(), static_cast<std::size_t>(screenRows - 4)));
         Top = std::min(Top, MaxTop());
         const int left = (cols - Width - 2) / 2 + 1;
@@ -95,7 +115,7 @@ struct CardWindow {
             case KeyHome: Top = 0; break;
             case KeyEnd: Top = MaxTop(); break;
             case 'C':
-                CopyToClipboard(LinesToUtf8(CardText(Lines), Page));
+                CopyToClipboard(LinesToUtf8(CardText(AllLines()), Page));
                 HelpText = "Copied the card of " + Address;
                 break;
             default: break;
@@ -119,6 +139,9 @@ void ShowEntryCard(const ConfigState& config, const CardSource& source) {
         return;
     }
     card->Address = source.Address;
+    // The history's words are UTF-8; the card shows them in its page.
+    for (CardLine& line : EntryHistoryLines(config, source.List->Entries[source.Index - 1].FileNumber, source.Address))
+        card->History.push_back({Utf8InPage(line.Label, card->Page), Utf8InPage(line.Value, card->Page)});
     ModalBox box;
     box.Place = [card] { return card->Place(); };
     box.Draw = [card] { card->Draw(); };

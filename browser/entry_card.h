@@ -1,5 +1,6 @@
 // The entry card as a window over the browser: the card's lines
-// (catalog/card) in a scrolling frame, and the copy to the clipboard.
+// (catalog/card) and the entry's history in a scrolling frame, and the
+// copy to the clipboard.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 
 namespace orblex {
 
-// Opens the card of the entry over the screen and runs it until Esc or
+// Opens the card of the entry over the screen, its history in the issues
+// held below its lines (history/history_card), and runs it until Esc or
 // Tab: the cursor keys, PgUp, PgDn, Home, End and the mouse wheel (three
 // rows) scroll a card taller than the window, C copies its whole text to
 // the clipboard. A change of the screen's size lays the card out again at

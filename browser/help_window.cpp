@@ -43,6 +43,13 @@ constexpr std::string_view OtherKeys[] = {
     "  Enter            go to the address, or search for the text",
     "  Esc              close the box, nothing changed",
     "",
+    "The box of two issues (W in the level of changes)",
+    "  Up, Down, PgUp,  move the bar over the network's issues",
+    "  PgDn, Home, End",
+    "  Enter            the issue to compare from, then the one to",
+    "                   compare with",
+    "  Esc              close the box, nothing changed",
+    "",
     "This help: Up, Down, PgUp, PgDn, Home, End and the mouse wheel",
     "scroll it; any other key closes it.",
 };

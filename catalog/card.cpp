@@ -89,12 +89,8 @@ const BrowserEntry* EntryAt(const EntryList& list, std::uint32_t index) {
 std::string_view EntryKindName(std::string_view keyword, bool boss, bool underBoss) {
     if (boss) return KindWord(EntryKind::Boss);
     std::string k = UpperKeyword(keyword);
-    if (k == "ZONE") return KindWord(EntryKind::Zone);
-    if (k == "REGION") return KindWord(EntryKind::Region);
-    if (k == "HOST") return KindWord(EntryKind::Net);
-    if (k == "BOSS") return KindWord(EntryKind::Boss);
-    EntryKind kind = NodeKindOfKeyword(k);
-    return KindWord(kind, k == "POINT" || (kind == EntryKind::Node && underBoss));
+    EntryKind kind = KindOfKeyword(k);
+    return KindWord(kind, kind == EntryKind::Node && (k == "POINT" || underBoss));
 }
 
 std::vector<CardLine> ComposeCardLines(std::string_view line, const CardFacts& facts) {

@@ -26,4 +26,17 @@ EntryKind NodeKindOfKeyword(std::string_view upperKeyword) {
     return EntryKind::Node;
 }
 
+EntryKind KindOfKeyword(std::string_view keyword) {
+    char upper[8] = {};
+    if (keyword.size() > sizeof upper) return EntryKind::Node;
+    for (std::size_t i = 0; i < keyword.size(); ++i)
+        upper[i] = keyword[i] >= 'a' && keyword[i] <= 'z' ? static_cast<char>(keyword[i] - 'a' + 'A') : keyword[i];
+    const std::string_view k(upper, keyword.size());
+    if (k == "ZONE") return EntryKind::Zone;
+    if (k == "REGION") return EntryKind::Region;
+    if (k == "HOST") return EntryKind::Net;
+    if (k == "BOSS") return EntryKind::Boss;
+    return NodeKindOfKeyword(k);
+}
+
 }  // namespace orblex

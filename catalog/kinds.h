@@ -20,5 +20,8 @@ std::string_view KindWord(EntryKind kind, bool point = false);
 // The kind a node line's keyword (upper-cased) gives: Hub, Pvt, Hold or
 // Down, and Node for any other, the empty keyword of a plain node too.
 EntryKind NodeKindOfKeyword(std::string_view upperKeyword);
+// The kind any line's keyword gives, in any letter case: Zone, Region, Net
+// (Host), Boss, else as NodeKindOfKeyword (a Point line is a Node).
+EntryKind KindOfKeyword(std::string_view keyword);
 
 }  // namespace orblex

@@ -64,11 +64,11 @@ struct WindowSink final : CompileSink {
 
 // The compile window, closed again however the compile ends.
 struct CompileWindow {
-    CompileWindow() {
+    explicit CompileWindow(const char* title = " Compiling nodelists ") {
         std::uint8_t h = Video().HalfScreenCols;
         OpenWindow(static_cast<std::uint8_t>(h - 30), 2, static_cast<std::uint8_t>(h + 30), 23,
                    Config().NodelistConfig.WindowColour, Config().NodelistConfig.WindowColour, 1, 0, Config().NodelistConfig.TitleColour,
-                   " Compiling nodelists ");
+                   title);
         // The compile changes the index under the windows below.
         SetWindowShowsProgress();
     }
@@ -76,6 +76,35 @@ struct CompileWindow {
     CompileWindow(const CompileWindow&) = delete;
     CompileWindow& operator=(const CompileWindow&) = delete;
 };
+
+// The issues the history left out, each with the reason.
+void ShowLeftOut(WindowSink& sink, const HistoryOutcome& history) {
+    for (const HistoryProblem& p : history.LeftOut) {
+        sink.PutText("\r\n \xFE ");
+        sink.PutName(p.File);
+        sink.PutText(" left out of the history: ");
+        sink.PutName(p.Reason);
+    }
+    if (!history.LeftOut.empty()) sink.PutText("\r\n");
+}
+
+// The index is current, the history of the issues not (an issue added
+// beside the newest, or one taken away): it is brought up to date in a
+// window of its own, which pauses only to show the issues left out.
+void UpdateHistoryInWindow(const ConfigState& config) {
+    CompileWindow window(" Reading the issues' history ");
+    WindowSink sink;
+    sink.PutText("\r\n \xFE Reading the history of the issues");
+    sink.Flush();
+    HistoryOutcome history = UpdateHistoryLocked(config);
+    ShowLeftOut(sink, history);
+    if (!history.CreateProblem.empty()) {
+        sink.PutText("\r\n \xFE The history index cannot be written: ");
+        sink.PutName(history.CreateProblem);
+        sink.PutText("\r\n");
+    }
+    if (!history.LeftOut.empty() || !history.CreateProblem.empty()) WaitOrKey(500);
+}
 }  // namespace
 
 CompileWindowState TheCompileWindow;
@@ -83,23 +112,17 @@ CompileWindowState TheCompileWindow;
 void CompileNodelists(const ConfigState& config, bool Force) {
     if (!CompilerHasMemory()) return;
     if (ResolveNodelist(config, 1).empty()) return;
-    if (!Force && IndexIsCurrent(config)) return;
+    if (!Force && IndexIsCurrent(config)) {
+        if (!HistoryIsCurrent(config)) UpdateHistoryInWindow(config);
+        return;
+    }
 
     CompileWindow window;
     WindowSink sink;
     FileLock lock;
     CompileOutcome outcome = CompileHoldingLock(config, sink, lock, !Force);
     // The history of the issues follows, the lock still held.
-    if (!HistoryIsCurrent(config)) {
-        HistoryOutcome history = UpdateHistoryIndex(config, outcome.Checked);
-        for (const HistoryProblem& p : history.LeftOut) {
-            sink.PutText("\r\n \xFE ");
-            sink.PutName(p.File);
-            sink.PutText(" left out of the history: ");
-            sink.PutName(p.Reason);
-        }
-        if (!history.LeftOut.empty()) sink.PutText("\r\n");
-    }
+    if (!HistoryIsCurrent(config)) ShowLeftOut(sink, UpdateHistoryIndex(config, outcome.Checked));
     if (CompileWindowHooks().CompileWindowShown) CompileWindowHooks().CompileWindowShown();
     // The statistics stay for 5 seconds or until a key is pressed; the key
     // is left for the browser.

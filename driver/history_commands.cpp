@@ -10,6 +10,7 @@
 #include "driver/startup.h"
 #include "history/history_index.h"
 #include "history/history_query.h"
+#include "history/history_words.h"
 #include "nodelist/address.h"
 #include "nodelist/config.h"
 #include "nodelist/node_line.h"
@@ -18,16 +19,6 @@
 namespace orblex {
 
 namespace {
-TextEncoding EncodingOf(const ConfigState& config, const HistoryRow& row, std::string_view line) {
-    return LineEncoding(line, NodelistPage(config, row.Position));
-}
-
-// A field's value as UTF-8: names with blanks for "_".
-std::string FieldText(std::string_view field, std::string_view value, TextEncoding encoding) {
-    if (field == "system" || field == "location" || field == "sysop") return NameText(value, encoding);
-    return TextToUtf8(value, encoding);
-}
-
 std::string_view DomainOf(const ConfigState& config, const HistoryRow& row) {
     return config.NodelistConfig.Networks[row.Position].Domain;
 }
@@ -36,49 +27,14 @@ std::string RowAddress(const ConfigState& config, const HistoryRow& row) {
     return WithDomain(FormatAddress(row.Address), DomainOf(config, row));
 }
 
-std::string Capitalised(std::string_view word) {
-    std::string out(word);
-    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
-    return out;
-}
-
-// The entry of a listing in one line: kind, system, location, sysop.
-std::string EntrySummary(const ConfigState& config, const HistoryRow& row) {
-    NodeLineFields f;
-    SplitNodeLine(row.Line, f);
-    TextEncoding enc = EncodingOf(config, row, row.Line);
-    return std::string(LineKindWord(row.Line)) + ", " + NameText(f.System, enc) + ", " + NameText(f.Location, enc) +
-           ", " + NameText(f.Sysop, enc);
-}
-
-// "sysop: A -> B", "flags: +IBN -V32", each field of a change.
-std::vector<std::string> FieldLines(const ConfigState& config, const HistoryRow& row, bool labels) {
-    std::vector<std::string> out;
-    TextEncoding oldEnc = EncodingOf(config, row, row.OldLine), newEnc = EncodingOf(config, row, row.Line);
-    for (const FieldChange& c : row.Fields) {
-        std::string label = labels ? Capitalised(c.Field) + ":" : std::string(c.Field) + ":";
-        if (labels) label.resize(std::max<std::size_t>(label.size() + 1, 11), ' ');
-        else label += ' ';
-        if (c.Field == "flags") {
-            std::string text;
-            for (const std::string& f : c.Added) text += (text.empty() ? "+" : " +") + TextToUtf8(f, newEnc);
-            for (const std::string& f : c.Removed) text += (text.empty() ? "-" : " -") + TextToUtf8(f, oldEnc);
-            out.push_back(label + text);
-        } else {
-            out.push_back(label + FieldText(c.Field, c.Old, oldEnc) + " -> " + FieldText(c.Field, c.New, newEnc));
-        }
-    }
-    return out;
-}
-
 std::string HistoryBlock(const ConfigState& config, const HistoryRow& row) {
     std::string b;
     b += "Address:   " + RowAddress(config, row) + "\n";
     b += "Issue:     " + IssueName(*row.Issue) + ", " + FileText(row.Issue->Path) + "\n";
     b += "Change:    " + std::string(HistoryChangeWord(row.Change)) + "\n";
     if (row.Change == HistoryChange::Listed || row.Change == HistoryChange::Relisted)
-        b += "Entry:     " + EntrySummary(config, row) + "\n";
-    for (const std::string& line : FieldLines(config, row, true)) b += line + "\n";
+        b += "Entry:     " + ChangeEntrySummary(config, row) + "\n";
+    for (const std::string& line : ChangeFieldLines(config, row, true)) b += line + "\n";
     return b;
 }
 
@@ -122,13 +78,14 @@ std::string HistoryJson(const ConfigState& config, const HistoryRow& row) {
     j += ",\"day\":" + std::to_string(row.Issue->Day);
     j += ",\"nodelist\":" + JsonString(FileText(row.Issue->Path));
     if (row.Change == HistoryChange::Changed) {
-        TextEncoding oldEnc = EncodingOf(config, row, row.OldLine), newEnc = EncodingOf(config, row, row.Line);
+        TextEncoding oldEnc = RowLineEncoding(config, row, row.OldLine);
+        TextEncoding newEnc = RowLineEncoding(config, row, row.Line);
         j += ",\"fields\":{";
         for (std::size_t i = 0; i < row.Fields.size(); ++i) {
             const FieldChange& c = row.Fields[i];
             if (i) j += ',';
-            j += JsonString(c.Field) + ":[" + JsonString(FieldText(c.Field, c.Old, oldEnc)) + "," +
-                 JsonString(FieldText(c.Field, c.New, newEnc)) + "]";
+            j += JsonString(c.Field) + ":[" + JsonString(ChangeFieldText(c.Field, c.Old, oldEnc)) + "," +
+                 JsonString(ChangeFieldText(c.Field, c.New, newEnc)) + "]";
         }
         j += "}";
     }
@@ -189,33 +146,18 @@ int RunChangesCommand(ConfigState& config, const std::vector<std::string>& issue
             for (const HistoryRow& row : rows) out.Put(HistoryJson(config, row) + "\n");
             continue;
         }
-        std::size_t counts[4] = {0, 0, 0, 0};
-        for (const HistoryRow& row : rows) ++counts[static_cast<int>(row.Change)];
         std::string domain = config.NodelistConfig.Networks[n.Position].Domain;
         out.Put((domain.empty() ? FileText(n.Spec) : domain) + ": " +
                 (older == NoIssue ? std::string("first issue") : IssueName(*held[older])) + " to " +
-                IssueName(*held[newer]) + ": " + std::to_string(counts[0]) + " listed, " +
-                std::to_string(counts[3]) + " listed again, " + std::to_string(counts[2]) + " removed, " +
-                std::to_string(counts[1]) + " changed\n");
+                IssueName(*held[newer]) + ": " + ChangeCountsText(CountChanges(rows)) + "\n");
         std::uint64_t net = ~0ull;
         for (const HistoryRow& row : rows) {
             std::uint64_t thisNet = AddressKey(row.Address) >> 32;
             if (thisNet != net) {
                 net = thisNet;
-                out.Put("Net " + std::to_string(row.Address.zone) + ":" + std::to_string(row.Address.net) + "\n");
+                out.Put(NetHeading(row.Address) + "\n");
             }
-            std::string line = "  " + RowAddress(config, row);
-            line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
-            std::string word(HistoryChangeWord(row.Change));
-            word.resize(10, ' ');
-            line += word;
-            if (row.Change == HistoryChange::Listed || row.Change == HistoryChange::Relisted) {
-                line += EntrySummary(config, row);
-            } else if (row.Change == HistoryChange::Changed) {
-                std::vector<std::string> fields = FieldLines(config, row, false);
-                for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "; " : "") + fields[i];
-            }
-            out.Put(line + "\n");
+            out.Put(ChangeLine(RowAddress(config, row), config, row) + "\n");
         }
     }
     if (!anyPair && issues.size() == 2) {

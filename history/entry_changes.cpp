@@ -15,14 +15,8 @@ std::string AsciiUpper(std::string_view s) {
     return out;
 }
 
-std::string_view KindOfKeyword(std::string_view keyword) {
-    std::string upper = AsciiUpper(keyword);
-    if (upper == "ZONE") return KindWord(EntryKind::Zone);
-    if (upper == "REGION") return KindWord(EntryKind::Region);
-    if (upper == "HOST") return KindWord(EntryKind::Net);
-    if (upper == "BOSS") return KindWord(EntryKind::Boss);
-    if (upper == "POINT") return KindWord(EntryKind::Node, true);
-    return KindWord(NodeKindOfKeyword(upper));
+std::string_view KindWordOfKeyword(std::string_view keyword) {
+    return KindWord(KindOfKeyword(keyword), AsciiUpper(keyword) == "POINT");
 }
 
 std::string JoinedFlags(const std::vector<std::string_view>& flags) {
@@ -47,7 +41,7 @@ std::vector<std::string> FlagsNotIn(const std::vector<std::string_view>& a, cons
 }
 }  // namespace
 
-std::string_view LineKindWord(std::string_view line) { return KindOfKeyword(line.substr(0, line.find(','))); }
+std::string_view LineKindWord(std::string_view line) { return KindWordOfKeyword(line.substr(0, line.find(','))); }
 
 std::vector<FieldChange> ChangedFields(std::string_view oldLine, std::string_view newLine) {
     std::vector<FieldChange> out;
@@ -67,7 +61,7 @@ std::vector<FieldChange> ChangedFields(std::string_view oldLine, std::string_vie
     std::vector<std::string> removed = FlagsNotIn(a.Flags, b.Flags);
     if (!added.empty() || !removed.empty())
         out.push_back({"flags", JoinedFlags(a.Flags), JoinedFlags(b.Flags), std::move(added), std::move(removed)});
-    compare("kind", KindOfKeyword(a.Keyword), KindOfKeyword(b.Keyword));
+    compare("kind", KindWordOfKeyword(a.Keyword), KindWordOfKeyword(b.Keyword));
     return out;
 }
 

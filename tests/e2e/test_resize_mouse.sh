@@ -67,7 +67,7 @@ wait_address 80 "1:1/0" "at the start"
 # ---- a larger terminal: the window laid out again -------------------------
 e2e_tmux resize-window -x 120 -y 40
 wait_line 39 "└" "no bottom frame on row 40 after the resize"
-e2e_line 39 | grep -qF "┤ ←→ Change level   S Sort: by number   0-9 Go to number   F1 Help ├" || e2e_fail "no key help on row 40"
+e2e_line 39 | grep -qF "┤ ←→ Change level   S Sort: by number   0-9 Go to number   W Diff   F1 Help ├" || e2e_fail "no key help on row 40"
 [ "$(cells 39 119 1)" = "┘" ] || e2e_fail "the bottom frame does not reach column 120"
 [ "$(cells 0 92 28)" = "┤ Morvane nodelist lookup ├┐" ] || e2e_fail "the title is not at the top frame's right end"
 [ "$(cells 24 0 2)" = "│ " ] || e2e_fail "row 25 still shows the old bottom frame"

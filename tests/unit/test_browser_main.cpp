@@ -26,7 +26,8 @@ constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, Down = 0x5000, Up = 0x480
 constexpr std::uint16_t ShiftEsc = 0xFFFF;   // Esc with a Shift key held
 constexpr std::uint8_t Title = 27, Window = 23, Bar = 7;
 // The key row, sorted by number (68 columns).
-const std::string KeyRow = "\xB4 \x1B\x1A Change level   S Sort: by number   0-9 Go to number   F1 Help \xC3";
+const std::string KeyRow =
+    "\xB4 \x1B\x1A Change level   S Sort: by number   0-9 Go to number   W Diff   F1 Help \xC3";
 
 // The keys come in batches: a batch is pushed when the browser waits for a
 // key with none left, so the keys of one batch follow each other at once
@@ -173,7 +174,7 @@ TEST_F(Browser, OpensAtTheZoneListWithItsFrameSeparatorAndKeyHelp) {
     EXPECT_EQ(run.Attr(0, 79, 6), Title);
     // The key row on the bottom frame, centred: columns 6 to 73. It names
     // F1 and says the order the list is sorted in.
-    EXPECT_EQ(run.Cells(0, 5, 74, 25), std::string("\xC4") + KeyRow + "\xC4");
+    EXPECT_EQ(run.Cells(0, 1, 79, 25), std::string("\xC0") + KeyRow + "\xC4");
     EXPECT_EQ(run.Attr(0, 6, 25), Title);
     EXPECT_EQ(run.Attr(0, 73, 25), Title);
     // The zones sorted by number, the bar on the first.
@@ -325,7 +326,7 @@ TEST_F(Browser, SCyclesTheSortTheKeyRowSaysWhichAndTheBarKeepsItsEntry) {
     browser_test::Home home("browse-sort");
     WriteExample(home);
     Session run = Browse(2, 280, {{Down, Down}, {KeyS}, {Keys}, {KeyS}, {Esc}});
-    auto order = [&](std::size_t k) { return run.Cells(k, 26, 42, 25); };
+    auto order = [&](std::size_t k) { return run.Cells(k, 22, 38, 25); };
     // 2: by number, bar on entry 3 (node 5).
     EXPECT_EQ(run.BarRow(2), 3);
     EXPECT_EQ(run.BarNumber(2), 5);
@@ -635,7 +636,7 @@ TEST_F(Browser, TheWholeWidthOfAWideScreenIsDrawn) {
     EXPECT_EQ(separator.substr(170, 1), "\xB4");
     EXPECT_EQ(separator.substr(198, 2), "\xC3\xB4");
     EXPECT_EQ(run.Cells(0, 173, 178, 6), "1:1/0 ");
-    EXPECT_EQ(run.Cells(0, 66, 133, 40), KeyRow);
+    EXPECT_EQ(run.Cells(0, 62, 138, 40), KeyRow);
     EXPECT_EQ(run.Attr(0, 199, 7), Bar);
     EXPECT_EQ(run.Cells(0, 2, 199, 30), std::string(198, ' '));
 }

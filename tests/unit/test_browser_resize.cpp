@@ -197,7 +197,8 @@ TEST_F(BrowserResize, AfterEachResizeTheScreenIsTheOneAFreshStartAtThatSizeShows
         ASSERT_EQ(after.cells.size(), fresh.size());
         EXPECT_TRUE(after.cells == fresh) << Differences(after.cells, fresh, c);
         // The bottom frame on the last row, the bar on node 30.
-        EXPECT_EQ(RowOf(after, r).substr(0, 2), "\xC0\xC4");
+        EXPECT_EQ(RowOf(after, r).substr(0, 1), "\xC0");
+        EXPECT_NE(RowOf(after, r).find("\xB4 \x1B\x1A Change level"), std::string::npos);
         EXPECT_EQ(std::atoi(RowOf(after, 6 + BarRow(after, r)).substr(2, 6).c_str()), 30);
     }
 }
@@ -349,7 +350,7 @@ TEST_F(BrowserResize, EscAndAltXLeaveATerminalTooSmallAndOtherKeysAreDropped) {
 TEST_F(BrowserResize, MouseEventsMoveTheBarAndChangeLevels) {
     using K = MouseEventKind;
     // Rows: page row r on screen row r + 6; the key help's arrows on the
-    // bottom row at columns 8 and 9 of an 80-column screen.
+    // bottom row at columns 4 and 5 of an 80-column screen.
     Script s = Browse({
         Mouse(K::WheelDown, 10, 10),    // zones: 1, 2, 3; three down stops at 3
         Mouse(K::WheelUp, 10, 10),      // back to 1
@@ -357,12 +358,12 @@ TEST_F(BrowserResize, MouseEventsMoveTheBarAndChangeLevels) {
         Mouse(K::DoubleClick, 40, 7),   // down into zone 1
         Mouse(K::WheelDown, 10, 10),    // nets of zone 1: 1, 100
         Mouse(K::RightPress, 10, 10),   // up again: zone 1
-        Mouse(K::LeftPress, 9, 25),    // the right arrow: into zone 1
+        Mouse(K::LeftPress, 5, 25),    // the right arrow: into zone 1
         Mouse(K::LeftPress, 20, 8),     // net 100
-        Mouse(K::LeftPress, 9, 25),    // its nodes
+        Mouse(K::LeftPress, 5, 25),    // its nodes
         Mouse(K::WheelDown, 10, 10),    // three nodes down
         Mouse(K::LeftPress, 40, 24),    // the last row of the page
-        Mouse(K::LeftPress, 8, 25),    // the left arrow: the nets again
+        Mouse(K::LeftPress, 4, 25),    // the left arrow: the nets again
         Mouse(K::LeftPress, 40, 20),    // no entry on that row: nothing
         Mouse(K::LeftPress, 1, 7),      // the frame: nothing
         Keys({Esc}),
@@ -427,10 +428,10 @@ TEST_F(BrowserResize, MouseActionsOfEachEvent) {
         {{K::DoubleClick, 10, 9}, 2, A::Key, 0, 3, KeyRight},
         {{K::DoubleClick, 10, 9}, 3, A::Key, 0, 3, KeyTab},   // a node's card
         {{K::RightPress, 10, 9}, 2, A::Key, 0, 0, KeyLeft},
-        {{K::LeftPress, 8, 25}, 2, A::Key, 0, 0, KeyLeft},
-        {{K::LeftPress, 9, 25}, 2, A::Key, 0, 0, KeyRight},
-        {{K::DoubleClick, 9, 25}, 2, A::Key, 0, 0, KeyRight},
-        {{K::LeftPress, 10, 25}, 2, A::Nothing, 0, 0, 0},
+        {{K::LeftPress, 4, 25}, 2, A::Key, 0, 0, KeyLeft},
+        {{K::LeftPress, 5, 25}, 2, A::Key, 0, 0, KeyRight},
+        {{K::DoubleClick, 5, 25}, 2, A::Key, 0, 0, KeyRight},
+        {{K::LeftPress, 6, 25}, 2, A::Nothing, 0, 0, 0},
         {{K::LeftRelease, 10, 9}, 2, A::Nothing, 0, 0, 0},
         {{K::Other, 10, 9}, 2, A::Nothing, 0, 0, 0},
     };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalog/card.h"
+#include "catalog/kinds.h"
 #include "catalog/levels.h"
 #include "catalog/sort.h"
 #include "tests/unit/test_catalog_card.h"
@@ -96,6 +97,16 @@ TEST(CardLines, TheKindOfEveryKeyword) {
         {"", false, true, "Point"},       {"Host", true, false, "Boss"},      {"Boss", false, false, "Boss"},
     };
     for (const Case& c : cases) EXPECT_EQ(EntryKindName(c.keyword, c.boss, c.underBoss), c.kind) << c.keyword;
+}
+
+TEST(CardLines, TheKindOfAKeywordInAnyLetterCase) {
+    const std::pair<const char*, EntryKind> cases[] = {
+        {"zone", EntryKind::Zone}, {"Region", EntryKind::Region}, {"hOsT", EntryKind::Net},
+        {"boss", EntryKind::Boss}, {"pvt", EntryKind::Pvt},       {"HOLD", EntryKind::Hold},
+        {"down", EntryKind::Down}, {"hub", EntryKind::Hub},       {"point", EntryKind::Node},
+        {"", EntryKind::Node},     {"hostess", EntryKind::Node},  {"a_keyword_longer_than_any", EntryKind::Node},
+    };
+    for (const auto& [keyword, kind] : cases) EXPECT_EQ(KindOfKeyword(keyword), kind) << keyword;
 }
 
 TEST(CardRows, LongValuesWrapInsideTheWidthUnderTheirLabel) {

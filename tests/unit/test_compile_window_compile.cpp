@@ -16,6 +16,7 @@
 
 #include "compile_window/compile_window.h"
 #include "compiler/compiler.h"
+#include "history/history_index.h"
 #include "input/keys.h"
 #include "platform/timer.h"
 #include "nodelist/config.h"
@@ -540,6 +541,40 @@ TEST_F(Compiler, StalenessTable) {
         }
         EXPECT_EQ(LeftOver(dir), std::vector<std::string>{});
     }
+}
+
+// At the start the index may be current and the history of the issues
+// not (an older issue put beside the newest): the history alone is brought
+// up to date, the index left as it is; the window pauses only to name an
+// issue it left out.
+TEST_F(Compiler, ACurrentIndexWithAStaleHistoryUpdatesTheHistoryAlone) {
+    const std::string header = ";A Test Nodelist for Friday, April 10, 2026 -- Day number 100\r\n";
+    WriteFileBytes(dir + "NODELIST.100", header + "Zone,1\r\nHost,10\r\n,1\r\n");
+    SetFileTime(dir + "NODELIST.100", "2026-04-10 12:00:00");
+    Configure({"NODELIST.*"});
+    ASSERT_EQ(RunPlain().code, 0);
+    ASSERT_TRUE(IndexIsCurrent(Config()));
+    ASSERT_FALSE(HistoryIsCurrent(Config()));   // the compile's core keeps none
+    SetFileTime(Idx(), "2001-01-01 00:00:00");
+    const FileId idx = IdOf(Idx());
+    std::int32_t clockBefore = PlatformTimeOfDay();
+    CompileNodelists(Config(), false);
+    EXPECT_TRUE(HistoryIsCurrent(Config()));
+    EXPECT_EQ(IdOf(Idx()), idx);
+    EXPECT_FALSE(Shot.taken) << "no compile";
+    EXPECT_EQ(PlatformTimeOfDay(), clockBefore) << "no pause";
+
+    // An older issue whose CRC does not match: named, and a pause.
+    WriteFileBytes(dir + "NODELIST.093",
+                   ";A Test Nodelist for Friday, April 3, 2026 -- Day number 93 : 00001\r\nZone,1\r\n");
+    SetFileTime(dir + "NODELIST.093", "2026-04-03 12:00:00");
+    ASSERT_TRUE(IndexIsCurrent(Config()));
+    ASSERT_FALSE(HistoryIsCurrent(Config()));
+    clockBefore = PlatformTimeOfDay();
+    CompileNodelists(Config(), false);
+    EXPECT_TRUE(HistoryIsCurrent(Config()));
+    EXPECT_EQ(IdOf(Idx()), idx);
+    EXPECT_NE(PlatformTimeOfDay(), clockBefore) << "a pause on the issue left out";
 }
 
 TEST_F(Compiler, ForceCompilesACurrentIndex) {
