@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/compiler.h"   // CheckedList, whole for the default below
+
 namespace orblex {
 
 struct ConfigState;
 struct HistoryRow;
-struct CheckedList;
 
 // Exit 0 with a change found, 1 without (or when the configuration cannot
 // be used), 2 for an address that does not parse, QueryIndexOutOfDateCode
