@@ -22,6 +22,7 @@
 #include "text/charset.h"
 #include "text/line_numbers.h"
 #include "text/strings.h"
+#include "text/text_file.h"
 
 namespace orblex {
 
@@ -431,7 +432,7 @@ void ScanPattern(const Scanner& s, OnLine onLine) {
     if (s.Fast) {
 #ifdef ORBLEX_SEARCH_X86
         static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-        if (hasAvx2) at = ScanBlocksAvx2(s, at, lines, onLine, ended);
+        if (hasAvx2 && TextScan().TextScanMayUseAvx2) at = ScanBlocksAvx2(s, at, lines, onLine, ended);
 #endif
         if (!ended) at = ScanBlocks16(s, at, lines, onLine, ended);
     }

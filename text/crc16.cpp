@@ -195,14 +195,14 @@ std::uint16_t Crc16Update(std::uint16_t crc, std::string_view bytes) {
         (void)Crc16CrLfText(crc, bytes, '\r', plain);
         return crc;
     }
-    if (bytes.size() >= FoldMinimum && Crc16CanFold()) return FoldBlocks(crc, bytes.data(), bytes.data() + bytes.size());
+    if (bytes.size() >= FoldMinimum && Crc16CanFold() && Crc16Forms().MayFold) return FoldBlocks(crc, bytes.data(), bytes.data() + bytes.size());
 #endif
     return Crc16Sliced(crc, bytes);
 }
 
 bool Crc16CanTestCrLf() {
 #if defined(ORBLEX_CRC_FOLDING)
-    return CanFold512() && Crc16Forms().MayUseWideFold;
+    return CanFold512() && Crc16Forms().MayUseWideFold && Crc16Forms().MayFold;
 #else
     return false;
 #endif

@@ -33,6 +33,9 @@ struct Crc16State {
     // For tests: false keeps Crc16Update and Crc16CrLfText from the
     // 512-bit form, so that every form can be checked on one machine.
     bool MayUseWideFold = true;
+    // False keeps Crc16Update to the tables (Crc16Sliced), without any
+    // carry-less multiply.
+    bool MayFold = true;
 };
 extern Crc16State TheCrc16State;
 inline Crc16State& Crc16Forms() { return TheCrc16State; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/text_file.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ORBLEX_LINES_X86 1
@@ -33,7 +35,7 @@ std::size_t CountLineFeeds(const char* from, const char* to) {
     std::size_t count = 0;
 #ifdef ORBLEX_LINES_X86
     static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    if (hasAvx2) count += CountLineFeedsAvx2(from, to);
+    if (hasAvx2 && TextScan().TextScanMayUseAvx2) count += CountLineFeedsAvx2(from, to);
     const __m128i lf = _mm_set1_epi8('\n');
     while (to - from >= 64) {
         __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), lf);
