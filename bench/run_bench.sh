@@ -153,8 +153,8 @@ widest=$(grep -q -w avx512bw /proc/cpuinfo && echo "AVX-512" || echo "widest")
   # few milliseconds weighs on the small files only). Columns: 2 file,
   # 3 form, 4 MB, 5 seconds, 6 x wc, 11 x floor, 12 peak KB, 13 ms per MB.
   awk -F'|' 'NR > 2 && $2 ~ /generated [0-9]+ MB *$/ {
-      l = $2 "(" $3 ")"; gsub(/^ +| +$/, "", l); gsub(/ +\(/, " (", l); gsub(/ +\)/, ")", l)
-      f = $3; t = $5 + 0; m = $4 + 0; v = $13 + 0
+      f = $3; gsub(/^ +| +$/, "", f); l = $2; gsub(/^ +| +$/, "", l); l = l " (" f ")"
+      t = $5 + 0; m = $4 + 0; v = $13 + 0
       per = per sprintf("%s%s %.2f ms/MB", (n ? "; " : ""), l, v)
       if (f in pt) add = add sprintf("%s%g to %g MB (%s) %.2f ms/MB", (a++ ? "; " : ""), pm[f], m, f, (t - pt[f]) * 1000 / (m - pm[f]))
       ++n; pt[f] = t; pm[f] = m }

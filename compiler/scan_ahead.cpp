@@ -33,7 +33,7 @@ struct alignas(64) Slot {
 // Each thread takes runs of this many pieces in turn (adjacent pieces on
 // one thread: the pages they lie in are mapped by one thread), and may be
 // one run ahead of the reader.
-constexpr std::size_t GroupPieces = 8;
+constexpr std::size_t GroupPieces = 4;
 
 // The sequence once it is no longer `now`, spinning a little first (a
 // piece is made in microseconds), then asleep.
