@@ -14,9 +14,12 @@
 # about 100 MB are made once under
 # BUILD_DIR/data. Each file is one series: it is dropped from the page
 # cache and read once (cache_warm, bench/lib.sh), then timed RUNS times
-# (default 7), the three commands taking turns, after one warm-up run of
+# (default 7), the commands taking turns, after one warm-up run of
 # each; the table gives the median wall time, its ratio to the median of
 # `wc -l` in the same series and the peak resident memory.
+# The compile runs twice in each turn: with the widest vector forms of
+# this processor, and with ORBLEX_VECTOR=avx2 (AVX2 and 256-bit carry-less
+# multiply, what a machine without AVX-512 runs), each with a row of its own.
 # Writes the table to standard output and to BUILD_DIR/bench-table.md.
 set -euo pipefail
 
@@ -82,6 +85,7 @@ run_one() {   # tool file
   h=$(home_for "$f")
   case $tool in
     orblex) "$tools/run_timed" --out "$h/compile.out" --env "ORBLEX_HOME=$h/" -- "$orblex" --compile ;;
+    avx2)   "$tools/run_timed" --out "$h/compile-avx2.out" --env "ORBLEX_HOME=$h/" --env ORBLEX_VECTOR=avx2 -- "$orblex" --compile ;;
     wc)     "$tools/run_timed" -- wc -l "$f" ;;
     cat)    "$tools/run_timed" -- cat "$f" ;;
     floor)  "$tools/run_timed" --out "$h/floor.out" -- "$tools/floor_scan" "$f" ;;
@@ -94,13 +98,14 @@ cache_begin bench
 for i in "${!files[@]}"; do
   f=${files[$i]}
   cache_warm bench "$f"
-  for tool in orblex wc cat floor; do run_one "$tool" "$f" > /dev/null; done   # one warm-up run each
+  for tool in orblex avx2 wc cat floor; do run_one "$tool" "$f" > /dev/null; done   # one warm-up run each
   for r in $(seq "$runs"); do
-    for tool in orblex wc cat floor; do
+    for tool in orblex avx2 wc cat floor; do
       read -r secs kb code < <(run_one "$tool" "$f")
       if [ "$code" != 0 ]; then
         echo "run_bench.sh: $tool on $f ended with exit code $code" >&2
         [ "$tool" = orblex ] && cat "$(home_for "$f")/compile.out" >&2
+        [ "$tool" = avx2 ] && cat "$(home_for "$f")/compile-avx2.out" >&2
         exit 1
       fi
       echo "$i $tool $r $secs $kb" >> "$results"
@@ -110,22 +115,28 @@ done
 
 # --- the table -----------------------------------------------------------------
 table="$build/bench-table.md"
+# The widest form this processor runs, by the name its row is given.
+widest=$(grep -q -w avx512bw /proc/cpuinfo && echo "AVX-512" || echo "widest")
 {
-  echo "| File | MB | orblex --compile s | x wc | wc -l s | cat s | x wc | floor_scan s | orblex x floor | peak KB orblex / wc / cat | orblex ms per MB |"
-  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  echo "| File | form | MB | orblex --compile s | x wc | wc -l s | cat s | x wc | floor_scan s | orblex x floor | peak KB orblex / wc / cat | orblex ms per MB |"
+  echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   for i in "${!files[@]}"; do
     f=${files[$i]}
     bytes=$(stat -L -c %s "$f")
     mb=$(awk -v b="$bytes" 'BEGIN {printf "%.1f", b / 1e6}')
-    for tool in orblex wc cat floor; do
+    for tool in orblex avx2 wc cat floor; do
       t=$(awk -v i="$i" -v tool="$tool" '$1 == i && $2 == tool {print $4}' "$results" | median)
       m=$(awk -v i="$i" -v tool="$tool" '$1 == i && $2 == tool {print $5}' "$results" | sort -n | tail -1)
       declare "time_$tool=$t" "kb_$tool=$m"
     done
-    awk -v label="${labels[$i]}" -v mb="$mb" -v o="$time_orblex" -v w="$time_wc" -v c="$time_cat" \
-        -v fl="$time_floor" -v ko="$kb_orblex" -v kw="$kb_wc" -v kc="$kb_cat" 'BEGIN {
-      printf "| %s | %s | %.4f | %.2f | %.4f | %.4f | %.2f | %.4f | %.2f | %d / %d / %d | %.2f |\n",
-             label, mb, o, o / w, w, c, c / w, fl, o / fl, ko, kw, kc, o * 1000 / mb }'
+    for form in orblex avx2; do
+      o=time_$form ko=kb_$form
+      name=$([ "$form" = orblex ] && echo "$widest" || echo "AVX2")
+      awk -v label="${labels[$i]}" -v form="$name" -v mb="$mb" -v o="${!o}" -v w="$time_wc" -v c="$time_cat" \
+          -v fl="$time_floor" -v ko="${!ko}" -v kw="$kb_wc" -v kc="$kb_cat" 'BEGIN {
+        printf "| %s | %s | %s | %.4f | %.2f | %.4f | %.4f | %.2f | %.4f | %.2f | %d / %d / %d | %.2f |\n",
+               label, form, mb, o, o / w, w, c, c / w, fl, o / fl, ko, kw, kc, o * 1000 / mb }'
+    done
   done
 } > "$table"
 
@@ -144,19 +155,28 @@ table="$build/bench-table.md"
   done
   # Growth of the compile from 3 to 300 MB: time per MB at each size, and
   # the time each further MB adds between sizes (the start-up cost of a
-  # few milliseconds weighs on the small files only).
+  # few milliseconds weighs on the small files only). Columns: 2 file,
+  # 3 form, 4 MB, 5 seconds, 6 x wc, 11 x floor, 12 peak KB, 13 ms per MB.
   awk -F'|' 'NR > 2 && $2 ~ /generated [0-9]+ MB *$/ {
-      l = $2; gsub(/^ +| +$/, "", l); t = $4 + 0; m = $3 + 0; v = $12 + 0
+      f = $3; gsub(/^ +| +$/, "", f); l = $2; gsub(/^ +| +$/, "", l); l = l " (" f ")"
+      t = $5 + 0; m = $4 + 0; v = $13 + 0
       per = per sprintf("%s%s %.2f ms/MB", (n ? "; " : ""), l, v)
-      if (n) add = add sprintf("%s%g to %g MB %.2f ms/MB", (n > 1 ? "; " : ""), pm, m, (t - pt) * 1000 / (m - pm))
-      ++n; pt = t; pm = m }
-    END { if (n) print "- compile time per MB: " per; if (n > 1) print "- each further MB adds: " add }' "$table"
-  awk -F'|' 'NR > 2 && $2 ~ /generated 300 MB *$/ {gsub(/ /, "", $5); printf "- target: compile with the check at 300 MB within 1.5 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 1.5 ? "met" : "missed")}' "$table"
-  awk -F'|' 'NR > 2 && $2 ~ /generated 300 MB *$/ {gsub(/ /, "", $5); gsub(/ /, "", $10); printf "- target: the 300 MB compile within 1.0 x wc -l and 1.3 x floor_scan (one pass, one thread): %s x wc (%s), %s x floor (%s)\n", $5, ($5 + 0 <= 1.0 ? "met" : "missed"), $10, ($10 + 0 <= 1.3 ? "met" : "missed")}' "$table"
-  awk -F'|' 'NR > 2 && $2 ~ /generated 3 MB *$/ {gsub(/ /, "", $5); printf "- target: the 3 MB compile, start-up included, within 1.5 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 1.5 ? "met" : "missed")}' "$table"
-  awk -F'|' 'NR > 2 && $2 ~ /LF only/ {gsub(/ /, "", $5); gsub(/ /, "", $10); printf "- compile with the check of the LF-only 300 MB list (a CR counted before every LF): %s x wc -l, %s x floor_scan\n", $5, $10}' "$table"
-  awk -F'|' 'NR > 2 && $2 ~ /x35/ {gsub(/ /, "", $5); printf "- target: compile of the 1996 list x35 within 2 x wc -l: %s x (%s)\n", $5, ($5 + 0 <= 2 ? "met" : "missed")}' "$table"
-  awk -F'|' 'NR > 2 {split($11, k, "/"); if (k[1] + 0 > max) max = k[1] + 0}
+      if (f in pt) add = add sprintf("%s%g to %g MB (%s) %.2f ms/MB", (a++ ? "; " : ""), pm[f], m, f, (t - pt[f]) * 1000 / (m - pm[f]))
+      ++n; pt[f] = t; pm[f] = m }
+    END { if (n) print "- compile time per MB: " per; if (a) print "- each further MB adds: " add }' "$table"
+  verdict() { awk -v v="$1" -v most="$2" 'BEGIN {print (v + 0 <= most ? "met" : "missed")}'; }
+  while IFS='|' read -r _ file form mb secs xwc _ _ _ _ xfloor peak _; do
+    file=$(echo $file) form=$(echo $form) xwc=$(echo $xwc) xfloor=$(echo $xfloor)
+    case $file in
+      "generated 300 MB"|"generated 300 MB, LF only")
+        echo "- target ($form): the $file compile within 1.0 x wc -l and 1.3 x floor_scan: $xwc x wc ($(verdict "$xwc" 1.0)), $xfloor x floor ($(verdict "$xfloor" 1.3))" ;;
+      "generated 3 MB")
+        echo "- target ($form): the 3 MB compile, start-up included, within 1.5 x wc -l: $xwc x ($(verdict "$xwc" 1.5))" ;;
+      "1996 list x35")
+        echo "- target ($form): compile of the 1996 list x35 within 2 x wc -l: $xwc x ($(verdict "$xwc" 2))" ;;
+    esac
+  done < <(tail -n +3 "$table" | grep '^|')
+  awk -F'|' 'NR > 2 {split($12, k, "/"); if (k[1] + 0 > max) max = k[1] + 0}
     END {printf "- target: compile peak RSS under 8 MB at every size: largest %d KB (%s)\n", max, (max < 8192 ? "met" : "missed")}' "$table"
 } >> "$table"
 

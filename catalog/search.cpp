@@ -29,6 +29,7 @@
 #include "text/charset.h"
 #include "text/line_numbers.h"
 #include "text/strings.h"
+#include "text/text_file.h"
 
 namespace orblex {
 
@@ -438,7 +439,7 @@ bool ScanPattern(const Scanner& s, OnLine onLine, std::size_t at = 0, std::size_
     if (s.Fast) {
 #ifdef ORBLEX_SEARCH_X86
         static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-        if (hasAvx2) at = ScanBlocksAvx2(s, at, lines, onLine, ended);
+        if (hasAvx2 && TextScan().TextScanMayUseAvx2) at = ScanBlocksAvx2(s, at, lines, onLine, ended);
 #endif
         if (!ended) at = ScanBlocks16(s, at, lines, onLine, ended);
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "compiler/nodelist_crc.h"
+#include "compiler/scan_ahead.h"
 #include "nodelist/address.h"
 #include "nodelist/config.h"
 #include "nodelist/header.h"
@@ -559,6 +560,7 @@ struct NodelistReading {
     NodelistCrc Check;
     MappedFile Mapped;
     std::size_t Released = 0;
+    ScanAhead Ahead;   // (after the mapping: its threads end before it goes)
 };
 
 // Pages of a mapped nodelist are given back in steps of this many bytes.
@@ -566,7 +568,7 @@ constexpr std::size_t ReleaseStep = 2 * 1024 * 1024;
 
 void WatchNodelistBytes(void* context, std::string_view bytes) {
     auto& reading = *static_cast<NodelistReading*>(context);
-    TakeNodelistBytes(reading.Check, bytes);
+    if (!TakeAheadPiece(reading.Ahead, reading.Check, bytes)) TakeNodelistBytes(reading.Check, bytes);
     if (reading.Mapped.Mapped()) {
         auto at = static_cast<std::size_t>(bytes.data() - reading.Mapped.Bytes().data());
         if (at - reading.Released >= ReleaseStep) {
@@ -579,9 +581,13 @@ void WatchNodelistBytes(void* context, std::string_view bytes) {
 // The open nodelist is read from a mapping where the system can map it
 // (no copy of its bytes), and by reads where it cannot; either way every
 // byte read goes through its check, whose pass also marks the line ends
-// that SkipLines then takes.
+// that SkipLines then takes. A large mapped list has that pass made ahead
+// on other threads, piece by piece as the text file takes its bytes.
 void StartReading(TextFile& nodelist, NodelistReading& reading) {
-    if (reading.Mapped.MapDescriptor(nodelist.handle)) SetTextSource(nodelist, reading.Mapped.Bytes());
+    if (reading.Mapped.MapDescriptor(nodelist.handle)) {
+        SetTextSource(nodelist, reading.Mapped.Bytes());
+        StartScanAhead(reading.Ahead, reading.Mapped.Bytes(), nodelist.bufferSize);
+    }
     SetTextWatch(nodelist, WatchNodelistBytes, &reading);
     SetTextLineMarks(nodelist, &reading.Check.marks);
 }

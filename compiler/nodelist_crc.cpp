@@ -59,6 +59,12 @@ const char* ScanSse2(const char* q, const char* end) {
 }
 #endif
 
+// The CRC moved on over the bytes.
+void Fold(NodelistCrc& c, std::string_view bytes) {
+    c.crc = Crc16Update(c.crc, bytes);
+    c.length += bytes.size();
+}
+
 void Take(NodelistCrc& c, const char* from, const char* to) {
     c.staging.append(from, static_cast<std::size_t>(to - from));
 }
@@ -72,7 +78,7 @@ void TakeIrregular(NodelistCrc& c, const char* p, const char* end) {
     if (c.pendingCr) {   // its line feed is the first byte here, or it was alone
         c.pendingCr = false;
         if (*p != LF) {
-            c.crc = Crc16Update(c.crc, "\n");
+            Fold(c, "\n");
             c.before = LF;
         }
     }
@@ -94,13 +100,13 @@ void TakeIrregular(NodelistCrc& c, const char* p, const char* end) {
             q = lf + 1;
         }
         out = std::copy(q, end, out);
-        c.crc = Crc16Update(c.crc, std::string_view(c.staging.data(), static_cast<std::size_t>(out - c.staging.data())));
+        Fold(c, std::string_view(c.staging.data(), static_cast<std::size_t>(out - c.staging.data())));
         c.before = end[-1];
         return;
     }
     const char* fault = FindIrregularByte(p, end, c.before);
     if (fault == end) {   // the common case: the bytes as they are
-        c.crc = Crc16Update(c.crc, bytes);
+        Fold(c, bytes);
         c.before = end[-1];
         c.pendingCr = end[-1] == CR;
         return;
@@ -121,7 +127,7 @@ void TakeIrregular(NodelistCrc& c, const char* p, const char* end) {
         fault = FindIrregularByte(run, end, LF);
     }
     Take(c, run, end);
-    c.crc = Crc16Update(c.crc, c.staging);
+    Fold(c, c.staging);
     c.staging.clear();
     if (run < end) {
         c.before = end[-1];
@@ -157,7 +163,7 @@ void TakeBody(NodelistCrc& c, const char* p, const char* end) {
     if (c.pendingCr) {   // as in TakeIrregular: the pass sees it as the byte before
         c.pendingCr = false;
         if (*p != LF) {
-            c.crc = Crc16Update(c.crc, "\n");
+            Fold(c, "\n");
             c.before = LF;
         }
     }
@@ -166,6 +172,7 @@ void TakeBody(NodelistCrc& c, const char* p, const char* end) {
     for (int irregular = 0;; ++irregular) {
         bool fold = irregular < IrregularRoundsTried;
         ScanStop stop = ScanRounds(c.crc, q, end, c.before, fold, c.marks);
+        c.length += stop.Taken;
         if (!fold) {
             TakeIrregular(c, q, end);
             return;

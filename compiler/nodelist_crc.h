@@ -19,6 +19,7 @@ struct NodelistCrc {
     std::string firstLine;   // without the line end; cut at FirstLineKept bytes
     bool firstLineCut = false;
     std::uint16_t crc = 0;   // of the contents taken so far
+    std::uint64_t length = 0;   // the bytes it was taken over (line ends made whole)
     char before = '\n';      // the last byte taken, as the CRC counted it
     bool pendingCr = false;  // the bytes taken end in a carriage return
     std::string staging;     // contents with line ends made whole, for the CRC

@@ -21,11 +21,13 @@
 #include "driver/pick_command.h"
 #include "driver/query_commands.h"
 #include "driver/script_commands.h"
+#include "driver/startup.h"
 #include "driver/main_sequence.h"
 #include "input/startup.h"
 #include "input/multitasker.h"
 #include "nodelist/config.h"
 #include "platform/cp437.h"
+#include "platform/executable.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
@@ -77,6 +79,8 @@ int RunProgram(ConfigState& config, const std::string& startAddress, bool pick, 
 int BreakMessageFd = 1;
 
 int RunCommand(int argc, char** argv) {
+    std::string vectorProblem = TakeVectorLevel(EnvironmentValue("ORBLEX_VECTOR"));
+    if (!vectorProblem.empty()) std::fprintf(stderr, "%s\n", vectorProblem.c_str());
     CommandLine line = ParseCommandLine(argc, argv);
     if (line.command == Command::Pick) BreakMessageFd = 2;
     if (!line.problem.empty()) {

@@ -1,6 +1,7 @@
 #include "driver/startup.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "driver/command_line.h"
@@ -8,6 +9,7 @@
 #include "nodelist/index_files.h"
 #include "platform/timer.h"
 #include "text/case_map.h"
+#include "text/vector_forms.h"
 
 namespace orblex {
 
@@ -27,6 +29,13 @@ bool PrepareCommand(ConfigState& config) {
     for (const std::string& note : config.NodelistConfig.Notes)
         std::fprintf(stderr, "%s\n", PrintableText(note).c_str());
     return config.NodelistConfig.Notes.empty();
+}
+
+std::string TakeVectorLevel(std::string_view value) {
+    std::optional<VectorLevel> level = VectorLevelNamed(value);
+    LimitVectorForms(level.value_or(VectorLevel::Widest));
+    if (level) return {};
+    return "orblex: ORBLEX_VECTOR=" + PrintableText(value) + " is none of avx512, avx2, sse2, portable; the widest forms are used";
 }
 
 }  // namespace orblex

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace orblex {
 
@@ -21,5 +22,12 @@ bool PrepareConfiguration(ConfigState& config, std::string& problem);
 // and false with each of the configuration's notes (a word of a NODELIST
 // line not known, a line beyond the most) on a line of its own there.
 bool PrepareCommand(ConfigState& config);
+
+// The vector forms of this run, from ORBLEX_VECTOR's value (avx512, avx2,
+// sse2, portable; empty: the widest the processor has), taken once at the
+// start: a machine with the wider forms can run what one without them
+// runs. Gives the line to write on standard error for a value not known,
+// which leaves the widest forms; empty when the value was taken.
+std::string TakeVectorLevel(std::string_view value);
 
 }  // namespace orblex

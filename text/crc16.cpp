@@ -195,14 +195,14 @@ std::uint16_t Crc16Update(std::uint16_t crc, std::string_view bytes) {
         (void)Crc16CrLfText(crc, bytes, '\r', plain);
         return crc;
     }
-    if (bytes.size() >= FoldMinimum && Crc16CanFold()) return FoldBlocks(crc, bytes.data(), bytes.data() + bytes.size());
+    if (bytes.size() >= FoldMinimum && Crc16CanFold() && Crc16Forms().MayFold) return FoldBlocks(crc, bytes.data(), bytes.data() + bytes.size());
 #endif
     return Crc16Sliced(crc, bytes);
 }
 
 bool Crc16CanTestCrLf() {
 #if defined(ORBLEX_CRC_FOLDING)
-    return CanFold512() && Crc16Forms().MayUseWideFold;
+    return CanFold512() && Crc16Forms().MayUseWideFold && Crc16Forms().MayFold;
 #else
     return false;
 #endif
@@ -231,6 +231,46 @@ bool Crc16CrLfText(std::uint16_t& crc, std::string_view bytes, char before, bool
 }
 
 Crc16State TheCrc16State;
+
+namespace {
+// a b modulo the polynomial, one bit of b at a time.
+std::uint16_t MultiplyModulo(std::uint16_t a, std::uint16_t b) {
+    std::uint16_t r = 0;
+    for (int bit = 15; bit >= 0; --bit) {
+        r = static_cast<std::uint16_t>((r & 0x8000) ? (r << 1) ^ Polynomial : r << 1);
+        if ((b >> bit) & 1) r ^= a;
+    }
+    return r;
+}
+
+// x^(8 2^i) modulo the polynomial, for each bit i of a length.
+using PowerTable = std::array<std::uint16_t, 64>;
+constexpr PowerTable MakePowers() {
+    PowerTable t{};
+    t[0] = static_cast<std::uint16_t>(XPowerMod(8));
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        std::uint16_t a = t[i - 1], r = 0;
+        for (int bit = 15; bit >= 0; --bit) {
+            r = static_cast<std::uint16_t>((r & 0x8000) ? (r << 1) ^ Polynomial : r << 1);
+            if ((a >> bit) & 1) r ^= a;
+        }
+        t[i] = r;
+    }
+    return t;
+}
+constexpr PowerTable Powers = MakePowers();
+}  // namespace
+
+std::uint16_t Crc16ShiftFactor(std::uint64_t length) {
+    std::uint16_t factor = 1;
+    for (std::size_t i = 0; length != 0; ++i, length >>= 1)
+        if (length & 1) factor = MultiplyModulo(factor, Powers[i]);
+    return factor;
+}
+
+std::uint16_t Crc16Join(std::uint16_t first, std::uint16_t factor, std::uint16_t second) {
+    return static_cast<std::uint16_t>(MultiplyModulo(first, factor) ^ second);
+}
 
 std::uint16_t Crc16Reference(std::uint16_t crc, std::string_view bytes) {
     for (unsigned char b : bytes) {

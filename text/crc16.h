@@ -33,9 +33,20 @@ struct Crc16State {
     // For tests: false keeps Crc16Update and Crc16CrLfText from the
     // 512-bit form, so that every form can be checked on one machine.
     bool MayUseWideFold = true;
+    // False keeps Crc16Update to the tables (Crc16Sliced), without any
+    // carry-less multiply.
+    bool MayFold = true;
 };
 extern Crc16State TheCrc16State;
 inline Crc16State& Crc16Forms() { return TheCrc16State; }
+
+// Pieces of bytes whose CRCs were computed apart (each from 0) joined:
+// the CRC of bytes A followed by bytes B is Crc16Join(crc of A,
+// Crc16ShiftFactor(length of B), crc of B from 0). The factor is
+// x^(8 length) modulo the polynomial: what length bytes after A make of
+// A's CRC.
+std::uint16_t Crc16ShiftFactor(std::uint64_t length);
+std::uint16_t Crc16Join(std::uint16_t first, std::uint16_t factor, std::uint16_t second);
 
 // The same, one bit at a time: the plain form that the fast ones are
 // checked against.

@@ -39,7 +39,8 @@ void BeginLineMarks(LineMarks& marks, const char* p, std::size_t size);
 struct ScanStop {
     const char* Folded;
     const char* Marked;
-    bool CtrlZ = false;   // the round at Marked holds one
+    bool CtrlZ = false;       // the round at Marked holds one
+    std::size_t Taken = 0;    // the bytes the CRC took: those of [from, Folded), a carriage return added before each line feed of LF text
 };
 
 // Whole rounds from p (with marks.Words at p's word: p = marks.Base + 64
@@ -66,6 +67,15 @@ struct FusedScanState {
     // For tests: the widest form the pass may take, so that every form
     // that runs here can be checked on one machine.
     ScanForm WidestForm = ScanForm::Avx512;
+    // A list of at least this many bytes has its pieces passed over on
+    // other threads ahead of the compile (compiler/scan_ahead), by this
+    // many of them at most (0: none). Tests take every list so, with each
+    // number of threads.
+    std::size_t AheadFrom = std::size_t{8} << 20;
+    unsigned AheadThreads = 3;
+    // For tests: the compile waits for the thread of every piece instead of
+    // taking a piece no thread has begun itself, so that each is joined.
+    bool AheadReaderWaits = false;
 };
 extern FusedScanState TheFusedScan;
 inline FusedScanState& FusedScan() { return TheFusedScan; }

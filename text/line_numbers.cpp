@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/text_file.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ORBLEX_LINES_X86 1
@@ -12,9 +14,10 @@ namespace orblex {
 
 namespace {
 #ifdef ORBLEX_LINES_X86
+// The processor has AVX2 and the vector level lets it be used.
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    return has;
+    return has && TextScan().TextScanMayUseAvx2;
 }
 
 // Line feeds in whole blocks of 64 from `from`; `from` moves past them.

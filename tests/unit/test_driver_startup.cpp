@@ -22,6 +22,8 @@
 #include "screen/primitives.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "text/fused_scan.h"
+#include "text/reset_state.h"
 #include "tests/support/test_support.h"
 #include "tests/support/start_screen.h"
 
@@ -182,5 +184,30 @@ TEST_F(ReadConfigurationRun, LongPathsCompileTheFileTheyName) {
         EXPECT_EQ(ResolveNodelist(Config(), 1), from + named);
         EXPECT_EQ(ReadFileBytes(dir + "orblex.idx").size(), 30u) << "another file was compiled";
     }
+}
+
+// ORBLEX_VECTOR's value as the start takes it: a known name lowers the
+// forms, any other is named (and leaves the widest).
+TEST(VectorLevelAtStart, AKnownValueLowersTheFormsAndAnUnknownOneIsNamed) {
+    struct Case {
+        const char* value;
+        ScanForm widest;
+        bool named;
+    };
+    const Case cases[] = {
+        {"", ScanForm::Avx512, false},         {"avx512", ScanForm::Avx512, false},
+        {"avx2", ScanForm::Avx2Clmul, false},  {"sse2", ScanForm::Portable, false},
+        {"portable", ScanForm::Portable, false}, {"avx3", ScanForm::Avx512, true},
+    };
+    for (const Case& c : cases) {
+        FusedScan().WidestForm = ScanForm::Portable;   // so that the widest must be given back
+        std::string problem = TakeVectorLevel(c.value);
+        EXPECT_EQ(FusedScan().WidestForm, c.widest) << c.value;
+        EXPECT_EQ(!problem.empty(), c.named) << c.value;
+        if (c.named) {
+            EXPECT_NE(problem.find(std::string("ORBLEX_VECTOR=") + c.value), std::string::npos) << problem;
+        }
+    }
+    ResetTextState();
 }
 }  // namespace

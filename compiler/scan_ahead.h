@@ -1,0 +1,43 @@
+// The pieces of a large mapped nodelist passed over ahead of the compile on
+// other threads. Each piece's CRC (from 0, with the factor that joins it
+// on after the bytes before it), its line marks and the state at its end
+// are made by TakeNodelistBytes as the compile's own thread would make
+// them; the compile joins them on in order, piece by piece, as its reader
+// takes them. A piece whose start the compile did not reach in the state
+// the thread took it from (the first line, a Ctrl-Z before it) is taken by
+// the compile itself, so the CRC, the marks and with them the index are
+// the same with any number of threads.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "compiler/nodelist_crc.h"
+
+namespace orblex {
+
+struct AheadPipeline;   // the threads and the pieces between them (scan_ahead.cpp)
+
+struct ScanAhead {
+    std::unique_ptr<AheadPipeline> Pipeline;   // null: no threads
+    ScanAhead();
+    ScanAhead(const ScanAhead&) = delete;
+    ScanAhead& operator=(const ScanAhead&) = delete;
+    ~ScanAhead();   // stops the threads and waits for them
+};
+
+// Starts the threads over the bytes of a whole mapped list that the reader
+// takes `piece` bytes at a time from its start: the pieces after the first
+// (which holds the first line). Nothing is started for a list under
+// FusedScan().AheadFrom bytes, with AheadThreads 0, on a processor with one
+// core, or when no thread can be made. The bytes must outlive the threads.
+void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece);
+
+// The check moved on over the next piece the reader took (the bytes), from
+// what a thread made of it; false, nothing done, when none did: the caller
+// takes the bytes itself. Bytes that are not the next piece (the reader
+// sought) stop the threads for good.
+bool TakeAheadPiece(ScanAhead& ahead, NodelistCrc& check, std::string_view bytes);
+
+}  // namespace orblex
