@@ -199,33 +199,7 @@ struct Folder {
         const __m256i byRound = _mm256_set_epi64x(h, l, h, l);
         for (int i = 0; i < 4; ++i) lane[i] = _mm256_xor_si256(Fold256(lane[i], byRound), in[i]);
     }
-    void Drain() {
-        while (to - from >= ScanRound) {
-            Blocks(window + from);
-            from += ScanRound;
-        }
-        if (from >= WindowKeep) {
-            std::memmove(window, window + from, to - from);
-            to -= from;
-            from = 0;
-        }
-    }
-    void TakeCrLf(const char* p) {
-        if (from == to) {
-            Blocks(p);
-            return;
-        }
-        std::memcpy(window + to, p, ScanRound);
-        to += ScanRound;
-        Drain();
-    }
-    void TakeLf(const char* p, const std::uint64_t* lf) {
-        char* out = window + to;
-        for (int j = 0; j < 16; ++j)
-            out = ExpandEight(p + 8 * j, static_cast<unsigned>(lf[j >> 3] >> (8 * (j & 7))) & 0xFF, out);
-        to = static_cast<std::size_t>(out - window);
-        Drain();
-    }
+#include "text/fused_window.inc"
     std::uint16_t Flush() {
         if (live) {
             const __m128i byOne = _mm_set_epi64x(static_cast<long long>(ByOneHigh), static_cast<long long>(ByOneLow));
@@ -330,33 +304,7 @@ struct Folder {
         lane[0] = _mm512_xor_si512(Fold512(lane[0], byRound), in0);
         lane[1] = _mm512_xor_si512(Fold512(lane[1], byRound), in1);
     }
-    void Drain() {
-        while (to - from >= ScanRound) {
-            Blocks(window + from);
-            from += ScanRound;
-        }
-        if (from >= WindowKeep) {
-            std::memmove(window, window + from, to - from);
-            to -= from;
-            from = 0;
-        }
-    }
-    void TakeCrLf(const char* p) {
-        if (from == to) {
-            Blocks(p);
-            return;
-        }
-        std::memcpy(window + to, p, ScanRound);
-        to += ScanRound;
-        Drain();
-    }
-    void TakeLf(const char* p, const std::uint64_t* lf) {
-        char* out = window + to;
-        for (int j = 0; j < 16; ++j)
-            out = ExpandEight(p + 8 * j, static_cast<unsigned>(lf[j >> 3] >> (8 * (j & 7))) & 0xFF, out);
-        to = static_cast<std::size_t>(out - window);
-        Drain();
-    }
+#include "text/fused_window.inc"
     std::uint16_t Flush() {
         if (live) {
             alignas(64) __m128i blocks[8];
