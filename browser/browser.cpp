@@ -452,6 +452,23 @@ void SearchEntries(Browser& b) {
     ShowResults(b);
 }
 
+// A row's level opened: the list and the bar put aside, the place shown.
+void OpenFromRow(Browser& b, ListAside& aside, const BrowserPlace& place) {
+    aside.CurrentIndex = b.View.CurrentIndex;
+    aside.CursorRow = b.View.CursorRow;
+    aside.List = std::move(b.List);
+    ClearEntryList(b.List);
+    GoToPlace(b, place);
+}
+
+// Left back to the list put aside, the bar where it stood.
+void TakeListBack(Browser& b, ListAside& aside) {
+    b.List = std::move(aside.List);
+    aside.List = EntryList{};
+    b.View.CurrentIndex = aside.CurrentIndex;
+    b.View.CursorRow = aside.CursorRow;
+}
+
 // Right on a result: its net with the bar on it, or for a zone or region
 // its zone; the results wait for Left.
 void OpenResult(Browser& b) {
@@ -459,25 +476,16 @@ void OpenResult(Browser& b) {
     BrowserPlace place;
     if (f == nullptr || !PlaceOfFoundEntry(b.Config, *f, f->Kind == EntryKind::Zone || f->Kind == EntryKind::Region, place))
         return;
-    SearchResults& r = *b.Search;
-    r.CurrentIndex = b.View.CurrentIndex;
-    r.CursorRow = b.View.CursorRow;
-    r.SortMode = b.View.SortMode;
-    r.List = std::move(b.List);
-    ClearEntryList(b.List);
-    GoToPlace(b, place);
+    b.Search->SortMode = b.View.SortMode;
+    OpenFromRow(b, b.Search->Aside, place);
     b.SearchReturnLevel = b.Level;
 }
 
 // Left on the level opened from a result: the results, the bar on it.
 void BackToResults(Browser& b) {
-    SearchResults& r = *b.Search;
     b.Level = SearchLevel;
-    b.List = std::move(r.List);
-    r.List = EntryList{};
-    b.View.CurrentIndex = r.CurrentIndex;
-    b.View.CursorRow = r.CursorRow;
-    Resort(b, r.SortMode);
+    TakeListBack(b, b.Search->Aside);
+    Resort(b, b.Search->SortMode);
     ShowResults(b);
 }
 
@@ -643,22 +651,13 @@ void OpenChange(Browser& b) {
     if (found.empty()) return;
     const FoundEntry& f = found.front();
     if (!PlaceOfFoundEntry(b.Config, f, f.Kind == EntryKind::Zone || f.Kind == EntryKind::Region, place)) return;
-    ChangesLevel& c = *b.Changes;
-    c.CurrentIndex = b.View.CurrentIndex;
-    c.CursorRow = b.View.CursorRow;
-    c.List = std::move(b.List);
-    ClearEntryList(b.List);
-    GoToPlace(b, place);
-    c.ReturnLevel = b.Level;
+    OpenFromRow(b, b.Changes->Aside, place);
+    b.Changes->ReturnLevel = b.Level;
 }
 
 // Left on the level opened from a row: the changes, the bar on the row.
 void BackToChanges(Browser& b) {
-    ChangesLevel& c = *b.Changes;
-    b.List = std::move(c.List);
-    c.List = EntryList{};
-    b.View.CurrentIndex = c.CurrentIndex;
-    b.View.CursorRow = c.CursorRow;
+    TakeListBack(b, b.Changes->Aside);
     ShowChanges(b);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/list_view.h"
 #include "catalog/levels.h"
 #include "history/changes_list.h"
 #include "text/bounded_text.h"
@@ -26,9 +27,7 @@ struct ChangesLevel {
     // While a net opened from the changes is shown: their list, the bar on
     // it, and the level (3) that Left goes back to them from (0 at the
     // changes).
-    EntryList List;
-    std::int32_t CurrentIndex = 1;
-    std::int32_t CursorRow = 1;
+    ListAside Aside;
     std::uint8_t ReturnLevel = 0;
 };
 

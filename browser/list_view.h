@@ -29,6 +29,15 @@ struct ListView {
     std::function<EntryColumns(const BrowserEntry&)> Columns;
 };
 
+// A level's list put aside while a level opened from one of its rows is
+// shown (the search results, the changes): the list and the bar on it, for
+// Left to bring back.
+struct ListAside {
+    EntryList List;
+    std::int32_t CurrentIndex = 1;
+    std::int32_t CursorRow = 1;
+};
+
 // The columns of a list row. Below WideListScreen columns a row is the
 // blank, the lead column (the entry's number in 6, or a search result's
 // address), the sysop name in 33 and the system name in 28, a blank and

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "browser/list_view.h"
 #include "catalog/details.h"
 #include "catalog/levels.h"
 #include "catalog/search.h"
@@ -25,9 +26,7 @@ struct SearchResults {
     std::uint8_t SystemWidth = 28;
     // While a level opened from the results is shown: their list, the bar
     // on it, and the sort it is in.
-    EntryList List;
-    std::int32_t CurrentIndex = 1;
-    std::int32_t CursorRow = 1;
+    ListAside Aside;
     std::uint8_t SortMode = 1;
 };
 
