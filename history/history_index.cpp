@@ -225,7 +225,7 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
                 address.node = static_cast<std::uint16_t>(value);
             }
             node = address;
-            entries.push_back({AddressKey(address), line, number});
+            entries.push_back({AddressKey(address), line, number, HistoryLineHash(line)});
             return;
         }
         auto offset = static_cast<std::int32_t>(from - bytes.data());
@@ -267,7 +267,7 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
         } else {
             node = address;
         }
-        entries.push_back({AddressKey(address), line, number});
+        entries.push_back({AddressKey(address), line, number, HistoryLineHash(line)});
     });
     // Most of a list is in order already (the nodes of a net): only the
     // runs out of order cost a sort.
@@ -411,14 +411,28 @@ struct HistoryWriter {
 struct StateEntry {
     std::uint64_t Key = 0;
     std::uint64_t Last = 0;   // its last event
-    bool Present = false;     // listed in that issue (else removed from it)
-    std::string_view Line;    // its line there
+    std::uint64_t Hash = 0;   // HistoryLineHash of its line in that issue; 0: not listed there
+    // Its line there, or empty when the state came from the table: then
+    // the line of its last event in the history before the update, a line
+    // that tells the same entry.
+    std::string_view Line;
+    bool Present() const { return Hash != 0; }
 };
 
+// The line of a listed address in the state: its own, or its last event's
+// in the history before the update.
+std::string_view StateLine(std::string_view oldBytes, const StateEntry& s) {
+    if (!s.Line.empty()) return s.Line;
+    HistoryEventRecord event;
+    return ReadHistoryEvent(oldBytes, s.Last, event) ? event.Line : std::string_view{};
+}
+
 // Writes the events that take the state to the issue's entries (sorted by
-// key), and makes the state that issue's.
+// key), and makes the state that issue's. A line of the same hash as the
+// state's is the same line: no event, nothing compared. `oldBytes` is the
+// history before the update, for the lines the state does not hold.
 void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::vector<IssueEntry>& entries,
-               std::uint32_t serial) {
+               std::uint32_t serial, std::string_view oldBytes) {
     std::vector<StateEntry> next;
     next.reserve(std::max(state.size(), entries.size()) + 16);
     auto write = [&](std::uint64_t key, std::uint64_t previous, HistoryChange change, std::string_view line) {
@@ -430,24 +444,24 @@ void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::ve
     while (i < state.size() || j < entries.size()) {
         if (j == entries.size() || (i < state.size() && state[i].Key < entries[j].Key)) {
             StateEntry s = state[i++];
-            if (s.Present) {
+            if (s.Present()) {
                 s.Last = write(s.Key, s.Last, HistoryChange::Removed, {});
-                s.Present = false;
+                s.Hash = 0;
                 s.Line = {};
             }
             next.push_back(s);
         } else if (i == state.size() || entries[j].Key < state[i].Key) {
             const IssueEntry& e = entries[j++];
-            next.push_back({e.Key, write(e.Key, 0, HistoryChange::Listed, e.Line), true, e.Line});
+            next.push_back({e.Key, write(e.Key, 0, HistoryChange::Listed, e.Line), e.Hash, e.Line});
         } else {
             StateEntry s = state[i++];
             const IssueEntry& e = entries[j++];
-            if (!s.Present) {
+            if (!s.Present()) {
                 s.Last = write(s.Key, s.Last, HistoryChange::Relisted, e.Line);
-            } else if (EntriesDiffer(s.Line, e.Line)) {
+            } else if (s.Hash != e.Hash && EntriesDiffer(StateLine(oldBytes, s), e.Line)) {
                 s.Last = write(s.Key, s.Last, HistoryChange::Changed, e.Line);
             }
-            s.Present = true;
+            s.Hash = e.Hash;
             s.Line = e.Line;
             next.push_back(s);
         }
@@ -455,18 +469,17 @@ void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::ve
     state.swap(next);
 }
 
-// The network's state after its newest held issue, from its state table.
+// The network's state after its newest held issue, from its state table
+// alone: the lines stay in their events until one is needed.
 std::vector<StateEntry> LoadState(std::string_view bytes, const HistoryNetwork& n) {
-    std::vector<StateEntry> state;
-    state.reserve(n.StateCount);
+    std::vector<StateEntry> state(n.StateCount);
+    std::size_t count = 0;
     for (std::size_t s = 0; s < n.StateCount; ++s) {
-        StateEntry e;
-        HistoryEventRecord event;
-        if (!ReadHistoryState(bytes, n, s, e.Key, e.Last) || !ReadHistoryEvent(bytes, e.Last, event)) continue;
-        e.Present = event.Change != HistoryChange::Removed;
-        e.Line = event.Line;
-        state.push_back(e);
+        StateEntry& e = state[count];
+        if (!ReadHistoryState(bytes, n, s, e.Key, e.Last, e.Hash) || e.Last < HistoryHeaderSize) continue;
+        ++count;
     }
+    state.resize(count);
     return state;
 }
 
@@ -483,19 +496,22 @@ std::vector<StateEntry> StateAt(std::string_view bytes, const HistoryNetwork& n,
         if (!ReadHistoryState(bytes, n, s, e.Key, last)) continue;
         e.Last = EventAtOrBefore(bytes, last, serial, event);
         if (e.Last == 0) continue;
-        e.Present = event.Change != HistoryChange::Removed;
-        e.Line = event.Line;
+        if (event.Change != HistoryChange::Removed) {
+            e.Hash = HistoryLineHash(event.Line);
+            e.Line = event.Line;
+        }
         state.push_back(e);
     }
     return state;
 }
 
-// The entries a state holds, sorted as it is.
-std::vector<IssueEntry> PresentEntries(const std::vector<StateEntry>& state) {
+// The entries a state holds, sorted as it is (`bytes`: the history the
+// state was read from).
+std::vector<IssueEntry> PresentEntries(std::string_view bytes, const std::vector<StateEntry>& state) {
     std::vector<IssueEntry> out;
     out.reserve(state.size());
     for (const StateEntry& s : state)
-        if (s.Present) out.push_back({s.Key, s.Line, 0});
+        if (s.Present()) out.push_back({s.Key, StateLine(bytes, s), 0, s.Hash});
     return out;
 }
 
@@ -511,7 +527,7 @@ void ApplyIssueEvents(std::string_view bytes, const HistoryIssue& issue, std::ve
         at += HistoryEventHead + e.Line.size();
         while (i < entries.size() && entries[i].Key < e.Key) next.push_back(entries[i++]);
         if (i < entries.size() && entries[i].Key == e.Key) ++i;
-        if (e.Change != HistoryChange::Removed) next.push_back({e.Key, e.Line, 0});
+        if (e.Change != HistoryChange::Removed) next.push_back({e.Key, e.Line, 0, HistoryLineHash(e.Line)});
     }
     while (i < entries.size()) next.push_back(entries[i++]);
     entries.swap(next);
@@ -527,7 +543,7 @@ void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::v
         out.Buffer.resize(states[n].size() * HistoryStateSize);
         char* p = out.Buffer.data();
         for (const StateEntry& s : states[n]) {
-            for (std::uint64_t v : {s.Key, s.Last}) {
+            for (std::uint64_t v : {s.Key, s.Last, s.Hash}) {
                 if constexpr (std::endian::native == std::endian::little) {
                     std::memcpy(p, &v, 8);
                     p += 8;
@@ -766,11 +782,11 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
     Replay replay{old.Bytes(), oldHeld, gone + kept, {}, false};
     bool replays = false;
     for (std::size_t k = kept; k < files.size(); ++k) replays = replays || (files[k].Info.Held && files[k].Old);
-    if (replays && kept > 0) replay.Entries = PresentEntries(state);
+    if (replays && kept > 0) replay.Entries = PresentEntries(old.Bytes(), state);
     if (replays && kept == 0) {
         // The first old issue's entries, as its events and those of the
         // issues before it give them.
-        replay.Entries = PresentEntries(StateAt(old.Bytes(), *before, oldHeld.front()->Serial));
+        replay.Entries = PresentEntries(old.Bytes(), StateAt(old.Bytes(), *before, oldHeld.front()->Serial));
         replay.FirstGiven = true;
     }
 
@@ -818,7 +834,7 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
         }
         c.Info.Serial = network.NextSerial++;
         c.Info.EventsBegin = out.Offset;
-        TakeIssue(out, state, *taken, c.Info.Serial);
+        TakeIssue(out, state, *taken, c.Info.Serial, old.Bytes());
         c.Info.EventsEnd = out.Offset;
         network.Issues.push_back(c.Info);
         // The issue before this one is no longer viewed.
@@ -849,13 +865,13 @@ bool CompactHistory(const ConfigState& config, std::string& problem) {
         for (HistoryIssue& issue : network.Issues) {
             if (!issue.Held) continue;
             if (first) {
-                entries = PresentEntries(StateAt(old.Bytes(), n, issue.Serial));
+                entries = PresentEntries(old.Bytes(), StateAt(old.Bytes(), n, issue.Serial));
                 first = false;
             } else {
                 ApplyIssueEvents(old.Bytes(), issue, entries);
             }
             std::uint64_t begin = out.Offset;
-            TakeIssue(out, state, entries, issue.Serial);
+            TakeIssue(out, state, entries, issue.Serial, old.Bytes());
             issue.EventsBegin = begin;
             issue.EventsEnd = out.Offset;
         }
