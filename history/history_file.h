@@ -130,14 +130,17 @@ bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& network, std
 // address, so that a new issue's unchanged line (most of them) is told
 // without reading the line before or comparing its fields. Eight bytes at
 // a time in two lanes, the length folded in; the same on every machine.
+// The little-endian 64-bit number at p.
+inline std::uint64_t HistoryWord(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
+}
+
 inline std::uint64_t HistoryLineHash(std::string_view line) {
     constexpr std::uint64_t K1 = 0x9E3779B97F4A7C15ull, K2 = 0xC2B2AE3D27D4EB4Full;
-    auto word = [](const char* p) {
-        std::uint64_t v;
-        std::memcpy(&v, p, 8);
-        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-        return v;
-    };
+    auto word = HistoryWord;
     const char* p = line.data();
     std::size_t n = line.size();
     std::uint64_t a = n * K2, b = ~a;

@@ -399,6 +399,13 @@ struct HistoryWriter {
         Offset += bytes.size();
         if (Buffer.size() >= (1u << 20)) Flush();
     }
+    // Bytes written as they are, not through the buffer.
+    void PutLarge(std::string_view bytes) {
+        Flush();
+        if (!PlatformWriteAllAt(Handle, bytes.data(), bytes.size(), static_cast<std::int64_t>(Offset)))
+            RuntimeError(101, "write orblex.his");
+        Offset += bytes.size();
+    }
     void PutEvent(const HistoryEventRecord& e) {
         std::size_t before = Buffer.size();
         AppendHistoryEvent(Buffer, e);
@@ -427,34 +434,88 @@ std::string_view StateLine(std::string_view oldBytes, const StateEntry& s) {
     return ReadHistoryEvent(oldBytes, s.Last, event) ? event.Line : std::string_view{};
 }
 
-// Writes the events that take the state to the issue's entries (sorted by
-// key), and makes the state that issue's. A line of the same hash as the
+// The state before an issue, address by address in the order of their
+// keys: a state in memory, or the state table of the history before the
+// update as it stands (its lines left in their events).
+struct StateInMemory {
+    const std::vector<StateEntry>& State;
+    std::size_t At = 0;
+    bool Next(StateEntry& s) {
+        if (At == State.size()) return false;
+        s = State[At++];
+        return true;
+    }
+};
+struct StateInTable {
+    const char* Rows;   // the table's bytes (checked with the directory)
+    std::size_t Count;
+    std::size_t At = 0;
+    bool Next(StateEntry& s) {
+        for (; At < Count; ++At) {
+            const char* row = Rows + At * HistoryStateSize;
+            s.Key = HistoryWord(row);
+            s.Last = HistoryWord(row + 8);
+            s.Hash = HistoryWord(row + 16);
+            s.Line = {};
+            if (s.Last >= HistoryHeaderSize) {
+                ++At;
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The row of the state table for one address.
+void AppendStateRow(std::string& table, const StateEntry& s) {
+    char row[HistoryStateSize];
+    std::uint64_t values[3] = {s.Key, s.Last, s.Hash};
+    for (int v = 0; v < 3; ++v) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(row + 8 * v, &values[v], 8);
+        } else {
+            for (int i = 0; i < 8; ++i) row[8 * v + i] = static_cast<char>(values[v] >> (8 * i));
+        }
+    }
+    table.append(row, HistoryStateSize);
+}
+
+std::string EncodeStateTable(const std::vector<StateEntry>& state) {
+    std::string table;
+    table.reserve(state.size() * HistoryStateSize);
+    for (const StateEntry& s : state) AppendStateRow(table, s);
+    return table;
+}
+
+// Writes the events that take the state before (`before`) to the issue's
+// entries (sorted by key), and gives each address's state after it to
+// `after`, in the order of the keys. A line of the same hash as the
 // state's is the same line: no event, nothing compared. `oldBytes` is the
 // history before the update, for the lines the state does not hold.
-void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::vector<IssueEntry>& entries,
-               std::uint32_t serial, std::string_view oldBytes) {
-    std::vector<StateEntry> next;
-    next.reserve(std::max(state.size(), entries.size()) + 16);
+template <typename Before, typename After>
+void MergeIssue(HistoryWriter& out, Before& before, const std::vector<IssueEntry>& entries, std::uint32_t serial,
+                std::string_view oldBytes, After&& after) {
     auto write = [&](std::uint64_t key, std::uint64_t previous, HistoryChange change, std::string_view line) {
         std::uint64_t at = out.Offset;
         out.PutEvent({key, previous, serial, change, line});
         return at;
     };
-    std::size_t i = 0, j = 0;
-    while (i < state.size() || j < entries.size()) {
-        if (j == entries.size() || (i < state.size() && state[i].Key < entries[j].Key)) {
-            StateEntry s = state[i++];
+    StateEntry s;
+    bool have = before.Next(s);
+    std::size_t j = 0;
+    while (have || j < entries.size()) {
+        if (j == entries.size() || (have && s.Key < entries[j].Key)) {
             if (s.Present()) {
                 s.Last = write(s.Key, s.Last, HistoryChange::Removed, {});
                 s.Hash = 0;
                 s.Line = {};
             }
-            next.push_back(s);
-        } else if (i == state.size() || entries[j].Key < state[i].Key) {
+            after(s);
+            have = before.Next(s);
+        } else if (!have || entries[j].Key < s.Key) {
             const IssueEntry& e = entries[j++];
-            next.push_back({e.Key, write(e.Key, 0, HistoryChange::Listed, e.Line), e.Hash, e.Line});
+            after(StateEntry{e.Key, write(e.Key, 0, HistoryChange::Listed, e.Line), e.Hash, e.Line});
         } else {
-            StateEntry s = state[i++];
             const IssueEntry& e = entries[j++];
             if (!s.Present()) {
                 s.Last = write(s.Key, s.Last, HistoryChange::Relisted, e.Line);
@@ -463,23 +524,40 @@ void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::ve
             }
             s.Hash = e.Hash;
             s.Line = e.Line;
-            next.push_back(s);
+            after(s);
+            have = before.Next(s);
         }
     }
+}
+
+// The same with the state in memory, made that issue's.
+void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::vector<IssueEntry>& entries,
+               std::uint32_t serial, std::string_view oldBytes) {
+    std::vector<StateEntry> next;
+    next.reserve(std::max(state.size(), entries.size()) + 16);
+    StateInMemory before{state};
+    MergeIssue(out, before, entries, serial, oldBytes, [&](const StateEntry& s) { next.push_back(s); });
     state.swap(next);
+}
+
+// The same from the state table of the network's newest held issue, the
+// rows after the issue written straight into `table`: the last issue an
+// update takes for a network holds no state in memory.
+void TakeIssueFromTable(HistoryWriter& out, std::string_view oldBytes, const HistoryNetwork& network,
+                        const std::vector<IssueEntry>& entries, std::uint32_t serial, std::string& table) {
+    table.clear();
+    table.reserve((static_cast<std::size_t>(network.StateCount) + entries.size()) * HistoryStateSize);
+    StateInTable before{oldBytes.data() + network.StateBegin, network.StateCount};
+    MergeIssue(out, before, entries, serial, oldBytes, [&](const StateEntry& s) { AppendStateRow(table, s); });
 }
 
 // The network's state after its newest held issue, from its state table
 // alone: the lines stay in their events until one is needed.
 std::vector<StateEntry> LoadState(std::string_view bytes, const HistoryNetwork& n) {
-    std::vector<StateEntry> state(n.StateCount);
-    std::size_t count = 0;
-    for (std::size_t s = 0; s < n.StateCount; ++s) {
-        StateEntry& e = state[count];
-        if (!ReadHistoryState(bytes, n, s, e.Key, e.Last, e.Hash) || e.Last < HistoryHeaderSize) continue;
-        ++count;
-    }
-    state.resize(count);
+    std::vector<StateEntry> state;
+    state.reserve(n.StateCount);
+    StateInTable table{bytes.data() + n.StateBegin, n.StateCount};
+    for (StateEntry s; table.Next(s);) state.push_back(s);
     return state;
 }
 
@@ -535,25 +613,11 @@ void ApplyIssueEvents(std::string_view bytes, const HistoryIssue& issue, std::ve
 
 // The state tables, the directory, the trailer and the header of the
 // history written; the directory's offsets of the tables set on the way.
-void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::vector<std::vector<StateEntry>>& states) {
-    for (std::size_t n = 0; n < states.size(); ++n) {
+void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::vector<std::string>& tables) {
+    for (std::size_t n = 0; n < tables.size(); ++n) {
         directory.Networks[n].StateBegin = out.Offset;
-        directory.Networks[n].StateCount = static_cast<std::uint32_t>(states[n].size());
-        out.Flush();
-        out.Buffer.resize(states[n].size() * HistoryStateSize);
-        char* p = out.Buffer.data();
-        for (const StateEntry& s : states[n]) {
-            for (std::uint64_t v : {s.Key, s.Last, s.Hash}) {
-                if constexpr (std::endian::native == std::endian::little) {
-                    std::memcpy(p, &v, 8);
-                    p += 8;
-                } else {
-                    for (int i = 0; i < 8; ++i) *p++ = static_cast<char>(v >> (8 * i));
-                }
-            }
-        }
-        out.Offset += out.Buffer.size();
-        out.Flush();
+        directory.Networks[n].StateCount = static_cast<std::uint32_t>(tables[n].size() / HistoryStateSize);
+        out.PutLarge(tables[n]);
     }
     std::uint64_t directoryAt = out.Offset;
     out.Put(EncodeHistoryDirectory(directory));
@@ -740,7 +804,7 @@ bool ReadNewIssue(const ConfigState& config, std::uint8_t position, const std::v
 }
 
 void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::vector<CheckedList>& checked,
-                  const OldHistory& old, HistoryWriter& out, HistoryNetwork& network, std::vector<StateEntry>& state,
+                  const OldHistory& old, HistoryWriter& out, HistoryNetwork& network, std::string& table,
                   std::uint64_t& waste, HistoryOutcome& outcome) {
     const std::string& spec = config.NodelistConfig.NodelistSpecs[position];
     network.Position = position;
@@ -774,15 +838,22 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
     for (std::size_t k = 0; k < oldHeld.size(); ++k)
         if (k < gone || k >= gone + kept) waste += EventBytes(*oldHeld[k]);
 
-    state.clear();
-    if (kept > 0) {
-        state = gone + kept == oldHeld.size() ? LoadState(old.Bytes(), *before)
-                                              : StateAt(old.Bytes(), *before, oldHeld[gone + kept - 1]->Serial);
-    }
+    // Where all the old issues are kept, the state is the old state table
+    // as it stands, read only as the next issue is taken.
+    std::vector<StateEntry> state;
+    bool stateInTable = kept > 0 && gone + kept == oldHeld.size();
+    if (kept > 0 && !stateInTable) state = StateAt(old.Bytes(), *before, oldHeld[gone + kept - 1]->Serial);
+    auto loadState = [&]() {
+        if (stateInTable) state = LoadState(old.Bytes(), *before);
+        stateInTable = false;
+    };
     Replay replay{old.Bytes(), oldHeld, gone + kept, {}, false};
     bool replays = false;
     for (std::size_t k = kept; k < files.size(); ++k) replays = replays || (files[k].Info.Held && files[k].Old);
-    if (replays && kept > 0) replay.Entries = PresentEntries(old.Bytes(), state);
+    if (replays && kept > 0) {
+        loadState();
+        replay.Entries = PresentEntries(old.Bytes(), state);
+    }
     if (replays && kept == 0) {
         // The first old issue's entries, as its events and those of the
         // issues before it give them.
@@ -790,6 +861,7 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
         replay.FirstGiven = true;
     }
 
+    bool tableWritten = false;
     // Two issues' bytes live at a time: the state views the one before.
     IssueBytes holders[2];
     int current = 0;
@@ -834,7 +906,18 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
         }
         c.Info.Serial = network.NextSerial++;
         c.Info.EventsBegin = out.Offset;
-        TakeIssue(out, state, *taken, c.Info.Serial, old.Bytes());
+        bool lastTaken = true;
+        for (std::size_t later = k + 1; later < files.size(); ++later) lastTaken = lastTaken && !files[later].Info.Held;
+        if (stateInTable && lastTaken) {
+            // The one new issue after those kept: from the old table to
+            // the new one, no state in memory.
+            TakeIssueFromTable(out, old.Bytes(), *before, *taken, c.Info.Serial, table);
+            stateInTable = false;
+            tableWritten = true;
+        } else {
+            loadState();
+            TakeIssue(out, state, *taken, c.Info.Serial, old.Bytes());
+        }
         c.Info.EventsEnd = out.Offset;
         network.Issues.push_back(c.Info);
         // The issue before this one is no longer viewed.
@@ -842,8 +925,13 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
     }
     // The left-out issues after the held ones.
     std::stable_partition(network.Issues.begin(), network.Issues.end(), [](const HistoryIssue& i) { return i.Held; });
-    // The state's lines view the last issue's bytes, read no more.
-    for (StateEntry& s : state) s.Line = {};
+    if (tableWritten) return;
+    if (stateInTable) {
+        // Nothing taken: the old table as it is.
+        table.assign(old.Bytes().substr(before->StateBegin, static_cast<std::size_t>(before->StateCount) * HistoryStateSize));
+        return;
+    }
+    table = EncodeStateTable(state);
 }
 
 // The history written anew from itself: each network's events from its
@@ -856,7 +944,7 @@ bool CompactHistory(const ConfigState& config, std::string& problem) {
     HistoryWriter out;
     if (!StartNewHistory(name, out, problem)) return false;
     HistoryDirectory directory;
-    std::vector<std::vector<StateEntry>> states;
+    std::vector<std::string> tables;
     for (const HistoryNetwork& n : old.Directory.Networks) {
         HistoryNetwork network = n;
         std::vector<StateEntry> state;
@@ -876,9 +964,9 @@ bool CompactHistory(const ConfigState& config, std::string& problem) {
             issue.EventsEnd = out.Offset;
         }
         directory.Networks.push_back(std::move(network));
-        states.push_back(std::move(state));
+        tables.push_back(EncodeStateTable(state));
     }
-    FinishHistory(out, directory, states);
+    FinishHistory(out, directory, tables);
     old.File.Close();
     return CloseHistory(name, out, problem);
 }
@@ -910,14 +998,14 @@ HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<C
     }
     if (!out.InPlace && !StartNewHistory(name, out, outcome.CreateProblem)) return outcome;
 
-    std::vector<std::vector<StateEntry>> states;
+    std::vector<std::string> tables;
     for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p) {
         HistoryNetwork network;
-        std::vector<StateEntry> state;
-        IndexNetwork(config, static_cast<std::uint8_t>(p), checked, old, out, network, state, directory.Waste,
+        std::string table;
+        IndexNetwork(config, static_cast<std::uint8_t>(p), checked, old, out, network, table, directory.Waste,
                      outcome);
         directory.Networks.push_back(std::move(network));
-        states.push_back(std::move(state));
+        tables.push_back(std::move(table));
     }
     // A network no longer configured leaves its events unused.
     for (const HistoryNetwork& n : old.Directory.Networks) {
@@ -926,7 +1014,7 @@ HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<C
         if (!configured)
             for (const HistoryIssue& i : n.Issues) directory.Waste += EventBytes(i);
     }
-    FinishHistory(out, directory, states);
+    FinishHistory(out, directory, tables);
     old.File.Close();
     if (!CloseHistory(name, out, outcome.CreateProblem)) return outcome;
     outcome.Written = true;
