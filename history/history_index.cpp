@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/mapped_file.h"
 #include "platform/temporary_files.h"
+#include "text/line_numbers.h"
 #include "text/strings.h"
 
 namespace orblex {
@@ -71,25 +72,30 @@ void SortByKey(std::vector<IssueEntry>& entries) {
 
 // The entries sorted by address. A list holds each net's entries
 // together, in the order of its hubs, and its nets in the order of their
-// regions: each net is sorted on its own, and the nets are put in the
-// order of their first keys and copied once. A net that comes twice
-// leaves it to the radix sort.
+// regions: each net is sorted on its own (its nodes and points as one
+// 32-bit number beside their place, sorted as plain numbers), and the
+// nets are put in the order of their keys as they are copied, once. A
+// net that comes twice leaves it to the radix sort.
 void SortEntries(std::vector<IssueEntry>& entries) {
     struct Net {
-        std::uint64_t First, Last;
+        std::uint64_t First, Last;   // its lowest and highest key
         std::size_t Begin, End;
+        bool Sorted;
     };
-    auto byKey = [](const IssueEntry& a, const IssueEntry& b) { return a.Key < b.Key; };
     std::vector<Net> nets;
     bool inOrder = true;
     for (std::size_t i = 0; i < entries.size();) {
-        std::size_t j = i + 1;
-        while (j < entries.size() && entries[j].Key >> 32 == entries[i].Key >> 32) ++j;
-        auto begin = entries.begin() + static_cast<std::ptrdiff_t>(i), end = entries.begin() + static_cast<std::ptrdiff_t>(j);
-        if (!std::is_sorted(begin, end, byKey)) std::stable_sort(begin, end, byKey);
-        if (!nets.empty() && nets.back().Last > entries[i].Key) inOrder = false;
-        nets.push_back({entries[i].Key, entries[j - 1].Key, i, j});
-        i = j;
+        std::uint64_t net = entries[i].Key >> 32;
+        Net n{entries[i].Key, entries[i].Key, i, i + 1, true};
+        for (; n.End < entries.size() && entries[n.End].Key >> 32 == net; ++n.End) {
+            std::uint64_t key = entries[n.End].Key;
+            n.Sorted = n.Sorted && key > entries[n.End - 1].Key;
+            n.First = std::min(n.First, key);
+            n.Last = std::max(n.Last, key);
+        }
+        if (!n.Sorted || (!nets.empty() && nets.back().Last > n.First)) inOrder = false;
+        nets.push_back(n);
+        i = n.End;
     }
     if (inOrder) return;
     std::sort(nets.begin(), nets.end(), [](const Net& a, const Net& b) { return a.First < b.First; });
@@ -101,9 +107,18 @@ void SortEntries(std::vector<IssueEntry>& entries) {
     }
     std::vector<IssueEntry> sorted;
     sorted.reserve(entries.size());
-    for (const Net& n : nets)
-        sorted.insert(sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(n.Begin),
-                      entries.begin() + static_cast<std::ptrdiff_t>(n.End));
+    std::vector<std::uint64_t> order;
+    for (const Net& n : nets) {
+        if (n.Sorted) {
+            sorted.insert(sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(n.Begin),
+                          entries.begin() + static_cast<std::ptrdiff_t>(n.End));
+            continue;
+        }
+        order.clear();
+        for (std::size_t k = n.Begin; k < n.End; ++k) order.push_back(entries[k].Key << 32 | (k - n.Begin));
+        std::sort(order.begin(), order.end());
+        for (std::uint64_t o : order) sorted.push_back(entries[n.Begin + static_cast<std::uint32_t>(o)]);
+    }
     entries.swap(sorted);
 }
 
@@ -225,7 +240,7 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
                 address.node = static_cast<std::uint16_t>(value);
             }
             node = address;
-            entries.push_back({AddressKey(address), line, number, HistoryLineHash(line)});
+            entries.push_back({AddressKey(address), line, HistoryLineHash(line)});
             return;
         }
         auto offset = static_cast<std::int32_t>(from - bytes.data());
@@ -267,15 +282,19 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
         } else {
             node = address;
         }
-        entries.push_back({AddressKey(address), line, number, HistoryLineHash(line)});
+        entries.push_back({AddressKey(address), line, HistoryLineHash(line)});
     });
     // Most of a list is in order already (the nodes of a net): only the
     // runs out of order cost a sort.
     SortEntries(entries);
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (entries[i].Key != entries[i - 1].Key) continue;
-        std::uint32_t a = std::min(entries[i - 1].LineNumber, entries[i].LineNumber);
-        std::uint32_t b = std::max(entries[i - 1].LineNumber, entries[i].LineNumber);
+        // (Lines are told by their line feeds, as the scan counts them.)
+        auto lineOf = [&](const IssueEntry& e) {
+            return static_cast<std::uint32_t>(CountLineFeeds(bytes.data(), e.Line.data()) + 1);
+        };
+        std::uint32_t a = std::min(lineOf(entries[i - 1]), lineOf(entries[i]));
+        std::uint32_t b = std::max(lineOf(entries[i - 1]), lineOf(entries[i]));
         problem = "duplicate address " + FormatAddress(KeyAddress(entries[i].Key)) + " (lines " + std::to_string(a) +
                   " and " + std::to_string(b) + ")";
         entries.clear();
@@ -589,7 +608,7 @@ std::vector<IssueEntry> PresentEntries(std::string_view bytes, const std::vector
     std::vector<IssueEntry> out;
     out.reserve(state.size());
     for (const StateEntry& s : state)
-        if (s.Present()) out.push_back({s.Key, StateLine(bytes, s), 0, s.Hash});
+        if (s.Present()) out.push_back({s.Key, StateLine(bytes, s), s.Hash});
     return out;
 }
 
@@ -605,7 +624,7 @@ void ApplyIssueEvents(std::string_view bytes, const HistoryIssue& issue, std::ve
         at += HistoryEventHead + e.Line.size();
         while (i < entries.size() && entries[i].Key < e.Key) next.push_back(entries[i++]);
         if (i < entries.size() && entries[i].Key == e.Key) ++i;
-        if (e.Change != HistoryChange::Removed) next.push_back({e.Key, e.Line, 0, HistoryLineHash(e.Line)});
+        if (e.Change != HistoryChange::Removed) next.push_back({e.Key, e.Line, HistoryLineHash(e.Line)});
     }
     while (i < entries.size()) next.push_back(entries[i++]);
     entries.swap(next);
