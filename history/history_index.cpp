@@ -105,21 +105,36 @@ void SortEntries(std::vector<IssueEntry>& entries) {
             return;
         }
     }
-    std::vector<IssueEntry> sorted;
-    sorted.reserve(entries.size());
+    // The place each entry comes from, then the entries moved there in
+    // place, one cycle of places at a time (no second copy of them).
+    std::vector<std::uint32_t> from;
+    from.reserve(entries.size());
     std::vector<std::uint64_t> order;
     for (const Net& n : nets) {
         if (n.Sorted) {
-            sorted.insert(sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(n.Begin),
-                          entries.begin() + static_cast<std::ptrdiff_t>(n.End));
+            for (std::size_t k = n.Begin; k < n.End; ++k) from.push_back(static_cast<std::uint32_t>(k));
             continue;
         }
         order.clear();
         for (std::size_t k = n.Begin; k < n.End; ++k) order.push_back(entries[k].Key << 32 | (k - n.Begin));
         std::sort(order.begin(), order.end());
-        for (std::uint64_t o : order) sorted.push_back(entries[n.Begin + static_cast<std::uint32_t>(o)]);
+        for (std::uint64_t o : order) from.push_back(static_cast<std::uint32_t>(n.Begin + static_cast<std::uint32_t>(o)));
     }
-    entries.swap(sorted);
+    for (std::size_t k = 0; k < from.size(); ++k) {
+        if (from[k] == k) continue;
+        IssueEntry first = entries[k];
+        std::size_t at = k;
+        for (;;) {
+            std::size_t source = from[at];
+            from[at] = static_cast<std::uint32_t>(at);
+            if (source == k) {
+                entries[at] = first;
+                break;
+            }
+            entries[at] = entries[source];
+            at = source;
+        }
+    }
 }
 
 // The length with its comma of a Hub, Pvt, Hold or Down keyword that
