@@ -10,25 +10,28 @@
 #    where NODELIST.003 has just joined NODELIST.362 (the history index of
 #    NODELIST.362 alone put back before each run: the compile, then the
 #    new issue added to the history, its CRC taken from the compile), less
-#    the same --compile with the history current (the compile alone), over
-#    that compile less the floor.
+#    the same --compile with the history current (the current history put
+#    back before each run: the compile alone), over that compile less the
+#    floor. The three take turns in one series.
 # 4. The same step as --history does it, with no compile before it (so it
 #    checks the issue's CRC itself), less the floor, over the compile.
 # Each command takes turns with its floor (orblex --version, the process's
-# start) RUNS times (default 7) after a warm-up run, in one series; every
-# file is in the page cache (the warm-up reads it); the table gives medians
-# and says so. Writes BUILD_DIR/history-table.md.
+# start) RUNS times (default 7) after a warm-up run, in one series; before
+# each series every file it reads is dropped from the page cache and read
+# once (cache_warm, bench/lib.sh); the table gives medians and the state.
+# Writes BUILD_DIR/history-table.md.
 set -euo pipefail
 
 build=$(cd "${1:?usage: history_figures.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-7}
 src=$(cd "$(dirname "$0")/.." && pwd)
+. "$src/bench/lib.sh"
 shared=${ORBLEX_SHARED:-$src/../shared}
 y1996="$shared/nodelists/fidonet-1996"
 data="$build/data"
 tools="$build/bench"
 orblex="$build/orblex"
-for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed"; do
+for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/cache_state"; do
   [ -x "$t" ] || { echo "history_figures.sh: $t is missing; build first (make bench)" >&2; exit 1; }
 done
 mkdir -p "$data"
@@ -39,7 +42,6 @@ if [ ! -s "$series/NODELIST.005" ] || [ "$tools/gen_nodelist" -nt "$series/NODEL
   "$tools/gen_nodelist" --series "$series" 1000 0.05
 fi
 
-median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 timed() {   # command...: prints the seconds; a run that fails stops the bench
   local secs kb code
   read -r secs kb code < <("$tools/run_timed" --out "$data/history.out" "$@")
@@ -72,6 +74,7 @@ pair() {
   done
   echo "$(awk '$1 == "cmd" {print $2}' "$raw" | median) $(awk '$1 == "floor" {print $2}' "$raw" | median)"
 }
+cache_begin history
 
 table="$build/history-table.md"
 {
@@ -80,6 +83,7 @@ table="$build/history-table.md"
 } > "$table"
 
 h=$(home_of series "$series/NODELIST.*")
+cache_warm history "$series" "$h"
 address=$(ORBLEX_HOME="$h/" "$orblex" --changes --json | head -n 1 | sed 's/.*"address":"\([^@"]*\).*/\1/')
 read -r t f < <(pair history : -- --env "ORBLEX_HOME=$h/" -- "$orblex" --history "$address")
 awk -v t="$t" -v f="$f" -v a="$address" 'BEGIN {
@@ -90,6 +94,7 @@ if [ -s "$y1996/NODELIST.362" ] && [ -s "$y1996/NODELIST.003" ]; then
   mkdir -p "$pairdir"
   cp "$y1996/NODELIST.362" "$y1996/NODELIST.003" "$pairdir/"
   h=$(home_of changes "$pairdir/NODELIST.*")
+  cache_warm history "$pairdir" "$h"
   read -r t f < <(pair changes : -- --env "ORBLEX_HOME=$h/" -- "$orblex" --changes)
   awk -v t="$t" -v f="$f" 'BEGIN {
     printf "| --changes NODELIST.362 to NODELIST.003 (1996) | %.4f | %.4f | <= 0.030 | %s |\n", t, f, (t <= 0.030 ? "met" : "missed") }' >> "$table"
@@ -102,12 +107,31 @@ if [ -s "$y1996/NODELIST.362" ] && [ -s "$y1996/NODELIST.003" ]; then
   cp "$h/orblex.his" "$data/history-362.his"
   cp "$y1996/NODELIST.003" "$newdir/"
   restore="cp '$data/history-362.his' '$h/orblex.his'"
-  read -r bt bf < <(pair compilenew "$restore" -- --env "ORBLEX_HOME=$h/" -- "$orblex" --compile)
+  eval "$restore"
   ORBLEX_HOME="$h/" "$orblex" --compile > /dev/null 2>&1 || true
-  read -r ct cf < <(pair compile : -- --env "ORBLEX_HOME=$h/" -- "$orblex" --compile)
+  cp "$h/orblex.his" "$data/history-both.his"
+  current="cp '$data/history-both.his' '$h/orblex.his'"
+  cache_warm history "$newdir" "$h" "$data/history-362.his" "$data/history-both.his"
+  # One series: the compile with the new issue, the compile with the
+  # history current, the floor, in turns.
+  raw="$data/history-raw-indexing.txt"
+  : > "$raw"
+  eval "$restore"; timed --env "ORBLEX_HOME=$h/" -- "$orblex" --compile > /dev/null
+  eval "$current"; timed --env "ORBLEX_HOME=$h/" -- "$orblex" --compile > /dev/null
+  for r in $(seq "$runs"); do
+    eval "$restore"
+    echo "new $(timed --env "ORBLEX_HOME=$h/" -- "$orblex" --compile)" >> "$raw"
+    eval "$current"
+    echo "compile $(timed --env "ORBLEX_HOME=$h/" -- "$orblex" --compile)" >> "$raw"
+    echo "floor $(timed "$orblex" --version)" >> "$raw"
+  done
+  bt=$(awk '$1 == "new" {print $2}' "$raw" | median)
+  ct=$(awk '$1 == "compile" {print $2}' "$raw" | median)
+  cf=$(awk '$1 == "floor" {print $2}' "$raw" | median)
   awk -v b="$bt" -v c="$ct" -v f="$cf" 'BEGIN {
     r = (b - c) / (c - f)
     printf "| indexing NODELIST.003 as --compile does it: --compile with the new issue (%.4f s) less --compile with the history current, over that compile (%.4f s) less the floor | %.4f | %.4f | <= 1.2 x | %.2f x, %s |\n", b, c, b - c, f, r, (r <= 1.2 ? "met" : "missed") }' >> "$table"
+  cache_warm history "$newdir" "$h" "$data/history-362.his"
   read -r t f < <(pair newissue "$restore" -- --env "ORBLEX_HOME=$h/" -- "$orblex" --history 1:1/1)
   awk -v t="$t" -v f="$f" -v c="$ct" -v cf="$cf" 'BEGIN {
     r = (t - f) / (c - cf)
@@ -116,5 +140,6 @@ else
   echo "| the 1996 figures | | | | no 1996 lists in $y1996 |" >> "$table"
 fi
 echo "" >> "$table"
-echo "Medians of $runs runs, each command alternating with its floor; files in the page cache (warm)." >> "$table"
+echo "Medians of $runs runs, each command alternating with its floor in one series." >> "$table"
+cache_note history >> "$table"
 cat "$table"

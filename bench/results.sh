@@ -26,6 +26,7 @@ cache_of() { if [ -s "$build/$1-cache.txt" ]; then cat "$build/$1-cache.txt"; el
   echo "  - browser search and G: $(cache_of find)"
   echo "  - line numbers: $(cache_of lines)"
   echo "  - the weekly update: $(cache_of update)"
+  echo "  - history: $(cache_of history)"
   echo "  - micro benchmarks: not set by the tool; each program compiles the 1996 list into a home of its"
   echo "    own before it times anything, so the list and its index are cached from then on"
   echo

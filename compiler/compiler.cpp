@@ -608,8 +608,13 @@ void CheckNodelistCrc(CompileSink& sink, TextFile& nodelist, const NodelistReadi
     if (!given) return;
     std::uint16_t found = ContentsCrc(check);
     if (found == *given) {
+        // The file now is the file read: of the size that was mapped (a
+        // list ends at its Ctrl-Z, the CRC too, so the read may stop
+        // short of the end), or read up to its end.
         FileIdentity identity = PlatformFileIdentity(name);
-        if (identity.Size == TextPos(nodelist)) outcome.Checked.push_back({name, identity});
+        std::int64_t read = reading.Mapped.Mapped() ? static_cast<std::int64_t>(reading.Mapped.Bytes().size())
+                                                    : TextPos(nodelist);
+        if (identity.Size == read) outcome.Checked.push_back({name, identity});
         return;
     }
     std::string numbers = ": first line " + FiveDigits(*given) + ", contents " + FiveDigits(found);

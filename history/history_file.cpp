@@ -230,13 +230,20 @@ void AppendHistoryEvent(std::string& out, const HistoryEventRecord& e) {
 }
 
 bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& n, std::size_t index, std::uint64_t& key,
-                      std::uint64_t& lastEvent) {
+                      std::uint64_t& lastEvent, std::uint64_t& lineHash) {
     if (index >= n.StateCount) return false;
     std::uint64_t at = n.StateBegin + index * HistoryStateSize;
     if (at > bytes.size() || bytes.size() - at < HistoryStateSize) return false;
     key = Get64(bytes.data() + at);
     lastEvent = Get64(bytes.data() + at + 8);
+    lineHash = Get64(bytes.data() + at + 16);
     return true;
+}
+
+bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& n, std::size_t index, std::uint64_t& key,
+                      std::uint64_t& lastEvent) {
+    std::uint64_t hash = 0;
+    return ReadHistoryState(bytes, n, index, key, lastEvent, hash);
 }
 
 std::uint64_t EventAtOrBefore(std::string_view bytes, std::uint64_t last, std::uint32_t serial,

@@ -7,7 +7,9 @@
 // written down in ARCHITECTURE.md ("orblex.his").
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,14 +24,14 @@ struct ConfigState;
 // ProgramDir + "orblex.his".
 std::string HistoryFileName(const ConfigState& config);
 
-inline constexpr std::string_view HistoryMagic = "ORBLXHS2";   // the first 8 bytes
+inline constexpr std::string_view HistoryMagic = "ORBLXHS3";   // the first 8 bytes
 inline constexpr std::string_view HistoryEndMagic = "ORBLXEND"; // the last 8 bytes of the part in use
 // The header: the magic, the directory's offset, the end of the bytes in
 // use, and a check of the two.
 inline constexpr std::size_t HistoryHeaderSize = 32;
 inline constexpr std::size_t HistoryTrailerSize = 16;
 inline constexpr std::size_t HistoryEventHead = 28;
-inline constexpr std::size_t HistoryStateSize = 16;
+inline constexpr std::size_t HistoryStateSize = 24;
 
 enum class HistoryChange : std::uint8_t { Listed = 0, Changed = 1, Removed = 2, Relisted = 3 };
 // "listed", "changed", "removed", "relisted".
@@ -119,6 +121,47 @@ void AppendHistoryEvent(std::string& out, const HistoryEventRecord& event);
 // The state entry (key, last event) at the index of a network's table.
 bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& network, std::size_t index, std::uint64_t& key,
                       std::uint64_t& lastEvent);
+// The same with the hash of the address's line in the newest held issue
+// (HistoryLineHash; 0 when it is not listed there).
+bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& network, std::size_t index, std::uint64_t& key,
+                      std::uint64_t& lastEvent, std::uint64_t& lineHash);
+
+// A hash of an entry's line, never 0: the state table keeps it for each
+// address, so that a new issue's unchanged line (most of them) is told
+// without reading the line before or comparing its fields. Eight bytes at
+// a time in two lanes, the length folded in; the same on every machine.
+// The little-endian 64-bit number at p.
+inline std::uint64_t HistoryWord(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
+}
+
+inline std::uint64_t HistoryLineHash(std::string_view line) {
+    constexpr std::uint64_t K1 = 0x9E3779B97F4A7C15ull, K2 = 0xC2B2AE3D27D4EB4Full;
+    auto word = HistoryWord;
+    const char* p = line.data();
+    std::size_t n = line.size();
+    std::uint64_t a = n * K2, b = ~a;
+    for (; n >= 16; p += 16, n -= 16) {
+        a = std::rotl((a ^ word(p)) * K1, 29);
+        b = std::rotl((b ^ word(p + 8)) * K2, 31);
+    }
+    if (n >= 8) {
+        a = std::rotl((a ^ word(p)) * K1, 29);
+        // The last eight bytes, over some taken already.
+        b = std::rotl((b ^ word(p + n - 8)) * K2, 31);
+    } else if (n > 0) {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        a = std::rotl((a ^ v) * K1, 29);
+    }
+    std::uint64_t h = a ^ std::rotl(b, 17);
+    h = (h ^ (h >> 32)) * K1;
+    h ^= h >> 29;
+    return h == 0 ? 1 : h;
+}
 // The address's newest event of the issue of that serial or before,
 // following its chain back from its last event: the offset (0 for none)
 // and the event.

@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/mapped_file.h"
 #include "platform/temporary_files.h"
+#include "text/line_numbers.h"
 #include "text/strings.h"
 
 namespace orblex {
@@ -71,25 +72,30 @@ void SortByKey(std::vector<IssueEntry>& entries) {
 
 // The entries sorted by address. A list holds each net's entries
 // together, in the order of its hubs, and its nets in the order of their
-// regions: each net is sorted on its own, and the nets are put in the
-// order of their first keys and copied once. A net that comes twice
-// leaves it to the radix sort.
+// regions: each net is sorted on its own (its nodes and points as one
+// 32-bit number beside their place, sorted as plain numbers), and the
+// nets are put in the order of their keys as they are copied, once. A
+// net that comes twice leaves it to the radix sort.
 void SortEntries(std::vector<IssueEntry>& entries) {
     struct Net {
-        std::uint64_t First, Last;
+        std::uint64_t First, Last;   // its lowest and highest key
         std::size_t Begin, End;
+        bool Sorted;
     };
-    auto byKey = [](const IssueEntry& a, const IssueEntry& b) { return a.Key < b.Key; };
     std::vector<Net> nets;
     bool inOrder = true;
     for (std::size_t i = 0; i < entries.size();) {
-        std::size_t j = i + 1;
-        while (j < entries.size() && entries[j].Key >> 32 == entries[i].Key >> 32) ++j;
-        auto begin = entries.begin() + static_cast<std::ptrdiff_t>(i), end = entries.begin() + static_cast<std::ptrdiff_t>(j);
-        if (!std::is_sorted(begin, end, byKey)) std::stable_sort(begin, end, byKey);
-        if (!nets.empty() && nets.back().Last > entries[i].Key) inOrder = false;
-        nets.push_back({entries[i].Key, entries[j - 1].Key, i, j});
-        i = j;
+        std::uint64_t net = entries[i].Key >> 32;
+        Net n{entries[i].Key, entries[i].Key, i, i + 1, true};
+        for (; n.End < entries.size() && entries[n.End].Key >> 32 == net; ++n.End) {
+            std::uint64_t key = entries[n.End].Key;
+            n.Sorted = n.Sorted && key > entries[n.End - 1].Key;
+            n.First = std::min(n.First, key);
+            n.Last = std::max(n.Last, key);
+        }
+        if (!n.Sorted || (!nets.empty() && nets.back().Last > n.First)) inOrder = false;
+        nets.push_back(n);
+        i = n.End;
     }
     if (inOrder) return;
     std::sort(nets.begin(), nets.end(), [](const Net& a, const Net& b) { return a.First < b.First; });
@@ -99,12 +105,36 @@ void SortEntries(std::vector<IssueEntry>& entries) {
             return;
         }
     }
-    std::vector<IssueEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const Net& n : nets)
-        sorted.insert(sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(n.Begin),
-                      entries.begin() + static_cast<std::ptrdiff_t>(n.End));
-    entries.swap(sorted);
+    // The place each entry comes from, then the entries moved there in
+    // place, one cycle of places at a time (no second copy of them).
+    std::vector<std::uint32_t> from;
+    from.reserve(entries.size());
+    std::vector<std::uint64_t> order;
+    for (const Net& n : nets) {
+        if (n.Sorted) {
+            for (std::size_t k = n.Begin; k < n.End; ++k) from.push_back(static_cast<std::uint32_t>(k));
+            continue;
+        }
+        order.clear();
+        for (std::size_t k = n.Begin; k < n.End; ++k) order.push_back(entries[k].Key << 32 | (k - n.Begin));
+        std::sort(order.begin(), order.end());
+        for (std::uint64_t o : order) from.push_back(static_cast<std::uint32_t>(n.Begin + static_cast<std::uint32_t>(o)));
+    }
+    for (std::size_t k = 0; k < from.size(); ++k) {
+        if (from[k] == k) continue;
+        IssueEntry first = entries[k];
+        std::size_t at = k;
+        for (;;) {
+            std::size_t source = from[at];
+            from[at] = static_cast<std::uint32_t>(at);
+            if (source == k) {
+                entries[at] = first;
+                break;
+            }
+            entries[at] = entries[source];
+            at = source;
+        }
+    }
 }
 
 // The length with its comma of a Hub, Pvt, Hold or Down keyword that
@@ -225,7 +255,7 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
                 address.node = static_cast<std::uint16_t>(value);
             }
             node = address;
-            entries.push_back({AddressKey(address), line, number});
+            entries.push_back({AddressKey(address), line, HistoryLineHash(line)});
             return;
         }
         auto offset = static_cast<std::int32_t>(from - bytes.data());
@@ -267,15 +297,19 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vect
         } else {
             node = address;
         }
-        entries.push_back({AddressKey(address), line, number});
+        entries.push_back({AddressKey(address), line, HistoryLineHash(line)});
     });
     // Most of a list is in order already (the nodes of a net): only the
     // runs out of order cost a sort.
     SortEntries(entries);
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (entries[i].Key != entries[i - 1].Key) continue;
-        std::uint32_t a = std::min(entries[i - 1].LineNumber, entries[i].LineNumber);
-        std::uint32_t b = std::max(entries[i - 1].LineNumber, entries[i].LineNumber);
+        // (Lines are told by their line feeds, as the scan counts them.)
+        auto lineOf = [&](const IssueEntry& e) {
+            return static_cast<std::uint32_t>(CountLineFeeds(bytes.data(), e.Line.data()) + 1);
+        };
+        std::uint32_t a = std::min(lineOf(entries[i - 1]), lineOf(entries[i]));
+        std::uint32_t b = std::max(lineOf(entries[i - 1]), lineOf(entries[i]));
         problem = "duplicate address " + FormatAddress(KeyAddress(entries[i].Key)) + " (lines " + std::to_string(a) +
                   " and " + std::to_string(b) + ")";
         entries.clear();
@@ -399,6 +433,13 @@ struct HistoryWriter {
         Offset += bytes.size();
         if (Buffer.size() >= (1u << 20)) Flush();
     }
+    // Bytes written as they are, not through the buffer.
+    void PutLarge(std::string_view bytes) {
+        Flush();
+        if (!PlatformWriteAllAt(Handle, bytes.data(), bytes.size(), static_cast<std::int64_t>(Offset)))
+            RuntimeError(101, "write orblex.his");
+        Offset += bytes.size();
+    }
     void PutEvent(const HistoryEventRecord& e) {
         std::size_t before = Buffer.size();
         AppendHistoryEvent(Buffer, e);
@@ -411,62 +452,146 @@ struct HistoryWriter {
 struct StateEntry {
     std::uint64_t Key = 0;
     std::uint64_t Last = 0;   // its last event
-    bool Present = false;     // listed in that issue (else removed from it)
-    std::string_view Line;    // its line there
+    std::uint64_t Hash = 0;   // HistoryLineHash of its line in that issue; 0: not listed there
+    // Its line there, or empty when the state came from the table: then
+    // the line of its last event in the history before the update, a line
+    // that tells the same entry.
+    std::string_view Line;
+    bool Present() const { return Hash != 0; }
 };
 
-// Writes the events that take the state to the issue's entries (sorted by
-// key), and makes the state that issue's.
-void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::vector<IssueEntry>& entries,
-               std::uint32_t serial) {
-    std::vector<StateEntry> next;
-    next.reserve(std::max(state.size(), entries.size()) + 16);
+// The line of a listed address in the state: its own, or its last event's
+// in the history before the update.
+std::string_view StateLine(std::string_view oldBytes, const StateEntry& s) {
+    if (!s.Line.empty()) return s.Line;
+    HistoryEventRecord event;
+    return ReadHistoryEvent(oldBytes, s.Last, event) ? event.Line : std::string_view{};
+}
+
+// The state before an issue, address by address in the order of their
+// keys: a state in memory, or the state table of the history before the
+// update as it stands (its lines left in their events).
+struct StateInMemory {
+    const std::vector<StateEntry>& State;
+    std::size_t At = 0;
+    bool Next(StateEntry& s) {
+        if (At == State.size()) return false;
+        s = State[At++];
+        return true;
+    }
+};
+struct StateInTable {
+    const char* Rows;   // the table's bytes (checked with the directory)
+    std::size_t Count;
+    std::size_t At = 0;
+    bool Next(StateEntry& s) {
+        for (; At < Count; ++At) {
+            const char* row = Rows + At * HistoryStateSize;
+            s.Key = HistoryWord(row);
+            s.Last = HistoryWord(row + 8);
+            s.Hash = HistoryWord(row + 16);
+            s.Line = {};
+            if (s.Last >= HistoryHeaderSize) {
+                ++At;
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The row of the state table for one address.
+void AppendStateRow(std::string& table, const StateEntry& s) {
+    char row[HistoryStateSize];
+    std::uint64_t values[3] = {s.Key, s.Last, s.Hash};
+    for (int v = 0; v < 3; ++v) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(row + 8 * v, &values[v], 8);
+        } else {
+            for (int i = 0; i < 8; ++i) row[8 * v + i] = static_cast<char>(values[v] >> (8 * i));
+        }
+    }
+    table.append(row, HistoryStateSize);
+}
+
+std::string EncodeStateTable(const std::vector<StateEntry>& state) {
+    std::string table;
+    table.reserve(state.size() * HistoryStateSize);
+    for (const StateEntry& s : state) AppendStateRow(table, s);
+    return table;
+}
+
+// Writes the events that take the state before (`before`) to the issue's
+// entries (sorted by key), and gives each address's state after it to
+// `after`, in the order of the keys. A line of the same hash as the
+// state's is the same line: no event, nothing compared. `oldBytes` is the
+// history before the update, for the lines the state does not hold.
+template <typename Before, typename After>
+void MergeIssue(HistoryWriter& out, Before& before, const std::vector<IssueEntry>& entries, std::uint32_t serial,
+                std::string_view oldBytes, After&& after) {
     auto write = [&](std::uint64_t key, std::uint64_t previous, HistoryChange change, std::string_view line) {
         std::uint64_t at = out.Offset;
         out.PutEvent({key, previous, serial, change, line});
         return at;
     };
-    std::size_t i = 0, j = 0;
-    while (i < state.size() || j < entries.size()) {
-        if (j == entries.size() || (i < state.size() && state[i].Key < entries[j].Key)) {
-            StateEntry s = state[i++];
-            if (s.Present) {
+    StateEntry s;
+    bool have = before.Next(s);
+    std::size_t j = 0;
+    while (have || j < entries.size()) {
+        if (j == entries.size() || (have && s.Key < entries[j].Key)) {
+            if (s.Present()) {
                 s.Last = write(s.Key, s.Last, HistoryChange::Removed, {});
-                s.Present = false;
+                s.Hash = 0;
                 s.Line = {};
             }
-            next.push_back(s);
-        } else if (i == state.size() || entries[j].Key < state[i].Key) {
+            after(s);
+            have = before.Next(s);
+        } else if (!have || entries[j].Key < s.Key) {
             const IssueEntry& e = entries[j++];
-            next.push_back({e.Key, write(e.Key, 0, HistoryChange::Listed, e.Line), true, e.Line});
+            after(StateEntry{e.Key, write(e.Key, 0, HistoryChange::Listed, e.Line), e.Hash, e.Line});
         } else {
-            StateEntry s = state[i++];
             const IssueEntry& e = entries[j++];
-            if (!s.Present) {
+            if (!s.Present()) {
                 s.Last = write(s.Key, s.Last, HistoryChange::Relisted, e.Line);
-            } else if (EntriesDiffer(s.Line, e.Line)) {
+            } else if (s.Hash != e.Hash && EntriesDiffer(StateLine(oldBytes, s), e.Line)) {
                 s.Last = write(s.Key, s.Last, HistoryChange::Changed, e.Line);
             }
-            s.Present = true;
+            s.Hash = e.Hash;
             s.Line = e.Line;
-            next.push_back(s);
+            after(s);
+            have = before.Next(s);
         }
     }
+}
+
+// The same with the state in memory, made that issue's.
+void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::vector<IssueEntry>& entries,
+               std::uint32_t serial, std::string_view oldBytes) {
+    std::vector<StateEntry> next;
+    next.reserve(std::max(state.size(), entries.size()) + 16);
+    StateInMemory before{state};
+    MergeIssue(out, before, entries, serial, oldBytes, [&](const StateEntry& s) { next.push_back(s); });
     state.swap(next);
 }
 
-// The network's state after its newest held issue, from its state table.
+// The same from the state table of the network's newest held issue, the
+// rows after the issue written straight into `table`: the last issue an
+// update takes for a network holds no state in memory.
+void TakeIssueFromTable(HistoryWriter& out, std::string_view oldBytes, const HistoryNetwork& network,
+                        const std::vector<IssueEntry>& entries, std::uint32_t serial, std::string& table) {
+    table.clear();
+    table.reserve((static_cast<std::size_t>(network.StateCount) + entries.size()) * HistoryStateSize);
+    StateInTable before{oldBytes.data() + network.StateBegin, network.StateCount};
+    MergeIssue(out, before, entries, serial, oldBytes, [&](const StateEntry& s) { AppendStateRow(table, s); });
+}
+
+// The network's state after its newest held issue, from its state table
+// alone: the lines stay in their events until one is needed.
 std::vector<StateEntry> LoadState(std::string_view bytes, const HistoryNetwork& n) {
     std::vector<StateEntry> state;
     state.reserve(n.StateCount);
-    for (std::size_t s = 0; s < n.StateCount; ++s) {
-        StateEntry e;
-        HistoryEventRecord event;
-        if (!ReadHistoryState(bytes, n, s, e.Key, e.Last) || !ReadHistoryEvent(bytes, e.Last, event)) continue;
-        e.Present = event.Change != HistoryChange::Removed;
-        e.Line = event.Line;
-        state.push_back(e);
-    }
+    StateInTable table{bytes.data() + n.StateBegin, n.StateCount};
+    for (StateEntry s; table.Next(s);) state.push_back(s);
     return state;
 }
 
@@ -483,19 +608,22 @@ std::vector<StateEntry> StateAt(std::string_view bytes, const HistoryNetwork& n,
         if (!ReadHistoryState(bytes, n, s, e.Key, last)) continue;
         e.Last = EventAtOrBefore(bytes, last, serial, event);
         if (e.Last == 0) continue;
-        e.Present = event.Change != HistoryChange::Removed;
-        e.Line = event.Line;
+        if (event.Change != HistoryChange::Removed) {
+            e.Hash = HistoryLineHash(event.Line);
+            e.Line = event.Line;
+        }
         state.push_back(e);
     }
     return state;
 }
 
-// The entries a state holds, sorted as it is.
-std::vector<IssueEntry> PresentEntries(const std::vector<StateEntry>& state) {
+// The entries a state holds, sorted as it is (`bytes`: the history the
+// state was read from).
+std::vector<IssueEntry> PresentEntries(std::string_view bytes, const std::vector<StateEntry>& state) {
     std::vector<IssueEntry> out;
     out.reserve(state.size());
     for (const StateEntry& s : state)
-        if (s.Present) out.push_back({s.Key, s.Line, 0});
+        if (s.Present()) out.push_back({s.Key, StateLine(bytes, s), s.Hash});
     return out;
 }
 
@@ -511,7 +639,7 @@ void ApplyIssueEvents(std::string_view bytes, const HistoryIssue& issue, std::ve
         at += HistoryEventHead + e.Line.size();
         while (i < entries.size() && entries[i].Key < e.Key) next.push_back(entries[i++]);
         if (i < entries.size() && entries[i].Key == e.Key) ++i;
-        if (e.Change != HistoryChange::Removed) next.push_back({e.Key, e.Line, 0});
+        if (e.Change != HistoryChange::Removed) next.push_back({e.Key, e.Line, HistoryLineHash(e.Line)});
     }
     while (i < entries.size()) next.push_back(entries[i++]);
     entries.swap(next);
@@ -519,25 +647,11 @@ void ApplyIssueEvents(std::string_view bytes, const HistoryIssue& issue, std::ve
 
 // The state tables, the directory, the trailer and the header of the
 // history written; the directory's offsets of the tables set on the way.
-void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::vector<std::vector<StateEntry>>& states) {
-    for (std::size_t n = 0; n < states.size(); ++n) {
+void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::vector<std::string>& tables) {
+    for (std::size_t n = 0; n < tables.size(); ++n) {
         directory.Networks[n].StateBegin = out.Offset;
-        directory.Networks[n].StateCount = static_cast<std::uint32_t>(states[n].size());
-        out.Flush();
-        out.Buffer.resize(states[n].size() * HistoryStateSize);
-        char* p = out.Buffer.data();
-        for (const StateEntry& s : states[n]) {
-            for (std::uint64_t v : {s.Key, s.Last}) {
-                if constexpr (std::endian::native == std::endian::little) {
-                    std::memcpy(p, &v, 8);
-                    p += 8;
-                } else {
-                    for (int i = 0; i < 8; ++i) *p++ = static_cast<char>(v >> (8 * i));
-                }
-            }
-        }
-        out.Offset += out.Buffer.size();
-        out.Flush();
+        directory.Networks[n].StateCount = static_cast<std::uint32_t>(tables[n].size() / HistoryStateSize);
+        out.PutLarge(tables[n]);
     }
     std::uint64_t directoryAt = out.Offset;
     out.Put(EncodeHistoryDirectory(directory));
@@ -724,7 +838,7 @@ bool ReadNewIssue(const ConfigState& config, std::uint8_t position, const std::v
 }
 
 void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::vector<CheckedList>& checked,
-                  const OldHistory& old, HistoryWriter& out, HistoryNetwork& network, std::vector<StateEntry>& state,
+                  const OldHistory& old, HistoryWriter& out, HistoryNetwork& network, std::string& table,
                   std::uint64_t& waste, HistoryOutcome& outcome) {
     const std::string& spec = config.NodelistConfig.NodelistSpecs[position];
     network.Position = position;
@@ -758,22 +872,30 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
     for (std::size_t k = 0; k < oldHeld.size(); ++k)
         if (k < gone || k >= gone + kept) waste += EventBytes(*oldHeld[k]);
 
-    state.clear();
-    if (kept > 0) {
-        state = gone + kept == oldHeld.size() ? LoadState(old.Bytes(), *before)
-                                              : StateAt(old.Bytes(), *before, oldHeld[gone + kept - 1]->Serial);
-    }
+    // Where all the old issues are kept, the state is the old state table
+    // as it stands, read only as the next issue is taken.
+    std::vector<StateEntry> state;
+    bool stateInTable = kept > 0 && gone + kept == oldHeld.size();
+    if (kept > 0 && !stateInTable) state = StateAt(old.Bytes(), *before, oldHeld[gone + kept - 1]->Serial);
+    auto loadState = [&]() {
+        if (stateInTable) state = LoadState(old.Bytes(), *before);
+        stateInTable = false;
+    };
     Replay replay{old.Bytes(), oldHeld, gone + kept, {}, false};
     bool replays = false;
     for (std::size_t k = kept; k < files.size(); ++k) replays = replays || (files[k].Info.Held && files[k].Old);
-    if (replays && kept > 0) replay.Entries = PresentEntries(state);
+    if (replays && kept > 0) {
+        loadState();
+        replay.Entries = PresentEntries(old.Bytes(), state);
+    }
     if (replays && kept == 0) {
         // The first old issue's entries, as its events and those of the
         // issues before it give them.
-        replay.Entries = PresentEntries(StateAt(old.Bytes(), *before, oldHeld.front()->Serial));
+        replay.Entries = PresentEntries(old.Bytes(), StateAt(old.Bytes(), *before, oldHeld.front()->Serial));
         replay.FirstGiven = true;
     }
 
+    bool tableWritten = false;
     // Two issues' bytes live at a time: the state views the one before.
     IssueBytes holders[2];
     int current = 0;
@@ -818,7 +940,18 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
         }
         c.Info.Serial = network.NextSerial++;
         c.Info.EventsBegin = out.Offset;
-        TakeIssue(out, state, *taken, c.Info.Serial);
+        bool lastTaken = true;
+        for (std::size_t later = k + 1; later < files.size(); ++later) lastTaken = lastTaken && !files[later].Info.Held;
+        if (stateInTable && lastTaken) {
+            // The one new issue after those kept: from the old table to
+            // the new one, no state in memory.
+            TakeIssueFromTable(out, old.Bytes(), *before, *taken, c.Info.Serial, table);
+            stateInTable = false;
+            tableWritten = true;
+        } else {
+            loadState();
+            TakeIssue(out, state, *taken, c.Info.Serial, old.Bytes());
+        }
         c.Info.EventsEnd = out.Offset;
         network.Issues.push_back(c.Info);
         // The issue before this one is no longer viewed.
@@ -826,8 +959,13 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
     }
     // The left-out issues after the held ones.
     std::stable_partition(network.Issues.begin(), network.Issues.end(), [](const HistoryIssue& i) { return i.Held; });
-    // The state's lines view the last issue's bytes, read no more.
-    for (StateEntry& s : state) s.Line = {};
+    if (tableWritten) return;
+    if (stateInTable) {
+        // Nothing taken: the old table as it is.
+        table.assign(old.Bytes().substr(before->StateBegin, static_cast<std::size_t>(before->StateCount) * HistoryStateSize));
+        return;
+    }
+    table = EncodeStateTable(state);
 }
 
 // The history written anew from itself: each network's events from its
@@ -840,7 +978,7 @@ bool CompactHistory(const ConfigState& config, std::string& problem) {
     HistoryWriter out;
     if (!StartNewHistory(name, out, problem)) return false;
     HistoryDirectory directory;
-    std::vector<std::vector<StateEntry>> states;
+    std::vector<std::string> tables;
     for (const HistoryNetwork& n : old.Directory.Networks) {
         HistoryNetwork network = n;
         std::vector<StateEntry> state;
@@ -849,20 +987,20 @@ bool CompactHistory(const ConfigState& config, std::string& problem) {
         for (HistoryIssue& issue : network.Issues) {
             if (!issue.Held) continue;
             if (first) {
-                entries = PresentEntries(StateAt(old.Bytes(), n, issue.Serial));
+                entries = PresentEntries(old.Bytes(), StateAt(old.Bytes(), n, issue.Serial));
                 first = false;
             } else {
                 ApplyIssueEvents(old.Bytes(), issue, entries);
             }
             std::uint64_t begin = out.Offset;
-            TakeIssue(out, state, entries, issue.Serial);
+            TakeIssue(out, state, entries, issue.Serial, old.Bytes());
             issue.EventsBegin = begin;
             issue.EventsEnd = out.Offset;
         }
         directory.Networks.push_back(std::move(network));
-        states.push_back(std::move(state));
+        tables.push_back(EncodeStateTable(state));
     }
-    FinishHistory(out, directory, states);
+    FinishHistory(out, directory, tables);
     old.File.Close();
     return CloseHistory(name, out, problem);
 }
@@ -894,14 +1032,14 @@ HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<C
     }
     if (!out.InPlace && !StartNewHistory(name, out, outcome.CreateProblem)) return outcome;
 
-    std::vector<std::vector<StateEntry>> states;
+    std::vector<std::string> tables;
     for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p) {
         HistoryNetwork network;
-        std::vector<StateEntry> state;
-        IndexNetwork(config, static_cast<std::uint8_t>(p), checked, old, out, network, state, directory.Waste,
+        std::string table;
+        IndexNetwork(config, static_cast<std::uint8_t>(p), checked, old, out, network, table, directory.Waste,
                      outcome);
         directory.Networks.push_back(std::move(network));
-        states.push_back(std::move(state));
+        tables.push_back(std::move(table));
     }
     // A network no longer configured leaves its events unused.
     for (const HistoryNetwork& n : old.Directory.Networks) {
@@ -910,7 +1048,7 @@ HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<C
         if (!configured)
             for (const HistoryIssue& i : n.Issues) directory.Waste += EventBytes(i);
     }
-    FinishHistory(out, directory, states);
+    FinishHistory(out, directory, tables);
     old.File.Close();
     if (!CloseHistory(name, out, outcome.CreateProblem)) return outcome;
     outcome.Written = true;

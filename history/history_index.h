@@ -57,7 +57,7 @@ HistoryOutcome UpdateHistoryLocked(const ConfigState& config, const std::vector<
 struct IssueEntry {
     std::uint64_t Key = 0;        // AddressKey
     std::string_view Line;
-    std::uint32_t LineNumber = 0;
+    std::uint64_t Hash = 0;       // HistoryLineHash of the line
 };
 // The entries of an issue's bytes, sorted by address, their addresses as
 // --lookup gives them (zone, region and host lines, a pointlist's points

@@ -20,6 +20,7 @@
 #include "nodelist/header.h"
 #include "nodelist/index_files.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/mapped_file.h"
 #include "platform/terminal.h"
 #include "tests/support/test_home.h"
@@ -308,6 +309,45 @@ TEST_F(CompileCheck, TheProgressRowIsDrawnOncePerRow) {
     ASSERT_EQ(sink.progress.size(), 2u) << sink.written;
     EXPECT_EQ(sink.progress[0], "\r Zone:   2   Region:    0   Net:    119");
     EXPECT_EQ(sink.progress[1], "\r Zone:   3   Region:   31   Net:    119");
+}
+
+// ---------------------------------------------------------------------------
+// A list whose CRC checks out is named in the outcome as checked, with the
+// file's identity, so that the history need not take its CRC again: also
+// when it ends in a Ctrl-Z (at which the read and the CRC stop) or holds
+// bytes after one; a wrong CRC is not named.
+TEST_F(CompileCheck, AListThatChecksOutIsNamedCheckedWhereverItEnds) {
+    struct Case {
+        const char* name;
+        std::string tail;
+        bool rightCrc;
+    };
+    const Case cases[] = {{"no Ctrl-Z", "", true},
+                          {"a Ctrl-Z at the end", "\x1A", true},
+                          {"bytes after the Ctrl-Z", "\x1A\r\nnot part of the list\r\n", true},
+                          {"a wrong CRC", "\x1A", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body = NetList(Crlf, 5);
+        std::uint16_t crc = Crc16Update(0, body);
+        if (!c.rightCrc) crc = static_cast<std::uint16_t>(crc + 1);
+        char digits[6];
+        std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(crc));
+        WriteFileBytes(dir + "K.001", ";A list -- Day number 1 : " + std::string(digits) + "\r\n" + body + c.tail);
+        ConfigureOne("K.001");
+        CountingSink sink;
+        FileLock lock;
+        CompileOutcome outcome = CompileHoldingLock(Config(), sink, lock, false);
+        EXPECT_EQ(outcome.Compiled, 1);
+        EXPECT_EQ(outcome.Damaged.size(), c.rightCrc ? 0u : 1u) << sink.written;
+        ASSERT_EQ(outcome.Checked.size(), c.rightCrc ? 1u : 0u) << sink.written;
+        if (c.rightCrc) {
+            FileIdentity file = PlatformFileIdentity(dir + "K.001");
+            EXPECT_TRUE(outcome.Checked[0].Name.ends_with("K.001"));
+            EXPECT_EQ(outcome.Checked[0].Identity.Inode, file.Inode);
+            EXPECT_EQ(outcome.Checked[0].Identity.Size, file.Size);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

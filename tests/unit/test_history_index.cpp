@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalog/search.h"
+#include "history/history_file.h"
 #include "history/history_index.h"
 #include "history/history_query.h"
 #include "nodelist/config.h"
@@ -375,6 +376,55 @@ TEST_F(History, TheCompilesCheckIsTakenForTheSameFileOnly) {
     HistoryOutcome own = UpdateHistoryIndex(config, {checked});
     ASSERT_EQ(own.LeftOut.size(), 1u);
     EXPECT_NE(own.LeftOut[0].Reason.find("CRC mismatch"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// An issue's entries come sorted by address whatever the order of its
+// nets and of the hubs in a net (each net sorted on its own, the nets put
+// in order), each with its line and its hash; an address twice names
+// both lines, also when the net is out of order.
+TEST(IssueEntries, SortedByAddressWhateverTheOrderOfNetsAndHubs) {
+    std::string bytes = ";A first line\r\nZone,1,Z,T,S,1,9600\r\nHost,300,N,T,S,1,9600\r\n"
+                        "Hub,50,H,T,S,1,9600\r\n,51,A,T,S,1,9600\r\nHub,20,H,T,S,1,9600\r\n,21,B,T,S,1,9600\r\n"
+                        ",3,C,T,S,1,9600\r\nHost,200,N,T,S,1,9600\r\n,9,D,T,S,1,9600\r\n,10,E,T,S,1,9600\r\n";
+    std::vector<IssueEntry> entries;
+    std::string problem;
+    ASSERT_TRUE(ReadIssueEntries(bytes, 0, entries, problem)) << problem;
+    std::vector<std::string> got;
+    for (const IssueEntry& e : entries) {
+        got.push_back(FormatAddress(KeyAddress(e.Key)));
+        EXPECT_EQ(e.Hash, HistoryLineHash(e.Line));
+        EXPECT_EQ(bytes.find(std::string(e.Line) + "\r\n") != std::string::npos, true) << e.Line;
+    }
+    std::vector<std::string> want{"1:1/0", "1:200/0", "1:200/9", "1:200/10", "1:300/0",
+                                  "1:300/3", "1:300/20", "1:300/21", "1:300/50", "1:300/51"};
+    EXPECT_EQ(got, want);
+
+    std::string twice = bytes + "Host,100,N,T,S,1,9600\r\n,7,F,T,S,1,9600\r\n,2,G,T,S,1,9600\r\n,7,H,T,S,1,9600\r\n";
+    EXPECT_FALSE(ReadIssueEntries(twice, 0, entries, problem));
+    EXPECT_EQ(problem, "duplicate address 1:100/7 (lines 13 and 15)");
+}
+
+// The line hash tells lines apart by every byte and by their length, and
+// is never 0 (which the state table keeps for an address not listed).
+TEST(IssueEntries, TheLineHashTellsEveryByteAndTheLength) {
+    std::string line = ",1,First_BBS,Town,Ann_One,1-555-1001,9600,CM,XA,V34,V42b";
+    std::uint64_t hash = HistoryLineHash(line);
+    for (std::size_t n = 0; n <= line.size(); ++n) {
+        EXPECT_NE(HistoryLineHash(line.substr(0, n)), 0u);
+        if (n < line.size()) {
+            EXPECT_NE(HistoryLineHash(line.substr(0, n)), hash) << n;
+        }
+    }
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        std::string changed = line;
+        changed[i] = static_cast<char>(changed[i] ^ 0x20);
+        EXPECT_NE(HistoryLineHash(changed), hash) << i;
+    }
+    EXPECT_NE(HistoryLineHash(std::string(16, '\0')), HistoryLineHash(std::string(17, '\0')));
 }
 
 }  // namespace
