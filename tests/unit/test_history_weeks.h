@@ -104,9 +104,23 @@ protected:
         if (!OpenHistory(c, view, problem)) return "no history: " + problem;
         std::string out;
         auto rowText = [](const HistoryRow& r) {
-            std::string t = FormatAddress(r.Address) + " " + std::string(HistoryChangeWord(r.Change)) + " " +
-                            std::to_string(r.Issue->Day) + " [" + std::string(r.OldLine) + "] [" + std::string(r.Line) + "]";
-            for (const FieldChange& f : r.Fields) t += " " + std::string(f.Field) + ":" + f.Old + ">" + f.New;
+            // (Appended piece by piece: GCC 12 misreads the one long sum.)
+            std::string t = FormatAddress(r.Address);
+            for (std::string_view part : {std::string_view(" "), HistoryChangeWord(r.Change), std::string_view(" ")}) t += part;
+            t += std::to_string(r.Issue->Day);
+            t += " [";
+            t += r.OldLine;
+            t += "] [";
+            t += r.Line;
+            t += "]";
+            for (const FieldChange& f : r.Fields) {
+                t += " ";
+                t += f.Field;
+                t += ":";
+                t += f.Old;
+                t += ">";
+                t += f.New;
+            }
             return t + "\n";
         };
         for (int node = 0; node <= nodes + 1; ++node) {
