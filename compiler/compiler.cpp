@@ -9,7 +9,6 @@
 
 #include "compiler/nodelist_crc.h"
 #include "compiler/scan_ahead.h"
-#include "nodelist/address.h"
 #include "nodelist/config.h"
 #include "nodelist/header.h"
 #include "nodelist/index_files.h"
@@ -242,10 +241,22 @@ bool BossNet(CompileSink& sink, const Text& line, const std::string& name, std::
             if (run > 65535) above = true;
         }
     }
-    NodeAddress address;
-    ParseNodeAddress(field.view(), address);
-    if (!above && address.net != 0) {
-        net = address.net;
+    // The net as ParseNodeAddress finds it, without a copy of the address:
+    // the number after the first ":" (or from the start without one), up
+    // to the next ":", "/" or ".", when a "/" follows that ":". (Below
+    // 65536 where it counts: that number is one of the runs above.)
+    std::size_t colon = text.find(':');
+    std::size_t from = colon == std::string_view::npos ? 0 : colon + 1;
+    std::uint32_t number = 0;
+    if (!above && text.find('/', from) != std::string_view::npos) {
+        for (std::size_t i = from; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == ':' || c == '/' || c == '.') break;
+            if (c >= '0' && c <= '9') number = number * 10 + static_cast<std::uint32_t>(c - '0');
+        }
+    }
+    if (number != 0) {
+        net = static_cast<std::uint16_t>(number);
         return true;
     }
     char report[128];
