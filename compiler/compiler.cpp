@@ -9,7 +9,6 @@
 
 #include "compiler/nodelist_crc.h"
 #include "compiler/scan_ahead.h"
-#include "nodelist/address.h"
 #include "nodelist/config.h"
 #include "nodelist/header.h"
 #include "nodelist/index_files.h"
@@ -173,6 +172,16 @@ void ReportCannotCreate(CompileSink& sink, const std::string& name) {
     sink.PutText(LineEnd);
 }
 
+// A report on a line of a nodelist: a row of its own that names the file,
+// then the text (made in place by the caller: a list may hold a damaged
+// line in every few, and each report costs only its own bytes).
+void PutReport(CompileSink& sink, const std::string& name, std::string_view text) {
+    sink.PutText("\r\n \xFE ");   // LineEnd, Bullet
+    sink.PutName(name);
+    sink.PutText(text);
+    sink.Flush();
+}
+
 // Offsets in the index are 32-bit numbers: a nodelist must stay below 2 GiB.
 constexpr std::int64_t LargestNodelist = 2147483647;
 
@@ -192,15 +201,19 @@ std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view 
     }
     auto number = static_cast<std::uint16_t>(value);
     if (above) {
-        sink.PutText(LineEnd);
-        sink.PutText(Bullet);
-        sink.PutName(name);
-        sink.PutText(" line " + std::to_string(lineNumber) + ": " + std::string(keyword) + " " +
-                           std::string(field.view().substr(0, digits)) + " above 65535, stored as " +
-                           std::to_string(number));
+        // (The digits are those of a field of a line: the text fits.)
+        char text[Text::Capacity + 80];
+        char* end = PutText(text, " line ");
+        end = std::to_chars(end, text + sizeof text, lineNumber).ptr;
+        end = PutText(end, ": ");
+        end = PutText(end, keyword);
+        end = PutText(end, " ");
+        end = PutText(end, field.view().substr(0, digits));
+        end = PutText(end, " above 65535, stored as ");
+        end = std::to_chars(end, text + sizeof text, number).ptr;
         // A zone line goes on to a row of its own anyway.
-        if (keyword != "Zone") sink.PutText(LineEnd);
-        sink.Flush();
+        if (keyword != "Zone") end = PutText(end, LineEnd);
+        PutReport(sink, name, std::string_view(text, static_cast<std::size_t>(end - text)));
     }
     return number;
 }
@@ -228,20 +241,30 @@ bool BossNet(CompileSink& sink, const Text& line, const std::string& name, std::
             if (run > 65535) above = true;
         }
     }
-    NodeAddress address;
-    ParseNodeAddress(field.view(), address);
-    if (!above && address.net != 0) {
-        net = address.net;
+    // The net as ParseNodeAddress finds it, without a copy of the address:
+    // the number after the first ":" (or from the start without one), up
+    // to the next ":", "/" or ".", when a "/" follows that ":". (Below
+    // 65536 where it counts: that number is one of the runs above.)
+    std::size_t colon = text.find(':');
+    std::size_t from = colon == std::string_view::npos ? 0 : colon + 1;
+    std::uint32_t number = 0;
+    if (!above && text.find('/', from) != std::string_view::npos) {
+        for (std::size_t i = from; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == ':' || c == '/' || c == '.') break;
+            if (c >= '0' && c <= '9') number = number * 10 + static_cast<std::uint32_t>(c - '0');
+        }
+    }
+    if (number != 0) {
+        net = static_cast<std::uint16_t>(number);
         return true;
     }
-    sink.PutText(LineEnd);
-    sink.PutText(Bullet);
-    sink.PutName(name);
-    sink.PutText(" line " + std::to_string(lineNumber) + ": Boss " +
-                 (above ? "address with a number above 65535" : "line without a net/node address") +
-                 ", its points are not indexed");
-    sink.PutText(LineEnd);
-    sink.Flush();
+    char report[128];
+    char* end = PutText(report, " line ");
+    end = std::to_chars(end, report + sizeof report, lineNumber).ptr;
+    end = PutText(end, above ? ": Boss address with a number above 65535" : ": Boss line without a net/node address");
+    end = PutText(end, ", its points are not indexed\r\n");
+    PutReport(sink, name, std::string_view(report, static_cast<std::size_t>(end - report)));
     return false;
 }
 

@@ -23,7 +23,12 @@ namespace {
 template <typename Row, typename Chars>
 void PutAtColumn(Row& row, std::size_t& column, const Chars& chars) {
     if (chars.empty()) return;
-    if (column > row.size()) row.append(column - row.size(), ' ');
+    if (column >= row.size()) {   // the usual case: after the end (blanks up to the cursor)
+        row.append(column - row.size(), ' ');
+        row.append(chars.begin(), chars.end());
+        column = row.size();
+        return;
+    }
     std::size_t over = std::min(chars.size(), row.size() - column);
     row.replace(column, over, chars);
     column += chars.size();
@@ -95,7 +100,7 @@ struct PlainSink final : CompileSink {
         if (Wide) {
             PutWideRow();
         } else {
-            Pending += Cp437ToUtf8(Row);
+            AppendCp437AsUtf8(Pending, Row);
         }
         Pending += '\n';
         Row.clear();
@@ -106,9 +111,10 @@ struct PlainSink final : CompileSink {
 
     void PutText(std::string_view text) override {
         while (!text.empty()) {
-            // The text up to the first CR or LF (a vector search for each).
-            std::size_t run = std::min(text.find('\r'), text.find('\n'));
-            if (run == std::string_view::npos) run = text.size();
+            // The text up to the first CR or LF: runs of printable ASCII,
+            // most of any text, are passed eight bytes at a time.
+            std::size_t run = PrintableAsciiEnd(text, 0);
+            while (run < text.size() && text[run] != '\r' && text[run] != '\n') run = PrintableAsciiEnd(text, run + 1);
             Put(text.substr(0, run));
             if (run == text.size()) break;
             if (text[run] == '\r') {
@@ -123,14 +129,22 @@ struct PlainSink final : CompileSink {
     // Every character of a name shows as itself; a control character as
     // the code page's picture of its byte.
     // (The compile names one file in many reports: its glyphs are kept.)
+    // A name of printable ASCII is the same characters in code page 437,
+    // so it goes into the row as bytes and leaves the row as it is.
     std::string LastName;
     std::u32string LastGlyphs;
+    bool LastNameAscii = false;
     void PutName(std::string_view name) override {
-        MakeRowWide();
         if (name != LastName) {
             LastName = std::string(name);
-            LastGlyphs = NameGlyphs(name);
+            LastNameAscii = IsPrintableAscii(name);
+            LastGlyphs = LastNameAscii ? std::u32string() : NameGlyphs(name);
         }
+        if (LastNameAscii) {
+            Put(name);
+            return;
+        }
+        MakeRowWide();
         PutAtColumn(WideRow, Column, LastGlyphs);
     }
 

@@ -1,6 +1,7 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <cstring>
 
 namespace orblex {
 
@@ -99,17 +100,39 @@ std::u32string NameGlyphs(std::string_view text) {
 std::string Cp437ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
+    AppendCp437AsUtf8(out, bytes);
+    return out;
+}
+
+std::size_t PrintableAsciiEnd(std::string_view text, std::size_t from) {
+    // Eight bytes at a time: a byte below 20h borrows into its top bit
+    // when 20h is taken from it (and had that bit clear), a byte above
+    // 7Eh sets its top bit when 1 is added to it (or had it set).
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Tops = 0x8080808080808080u;
+    std::size_t at = from;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, text.data() + at, 8);
+        std::uint64_t low = (x - 0x20 * Ones) & ~x;
+        std::uint64_t high = (x + Ones) | x;
+        if (((low | high) & Tops) != 0) break;
+    }
+    while (at < text.size() && text[at] >= 0x20 && text[at] < 0x7F) ++at;
+    return at;
+}
+
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         // A run of printable ASCII, its own glyphs, goes over at once.
-        std::size_t run = i;
-        while (run < bytes.size() && bytes[run] >= 0x20 && bytes[run] < 0x7F) ++run;
+        std::size_t run = PrintableAsciiEnd(bytes, i);
         out.append(bytes.data() + i, run - i);
         if (run == bytes.size()) break;
         AppendUtf8(out, Glyphs[static_cast<std::uint8_t>(bytes[run])]);
         i = run + 1;
     }
-    return out;
 }
+
+bool IsPrintableAscii(std::string_view text) { return PrintableAsciiEnd(text, 0) == text.size(); }
 
 int Cp437FromUnicode(char32_t codePoint) {
     // 00h and 20h both show as a space; a typed space is 20h.

@@ -108,6 +108,16 @@ TEST_F(PointlistCompile, BossLinesWithoutAUsableAddressAreReportedAndLeftOut) {
         {"Boss,2:70000/1", false, 0, "Boss address with a number above 65535, its points are not indexed"},
         {"Boss,2:5020/65536", false, 0, "Boss address with a number above 65535, its points are not indexed"},
         {"Boss,99999999999:5020/1", false, 0, "Boss address with a number above 65535, its points are not indexed"},
+        // The net is the number after the first ":" up to the next ":", "/"
+        // or ".", and only when a "/" follows that ":".
+        {"Boss,:5020/1", true, 5020, nullptr},
+        {"Boss,2:5020.3/4", true, 5020, nullptr},
+        {"Boss,1:2:3/4", true, 2, nullptr},
+        {"Boss,2:x5y0 /1", true, 50, nullptr},
+        {"Boss,2:5020/1@other:7/8", true, 5020, nullptr},   // the domain goes first
+        {"Boss,5020/1:2", false, 0, "Boss line without a net/node address, its points are not indexed"},
+        {"Boss,2:/5", false, 0, "Boss line without a net/node address, its points are not indexed"},
+        {"Boss,2:5020@x/1", false, 0, "Boss line without a net/node address, its points are not indexed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

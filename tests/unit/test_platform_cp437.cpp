@@ -58,3 +58,32 @@ TEST(Cp437, FromUnicodeInvertsTheTable) {
     EXPECT_EQ(Cp437FromUnicode(U'\u20AC'), -1);     // € is not in code page 437
     EXPECT_EQ(Cp437FromUnicode(U'\U0001F600'), -1);
 }
+
+// The run of printable ASCII ends at the first other byte wherever it lies
+// in a block of eight (the edges 1Fh, 20h, 7Eh, 7Fh and a byte above 7Fh
+// included), and the bytes appended come out as Cp437ToUtf8 gives them.
+TEST(Cp437, PrintableAsciiRunEndsAtTheFirstOtherByte) {
+    const std::string base = "abcdefghijklmnopqrstuvwxyz ~ABCDEFGH";   // 20h and 7Eh are printable
+    for (char other : {'\x1F', '\x7F', '\x80', '\xFE', '\x00', '\r', '\n'}) {
+        for (std::size_t at = 0; at < base.size(); ++at) {
+            std::string text = base;
+            text[at] = other;
+            for (std::size_t from = 0; from <= at; from += 3) {
+                EXPECT_EQ(PrintableAsciiEnd(text, from), at) << int(static_cast<unsigned char>(other)) << " at " << at;
+            }
+            EXPECT_FALSE(IsPrintableAscii(text));
+            std::string appended = "x";
+            AppendCp437AsUtf8(appended, text);
+            std::string converted = Cp437ToUtf8(text);
+            EXPECT_EQ(appended.substr(1), converted);
+            EXPECT_EQ(appended[0], 'x');
+            std::string expected;
+            for (char c : text) AppendUtf8(expected, Cp437Glyph(static_cast<std::uint8_t>(c)));
+            EXPECT_EQ(appended.substr(1), expected);
+        }
+    }
+    EXPECT_EQ(PrintableAsciiEnd(base, 0), base.size());
+    EXPECT_EQ(PrintableAsciiEnd(base, base.size()), base.size());
+    EXPECT_TRUE(IsPrintableAscii(base));
+    EXPECT_TRUE(IsPrintableAscii(""));
+}
