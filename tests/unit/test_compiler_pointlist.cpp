@@ -228,7 +228,7 @@ TEST_F(PointlistCompile, DamagedLinesAreReportedAtTheirLinesWhereverTheyStand) {
         } else if (i % 11 == 0) {
             add(i % 2 ? ";S a comment" : "", i / 11);
         } else if (i % 53 == 0) {
-            add("," + std::string(400, 'x'), i);
+            add(std::string(1, ',').append(400, 'x'), i);   // (not "," + ...: GCC 12 misreads it in a Release build)
         } else {
             add("," + std::to_string(i) + ",Point,Town,Sysop,-Unpublished-,300", i % 5 == 0 ? 1 : 0);
         }
