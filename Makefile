@@ -89,6 +89,7 @@ bench: deps
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DORBLEX_BENCH=ON
 	cmake --build $(BENCH) -j$(JOBS) --target orblex_bench
 	bash bench/run_bench.sh $(BENCH)
+	bash bench/query_figures.sh $(BENCH)
 	bash bench/browser_figures.sh $(BENCH)
 	bash bench/history_figures.sh $(BENCH)
 	bash bench/lines_figures.sh $(BENCH)
