@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include "nodelist/address.h"
 #include "platform/mapped_file.h"
 
@@ -24,7 +27,7 @@ struct ConfigState;
 // ProgramDir + "orblex.his".
 std::string HistoryFileName(const ConfigState& config);
 
-inline constexpr std::string_view HistoryMagic = "ORBLXHS3";   // the first 8 bytes
+inline constexpr std::string_view HistoryMagic = "ORBLXHS4";   // the first 8 bytes
 inline constexpr std::string_view HistoryEndMagic = "ORBLXEND"; // the last 8 bytes of the part in use
 // The header: the magic, the directory's offset, the end of the bytes in
 // use, and a check of the two.
@@ -126,10 +129,6 @@ bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& network, std
 bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& network, std::size_t index, std::uint64_t& key,
                       std::uint64_t& lastEvent, std::uint64_t& lineHash);
 
-// A hash of an entry's line, never 0: the state table keeps it for each
-// address, so that a new issue's unchanged line (most of them) is told
-// without reading the line before or comparing its fields. Eight bytes at
-// a time in two lanes, the length folded in; the same on every machine.
 // The little-endian 64-bit number at p.
 inline std::uint64_t HistoryWord(const char* p) {
     std::uint64_t v;
@@ -138,28 +137,14 @@ inline std::uint64_t HistoryWord(const char* p) {
     return v;
 }
 
+// A hash of an entry's line, never 0: the state table keeps it for each
+// address, so that a new issue's unchanged line (most of them) is told
+// without reading the line before or comparing its fields. XXH3's 64-bit
+// hash (one 128-bit product per 16 bytes of a line up to 128 bytes), the
+// same on every machine; compiled in here, so the program needs no
+// library for it.
 inline std::uint64_t HistoryLineHash(std::string_view line) {
-    constexpr std::uint64_t K1 = 0x9E3779B97F4A7C15ull, K2 = 0xC2B2AE3D27D4EB4Full;
-    auto word = HistoryWord;
-    const char* p = line.data();
-    std::size_t n = line.size();
-    std::uint64_t a = n * K2, b = ~a;
-    for (; n >= 16; p += 16, n -= 16) {
-        a = std::rotl((a ^ word(p)) * K1, 29);
-        b = std::rotl((b ^ word(p + 8)) * K2, 31);
-    }
-    if (n >= 8) {
-        a = std::rotl((a ^ word(p)) * K1, 29);
-        // The last eight bytes, over some taken already.
-        b = std::rotl((b ^ word(p + n - 8)) * K2, 31);
-    } else if (n > 0) {
-        std::uint64_t v = 0;
-        for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-        a = std::rotl((a ^ v) * K1, 29);
-    }
-    std::uint64_t h = a ^ std::rotl(b, 17);
-    h = (h ^ (h >> 32)) * K1;
-    h ^= h >> 29;
+    std::uint64_t h = XXH3_64bits(line.data(), line.size());
     return h == 0 ? 1 : h;
 }
 // The address's newest event of the issue of that serial or before,

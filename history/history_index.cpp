@@ -19,6 +19,7 @@
 #include "nodelist/resolve.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/huge_pages.h"
 #include "platform/mapped_file.h"
 #include "platform/temporary_files.h"
 #include "text/line_numbers.h"
@@ -58,8 +59,8 @@ HeadKind HeadOf(std::string_view line) {
 // A radix sort of the entries by address, a byte at a time from the
 // lowest, stable (equal addresses keep their file order); a byte that all
 // keys share costs no pass.
-void SortByKey(std::vector<IssueEntry>& entries) {
-    std::vector<IssueEntry> other(entries.size());
+void SortByKey(IssueEntryList& entries) {
+    IssueEntryList other(entries.size());
     for (int shift = 0; shift < 64; shift += 8) {
         std::size_t count[257] = {};
         for (const IssueEntry& e : entries) ++count[((e.Key >> shift) & 0xFF) + 1];
@@ -76,7 +77,7 @@ void SortByKey(std::vector<IssueEntry>& entries) {
 // 32-bit number beside their place, sorted as plain numbers), and the
 // nets are put in the order of their keys as they are copied, once. A
 // net that comes twice leaves it to the radix sort.
-void SortEntries(std::vector<IssueEntry>& entries) {
+void SortEntries(IssueEntryList& entries) {
     struct Net {
         std::uint64_t First, Last;   // its lowest and highest key
         std::size_t Begin, End;
@@ -198,7 +199,7 @@ void EachLine(std::string_view bytes, Take take) {
 }
 }  // namespace
 
-bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vector<IssueEntry>& entries,
+bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, IssueEntryList& entries,
                       std::string& problem) {
     entries.clear();
     entries.reserve(bytes.size() / 48);
@@ -448,6 +449,9 @@ struct HistoryWriter {
     }
 };
 
+// A network's state table as written: its rows, HistoryStateSize bytes each.
+using StateTable = std::vector<char, HugePageAllocator<char>>;
+
 // One address in the history being written, after the issue last taken.
 struct StateEntry {
     std::uint64_t Key = 0;
@@ -501,8 +505,7 @@ struct StateInTable {
 };
 
 // The row of the state table for one address.
-void AppendStateRow(std::string& table, const StateEntry& s) {
-    char row[HistoryStateSize];
+void PutStateRow(char* row, const StateEntry& s) {
     std::uint64_t values[3] = {s.Key, s.Last, s.Hash};
     for (int v = 0; v < 3; ++v) {
         if constexpr (std::endian::native == std::endian::little) {
@@ -511,13 +514,15 @@ void AppendStateRow(std::string& table, const StateEntry& s) {
             for (int i = 0; i < 8; ++i) row[8 * v + i] = static_cast<char>(values[v] >> (8 * i));
         }
     }
-    table.append(row, HistoryStateSize);
 }
 
-std::string EncodeStateTable(const std::vector<StateEntry>& state) {
-    std::string table;
-    table.reserve(state.size() * HistoryStateSize);
-    for (const StateEntry& s : state) AppendStateRow(table, s);
+StateTable EncodeStateTable(const std::vector<StateEntry>& state) {
+    StateTable table(state.size() * HistoryStateSize);
+    char* row = table.data();
+    for (const StateEntry& s : state) {
+        PutStateRow(row, s);
+        row += HistoryStateSize;
+    }
     return table;
 }
 
@@ -527,7 +532,7 @@ std::string EncodeStateTable(const std::vector<StateEntry>& state) {
 // state's is the same line: no event, nothing compared. `oldBytes` is the
 // history before the update, for the lines the state does not hold.
 template <typename Before, typename After>
-void MergeIssue(HistoryWriter& out, Before& before, const std::vector<IssueEntry>& entries, std::uint32_t serial,
+void MergeIssue(HistoryWriter& out, Before& before, const IssueEntryList& entries, std::uint32_t serial,
                 std::string_view oldBytes, After&& after) {
     auto write = [&](std::uint64_t key, std::uint64_t previous, HistoryChange change, std::string_view line) {
         std::uint64_t at = out.Offset;
@@ -565,7 +570,7 @@ void MergeIssue(HistoryWriter& out, Before& before, const std::vector<IssueEntry
 }
 
 // The same with the state in memory, made that issue's.
-void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::vector<IssueEntry>& entries,
+void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const IssueEntryList& entries,
                std::uint32_t serial, std::string_view oldBytes) {
     std::vector<StateEntry> next;
     next.reserve(std::max(state.size(), entries.size()) + 16);
@@ -578,11 +583,16 @@ void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const std::ve
 // rows after the issue written straight into `table`: the last issue an
 // update takes for a network holds no state in memory.
 void TakeIssueFromTable(HistoryWriter& out, std::string_view oldBytes, const HistoryNetwork& network,
-                        const std::vector<IssueEntry>& entries, std::uint32_t serial, std::string& table) {
-    table.clear();
-    table.reserve((static_cast<std::size_t>(network.StateCount) + entries.size()) * HistoryStateSize);
+                        const IssueEntryList& entries, std::uint32_t serial, StateTable& table) {
+    // Sized for the most rows there can be, cut to those written.
+    table.resize((static_cast<std::size_t>(network.StateCount) + entries.size()) * HistoryStateSize);
+    char* row = table.data();
     StateInTable before{oldBytes.data() + network.StateBegin, network.StateCount};
-    MergeIssue(out, before, entries, serial, oldBytes, [&](const StateEntry& s) { AppendStateRow(table, s); });
+    MergeIssue(out, before, entries, serial, oldBytes, [&](const StateEntry& s) {
+        PutStateRow(row, s);
+        row += HistoryStateSize;
+    });
+    table.resize(static_cast<std::size_t>(row - table.data()));
 }
 
 // The network's state after its newest held issue, from its state table
@@ -619,8 +629,8 @@ std::vector<StateEntry> StateAt(std::string_view bytes, const HistoryNetwork& n,
 
 // The entries a state holds, sorted as it is (`bytes`: the history the
 // state was read from).
-std::vector<IssueEntry> PresentEntries(std::string_view bytes, const std::vector<StateEntry>& state) {
-    std::vector<IssueEntry> out;
+IssueEntryList PresentEntries(std::string_view bytes, const std::vector<StateEntry>& state) {
+    IssueEntryList out;
     out.reserve(state.size());
     for (const StateEntry& s : state)
         if (s.Present()) out.push_back({s.Key, StateLine(bytes, s), s.Hash});
@@ -629,8 +639,8 @@ std::vector<IssueEntry> PresentEntries(std::string_view bytes, const std::vector
 
 // The entries of an issue from those of the held issue before it and its
 // events (in the order of their keys, as TakeIssue writes them).
-void ApplyIssueEvents(std::string_view bytes, const HistoryIssue& issue, std::vector<IssueEntry>& entries) {
-    std::vector<IssueEntry> next;
+void ApplyIssueEvents(std::string_view bytes, const HistoryIssue& issue, IssueEntryList& entries) {
+    IssueEntryList next;
     next.reserve(entries.size() + 16);
     std::size_t i = 0;
     for (std::uint64_t at = issue.EventsBegin; at < issue.EventsEnd;) {
@@ -647,11 +657,11 @@ void ApplyIssueEvents(std::string_view bytes, const HistoryIssue& issue, std::ve
 
 // The state tables, the directory, the trailer and the header of the
 // history written; the directory's offsets of the tables set on the way.
-void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::vector<std::string>& tables) {
+void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::vector<StateTable>& tables) {
     for (std::size_t n = 0; n < tables.size(); ++n) {
         directory.Networks[n].StateBegin = out.Offset;
         directory.Networks[n].StateCount = static_cast<std::uint32_t>(tables[n].size() / HistoryStateSize);
-        out.PutLarge(tables[n]);
+        out.PutLarge(std::string_view(tables[n].data(), tables[n].size()));
     }
     std::uint64_t directoryAt = out.Offset;
     out.Put(EncodeHistoryDirectory(directory));
@@ -711,9 +721,9 @@ struct Replay {
     std::string_view Bytes;
     std::vector<const HistoryIssue*> Issues;   // the old held issues
     std::size_t Next = 0;                      // the first not applied yet
-    std::vector<IssueEntry> Entries;           // the entries after those applied
+    IssueEntryList Entries;           // the entries after those applied
     bool FirstGiven = false;                   // Entries are the first issue's already
-    const std::vector<IssueEntry>& EntriesOf(std::size_t issue) {
+    const IssueEntryList& EntriesOf(std::size_t issue) {
         for (; Next <= issue; ++Next)
             if (Next > 0 || !FirstGiven) ApplyIssueEvents(Bytes, *Issues[Next], Entries);
         return Entries;
@@ -812,7 +822,7 @@ std::vector<Candidate> FindCandidates(const ConfigState& config, std::uint8_t po
 // Reads a new issue: its entries, its CRC checked unless the compile has
 // just checked this very file. False with the reason it is left out.
 bool ReadNewIssue(const ConfigState& config, std::uint8_t position, const std::vector<CheckedList>& checked,
-                  Candidate& c, IssueBytes& bytes, std::vector<IssueEntry>& entries, std::string& problem) {
+                  Candidate& c, IssueBytes& bytes, IssueEntryList& entries, std::string& problem) {
     if (!LoadIssue(c.Info.Path, bytes, problem)) {
         problem = "cannot be read: " + problem;
         return false;
@@ -838,7 +848,7 @@ bool ReadNewIssue(const ConfigState& config, std::uint8_t position, const std::v
 }
 
 void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::vector<CheckedList>& checked,
-                  const OldHistory& old, HistoryWriter& out, HistoryNetwork& network, std::string& table,
+                  const OldHistory& old, HistoryWriter& out, HistoryNetwork& network, StateTable& table,
                   std::uint64_t& waste, HistoryOutcome& outcome) {
     const std::string& spec = config.NodelistConfig.NodelistSpecs[position];
     network.Position = position;
@@ -899,7 +909,7 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
     // Two issues' bytes live at a time: the state views the one before.
     IssueBytes holders[2];
     int current = 0;
-    std::vector<IssueEntry> entries;
+    IssueEntryList entries;
     for (std::size_t k = 0; k < files.size(); ++k) {
         Candidate& c = files[k];
         if (!c.Info.Held) {
@@ -919,7 +929,7 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
         if (c.Old)
             for (std::size_t x = replay.Next; x < oldHeld.size(); ++x)
                 if (oldHeld[x] == c.Old) oldIndex = x;
-        const std::vector<IssueEntry>* taken = &entries;
+        const IssueEntryList* taken = &entries;
         if (oldIndex != NoIssueNumber) {
             taken = &replay.EntriesOf(oldIndex);
         } else {
@@ -962,7 +972,8 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
     if (tableWritten) return;
     if (stateInTable) {
         // Nothing taken: the old table as it is.
-        table.assign(old.Bytes().substr(before->StateBegin, static_cast<std::size_t>(before->StateCount) * HistoryStateSize));
+        std::string_view rows = old.Bytes().substr(before->StateBegin, static_cast<std::size_t>(before->StateCount) * HistoryStateSize);
+        table.assign(rows.begin(), rows.end());
         return;
     }
     table = EncodeStateTable(state);
@@ -978,11 +989,11 @@ bool CompactHistory(const ConfigState& config, std::string& problem) {
     HistoryWriter out;
     if (!StartNewHistory(name, out, problem)) return false;
     HistoryDirectory directory;
-    std::vector<std::string> tables;
+    std::vector<StateTable> tables;
     for (const HistoryNetwork& n : old.Directory.Networks) {
         HistoryNetwork network = n;
         std::vector<StateEntry> state;
-        std::vector<IssueEntry> entries;
+        IssueEntryList entries;
         bool first = true;
         for (HistoryIssue& issue : network.Issues) {
             if (!issue.Held) continue;
@@ -1032,10 +1043,10 @@ HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<C
     }
     if (!out.InPlace && !StartNewHistory(name, out, outcome.CreateProblem)) return outcome;
 
-    std::vector<std::string> tables;
+    std::vector<StateTable> tables;
     for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p) {
         HistoryNetwork network;
-        std::string table;
+        StateTable table;
         IndexNetwork(config, static_cast<std::uint8_t>(p), checked, old, out, network, table, directory.Waste,
                      outcome);
         directory.Networks.push_back(std::move(network));

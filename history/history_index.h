@@ -13,6 +13,7 @@
 
 #include "compiler/compiler.h"
 #include "nodelist/address.h"
+#include "platform/huge_pages.h"
 
 namespace orblex {
 
@@ -59,11 +60,21 @@ struct IssueEntry {
     std::string_view Line;
     std::uint64_t Hash = 0;       // HistoryLineHash of the line
 };
+// An issue's entries: a buffer of its own, in huge pages where it is large.
+using IssueEntryList = std::vector<IssueEntry, HugePageAllocator<IssueEntry>>;
 // The entries of an issue's bytes, sorted by address, their addresses as
 // --lookup gives them (zone, region and host lines, a pointlist's points
 // under its Boss line, the first zone the configured one); false with the
 // reason when two entries have one address.
-bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vector<IssueEntry>& entries,
+bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, IssueEntryList& entries,
                       std::string& problem);
+// The same into a plain vector.
+inline bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, std::vector<IssueEntry>& entries,
+                             std::string& problem) {
+    IssueEntryList list;
+    bool ok = ReadIssueEntries(bytes, startZone, list, problem);
+    entries.assign(list.begin(), list.end());
+    return ok;
+}
 
 }  // namespace orblex

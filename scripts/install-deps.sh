@@ -3,7 +3,7 @@
 # need and that this machine lacks: make, the compiler and CMake, ncursesw,
 # GoogleTest and Google Benchmark, tmux and a UTF-8 locale for the
 # end-to-end tests, groff for the manual page's check, dpkg-dev and lintian
-# for the Debian package, libarchive's headers, clang with its
+# for the Debian package, libarchive's and xxHash's headers, clang with its
 # sanitizer and libFuzzer runtime for the fuzz targets, Python 3 for the
 # tests' scripts, unar for the archives libarchive cannot read (and arc
 # and arj, which the tests make such archives with). Quiet and quick
@@ -39,6 +39,7 @@ compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/archive.h ] || need+=(libarchive-dev)   # NODEDIFF archives
+[ -f /usr/include/xxhash.h ] || need+=(libxxhash-dev)     # the history's line hash
 # ARC, ARJ and PKZIP 1.x's zip methods are read through unar's programs;
 # the tests make ARC and ARJ archives with Debian's archivers.
 have_command unar && have_command lsar || need+=(unar)
