@@ -77,6 +77,11 @@ struct AheadPipeline {
     unsigned Threads = 0;
     std::vector<Slot> Slots;
     std::size_t Next = 0;     // the piece the reader takes next (0: the second piece of the list)
+    GiveBackBytes GiveBack = nullptr;
+    void* GiveBackContext = nullptr;
+    std::atomic<std::size_t> GiveBackAsked{0};   // set by the reader
+    std::size_t GiveBackDone = 0;                // under GivingBack
+    std::atomic<bool> GivingBack{false};
     std::vector<std::jthread> Workers;   // last: they end before the slots go
 
     AheadPipeline(std::string_view bytes, std::size_t piece, unsigned threads)
@@ -117,8 +122,22 @@ struct AheadPipeline {
         }
     }
 
+    // What the reader has asked to be given back since the last time, by
+    // one thread at a time.
+    void GiveBackPassed() {
+        if (GiveBackAsked.load(std::memory_order_relaxed) == 0 || GivingBack.exchange(true, std::memory_order_acquire))
+            return;
+        std::size_t upTo = GiveBackAsked.load(std::memory_order_relaxed);
+        if (upTo > GiveBackDone) {
+            GiveBack(GiveBackContext, upTo);
+            GiveBackDone = upTo;
+        }
+        GivingBack.store(false, std::memory_order_release);
+    }
+
     void Work(unsigned first) {
         for (std::size_t g = first; g * GroupPieces < Pieces; g += Threads) {
+            if (GiveBack != nullptr) GiveBackPassed();
             std::size_t end = std::min(Pieces, (g + 1) * GroupPieces);
             {
                 // The reader frees the run's slots in order: once the last
@@ -149,13 +168,16 @@ struct AheadPipeline {
 ScanAhead::ScanAhead() = default;
 ScanAhead::~ScanAhead() = default;
 
-void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece) {
+void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece, GiveBackBytes giveBack,
+                    void* giveBackContext) {
     ahead.Pipeline.reset();
     const FusedScanState& settings = FusedScan();
     unsigned cores = std::thread::hardware_concurrency();
     unsigned threads = std::min(settings.AheadThreads, cores > 1 ? cores - 1 : 0);
     if (threads == 0 || piece == 0 || bytes.size() <= piece || bytes.size() < settings.AheadFrom) return;
     auto pipeline = std::make_unique<AheadPipeline>(bytes, piece, threads);
+    pipeline->GiveBack = giveBack;
+    pipeline->GiveBackContext = giveBackContext;
     try {
         for (unsigned t = 0; t < threads; ++t) pipeline->Workers.emplace_back([p = pipeline.get(), t] { p->Work(t); });
     } catch (...) {   // no thread could be made: the compile goes on alone
@@ -163,6 +185,13 @@ void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece)
         return;
     }
     ahead.Pipeline = std::move(pipeline);
+}
+
+bool AskGiveBack(ScanAhead& ahead, std::size_t upTo) {
+    AheadPipeline* p = ahead.Pipeline.get();
+    if (p == nullptr || p->GiveBack == nullptr) return false;
+    p->GiveBackAsked.store(upTo, std::memory_order_relaxed);
+    return true;
 }
 
 bool TakeAheadPiece(ScanAhead& ahead, NodelistCrc& check, std::string_view bytes) {
