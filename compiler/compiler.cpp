@@ -595,7 +595,7 @@ void WatchNodelistBytes(void* context, std::string_view bytes) {
     if (reading.Mapped.Mapped()) {
         auto at = static_cast<std::size_t>(bytes.data() - reading.Mapped.Bytes().data());
         if (at - reading.Released >= ReleaseStep) {
-            reading.Mapped.Release(at);
+            if (!AskGiveBack(reading.Ahead, at)) reading.Mapped.Release(at);
             reading.Released = at;
         }
     }
@@ -609,7 +609,12 @@ void WatchNodelistBytes(void* context, std::string_view bytes) {
 void StartReading(TextFile& nodelist, NodelistReading& reading) {
     if (reading.Mapped.MapDescriptor(nodelist.handle)) {
         SetTextSource(nodelist, reading.Mapped.Bytes());
-        StartScanAhead(reading.Ahead, reading.Mapped.Bytes(), nodelist.bufferSize);
+        // The pages passed over are given back on the threads ahead: the
+        // system's work to drop them (some 12 ms for 300 MB) stays off the
+        // compile's thread.
+        StartScanAhead(reading.Ahead, reading.Mapped.Bytes(), nodelist.bufferSize,
+                       [](void* mapped, std::size_t upTo) { static_cast<MappedFile*>(mapped)->Release(upTo); },
+                       &reading.Mapped);
     }
     SetTextWatch(nodelist, WatchNodelistBytes, &reading);
     SetTextLineMarks(nodelist, &reading.Check.marks);

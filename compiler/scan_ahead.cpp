@@ -25,6 +25,7 @@ constexpr std::uint32_t Stopping = std::uint32_t{1} << 31;
 
 struct alignas(64) Slot {
     std::atomic<std::uint32_t> Sequence{0};
+    std::atomic<std::uint32_t> Sleepers{0};   // threads asleep on Sequence: only they need a wake-up
     NodelistCrc Check;          // the piece's state at its end, its CRC from 0, its marks
     std::uint16_t Factor = 1;   // what the piece makes of the CRC before it
     bool Made = false;          // false: the thread could not make it
@@ -45,16 +46,27 @@ std::uint32_t WaitPast(Slot& slot, std::uint32_t now) {
         __builtin_ia32_pause();
 #endif
     }
-    slot.Sequence.wait(now, std::memory_order_acquire);
+    // Counted before the sequence is read again, and the sequence changed
+    // before the sleepers are read (Wake): one of the two sees the other.
+    slot.Sleepers.fetch_add(1, std::memory_order_seq_cst);
+    slot.Sequence.wait(now, std::memory_order_seq_cst);
+    slot.Sleepers.fetch_sub(1, std::memory_order_relaxed);
     return slot.Sequence.load(std::memory_order_acquire);
+}
+
+// After a change of the slot's sequence: a wake-up only for a thread that
+// sleeps on it, so that a piece passed on costs no system call while the
+// other side is still busy.
+void Wake(Slot& slot) {
+    if (slot.Sleepers.load(std::memory_order_seq_cst) != 0) slot.Sequence.notify_all();
 }
 
 void Publish(Slot& slot, std::uint32_t from, std::uint32_t to) {
     // (The stop may have been set meanwhile: it is kept.)
     std::uint32_t expected = from;
-    while (!slot.Sequence.compare_exchange_weak(expected, to | (expected & Stopping), std::memory_order_acq_rel)) {
+    while (!slot.Sequence.compare_exchange_weak(expected, to | (expected & Stopping), std::memory_order_seq_cst)) {
     }
-    slot.Sequence.notify_all();
+    Wake(slot);
 }
 }  // namespace
 
@@ -65,6 +77,11 @@ struct AheadPipeline {
     unsigned Threads = 0;
     std::vector<Slot> Slots;
     std::size_t Next = 0;     // the piece the reader takes next (0: the second piece of the list)
+    GiveBackBytes GiveBack = nullptr;
+    void* GiveBackContext = nullptr;
+    std::atomic<std::size_t> GiveBackAsked{0};   // set by the reader
+    std::size_t GiveBackDone = 0;                // under GivingBack
+    std::atomic<bool> GivingBack{false};
     std::vector<std::jthread> Workers;   // last: they end before the slots go
 
     AheadPipeline(std::string_view bytes, std::size_t piece, unsigned threads)
@@ -76,7 +93,7 @@ struct AheadPipeline {
 
     void Stop() {
         for (Slot& slot : Slots) {
-            slot.Sequence.fetch_or(Stopping, std::memory_order_release);
+            slot.Sequence.fetch_or(Stopping, std::memory_order_seq_cst);
             slot.Sequence.notify_all();
         }
     }
@@ -105,9 +122,32 @@ struct AheadPipeline {
         }
     }
 
+    // What the reader has asked to be given back since the last time, by
+    // one thread at a time.
+    void GiveBackPassed() {
+        if (GiveBackAsked.load(std::memory_order_relaxed) == 0 || GivingBack.exchange(true, std::memory_order_acquire))
+            return;
+        std::size_t upTo = GiveBackAsked.load(std::memory_order_relaxed);
+        if (upTo > GiveBackDone) {
+            GiveBack(GiveBackContext, upTo);
+            GiveBackDone = upTo;
+        }
+        GivingBack.store(false, std::memory_order_release);
+    }
+
     void Work(unsigned first) {
         for (std::size_t g = first; g * GroupPieces < Pieces; g += Threads) {
+            if (GiveBack != nullptr) GiveBackPassed();
             std::size_t end = std::min(Pieces, (g + 1) * GroupPieces);
+            {
+                // The reader frees the run's slots in order: once the last
+                // is free, all are, so a thread ahead sleeps once a run.
+                Slot& last = Slots[(end - 1) % Slots.size()];
+                auto free = static_cast<std::uint32_t>(3 * ((end - 1) / Slots.size()));
+                std::uint32_t v = last.Sequence.load(std::memory_order_acquire);
+                while (v < free) v = WaitPast(last, v);
+                if (v & Stopping) return;
+            }
             for (std::size_t j = g * GroupPieces; j < end; ++j) {
                 Slot& slot = Slots[j % Slots.size()];
                 auto begin = static_cast<std::uint32_t>(3 * (j / Slots.size()));
@@ -128,13 +168,16 @@ struct AheadPipeline {
 ScanAhead::ScanAhead() = default;
 ScanAhead::~ScanAhead() = default;
 
-void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece) {
+void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece, GiveBackBytes giveBack,
+                    void* giveBackContext) {
     ahead.Pipeline.reset();
     const FusedScanState& settings = FusedScan();
     unsigned cores = std::thread::hardware_concurrency();
     unsigned threads = std::min(settings.AheadThreads, cores > 1 ? cores - 1 : 0);
     if (threads == 0 || piece == 0 || bytes.size() <= piece || bytes.size() < settings.AheadFrom) return;
     auto pipeline = std::make_unique<AheadPipeline>(bytes, piece, threads);
+    pipeline->GiveBack = giveBack;
+    pipeline->GiveBackContext = giveBackContext;
     try {
         for (unsigned t = 0; t < threads; ++t) pipeline->Workers.emplace_back([p = pipeline.get(), t] { p->Work(t); });
     } catch (...) {   // no thread could be made: the compile goes on alone
@@ -142,6 +185,13 @@ void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece)
         return;
     }
     ahead.Pipeline = std::move(pipeline);
+}
+
+bool AskGiveBack(ScanAhead& ahead, std::size_t upTo) {
+    AheadPipeline* p = ahead.Pipeline.get();
+    if (p == nullptr || p->GiveBack == nullptr) return false;
+    p->GiveBackAsked.store(upTo, std::memory_order_relaxed);
+    return true;
 }
 
 bool TakeAheadPiece(ScanAhead& ahead, NodelistCrc& check, std::string_view bytes) {
@@ -159,8 +209,8 @@ bool TakeAheadPiece(ScanAhead& ahead, NodelistCrc& check, std::string_view bytes
     ++p->Next;
     std::uint32_t v = slot.Sequence.load(std::memory_order_acquire);
     if (v == begin && !FusedScan().AheadReaderWaits &&
-        slot.Sequence.compare_exchange_strong(v, begin + 3, std::memory_order_acq_rel)) {
-        slot.Sequence.notify_all();
+        slot.Sequence.compare_exchange_strong(v, begin + 3, std::memory_order_seq_cst)) {
+        Wake(slot);
         return false;   // no thread had begun it
     }
     while (v == begin || v == begin + 1) v = WaitPast(slot, v);

@@ -32,7 +32,18 @@ struct ScanAhead {
 // (which holds the first line). Nothing is started for a list under
 // FusedScan().AheadFrom bytes, with AheadThreads 0, on a processor with one
 // core, or when no thread can be made. The bytes must outlive the threads.
-void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece);
+// The pages before `upTo` given back (the reader has passed them).
+using GiveBackBytes = void (*)(void* context, std::size_t upTo);
+
+void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece, GiveBackBytes giveBack = nullptr,
+                    void* giveBackContext = nullptr);
+
+// Has a thread ahead give back the pages before `upTo` (through the
+// giveBack of StartScanAhead) when it next begins a run, off the reader's
+// thread; false, nothing asked, when there are no threads or no giveBack:
+// the caller gives them back itself. A thread gives back one range at a
+// time; what is asked when the threads end is given back by the unmapping.
+bool AskGiveBack(ScanAhead& ahead, std::size_t upTo);
 
 // The check moved on over the next piece the reader took (the bytes), from
 // what a thread made of it; false, nothing done, when none did: the caller

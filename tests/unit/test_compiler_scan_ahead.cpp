@@ -6,6 +6,9 @@
 // same index and the same reports as one thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -128,6 +131,60 @@ INSTANTIATE_TEST_SUITE_P(Threads, ScanAheadPieces,
                              return std::to_string(info.param.threads) + "Threads" +
                                     (info.param.readerWaits ? "ReaderWaits" : "ReaderTakesAny");
                          });
+
+// The pages the reader has passed are given back on a thread ahead: only
+// up to where it was asked, in rising order, one range at a time; without
+// threads or a giveBack nothing is asked and the caller gives them back.
+struct GivenBack {
+    std::mutex Lock;
+    std::vector<std::size_t> UpTo;
+    std::atomic<std::size_t> Asked{0};
+    std::atomic<bool> BeyondAsked{false};
+};
+
+TEST(ScanAheadGiveBack, RangesAskedAreGivenBackOnAThreadUpToWhereAsked) {
+    constexpr std::size_t Piece = 4096;
+    std::mt19937 rng(77);
+    std::string list = ListWithFaultsAtEdges(rng, 64 * Piece, Piece, false);
+    FusedScan().AheadFrom = 0;
+    FusedScan().AheadThreads = 2;
+    FusedScan().AheadReaderWaits = true;
+    GivenBack given;
+    {
+        ScanAhead ahead;
+        StartScanAhead(ahead, list, Piece, [](void* c, std::size_t upTo) {
+            auto& g = *static_cast<GivenBack*>(c);
+            if (upTo > g.Asked.load()) g.BeyondAsked = true;
+            std::lock_guard<std::mutex> hold(g.Lock);
+            g.UpTo.push_back(upTo);
+        }, &given);
+        NodelistCrc joined;
+        for (std::size_t at = 0; at < list.size(); at += Piece) {
+            std::string_view bytes = std::string_view(list).substr(at, Piece);
+            if (!TakeAheadPiece(ahead, joined, bytes)) TakeNodelistBytes(joined, bytes);
+            given.Asked = at;
+            if (ahead.Pipeline != nullptr) {
+                EXPECT_TRUE(AskGiveBack(ahead, at));
+            }
+        }
+    }
+    EXPECT_FALSE(given.BeyondAsked) << "a range given back beyond what the reader had passed";
+    EXPECT_TRUE(std::is_sorted(given.UpTo.begin(), given.UpTo.end()));
+    EXPECT_EQ(std::adjacent_find(given.UpTo.begin(), given.UpTo.end()), given.UpTo.end()) << "a range given back twice";
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_FALSE(given.UpTo.empty()) << "nothing given back while the threads ran";
+    }
+
+    ScanAhead none;   // a list too small for threads
+    FusedScan().AheadFrom = list.size() + 1;
+    StartScanAhead(none, list, Piece, [](void*, std::size_t) {}, nullptr);
+    EXPECT_FALSE(AskGiveBack(none, Piece));
+    FusedScan().AheadFrom = 0;
+    ScanAhead withoutGiveBack;
+    StartScanAhead(withoutGiveBack, list, Piece);
+    EXPECT_FALSE(AskGiveBack(withoutGiveBack, Piece));
+    ResetTextState();
+}
 
 // The CRC of pieces computed apart joins to the CRC of the whole.
 TEST(Crc16Join, PiecesComputedApartJoinToTheWhole) {
