@@ -156,21 +156,12 @@ inline RoundBits LoadBits(const char* p, const char* previous, char counted) {
     return b;
 }
 
-inline __m128i Fold128(__m128i a, __m128i k) {
-    return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00), _mm_clmulepi64_si128(a, k, 0x11));
-}
+#include "text/fused_folds.inc"
 
 inline __m256i Fold256(__m256i a, __m256i k) {
     return _mm256_xor_si256(_mm256_clmulepi64_epi128(a, k, 0x00), _mm256_clmulepi64_epi128(a, k, 0x11));
 }
 
-// Eight bytes of an LF round with their carriage returns at out; the end.
-inline char* ExpandEight(const char* p, unsigned mask, char* out) {
-    __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(CR));
-    __m128i pick = _mm_load_si128(reinterpret_cast<const __m128i*>(Expand[mask].data()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, pick));
-    return out + 8 + std::popcount(mask);
-}
 
 struct Folder {
     Folder(std::uint16_t start, char* bytes) : crc(start), window(bytes) {}
@@ -264,20 +255,12 @@ inline RoundBits LoadBits(const char* p, const char* previous, char counted) {
     return b;
 }
 
-inline __m128i Fold128(__m128i a, __m128i k) {
-    return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00), _mm_clmulepi64_si128(a, k, 0x11));
-}
+#include "text/fused_folds.inc"
 
 inline __m512i Fold512(__m512i a, __m512i k) {
     return _mm512_xor_si512(_mm512_clmulepi64_epi128(a, k, 0x00), _mm512_clmulepi64_epi128(a, k, 0x11));
 }
 
-inline char* ExpandEight(const char* p, unsigned mask, char* out) {
-    __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(CR));
-    __m128i pick = _mm_load_si128(reinterpret_cast<const __m128i*>(Expand[mask].data()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, pick));
-    return out + 8 + std::popcount(mask);
-}
 
 struct Folder {
     Folder(std::uint16_t start, char* bytes) : crc(start), window(bytes) {}
