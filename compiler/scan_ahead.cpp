@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -175,6 +176,7 @@ void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece,
     unsigned cores = std::thread::hardware_concurrency();
     unsigned threads = std::min(settings.AheadThreads, cores > 1 ? cores - 1 : 0);
     if (threads == 0 || piece == 0 || bytes.size() <= piece || bytes.size() < settings.AheadFrom) return;
+    if (!settings.AheadCrLf && std::memchr(bytes.data(), '\r', piece) != nullptr) return;
     auto pipeline = std::make_unique<AheadPipeline>(bytes, piece, threads);
     pipeline->GiveBack = giveBack;
     pipeline->GiveBackContext = giveBackContext;

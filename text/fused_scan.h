@@ -73,6 +73,11 @@ struct FusedScanState {
     // number of threads.
     std::size_t AheadFrom = std::size_t{8} << 20;
     unsigned AheadThreads = 3;
+    // Only LF text gains from them (its CRC puts a CR before every line
+    // feed, the dearest part of its pass): a list whose first piece holds
+    // a CR is passed over on the compile's own thread, where the one pass
+    // keeps up and threads measured slower. Tests take CR LF lists too.
+    bool AheadCrLf = false;
     // For tests: the compile waits for the thread of every piece instead of
     // taking a piece no thread has begun itself, so that each is joined.
     bool AheadReaderWaits = false;

@@ -84,6 +84,7 @@ TEST_P(ScanAheadPieces, JoinedPiecesGiveTheOneThreadsCrcAndMarks) {
         if (round == 5) list[5 * Piece - 1] = '\r';           // a carriage return ending a piece
         FusedScan().WidestForm = round % 2 == 0 ? ScanForm::Avx512 : ScanForm::Avx2Clmul;
         FusedScan().AheadFrom = 0;
+        FusedScan().AheadCrLf = true;
         FusedScan().AheadThreads = s.threads;
         FusedScan().AheadReaderWaits = s.readerWaits;
         NodelistCrc one, joined;
@@ -147,6 +148,7 @@ TEST(ScanAheadGiveBack, RangesAskedAreGivenBackOnAThreadUpToWhereAsked) {
     std::mt19937 rng(77);
     std::string list = ListWithFaultsAtEdges(rng, 64 * Piece, Piece, false);
     FusedScan().AheadFrom = 0;
+    FusedScan().AheadCrLf = true;
     FusedScan().AheadThreads = 2;
     FusedScan().AheadReaderWaits = true;
     GivenBack given;
@@ -180,9 +182,38 @@ TEST(ScanAheadGiveBack, RangesAskedAreGivenBackOnAThreadUpToWhereAsked) {
     StartScanAhead(none, list, Piece, [](void*, std::size_t) {}, nullptr);
     EXPECT_FALSE(AskGiveBack(none, Piece));
     FusedScan().AheadFrom = 0;
+    FusedScan().AheadCrLf = true;
     ScanAhead withoutGiveBack;
     StartScanAhead(withoutGiveBack, list, Piece);
     EXPECT_FALSE(AskGiveBack(withoutGiveBack, Piece));
+    ResetTextState();
+}
+
+// Threads pass over LF text only: a CR LF list stays on the compile's own
+// thread (the one pass keeps up with it), an LF list gets them.
+TEST(ScanAheadStart, ThreadsForLfTextOnly) {
+    constexpr std::size_t Piece = 4096;
+    std::string crLf, lf;
+    for (int i = 0; crLf.size() < 16 * Piece; ++i) {
+        std::string line = "," + std::to_string(i % 900 + 1) + ",Some_BBS,Town,A_Sysop,-Unpublished-,300";
+        crLf += line + "\r\n";
+        lf += line + "\n";
+    }
+    FusedScan().AheadFrom = 0;
+    FusedScan().AheadThreads = 2;
+    struct Case {
+        const std::string& list;
+        bool crLfToo;
+        bool threads;
+    } cases[] = {{crLf, false, false}, {lf, false, true}, {crLf, true, true}};
+    for (const Case& c : cases) {
+        FusedScan().AheadCrLf = c.crLfToo;
+        ScanAhead ahead;
+        StartScanAhead(ahead, c.list, Piece);
+        if (std::thread::hardware_concurrency() > 1) {
+            EXPECT_EQ(ahead.Pipeline != nullptr, c.threads) << (&c.list == &crLf ? "CR LF" : "LF") << " " << c.crLfToo;
+        }
+    }
     ResetTextState();
 }
 
@@ -263,6 +294,7 @@ TEST_F(ThreadedCompile, GivesTheIndexAndTheReportsOfOneThread) {
             for (bool waits : {true, false}) {
                 SCOPED_TRACE(std::to_string(threads) + (waits ? " threads, every piece joined" : " threads"));
                 FusedScan().AheadFrom = 0;
+                FusedScan().AheadCrLf = true;
                 FusedScan().AheadThreads = threads;
                 FusedScan().AheadReaderWaits = waits;
                 Run threaded = Compile();
