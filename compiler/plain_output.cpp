@@ -14,6 +14,7 @@
 #include "platform/timer.h"
 #include "nodelist/resolve.h"
 #include "platform/cp437.h"
+#include "text/charset.h"
 
 namespace orblex {
 
@@ -106,7 +107,7 @@ struct PlainSink final : CompileSink {
         Row.clear();
         WideRow.clear();
         Wide = false;
-        if (Pending.size() >= 65536) WriteOut();
+        if (Pending.size() >= WriteAt) WriteOut();
     }
 
     void PutText(std::string_view text) override {
@@ -155,11 +156,12 @@ struct PlainSink final : CompileSink {
     // end: a list with a report on every line costs a write a twentieth of
     // a second, not one a line.
     static constexpr std::chrono::milliseconds WriteEvery{50};
+    static constexpr std::size_t WriteAt = 65536;   // pending bytes that go out at once
     std::optional<std::chrono::steady_clock::time_point> LastWrite;
 
     void Flush() override {
         auto now = std::chrono::steady_clock::now();
-        if (LastWrite && now - *LastWrite < WriteEvery && Pending.size() < 65536) return;
+        if (LastWrite && now - *LastWrite < WriteEvery && Pending.size() < WriteAt) return;
         LastWrite = now;
         WriteOut();
     }
@@ -197,11 +199,7 @@ struct PlainSink final : CompileSink {
 };
 
 // The name as UTF-8 text of the glyphs it shows as (standard error).
-std::string NameText(std::string_view name) {
-    std::string out;
-    for (char32_t g : NameGlyphs(name)) AppendUtf8(out, g);
-    return out;
-}
+std::string NameText(std::string_view name) { return TextToUtf8(name, TextEncoding::Utf8); }
 }  // namespace
 
 int CompileNodelistsPlain(const ConfigState& config, std::vector<CheckedList>* checked) {

@@ -135,11 +135,7 @@ struct EntryEncoding {
 
 }  // namespace
 
-std::string FileText(std::string_view name) {
-    std::string out;
-    for (char32_t g : NameGlyphs(name)) AppendUtf8(out, g);
-    return out;
-}
+std::string FileText(std::string_view name) { return TextToUtf8(name, TextEncoding::Utf8); }
 
 namespace {
 
