@@ -234,6 +234,14 @@ struct Visit {
     std::size_t Next = 0;   // 0: go on with the next place
 };
 
+#ifdef ORBLEX_SEARCH_X86
+// The processor has AVX2 and the vector level lets the scans use it.
+bool SearchMayUseAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return has && TextScan().TextScanMayUseAvx2;
+}
+#endif
+
 // The first place from `at` that holds a line feed, a carriage return or a
 // Ctrl-Z (the end of the line there), or the size when none does.
 std::size_t LineEndFrom(const char* data, std::size_t at, std::size_t size) {
@@ -438,8 +446,7 @@ bool ScanPattern(const Scanner& s, OnLine onLine, std::size_t at = 0, std::size_
     bool ended = false;
     if (s.Fast) {
 #ifdef ORBLEX_SEARCH_X86
-        static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-        if (hasAvx2 && TextScan().TextScanMayUseAvx2) at = ScanBlocksAvx2(s, at, lines, onLine, ended);
+        if (SearchMayUseAvx2()) at = ScanBlocksAvx2(s, at, lines, onLine, ended);
 #endif
         if (!ended) at = ScanBlocks16(s, at, lines, onLine, ended);
     }
@@ -723,8 +730,7 @@ std::size_t BossStarts(const char* data, std::size_t from, std::size_t to, std::
     std::size_t feeds = 0, p = from;
     if (p == 0 && p < to) feeds += data[p++] == '\n' ? 1 : 0;
 #ifdef ORBLEX_SEARCH_X86
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    if (hasAvx2) feeds += BossStartsAvx2(data, p, to, starts);
+    if (SearchMayUseAvx2()) feeds += BossStartsAvx2(data, p, to, starts);
 #endif
     for (; p < to; ++p) {
         if (data[p] == '\n') ++feeds;
@@ -790,8 +796,7 @@ void WalkToBoss(std::string_view bytes, std::size_t until, std::size_t& at, std:
         return;
     }
 #ifdef ORBLEX_SEARCH_X86
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2 && WalkBlocksAvx2(data, p, until, stops)) return;
+    if (SearchMayUseAvx2() && WalkBlocksAvx2(data, p, until, stops)) return;
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8(CtrlZ);
     const __m128i upper = _mm_set1_epi8('B'), lower = _mm_set1_epi8('b');
     for (; p + 16 <= until; p += 16) {

@@ -13,6 +13,7 @@
 #include "catalog/search.h"
 #include "nodelist/node_line.h"
 #include "platform/mapped_file.h"
+#include "text/text_file.h"
 #include "tests/unit/test_catalog_fixture.h"
 
 using namespace orblex;
@@ -419,6 +420,9 @@ TEST(SearchPieces, GiveWhatOneThreadGives) {
             split.Threads = 1 + static_cast<unsigned>(random() % 4);
             std::string split_text;
             std::size_t written = 0, handed = 0;
+            // Every other round the pieces are searched in the 16-byte forms
+            // (the scan, the Boss lines' places) against the widest whole.
+            TextScan().TextScanMayUseAvx2 = round % 2 == 0;
             FindInNodelistPieces(
                 bytes, filters[i], 1, pieces,
                 [](const FoundEntry& e, const NodeLineHead& f, std::string& text) {
@@ -436,6 +440,7 @@ TEST(SearchPieces, GiveWhatOneThreadGives) {
                     ++handed;
                 },
                 CodePage::Cp437, true, split);
+            TextScan().TextScanMayUseAvx2 = true;
             SCOPED_TRACE("round " + std::to_string(round) + " filter " + std::to_string(i));
             EXPECT_EQ(split_text, one);
             EXPECT_EQ(written, static_cast<std::size_t>(std::count(one.begin(), one.end(), '\n')));
