@@ -730,11 +730,6 @@ struct Replay {
     }
 };
 
-bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
-    return a.Exists && b.Exists && a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
-           a.Modified == b.Modified;
-}
-
 // The files the NODELIST line matches, each with what the old history knew
 // of it, read for its first line where it is new or changed; the issues
 // first, oldest first.
@@ -829,7 +824,7 @@ bool ReadNewIssue(const ConfigState& config, std::uint8_t position, const std::v
     }
     std::optional<std::uint16_t> given = ParseNodelistHeader(c.Info.FirstLine).Crc;
     bool verified = false;
-    for (const CheckedList& list : checked) verified = verified || SameIdentity(list.Identity, c.Identity);
+    for (const CheckedList& list : checked) verified = verified || SameFileKept(list.Identity, c.Identity);
     if (given && !verified) {
         NodelistCrc check;
         // (The list ends at its Ctrl-Z, as the CRC does; taken in pieces, as

@@ -139,7 +139,7 @@ bool WriteMadeRecords(const std::string& file, const std::vector<MadeRecord>& re
 bool IsMade(const std::vector<MadeRecord>& records, const std::string& path) {
     FileIdentity now = PlatformFileIdentity(path);
     for (const MadeRecord& r : records)
-        if (r.Path == path && r.Identity == now) return true;
+        if (r.Path == path && SameFileKept(r.Identity, now)) return true;
     return false;
 }
 
@@ -333,7 +333,7 @@ UpdateReport UpdateNodelists(const ConfigState& config, const std::string& inbou
     ReadArrivals(inbound, arrivals, report);
     const std::string recordFile = config.ProgramDir + MadeIssuesFileName;
     std::vector<MadeRecord> made = ReadMadeRecords(recordFile);
-    std::vector<MadeRecord> before = made;
+    const std::size_t recordsBefore = made.size();
     const NodelistConfigRecord& lists = config.NodelistConfig;
     for (unsigned p = 1; p <= lists.NodelistCount; ++p) {
         ListUpdate update{config, p, arrivals, made, report};
@@ -345,9 +345,9 @@ UpdateReport UpdateNodelists(const ConfigState& config, const std::string& inbou
                                      (a.IsDiff ? "it applies to " + ShownLine(a.BaseLine) : ShownLine(a.NewLine)) + ")");
     // The records of files that are gone or changed go too.
     made.erase(std::remove_if(made.begin(), made.end(),
-                              [](const MadeRecord& r) { return PlatformFileIdentity(r.Path) != r.Identity; }),
+                              [](const MadeRecord& r) { return !SameFileKept(r.Identity, PlatformFileIdentity(r.Path)); }),
                made.end());
-    if (made.size() != before.size() || report.Made) {
+    if (made.size() != recordsBefore || report.Made) {
         if (!WriteMadeRecords(recordFile, made))
             report.Skipped.push_back("cannot write " + recordFile + ": " + PlatformErrorText() +
                                      " (the issues made are not remembered as made here)");

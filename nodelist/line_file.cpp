@@ -95,10 +95,7 @@ std::uint32_t LineFileNumber(std::string_view bytes, const LineFileHeader& heade
     return GetU32(bytes, LineFileHeaderSize + header.Nodelists * LineFileSourceSize + k * LineFileNumberSize);
 }
 
-bool SameIndexFile(const FileIdentity& kept, const FileIdentity& now) {
-    return kept.Exists && now.Exists && kept.Device == now.Device && kept.Inode == now.Inode &&
-           kept.Size == now.Size && kept.Modified == now.Modified;
-}
+bool SameIndexFile(const FileIdentity& kept, const FileIdentity& now) { return SameFileKept(kept, now); }
 
 bool SameNodelistFile(const FileIdentity& kept, const FileIdentity& now) {
     return SameIndexFile(kept, now) && kept.Changed == now.Changed;

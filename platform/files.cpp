@@ -239,6 +239,11 @@ FileIdentity IdentityOf(const struct stat& st) {
 }
 }  // namespace
 
+bool SameFileKept(const FileIdentity& kept, const FileIdentity& now) {
+    return kept.Exists && now.Exists && kept.Device == now.Device && kept.Inode == now.Inode &&
+           kept.Size == now.Size && kept.Modified == now.Modified;
+}
+
 FileIdentity PlatformFileIdentity(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return {};

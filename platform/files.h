@@ -75,6 +75,10 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity PlatformFileIdentity(const std::string& path);
+// Whether the file as it is now is the one kept: the same file, size and
+// modification time (what a record of a file written keeps; the change
+// time, which a rename or a chmod moves on, is not compared).
+bool SameFileKept(const FileIdentity& kept, const FileIdentity& now);
 // The same of an open file.
 FileIdentity PlatformDescriptorIdentity(int fd);
 // The name is a regular file (a link followed); false for any other kind

@@ -157,6 +157,22 @@ run
 grep -qx "NODELIST.068 removed (keep=2)" "$work/out" || fail "keep says: $(cat "$work/out")"
 [ "$(ls "$nl" | tr '\n' ' ')" = "NODELIST.061 NODELIST.075 NODELIST.082 " ] || fail "keep left: $(ls "$nl")"
 
+# 5b. The same over three runs, a week each: an issue made by an earlier
+# run is still known as made (its record read back) and goes in its turn.
+setup keepruns keep=2
+arrive Testnet 068 zip NODEDIFF.Z68
+run
+[ "$status" = 0 ] || fail "keep, run 1: exit code $status: $(cat "$work/err")"
+arrive Testnet 075 arc NODEDIFF.A75
+run
+[ "$status" = 0 ] || fail "keep, run 2: exit code $status: $(cat "$work/err")"
+[ "$(ls "$nl" | tr '\n' ' ')" = "NODELIST.061 NODELIST.068 NODELIST.075 " ] || fail "keep, run 2 left: $(ls "$nl")"
+arrive Testnet 082 arj NODEDIFF.J82
+run
+[ "$status" = 0 ] || fail "keep, run 3: exit code $status: $(cat "$work/err")"
+grep -qx "NODELIST.068 removed (keep=2)" "$work/out" || fail "keep, run 3 says: $(cat "$work/out")"
+[ "$(ls "$nl" | tr '\n' ' ')" = "NODELIST.061 NODELIST.075 NODELIST.082 " ] || fail "keep, run 3 left: $(ls "$nl")"
+
 # 6. No inbound folder anywhere, and one that cannot be read: exit 1.
 setup none
 printf 'NODELIST %s/NODELIST.*\r\n' "$nl" > "$home/orblex.cfg"
