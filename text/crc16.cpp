@@ -190,11 +190,9 @@ std::uint16_t Crc16Folded(std::uint16_t crc, std::string_view bytes) {
 
 std::uint16_t Crc16Update(std::uint16_t crc, std::string_view bytes) {
 #if defined(ORBLEX_CRC_FOLDING)
-    if (bytes.size() >= FoldMinimum && CanFold512() && Crc16Forms().MayUseWideFold) {
-        bool plain;
-        (void)Crc16CrLfText(crc, bytes, '\r', plain);
-        return crc;
-    }
+    // (The wide form is the one Crc16CrLfText takes: one condition for both.)
+    bool plain;
+    if (Crc16CrLfText(crc, bytes, '\r', plain)) return crc;
     if (bytes.size() >= FoldMinimum && Crc16CanFold() && Crc16Forms().MayFold) return FoldBlocks(crc, bytes.data(), bytes.data() + bytes.size());
 #endif
     return Crc16Sliced(crc, bytes);

@@ -38,6 +38,15 @@ std::uint16_t UpdateWithoutWideFold(std::uint16_t crc, std::string_view bytes) {
     return crc;
 }
 
+// Crc16Update with no folding at all, the wide fold left allowed (the two
+// switches must agree on the form).
+std::uint16_t UpdateWithoutFolding(std::uint16_t crc, std::string_view bytes) {
+    Crc16Forms().MayFold = false;
+    crc = Crc16Update(crc, bytes);
+    Crc16Forms().MayFold = true;
+    return crc;
+}
+
 // The 512-bit fold through the CR LF form, where the processor has it.
 std::uint16_t WideFold(std::uint16_t crc, std::string_view bytes) {
     bool plain = false;
@@ -47,7 +56,7 @@ std::uint16_t WideFold(std::uint16_t crc, std::string_view bytes) {
 
 // Every form the program may use, each where this processor can run it.
 std::vector<NamedForm> FastForms() {
-    std::vector<NamedForm> forms = {{"update", Crc16Update}, {"update, narrow fold", UpdateWithoutWideFold},
+    std::vector<NamedForm> forms = {{"update", Crc16Update}, {"update, narrow fold", UpdateWithoutWideFold}, {"update, no folding", UpdateWithoutFolding},
                                     {"sliced", Crc16Sliced}};
     if (Crc16CanFold()) forms.push_back({"folded", Crc16Folded});
     if (Crc16CanTestCrLf()) forms.push_back({"wide fold", WideFold});
