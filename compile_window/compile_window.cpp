@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"
+#include "platform/timer.h"
 #include "screen/console.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -40,18 +41,14 @@ struct WindowSink final : CompileSink {
             ConsoleOutputGlyph(static_cast<std::uint8_t>(cell));
         }
     }
-    // The cells are the output: they reach the terminal at least every
-    // tenth of a second while the compile runs, and at once the first
-    // time. Between, a progress row only changes cells.
-    void PutProgress(std::string_view row) override {
-        PutText(row);
-        ShowWhenDue();
-    }
+    // The cells are the output: they reach the terminal when the compile
+    // flushes (after each report and nodelist), at once the first time and
+    // then at most every tenth of a second.
     void Flush() override { ShowWhenDue(); }
     void ShowWhenDue() {
         std::int32_t now = PlatformTimeOfDay();
         std::int32_t since = now - LastShown;
-        if (since < 0) since += 8'640'000;   // past midnight
+        if (since < 0) since += HundredthsPerDay;   // past midnight
         if (LastShown >= 0 && since < 10) return;
         PresentScreen();
         LastShown = now;
@@ -77,8 +74,10 @@ struct CompileWindow {
     CompileWindow& operator=(const CompileWindow&) = delete;
 };
 
-// The issues the history left out, each with the reason.
-void ShowLeftOut(WindowSink& sink, const HistoryOutcome& history) {
+// What the history's update has to say: the issues it left out, each with
+// the reason, and a history index it could not write. True when it said
+// anything.
+bool ShowHistoryOutcome(WindowSink& sink, const HistoryOutcome& history) {
     for (const HistoryProblem& p : history.LeftOut) {
         sink.PutText("\r\n \xFE ");
         sink.PutName(p.File);
@@ -86,6 +85,12 @@ void ShowLeftOut(WindowSink& sink, const HistoryOutcome& history) {
         sink.PutName(p.Reason);
     }
     if (!history.LeftOut.empty()) sink.PutText("\r\n");
+    if (!history.CreateProblem.empty()) {
+        sink.PutText("\r\n \xFE The history index cannot be written: ");
+        sink.PutName(history.CreateProblem);
+        sink.PutText("\r\n");
+    }
+    return !history.LeftOut.empty() || !history.CreateProblem.empty();
 }
 
 // The index is current, the history of the issues not (an issue added
@@ -96,14 +101,7 @@ void UpdateHistoryInWindow(const ConfigState& config) {
     WindowSink sink;
     sink.PutText("\r\n \xFE Reading the history of the issues");
     sink.Flush();
-    HistoryOutcome history = UpdateHistoryLocked(config);
-    ShowLeftOut(sink, history);
-    if (!history.CreateProblem.empty()) {
-        sink.PutText("\r\n \xFE The history index cannot be written: ");
-        sink.PutName(history.CreateProblem);
-        sink.PutText("\r\n");
-    }
-    if (!history.LeftOut.empty() || !history.CreateProblem.empty()) WaitOrKey(500);
+    if (ShowHistoryOutcome(sink, UpdateHistoryLocked(config))) WaitOrKey(500);
 }
 }  // namespace
 
@@ -122,7 +120,7 @@ void CompileNodelists(const ConfigState& config, bool Force) {
     FileLock lock;
     CompileOutcome outcome = CompileHoldingLock(config, sink, lock, !Force);
     // The history of the issues follows, the lock still held.
-    if (!HistoryIsCurrent(config)) ShowLeftOut(sink, UpdateHistoryIndex(config, outcome.Checked));
+    if (!HistoryIsCurrent(config)) (void)ShowHistoryOutcome(sink, UpdateHistoryIndex(config, outcome.Checked));
     if (CompileWindowHooks().CompileWindowShown) CompileWindowHooks().CompileWindowShown();
     // The statistics stay for 5 seconds or until a key is pressed; the key
     // is left for the browser.

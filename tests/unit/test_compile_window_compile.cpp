@@ -577,6 +577,19 @@ TEST_F(Compiler, ACurrentIndexWithAStaleHistoryUpdatesTheHistoryAlone) {
     EXPECT_NE(PlatformTimeOfDay(), clockBefore) << "a pause on the issue left out";
 }
 
+TEST_F(Compiler, AHistoryThatCannotBeWrittenIsSaidAfterTheCompile) {
+    const std::string header = ";A Test Nodelist for Friday, April 10, 2026 -- Day number 100\r\n";
+    WriteFileBytes(dir + "NODELIST.100", header + "Zone,1\r\nHost,10\r\n,1\r\n");
+    Configure({"NODELIST.*"});
+    std::filesystem::create_directory(dir + "orblex.his");   // no file can take its name
+    CompileNodelists(Config(), false);
+    ASSERT_TRUE(Shot.taken);
+    bool said = false;
+    for (const std::string& row : Shot.rows) said = said || row.find("The history index cannot be written") != std::string::npos;
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(IndexIsCurrent(Config()));
+}
+
 TEST_F(Compiler, ForceCompilesACurrentIndex) {
     WriteBaseNodelists(dir);
     Configure({"NODELIST.*", "B.001"});
