@@ -629,20 +629,20 @@ std::string FiveDigits(std::uint16_t value) {
 // contents do not: reported, and noted for the command line's exit code.
 // A list without the number, or not read to its end, is not checked.
 void CheckNodelistCrc(CompileSink& sink, TextFile& nodelist, const NodelistReading& reading, const std::string& name,
-                      CompileOutcome& outcome) {
+                      const FileIdentity& read, CompileOutcome& outcome) {
     const NodelistCrc& check = reading.Check;
     if (check.firstLineCut || !TextEof(nodelist)) return;
     std::optional<std::uint16_t> given = ParseNodelistHeader(check.firstLine).Crc;
     if (!given) return;
     std::uint16_t found = ContentsCrc(check);
     if (found == *given) {
-        // The file now is the file read: of the size that was mapped (a
-        // list ends at its Ctrl-Z, the CRC too, so the read may stop
-        // short of the end), or read up to its end.
-        FileIdentity identity = PlatformFileIdentity(name);
-        std::int64_t read = reading.Mapped.Mapped() ? static_cast<std::int64_t>(reading.Mapped.Bytes().size())
+        // The file read (its open descriptor, not whatever the name holds
+        // now), of the size that was mapped (a list ends at its Ctrl-Z,
+        // the CRC too, so the read may stop short of the end), or read up
+        // to its end.
+        std::int64_t size = reading.Mapped.Mapped() ? static_cast<std::int64_t>(reading.Mapped.Bytes().size())
                                                     : TextPos(nodelist);
-        if (identity.Size == read) outcome.Checked.push_back({name, identity});
+        if (read.Size == size) outcome.Checked.push_back({name, read});
         return;
     }
     std::string numbers = ": first line " + FiveDigits(*given) + ", contents " + FiveDigits(found);
@@ -694,8 +694,9 @@ void CompileOneNodelist(const ConfigState& config, CompileSink& sink, std::uint8
     } else {
         // The line numbers hold for this file as it was read; a list read
         // by reads (a pipe) names no file they could be checked against.
-        if (reading.Mapped.Mapped()) files.Sources[position - 1u] = PlatformDescriptorIdentity(nodelist.handle);
-        CheckNodelistCrc(sink, nodelist, reading, name, outcome);
+        const FileIdentity read = PlatformDescriptorIdentity(nodelist.handle);
+        if (reading.Mapped.Mapped()) files.Sources[position - 1u] = read;
+        CheckNodelistCrc(sink, nodelist, reading, name, read, outcome);
     }
     sink.PutText(LineEnd);
     sink.Flush();
