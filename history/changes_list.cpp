@@ -55,8 +55,8 @@ ChangeList ListChanges(const ConfigState& config, const HistoryView& view, const
         ChangeListRow r;
         r.Address = row.Address;
         r.Change = row.Change;
-        r.Text = ChangeLine(FormatAddress(row.Address), config, row);
         r.Detail = ChangeDetail(config, row);
+        r.Text = ChangeLine(FormatAddress(row.Address), row.Change, r.Detail);
         r.Line = std::string(row.Change == HistoryChange::Removed ? row.OldLine : row.Line);
         list.Rows.push_back(std::move(r));
     }

@@ -75,11 +75,15 @@ std::string ChangeDetail(const ConfigState& config, const HistoryRow& row) {
 }
 
 std::string ChangeLine(std::string_view address, const ConfigState& config, const HistoryRow& row) {
+    return ChangeLine(address, row.Change, ChangeDetail(config, row));
+}
+
+std::string ChangeLine(std::string_view address, HistoryChange change, std::string_view detail) {
     std::string line = "  " + std::string(address);
     line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
-    std::string word(HistoryChangeWord(row.Change));
+    std::string word(HistoryChangeWord(change));
     word.resize(10, ' ');
-    return line + word + ChangeDetail(config, row);
+    return line + word + std::string(detail);
 }
 
 std::string NetHeading(const NodeAddress& address) {

@@ -40,6 +40,8 @@ std::string ChangeDetail(const ConfigState& config, const HistoryRow& row);
 // a blank after a longer one), the change's word in 10 columns and its
 // detail.
 std::string ChangeLine(std::string_view address, const ConfigState& config, const HistoryRow& row);
+// The same row of a change whose detail (ChangeDetail) is made already.
+std::string ChangeLine(std::string_view address, HistoryChange change, std::string_view detail);
 
 // The heading of a net's changes: "Net 1:100".
 std::string NetHeading(const NodeAddress& address);
