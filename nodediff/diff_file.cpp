@@ -72,6 +72,28 @@ struct ArchiveCalls {
     }
 };
 
+// The reader's calls with the filters (gzip and the rest) and the raw
+// format, which gives a compressed file's one stream as a member.
+struct PackedCalls : ArchiveCalls {
+    decltype(&archive_read_support_filter_all) FilterAll = nullptr;
+    decltype(&archive_read_support_format_raw) FormatRaw = nullptr;
+    bool LoadPacked(std::string& problem) {
+        return Load(problem) && Bind(FilterAll, "archive_read_support_filter_all", problem) &&
+               Bind(FormatRaw, "archive_read_support_format_raw", problem);
+    }
+};
+
+// The calls, the library loaded the first time an archive is read and
+// kept for the rest of the run (an update or a history of packed issues
+// reads many): null, with the loader's reason, where it cannot be.
+const PackedCalls* LibraryCalls(std::string& problem) {
+    static PackedCalls calls;
+    static std::string loadProblem;
+    static const bool loaded = calls.LoadPacked(loadProblem);
+    if (!loaded) problem = loadProblem;
+    return loaded ? &calls : nullptr;
+}
+
 struct ArchiveReader {
     const ArchiveCalls& Calls;
     archive* Handle;
@@ -442,12 +464,13 @@ bool ChooseMember(const std::vector<std::string>& names, std::size_t& chosen, st
 // Shrink, Reduce and Implode).
 bool ReadThroughLibrary(std::string_view bytes, NodediffFile& diff, bool& oldMethod, std::string& problem) {
     oldMethod = false;
-    ArchiveCalls calls;
-    std::optional<ArchiveReader> reader;
-    if (!calls.Load(problem)) {
+    const PackedCalls* library = LibraryCalls(problem);
+    if (library == nullptr) {
         problem = "cannot read the archive: " + problem;
         return false;
     }
+    const ArchiveCalls& calls = *library;
+    std::optional<ArchiveReader> reader;
     if (!OpenArchive(calls, reader, bytes, problem)) {
         if (problem.empty()) problem = "cannot read the archive: " + ArchiveProblem(calls, reader->Handle);
         return false;
@@ -563,16 +586,6 @@ bool ReadNodediffFile(const std::string& path, NodediffFile& diff, std::string& 
 // --- a nodelist kept packed ---------------------------------------------------
 
 namespace {
-// The reader's calls with the filters (gzip and the rest) and the raw
-// format, which gives a compressed file's one stream as a member.
-struct PackedCalls : ArchiveCalls {
-    decltype(&archive_read_support_filter_all) FilterAll = nullptr;
-    decltype(&archive_read_support_format_raw) FormatRaw = nullptr;
-    bool LoadPacked(std::string& problem) {
-        return Load(problem) && Bind(FilterAll, "archive_read_support_filter_all", problem) &&
-               Bind(FormatRaw, "archive_read_support_format_raw", problem);
-    }
-};
 }  // namespace
 
 bool IsPackedNodelist(std::string_view bytes) { return bytes.starts_with("\x1F\x8B") || LooksLikeArchive(bytes); }
@@ -585,11 +598,12 @@ bool ReadPackedNodelist(const std::string& path, NodediffFile& list, std::string
     list.Shown = path;
     if (!list.File.Open(path, problem, NodediffByteLimit)) return false;
     std::string_view bytes = list.File.Bytes();
-    PackedCalls calls;
-    if (!calls.LoadPacked(problem)) {
+    const PackedCalls* library = LibraryCalls(problem);
+    if (library == nullptr) {
         problem = "cannot read the packed file: " + problem;
         return false;
     }
+    const PackedCalls& calls = *library;
     ArchiveReader reader(calls);
     if (reader.Handle == nullptr) {
         problem = "out of memory";
