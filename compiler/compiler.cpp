@@ -612,7 +612,7 @@ void StartReading(TextFile& nodelist, NodelistReading& reading) {
         // The pages passed over are given back on the threads ahead: the
         // system's work to drop them (some 12 ms for 300 MB) stays off the
         // compile's thread.
-        StartScanAhead(reading.Ahead, reading.Mapped.Bytes(), nodelist.bufferSize,
+        StartScanAhead(reading.Ahead, reading.Mapped.Bytes(), nodelist.bufferSize, IsNoKeywordLine,
                        [](void* mapped, std::size_t upTo) { static_cast<MappedFile*>(mapped)->Release(upTo); },
                        &reading.Mapped);
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -78,6 +77,7 @@ struct AheadPipeline {
     unsigned Threads = 0;
     std::vector<Slot> Slots;
     std::size_t Next = 0;     // the piece the reader takes next (0: the second piece of the list)
+    PassOverLine Passes = nullptr;
     GiveBackBytes GiveBack = nullptr;
     void* GiveBackContext = nullptr;
     std::atomic<std::size_t> GiveBackAsked{0};   // set by the reader
@@ -116,6 +116,7 @@ struct AheadPipeline {
         c.pendingCr = c.before == '\r';
         try {
             TakeNodelistBytes(c, bytes);
+            if (c.marks.Words != 0) ListOtherLines(c.marks, Passes, bytes.data() + bytes.size());
             slot.Factor = Crc16ShiftFactor(c.length);
             slot.Made = true;
         } catch (...) {   // (no room for its copy): the reader takes it
@@ -169,15 +170,15 @@ struct AheadPipeline {
 ScanAhead::ScanAhead() = default;
 ScanAhead::~ScanAhead() = default;
 
-void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece, GiveBackBytes giveBack,
-                    void* giveBackContext) {
+void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece, PassOverLine passes,
+                    GiveBackBytes giveBack, void* giveBackContext) {
     ahead.Pipeline.reset();
     const FusedScanState& settings = FusedScan();
     unsigned cores = std::thread::hardware_concurrency();
     unsigned threads = std::min(settings.AheadThreads, cores > 1 ? cores - 1 : 0);
     if (threads == 0 || piece == 0 || bytes.size() <= piece || bytes.size() < settings.AheadFrom) return;
-    if (!settings.AheadCrLf && std::memchr(bytes.data(), '\r', piece) != nullptr) return;
     auto pipeline = std::make_unique<AheadPipeline>(bytes, piece, threads);
+    pipeline->Passes = passes;
     pipeline->GiveBack = giveBack;
     pipeline->GiveBackContext = giveBackContext;
     try {

@@ -35,8 +35,11 @@ struct ScanAhead {
 // The pages before `upTo` given back (the reader has passed them).
 using GiveBackBytes = void (*)(void* context, std::size_t upTo);
 
-void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece, GiveBackBytes giveBack = nullptr,
-                    void* giveBackContext = nullptr);
+// Each piece's marks are listed (ListOtherLines) with the test `passes`,
+// the one the reader passes lines over with, so that its thread reads the
+// list and not every word of marks another thread wrote.
+void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece, PassOverLine passes = nullptr,
+                    GiveBackBytes giveBack = nullptr, void* giveBackContext = nullptr);
 
 // Has a thread ahead give back the pages before `upTo` (through the
 // giveBack of StartScanAhead) when it next begins a run, off the reader's

@@ -329,6 +329,67 @@ void BeginLineMarks(LineMarks& marks, const char* p, std::size_t size) {
     }
     marks.Base = p;
     marks.Words = 0;
+    marks.Listed = false;
+}
+
+namespace {
+[[gnu::always_inline]] inline void ListLines(LineMarks& marks, PassOverLine passes, const char* end) {
+    marks.Others.clear();
+    marks.Listed = false;
+    std::uint32_t counted = 0;
+    constexpr std::size_t None = ~std::size_t{0};
+    std::size_t waiting = None;   // the line whose own end is still to come
+    const char* base = marks.Base;
+    for (std::size_t w = 0; w < marks.Words; ++w) {
+        std::uint64_t c = marks.CountedEnds[w];
+        std::uint64_t o = marks.OtherEnds[w];
+        std::uint64_t all = c | o;
+        auto at = static_cast<std::uint32_t>(64 * w);
+        if (waiting != None && all != 0) {
+            marks.Others[waiting].OwnEnd = at + static_cast<std::uint32_t>(std::countr_zero(all));
+            waiting = None;
+        }
+        for (; o != 0; o &= o - 1) {
+            int b = std::countr_zero(o);
+            std::uint64_t below = (std::uint64_t{1} << b) - 1;
+            OtherLine line{at + static_cast<std::uint32_t>(b), OtherLine::NoOwnEnd,
+                           counted + static_cast<std::uint32_t>(std::popcount(c & below))};
+            const char* first = base + line.End + 1;
+            if (passes != nullptr && *first != CtrlZ && passes(std::string_view(first, static_cast<std::size_t>(end - first))))
+                line.Before |= OtherLine::Passes;
+            std::uint64_t after = b == 63 ? 0 : all & (~std::uint64_t{0} << (b + 1));
+            if (after != 0) {
+                line.OwnEnd = at + static_cast<std::uint32_t>(std::countr_zero(after));
+            } else {
+                waiting = marks.Others.size();   // the index it takes
+            }
+            marks.Others.push_back(line);
+        }
+        counted += static_cast<std::uint32_t>(std::popcount(c));
+    }
+    marks.CountedTotal = counted;
+    marks.ListedFor = passes;
+    marks.Listed = true;
+}
+
+#if defined(ORBLEX_FUSED_X86)
+// (Marks are made with AVX2, so a processor that has them counts bits in
+// one instruction.)
+[[gnu::target("popcnt")]] void ListLinesPopcnt(LineMarks& marks, PassOverLine passes, const char* end) {
+    ListLines(marks, passes, end);
+}
+#endif
+}  // namespace
+
+void ListOtherLines(LineMarks& marks, PassOverLine passes, const char* end) {
+#if defined(ORBLEX_FUSED_X86)
+    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+    if (hasPopcnt) {
+        ListLinesPopcnt(marks, passes, end);
+        return;
+    }
+#endif
+    ListLines(marks, passes, end);
 }
 
 bool ScanFormRuns(ScanForm form) {

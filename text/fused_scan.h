@@ -6,9 +6,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace orblex {
+
+// Whether a scan may pass over the line whose bytes `ahead` begins with:
+// the buffered bytes from its first byte on, which may end before the line
+// does (refuse when they do not tell).
+using PassOverLine = bool (*)(std::string_view ahead);
+
+// A line of the marks that begins with another byte than the counted one.
+struct OtherLine {
+    static constexpr std::uint32_t NoOwnEnd = ~std::uint32_t{0};
+    static constexpr std::uint32_t Passes = std::uint32_t{1} << 31;
+    std::uint32_t End;      // the marked end before it: the line begins at Base[End + 1]
+    std::uint32_t OwnEnd;   // its own marked end, NoOwnEnd when it lies beyond the marks
+    std::uint32_t Before;   // the ends in CountedEnds before End, with Passes set when the line passes
+};
 
 // Bytes are taken in rounds of this many; a round's marks are two words.
 constexpr std::size_t ScanRound = 128;
@@ -26,10 +41,24 @@ struct LineMarks {
     unsigned char Counted = ',';
     std::vector<std::uint64_t> CountedEnds;
     std::vector<std::uint64_t> OtherEnds;
+    // The same marks as a list (ListOtherLines), for a reader on another
+    // thread than the one that made them: every line of OtherEnds in
+    // order, with the counted ends before it and whether it passes the
+    // test `ListedFor`, so that the reader looks at a few words of the
+    // marks and of the bytes for each such line instead of at every word.
+    bool Listed = false;
+    PassOverLine ListedFor = nullptr;
+    std::uint32_t CountedTotal = 0;   // the ends in CountedEnds
+    std::vector<OtherLine> Others;
 };
 
 // Starts the marks of a piece at p (none yet), room made for `size` bytes.
 void BeginLineMarks(LineMarks& marks, const char* p, std::size_t size);
+
+// Lists the lines of OtherEnds of the marks, each tested with `passes`
+// (when not null) on the bytes from its first byte up to `end`, the end of
+// the piece the marks are of.
+void ListOtherLines(LineMarks& marks, PassOverLine passes, const char* end);
 
 // What a run of rounds did: the CRC covers [from, Folded) and the marks
 // [from, Marked); Folded < Marked when it stopped at a round that is
@@ -73,11 +102,6 @@ struct FusedScanState {
     // number of threads.
     std::size_t AheadFrom = std::size_t{8} << 20;
     unsigned AheadThreads = 3;
-    // Only LF text gains from them (its CRC puts a CR before every line
-    // feed, the dearest part of its pass): a list whose first piece holds
-    // a CR is passed over on the compile's own thread, where the one pass
-    // keeps up and threads measured slower. Tests take CR LF lists too.
-    bool AheadCrLf = false;
     // For tests: the compile waits for the thread of every piece instead of
     // taking a piece no thread has begun itself, so that each is joined.
     bool AheadReaderWaits = false;

@@ -49,7 +49,10 @@ bool FillBuffer(TextFile& f, std::string_view location) {
         f.bufferPos = 0;
     }
     f.filePointer += got;
-    if (got > 0 && f.marks != nullptr) f.marks->Words = 0;   // they were of the bytes before
+    if (got > 0 && f.marks != nullptr) {   // they were of the bytes before
+        f.marks->Words = 0;
+        f.marks->Listed = false;
+    }
     if (got > 0 && f.watch != nullptr) f.watch(f.watchContext, std::string_view(reinterpret_cast<const char*>(loaded), got));
     return got > 0;
 }
@@ -412,9 +415,70 @@ inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, std::uint32
     r.passed = passed;
 }
 
+// The counted ends of the marks before the byte `at` (inside a line),
+// from the listed line `j` before it (the last that begins before at):
+// for the line after it, as a scan is after the compile read that one,
+// without a look at the marks.
+[[gnu::always_inline]] inline std::uint32_t CountedBelow(const LineMarks& marks, std::size_t j, std::size_t at) {
+    std::size_t from = 0;
+    std::uint32_t counted = 0;
+    if (j != ~std::size_t{0}) {
+        const OtherLine& line = marks.Others[j];
+        counted = line.Before & ~OtherLine::Passes;
+        if (at <= line.OwnEnd) return counted;               // inside that line
+        if (at == std::size_t{line.OwnEnd} + 2) return counted + 1;   // just inside the next, a counted one
+        from = line.End + 1;
+    } else if (at == 0) {
+        return 0;
+    }
+    // Anywhere else: the bits from there.
+    const std::uint64_t* words = marks.CountedEnds.data();
+    std::size_t w = from / 64, last = at / 64;
+    std::uint64_t bits = words[w] & (~std::uint64_t{0} << (from % 64));
+    for (; w < last; bits = words[++w]) counted += static_cast<std::uint32_t>(std::popcount(bits));
+    return counted + static_cast<std::uint32_t>(std::popcount(bits & ((std::uint64_t{1} << (at % 64)) - 1)));
+}
+
+// The same walk on the list of the marks' other lines: each other line
+// tested (with the result the list holds when it was made for the same
+// test), the counted lines taken as the differences of the list's counts.
+[[gnu::always_inline]] inline void TakeListed(LineRun& r, const LineMarks* marks, const unsigned char* end,
+                                               PassOverLine passOver) {
+    const auto* base = reinterpret_cast<const unsigned char*>(marks->Base);
+    const unsigned char* marked = base + 64 * marks->Words;
+    if (r.p < base || r.p >= marked) return;
+    auto at = static_cast<std::size_t>(r.p - base);
+    const OtherLine* others = marks->Others.data();
+    const std::size_t n = marks->Others.size();
+    // The first listed line whose end before it is at or after at.
+    std::size_t k = static_cast<std::size_t>(
+        std::partition_point(others, others + n, [at](const OtherLine& l) { return l.End < at; }) - others);
+    std::uint32_t below = CountedBelow(*marks, k - 1, at);
+    const bool listedTest = passOver != nullptr && passOver == marks->ListedFor;
+    for (; k < n; ++k) {
+        const OtherLine& line = others[k];
+        bool passes = listedTest ? (line.Before & OtherLine::Passes) != 0 : MayPass(passOver, base + line.End + 1, end);
+        if (!passes) {
+            r.count += (line.Before & ~OtherLine::Passes) - below;
+            r.p = base + line.End + 1;
+            r.stop = true;
+            r.state = LineState::Start;
+            return;
+        }
+        ++r.passed;
+    }
+    r.count += marks->CountedTotal - below;
+    r.p = marked;
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 // (Marks are made with AVX2, so a processor that has them counts bits in
 // one instruction.)
+[[gnu::target("popcnt")]] void TakeListedPopcnt(LineRun& r, const LineMarks* marks, const unsigned char* end,
+                                                PassOverLine passOver) {
+    TakeListed(r, marks, end, passOver);
+}
+
 [[gnu::target("popcnt")]] void TakeMarkedPopcnt(LineRun& r, const LineMarks* marks, const unsigned char* end,
                                                 PassOverLine passOver) {
     TakeMarked(r, marks, end, passOver);
@@ -427,11 +491,19 @@ void RunMarked(LineRun& r, const LineMarks* marks, const unsigned char* end, uns
 #if defined(__x86_64__) || defined(__i386__)
     static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
     if (hasPopcnt) {
-        TakeMarkedPopcnt(r, marks, end, passOver);
+        if (marks->Listed) {
+            TakeListedPopcnt(r, marks, end, passOver);
+        } else {
+            TakeMarkedPopcnt(r, marks, end, passOver);
+        }
         return;
     }
 #endif
-    TakeMarked(r, marks, end, passOver);
+    if (marks->Listed) {
+        TakeListed(r, marks, end, passOver);
+    } else {
+        TakeMarked(r, marks, end, passOver);
+    }
 }
 
 #if defined(__SSE2__)

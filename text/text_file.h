@@ -104,10 +104,7 @@ std::int32_t TextPos(const TextFile& f);
 // and reads as the end.
 bool TextSeek(TextFile& f, std::int32_t position);
 
-// Whether a scan may pass over the line whose bytes `ahead` begins with:
-// the buffered bytes from its first byte on, which may end before the line
-// does (refuse when they do not tell).
-using PassOverLine = bool (*)(std::string_view ahead);
+// (PassOverLine, whether a scan may pass over a line, is in text/fused_scan.h.)
 // Passes over lines, each up to and including its line end, exactly as
 // ReadLine would read them but without keeping their text: those that
 // begin with the byte `counted`, whose number it returns, and those that

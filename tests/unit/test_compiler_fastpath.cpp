@@ -103,19 +103,39 @@ const Predicate Predicates[] = {
 // position, line passed over and question asked goes into the trace.
 using Skipper = std::uint32_t (*)(TextFile&, unsigned char, PassOverLine, std::uint32_t&);
 
-void TakeBytes(void* context, std::string_view bytes) { TakeNodelistBytes(*static_cast<NodelistCrc*>(context), bytes); }
+// How the scan sees the bytes: as they are, through the marks of the CRC's
+// pass, or through those marks listed (as the threads ahead of a compile
+// list them) with the scan's own predicate, whose answers the list then
+// holds, or with none, so that the scan asks its predicate itself.
+enum class Marking { None, Marked, ListedForIt, ListedForNone };
+
+struct Watch {
+    NodelistCrc check;
+    Marking marking = Marking::None;
+    PassOverLine listFor = nullptr;
+};
+
+void TakeBytes(void* context, std::string_view bytes) {
+    auto& watch = *static_cast<Watch*>(context);
+    TakeNodelistBytes(watch.check, bytes);
+    if (watch.marking == Marking::ListedForIt || watch.marking == Marking::ListedForNone) {
+        ListOtherLines(watch.check.marks, watch.listFor, bytes.data() + bytes.size());
+    }
+}
 
 std::vector<std::string> Trace(const std::string& path, std::uint32_t bufferSize, PassOverLine passOver,
-                               Skipper skip, bool marked = false) {
+                               Skipper skip, Marking marking = Marking::None) {
     std::vector<unsigned char> buffer(bufferSize);
     TextFile f;
     AssignText(f, path);
     SetTextBuffer(f, buffer.data(), bufferSize);
     EXPECT_TRUE(ResetText(f));
-    NodelistCrc check;   // its pass marks the line ends of each buffer load, as in a compile
-    if (marked) {
-        SetTextWatch(f, TakeBytes, &check);
-        SetTextLineMarks(f, &check.marks);
+    Watch watch;   // its pass marks the line ends of each buffer load, as in a compile
+    watch.marking = marking;
+    watch.listFor = marking == Marking::ListedForIt ? passOver : nullptr;
+    if (marking != Marking::None) {
+        SetTextWatch(f, TakeBytes, &watch);
+        SetTextLineMarks(f, &watch.check.marks);
     }
     Asked.clear();
     std::vector<std::string> trace;
@@ -131,7 +151,10 @@ std::vector<std::string> Trace(const std::string& path, std::uint32_t bufferSize
         trace.push_back("line at " + std::to_string(at) + ": " + line.str());
     }
     trace.push_back("end at " + std::to_string(TextPos(f)));
-    for (const std::string& a : Asked) trace.push_back("asked " + a);
+    // (A list made for the predicate asked it of every line it holds, as
+    // it was made: the scan asked nothing.)
+    if (marking != Marking::ListedForIt)
+        for (const std::string& a : Asked) trace.push_back("asked " + a);
     CloseText(f, "test");
     return trace;
 }
@@ -177,8 +200,14 @@ void ExpectSameAsReadLine(const std::string& bytes, const std::string& label) {
                 std::vector<std::string> expected = Trace(path, size, p.passOver, &SkipLinesByReadLine);
                 std::vector<std::string> got = Trace(path, size, p.passOver, &SkipLines);
                 ASSERT_EQ(got, expected);
-                std::vector<std::string> marked = Trace(path, size, p.passOver, &SkipLines, true);
+                std::vector<std::string> marked = Trace(path, size, p.passOver, &SkipLines, Marking::Marked);
                 ASSERT_EQ(marked, expected) << "over the line marks";
+                std::vector<std::string> listedForNone = Trace(path, size, p.passOver, &SkipLines, Marking::ListedForNone);
+                ASSERT_EQ(listedForNone, expected) << "over the marks listed, the predicate asked by the scan";
+                std::vector<std::string> listedForIt = Trace(path, size, p.passOver, &SkipLines, Marking::ListedForIt);
+                std::vector<std::string> unasked = expected;
+                std::erase_if(unasked, [](const std::string& t) { return t.rfind("asked ", 0) == 0; });
+                ASSERT_EQ(listedForIt, unasked) << "over the marks listed with the predicate's answers";
             }
         }
     }

@@ -84,7 +84,6 @@ TEST_P(ScanAheadPieces, JoinedPiecesGiveTheOneThreadsCrcAndMarks) {
         if (round == 5) list[5 * Piece - 1] = '\r';           // a carriage return ending a piece
         FusedScan().WidestForm = round % 2 == 0 ? ScanForm::Avx512 : ScanForm::Avx2Clmul;
         FusedScan().AheadFrom = 0;
-        FusedScan().AheadCrLf = true;
         FusedScan().AheadThreads = s.threads;
         FusedScan().AheadReaderWaits = s.readerWaits;
         NodelistCrc one, joined;
@@ -148,13 +147,12 @@ TEST(ScanAheadGiveBack, RangesAskedAreGivenBackOnAThreadUpToWhereAsked) {
     std::mt19937 rng(77);
     std::string list = ListWithFaultsAtEdges(rng, 64 * Piece, Piece, false);
     FusedScan().AheadFrom = 0;
-    FusedScan().AheadCrLf = true;
     FusedScan().AheadThreads = 2;
     FusedScan().AheadReaderWaits = true;
     GivenBack given;
     {
         ScanAhead ahead;
-        StartScanAhead(ahead, list, Piece, [](void* c, std::size_t upTo) {
+        StartScanAhead(ahead, list, Piece, nullptr, [](void* c, std::size_t upTo) {
             auto& g = *static_cast<GivenBack*>(c);
             if (upTo > g.Asked.load()) g.BeyondAsked = true;
             std::lock_guard<std::mutex> hold(g.Lock);
@@ -179,19 +177,18 @@ TEST(ScanAheadGiveBack, RangesAskedAreGivenBackOnAThreadUpToWhereAsked) {
 
     ScanAhead none;   // a list too small for threads
     FusedScan().AheadFrom = list.size() + 1;
-    StartScanAhead(none, list, Piece, [](void*, std::size_t) {}, nullptr);
+    StartScanAhead(none, list, Piece, nullptr, [](void*, std::size_t) {}, nullptr);
     EXPECT_FALSE(AskGiveBack(none, Piece));
     FusedScan().AheadFrom = 0;
-    FusedScan().AheadCrLf = true;
     ScanAhead withoutGiveBack;
     StartScanAhead(withoutGiveBack, list, Piece);
     EXPECT_FALSE(AskGiveBack(withoutGiveBack, Piece));
     ResetTextState();
 }
 
-// Threads pass over LF text only: a CR LF list stays on the compile's own
-// thread (the one pass keeps up with it), an LF list gets them.
-TEST(ScanAheadStart, ThreadsForLfTextOnly) {
+// Threads for a list of AheadFrom bytes or more, CR LF and LF text alike,
+// none with no thread allowed.
+TEST(ScanAheadStart, ThreadsFromTheSizeSetForEveryLineEnd) {
     constexpr std::size_t Piece = 4096;
     std::string crLf, lf;
     for (int i = 0; crLf.size() < 16 * Piece; ++i) {
@@ -199,19 +196,21 @@ TEST(ScanAheadStart, ThreadsForLfTextOnly) {
         crLf += line + "\r\n";
         lf += line + "\n";
     }
-    FusedScan().AheadFrom = 0;
-    FusedScan().AheadThreads = 2;
     struct Case {
         const std::string& list;
-        bool crLfToo;
-        bool threads;
-    } cases[] = {{crLf, false, false}, {lf, false, true}, {crLf, true, true}};
+        std::size_t from;
+        unsigned threads;
+        bool started;
+    } cases[] = {{crLf, 0, 2, true},           {lf, 0, 2, true},           {crLf, crLf.size() + 1, 2, false},
+                 {lf, lf.size() + 1, 2, false}, {crLf, crLf.size(), 2, true}, {crLf, 0, 0, false}};
     for (const Case& c : cases) {
-        FusedScan().AheadCrLf = c.crLfToo;
+        FusedScan().AheadFrom = c.from;
+        FusedScan().AheadThreads = c.threads;
         ScanAhead ahead;
         StartScanAhead(ahead, c.list, Piece);
         if (std::thread::hardware_concurrency() > 1) {
-            EXPECT_EQ(ahead.Pipeline != nullptr, c.threads) << (&c.list == &crLf ? "CR LF" : "LF") << " " << c.crLfToo;
+            EXPECT_EQ(ahead.Pipeline != nullptr, c.started)
+                << (&c.list == &crLf ? "CR LF" : "LF") << ", from " << c.from << ", threads " << c.threads;
         }
     }
     ResetTextState();
@@ -294,8 +293,7 @@ TEST_F(ThreadedCompile, GivesTheIndexAndTheReportsOfOneThread) {
             for (bool waits : {true, false}) {
                 SCOPED_TRACE(std::to_string(threads) + (waits ? " threads, every piece joined" : " threads"));
                 FusedScan().AheadFrom = 0;
-                FusedScan().AheadCrLf = true;
-                FusedScan().AheadThreads = threads;
+                        FusedScan().AheadThreads = threads;
                 FusedScan().AheadReaderWaits = waits;
                 Run threaded = Compile();
                 EXPECT_EQ(threaded.index, alone.index);
