@@ -10,6 +10,7 @@
 #include "platform/mapped_file.h"
 #include "platform/temporary_files.h"
 #include "text/crc16.h"
+#include "text/line_numbers.h"
 
 namespace orblex {
 
@@ -34,19 +35,10 @@ bool TextLines::Next(std::string_view& line) {
 }
 
 std::string_view TextLines::NextCrLfRun(std::uint32_t most, std::uint32_t& taken) {
-    const char* start = Rest.data();
-    const char* p = start;
-    const char* end = start + Rest.size();
-    taken = 0;
-    while (taken < most && p < end) {
-        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (lineEnd == nullptr || lineEnd == p || lineEnd[-1] != '\r') break;
-        p = lineEnd + 1;
-        ++taken;
-    }
-    std::size_t length = static_cast<std::size_t>(p - start);
+    std::size_t length = CrLfLinesSpan(Rest, most, taken);
+    std::string_view run = Rest.substr(0, length);
     Rest.remove_prefix(length);
-    return {start, length};
+    return run;
 }
 
 bool NewListLines::CrLfLines(std::string_view lines, std::uint32_t count) {

@@ -1,6 +1,7 @@
 #include "text/line_numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "text/text_file.h"
@@ -56,6 +57,41 @@ bool HasAvx2() {
         at += 32;
     }
     return count;
+}
+
+// CrLfLinesSpan over whole blocks of 64 bytes from p: `at` moves past the
+// lines taken, `taken` counts them; true when the run stopped (a line feed
+// alone, or `most` lines), false when the blocks ran out first (the rest,
+// fewer than 64 bytes, is left to the byte loop).
+[[gnu::target("avx2,popcnt,bmi2")]] bool CrLfRunAvx2(const char* p, std::size_t size, std::size_t& at,
+                                                    std::uint32_t most, std::uint32_t& taken) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    std::uint64_t crBefore = 0;   // the byte before the block is a CR of the run (none before its start)
+    std::size_t block = at;
+    while (size - block >= 64) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + block));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + block + 32));
+        std::uint64_t feeds = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf))) |
+                              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf)))} << 32;
+        std::uint64_t crs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, cr))) |
+                            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, cr)))} << 32;
+        std::uint64_t alone = feeds & ~(crs << 1 | crBefore);
+        std::uint64_t good = alone == 0 ? feeds : feeds & ((alone & (0 - alone)) - 1);
+        auto count = static_cast<std::uint32_t>(_mm_popcnt_u64(good));
+        if (count >= most - taken) {   // the line feed that ends the last line wanted
+            std::uint64_t last = _pdep_u64(std::uint64_t{1} << (most - taken - 1), good);
+            at = block + static_cast<std::size_t>(std::countr_zero(last)) + 1;
+            taken = most;
+            return true;
+        }
+        taken += count;
+        if (good != 0) at = block + 64 - static_cast<std::size_t>(std::countl_zero(good));
+        if (alone != 0) return true;
+        crBefore = crs >> 63;
+        block += 64;
+    }
+    return false;
 }
 #endif
 
@@ -128,6 +164,27 @@ std::size_t LineEndsBetween(std::string_view bytes, std::size_t from, std::size_
         count += c == '\n' || (c == '\r' && (at + 1 >= size || p[at + 1] != '\n'));
     }
     return count;
+}
+
+std::size_t CrLfLinesSpan(std::string_view bytes, std::uint32_t most, std::uint32_t& taken) {
+    const char* p = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t at = 0;
+    taken = 0;
+    if (most == 0) return 0;
+#ifdef ORBLEX_LINES_X86
+    static const bool hasBmi2 = __builtin_cpu_supports("bmi2");
+    if (HasAvx2() && hasBmi2 && CrLfRunAvx2(p, size, at, most, taken)) return at;
+#endif
+    while (taken < most && at < size) {
+        const void* found = std::memchr(p + at, '\n', size - at);
+        if (found == nullptr) break;
+        auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - p);
+        if (lineEnd == at || p[lineEnd - 1] != '\r') break;
+        at = lineEnd + 1;
+        ++taken;
+    }
+    return at;
 }
 
 std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset) {

@@ -19,6 +19,12 @@ std::size_t CountLineFeeds(const char* from, const char* to);
 // end are taken as the end.
 std::size_t LineEndsBetween(std::string_view bytes, std::size_t from, std::size_t to);
 
+// Up to `most` lines from the start of the bytes, as long as each ends in
+// CR LF (its line feed right after a carriage return of its own): the
+// bytes they fill, their ends included, with their number in `taken`.
+// A line feed alone, or no line feed, ends the run before its line.
+std::size_t CrLfLinesSpan(std::string_view bytes, std::uint32_t most, std::uint32_t& taken);
+
 // The 1-based number of the line that starts at the offset: the line ends
 // before it (CR LF, LF or CR alone) plus one.
 std::uint32_t LineNumberAt(std::string_view bytes, std::size_t offset);

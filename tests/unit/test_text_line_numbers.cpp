@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "text/line_numbers.h"
+#include "text/reset_state.h"
+#include "text/text_file.h"
 
 using namespace orblex;
 
@@ -94,6 +97,53 @@ TEST(CountLineFeeds, CountsEveryLineFeedOfAnyLength) {
                   static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')))
             << size;
     }
+}
+
+// The run of CR LF lines as a line-by-line reading finds it.
+std::size_t CrLfSpanByLines(const std::string& bytes, std::uint32_t most, std::uint32_t& taken) {
+    std::size_t at = 0;
+    taken = 0;
+    while (taken < most) {
+        std::size_t lf = bytes.find('\n', at);
+        if (lf == std::string::npos || lf == at || bytes[lf - 1] != '\r') break;
+        at = lf + 1;
+        ++taken;
+    }
+    return at;
+}
+
+// In whole blocks and in the bytes after them, with and without AVX2: a
+// line feed alone anywhere (first byte, a block's first byte after a CR
+// that ends the block before, the last byte), lone CRs inside lines, lines
+// longer than a block, and every limit on the number of lines.
+TEST(CrLfLinesSpan, StopsWhereALineReadingStops) {
+    std::mt19937 random(2027);
+    std::vector<std::string> texts = {"", "\n", "\r\n", "a\r\n\r\nb", std::string(63, 'x') + "\r\n" + std::string(70, 'y') + "\n",
+                                      std::string(63, 'x') + "\r" + "\n,1\r\n,2\r\n", "\r\r\n\n"};
+    const char pieces[] = {'a', ',', '\r', '\n'};
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        std::size_t lines = 1 + random() % 60;
+        for (std::size_t i = 0; i < lines; ++i) {
+            std::size_t length = random() % 4 == 0 ? 60 + random() % 140 : random() % 30;
+            for (std::size_t k = 0; k < length; ++k) text += random() % 50 == 0 ? pieces[2] : pieces[random() % 2];
+            text += random() % 40 == 0 ? "\n" : "\r\n";
+        }
+        if (round % 3 == 0) text += pieces[random() % 4];
+        texts.push_back(text);
+    }
+    for (bool avx2 : {true, false}) {
+        TextScan().TextScanMayUseAvx2 = avx2;
+        for (const std::string& text : texts) {
+            for (std::uint32_t most : {0u, 1u, 2u, 5u, 17u, 1000u, ~0u}) {
+                std::uint32_t expectedTaken = 0, taken = 99;
+                std::size_t expected = CrLfSpanByLines(text, most, expectedTaken);
+                ASSERT_EQ(CrLfLinesSpan(text, most, taken), expected) << avx2 << " most " << most << " in " << text.size();
+                ASSERT_EQ(taken, expectedTaken);
+            }
+        }
+    }
+    ResetTextState();
 }
 
 }  // namespace
