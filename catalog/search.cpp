@@ -25,6 +25,7 @@
 #include "nodelist/node_line.h"
 #include "platform/cp437.h"
 #include "platform/mapped_file.h"
+#include "platform/processor.h"
 #include "text/case_map.h"
 #include "text/charset.h"
 #include "text/line_numbers.h"
@@ -237,7 +238,7 @@ struct Visit {
 #ifdef ORBLEX_SEARCH_X86
 // The processor has AVX2 and the vector level lets the scans use it.
 bool SearchMayUseAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool has = CpuHas(CpuFeature::Avx2) && CpuHas(CpuFeature::Popcnt);
     return has && TextScan().TextScanMayUseAvx2;
 }
 #endif

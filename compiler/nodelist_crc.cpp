@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/processor.h"
 #include "text/crc16.h"
 #include "text/text_file.h"
 
@@ -196,7 +197,7 @@ const char* FindIrregularByte(const char* p, const char* end, char before) {
     if (Irregular(p, end, before)) return p;
     const char* q = p + 1;
 #if defined(__SSE2__)
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    static const bool hasAvx2 = CpuHas(CpuFeature::Avx2);
     q = hasAvx2 && TextScan().TextScanMayUseAvx2 ? ScanAvx2(q, end) : ScanSse2(q, end);
 #endif
     for (; q < end; ++q)

@@ -7,6 +7,7 @@
 #define ORBLEX_CRC_FOLDING 1
 #endif
 
+#include "platform/processor.h"
 #include "text/crc16_fold.h"
 
 namespace orblex {
@@ -143,8 +144,8 @@ struct CrLfTest {
 }
 
 bool CanFold512() {
-    static const bool can = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("pclmul");
+    static const bool can = CpuHas(CpuFeature::Avx512f) && CpuHas(CpuFeature::Avx512bw) &&
+                            CpuHas(CpuFeature::Vpclmulqdq) && CpuHas(CpuFeature::Pclmul);
     return can;
 }
 
@@ -174,7 +175,7 @@ std::uint16_t Crc16Sliced(std::uint16_t crc, std::string_view bytes) {
 
 bool Crc16CanFold() {
 #if defined(ORBLEX_CRC_FOLDING)
-    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+    static const bool can = CpuHas(CpuFeature::Pclmul) && CpuHas(CpuFeature::Ssse3);
     return can;
 #else
     return false;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/processor.h"
 #include "text/crc16.h"
 #include "text/crc16_fold.h"
 
@@ -383,7 +384,7 @@ namespace {
 
 void ListOtherLines(LineMarks& marks, PassOverLine passes, const char* end) {
 #if defined(ORBLEX_FUSED_X86)
-    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+    static const bool hasPopcnt = CpuHas(CpuFeature::Popcnt);
     if (hasPopcnt) {
         ListLinesPopcnt(marks, passes, end);
         return;
@@ -398,12 +399,12 @@ bool ScanFormRuns(ScanForm form) {
             return true;
 #if defined(ORBLEX_FUSED_X86)
         case ScanForm::Avx2Clmul: {
-            static const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq") &&
-                                     __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("popcnt");
+            static const bool runs = CpuHas(CpuFeature::Avx2) && CpuHas(CpuFeature::Vpclmulqdq) &&
+                                     CpuHas(CpuFeature::Pclmul) && CpuHas(CpuFeature::Popcnt);
             return runs;
         }
         case ScanForm::Avx512: {
-            static const bool runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+            static const bool runs = CpuHas(CpuFeature::Avx512f) && CpuHas(CpuFeature::Avx512bw) &&
                                      ScanFormRuns(ScanForm::Avx2Clmul);
             return runs;
         }

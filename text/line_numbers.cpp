@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/processor.h"
 #include "text/text_file.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -17,7 +18,7 @@ namespace {
 #ifdef ORBLEX_LINES_X86
 // The processor has AVX2 and the vector level lets it be used.
 bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool has = CpuHas(CpuFeature::Avx2) && CpuHas(CpuFeature::Popcnt);
     return has && TextScan().TextScanMayUseAvx2;
 }
 
@@ -173,7 +174,7 @@ std::size_t CrLfLinesSpan(std::string_view bytes, std::uint32_t most, std::uint3
     taken = 0;
     if (most == 0) return 0;
 #ifdef ORBLEX_LINES_X86
-    static const bool hasBmi2 = __builtin_cpu_supports("bmi2");
+    static const bool hasBmi2 = CpuHas(CpuFeature::Bmi2);
     if (HasAvx2() && hasBmi2 && CrLfRunAvx2(p, size, at, most, taken)) return at;
 #endif
     while (taken < most && at < size) {

@@ -11,6 +11,7 @@
 
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/processor.h"
 
 namespace orblex {
 
@@ -489,7 +490,7 @@ void RunMarked(LineRun& r, const LineMarks* marks, const unsigned char* end, uns
                PassOverLine passOver) {
     if (marks == nullptr || marks->Words == 0 || marks->Counted != counted) return;
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+    static const bool hasPopcnt = CpuHas(CpuFeature::Popcnt);
     if (hasPopcnt) {
         if (marks->Listed) {
             TakeListedPopcnt(r, marks, end, passOver);
@@ -595,7 +596,7 @@ struct Lines32 {
 // and while no Ctrl-Z comes, with AVX2 where the processor has it. Starts
 // and ends inside a line; a block with a Ctrl-Z is left to StepByte.
 void RunBlocks(LineRun& r, const unsigned char* end, unsigned char counted, PassOverLine passOver) {
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool hasAvx2 = CpuHas(CpuFeature::Avx2) && CpuHas(CpuFeature::Popcnt);
     if (hasAvx2 && TextScan().TextScanMayUseAvx2) {
         RunBlocksAvx2(r, end, counted, passOver);
     } else {
