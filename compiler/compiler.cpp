@@ -73,7 +73,7 @@ struct RecordFile {
 bool CreateRecordFile(RecordFile& f, const std::string& finalName, std::size_t bufferSize, std::string_view label) {
     f.Handle = CreateTemporaryFile(finalName, f.TempName);
     if (f.Handle < 0) return false;
-    f.Buffer = HeapBlock(bufferSize);
+    f.Buffer = HeapBlock(bufferSize, ForOverwrite{});   // only what is put in it is written out
     f.Used = 0;
     f.Location = std::string(label);
     return true;
@@ -586,13 +586,17 @@ struct NodelistReading {
     ScanAhead Ahead;   // (after the mapping: its threads end before it goes)
 };
 
-// Pages of a mapped nodelist are given back in steps of this many bytes.
+// Pages of a mapped nodelist are given back in steps of this many bytes,
+// in a list of at least ReleaseFrom bytes: a smaller one is unmapped
+// whole when it has been read, sooner than the pages could be given back
+// (the system's work to drop them is the same, once).
 constexpr std::size_t ReleaseStep = 2 * 1024 * 1024;
+constexpr std::size_t ReleaseFrom = 4 * 1024 * 1024;
 
 void WatchNodelistBytes(void* context, std::string_view bytes) {
     auto& reading = *static_cast<NodelistReading*>(context);
     if (!TakeAheadPiece(reading.Ahead, reading.Check, bytes)) TakeNodelistBytes(reading.Check, bytes);
-    if (reading.Mapped.Mapped()) {
+    if (reading.Mapped.Mapped() && reading.Mapped.Bytes().size() >= ReleaseFrom) {
         auto at = static_cast<std::size_t>(bytes.data() - reading.Mapped.Bytes().data());
         if (at - reading.Released >= ReleaseStep) {
             if (!AskGiveBack(reading.Ahead, at)) reading.Mapped.Release(at);
@@ -765,7 +769,7 @@ CompileOutcome Compile(const ConfigState& config, CompileSink& sink) {
         outcome.CreateFailed = true;
         return outcome;
     }
-    HeapBlock textBuffer(NodelistBufferSize);
+    HeapBlock textBuffer(NodelistBufferSize, ForOverwrite{});   // (unused for a mapped list)
     EntryTotals totals;
     // (Counted in a wider type: a count of 255 would wrap a byte.)
     for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p)

@@ -24,6 +24,10 @@ HeapBlock::HeapBlock(std::size_t size) : data_(new std::uint8_t[size ? size : 1]
     Budget().FreeBytes = size <= Budget().FreeBytes ? Budget().FreeBytes - size : 0;
 }
 
+HeapBlock::HeapBlock(std::size_t size, ForOverwrite) : data_(new std::uint8_t[size ? size : 1]), size_(size) {
+    Budget().FreeBytes = size <= Budget().FreeBytes ? Budget().FreeBytes - size : 0;
+}
+
 HeapBlock::~HeapBlock() { reset(); }
 
 HeapBlock::HeapBlock(HeapBlock&& other) noexcept

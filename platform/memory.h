@@ -18,11 +18,15 @@ void SetMemoryBudget(std::size_t freeBytes);
 void ResetMemoryBudget();
 
 // A heap block taken from the budget, released when it goes out of scope.
-// The storage is zero-filled.
+// The storage is zero-filled, unless it is made for overwriting: then its
+// bytes are whatever they were, and pages never written are never touched
+// (a buffer larger than what a small file fills costs nothing beyond it).
+struct ForOverwrite {};
 class HeapBlock {
 public:
     HeapBlock() = default;
     explicit HeapBlock(std::size_t size);
+    HeapBlock(std::size_t size, ForOverwrite);
     ~HeapBlock();
     HeapBlock(HeapBlock&& other) noexcept;
     HeapBlock& operator=(HeapBlock&& other) noexcept;
