@@ -36,8 +36,14 @@ std::string ListWithFaultsAtEdges(std::mt19937& rng, std::size_t size, std::size
     const char* end = lfText ? "\n" : "\r\n";
     std::size_t nextEdge = piece;
     for (int n = 0; list.size() < size; ++n) {
-        std::string line = n % 40 == 0 ? "Host," + std::to_string(100 + n / 40) + ",Net,Town,Sysop,1-1-1,9600,CM"
-                                        : "," + std::to_string(n % 40) + ",Node_" + std::to_string(n) + ",Town,Sysop,1-2-3,9600,CM";
+        // (Appended piece by piece: "x" + a temporary string trips a false
+        // overlap warning of the optimiser.)
+        std::string line(n % 40 == 0 ? "Host," : ",");
+        if (n % 40 == 0) {
+            line.append(std::to_string(100 + n / 40)).append(",Net,Town,Sysop,1-1-1,9600,CM");
+        } else {
+            line.append(std::to_string(n % 40)).append(",Node_").append(std::to_string(n)).append(",Town,Sysop,1-2-3,9600,CM");
+        }
         list += line;
         if (list.size() + 8 >= nextEdge) {
             // A fault at the edge, one of: a CR LF split by it, a carriage
@@ -192,9 +198,10 @@ TEST(ScanAheadStart, ThreadsFromTheSizeSetForEveryLineEnd) {
     constexpr std::size_t Piece = 4096;
     std::string crLf, lf;
     for (int i = 0; crLf.size() < 16 * Piece; ++i) {
-        std::string line = "," + std::to_string(i % 900 + 1) + ",Some_BBS,Town,A_Sysop,-Unpublished-,300";
-        crLf += line + "\r\n";
-        lf += line + "\n";
+        std::string line(",");
+        line.append(std::to_string(i % 900 + 1)).append(",Some_BBS,Town,A_Sysop,-Unpublished-,300");
+        crLf.append(line).append("\r\n");
+        lf.append(line).append("\n");
     }
     struct Case {
         const std::string& list;
