@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,61 @@ TEST_F(Nodediff, The1996DiffTurnsItsListIntoTheNextIssue) {
         EXPECT_TRUE(ReadFileBytes(made.OutputPath) == expected) << "the list made differs from the next issue";
         EXPECT_EQ(ReadFileBytes(base), baseBytes);
     }
+}
+
+// A large base whose lines end in runs of CR LF and of line feeds alone
+// (with lone carriage returns inside lines, and a line longer than the
+// writer's buffer), copied and cut by a diff, and taken whole as a full
+// list: either way the new list has every line, with CR LF, and the CRC of
+// its first line.
+TEST_F(Nodediff, LargeListsOfMixedLineEndsComeOutInCrLf) {
+    std::mt19937 rng(61);
+    std::vector<std::string> body;
+    std::vector<bool> lfAlone;
+    bool alone = false;
+    for (int i = 0; i < 12000; ++i) {
+        if (rng() % 300 == 0) alone = !alone;
+        std::string line(",");
+        line.append(std::to_string(i)).append(",Node_").append(std::to_string(i)).append(",Town,Sysop,1-2-3,9600,CM");
+        if (rng() % 500 == 0) line += "\rinside";
+        if (i == 7000) line.append(std::string(300000, 'w'));
+        body.push_back(line);
+        lfAlone.push_back(alone);
+    }
+    std::string baseHeader = HeaderFor(BaseStem, body);
+    std::string baseBytes = baseHeader + "\r\n";
+    for (std::size_t i = 0; i < body.size(); ++i) baseBytes += body[i] + (lfAlone[i] ? "\n" : "\r\n");
+
+    std::vector<std::string> kept(body.begin(), body.begin() + 5000);
+    kept.insert(kept.end(), body.begin() + 5100, body.end());
+    std::vector<std::string> diffLines = {baseHeader, "D1", "A1", HeaderFor(NewStem, kept), "C5000", "D100", "C6900"};
+    std::string dir = Dir("mixed");
+    std::filesystem::create_directories(dir);
+    WriteFileBytes(dir + "NODELIST.061", baseBytes);
+    WriteFileBytes(dir + "NODEDIFF.068", Crlf(diffLines));
+    NodediffFile diff;
+    std::string problem;
+    ASSERT_TRUE(ReadNodediffFile(dir + "NODEDIFF.068", diff, problem)) << problem;
+    AppliedList made;
+    ASSERT_EQ(ApplyNodediffFile(diff, dir + "NODELIST.061", made, problem), ApplyFault::None) << problem;
+    std::vector<std::string> expected{HeaderFor(NewStem, kept)};
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    EXPECT_TRUE(ReadFileBytes(made.OutputPath) == Crlf(expected)) << "the list made by the diff";
+    EXPECT_EQ(made.Lines, expected.size());
+    EXPECT_TRUE(made.CrcChecked);
+
+    // The base itself as a full list, named as the week's issue.
+    std::string full = dir + "full/";
+    std::filesystem::create_directories(full);
+    WriteFileBytes(full + "NODELIST.Z61", baseBytes);
+    NodediffFile list;
+    ASSERT_TRUE(ReadNodediffFile(full + "NODELIST.Z61", list, problem)) << problem;
+    AppliedList copied;
+    ASSERT_EQ(CopyNodelistFile(list, full + "NODELIST.061", copied, problem), ApplyFault::None) << problem;
+    std::vector<std::string> whole{baseHeader};
+    whole.insert(whole.end(), body.begin(), body.end());
+    EXPECT_TRUE(ReadFileBytes(copied.OutputPath) == Crlf(whole)) << "the full list taken";
+    EXPECT_EQ(copied.Lines, whole.size());
 }
 
 }  // namespace
