@@ -74,7 +74,7 @@ done
     "$bin" --apply "$work/NODEDIFF.1" "$apply_dir/base" -- cp "$apply_dir/base" "$apply_dir/copy")
   echo "| --apply of a plain diff, $(du -k "$apply_dir/base" | cut -f1) KB CR LF list (goal 1.5 x cp) | $(ms "$a") ms | cp $(ms "$b") ms | $(ratio "$a" "$b") |"
 
-  # 2. The real 1996 list (LF alone) and its diff, when present.
+  # 2. The real 1996 list (CR LF, as distributed; its next issue came with LF alone) and its diff, when present.
   shared="${ORBLEX_SHARED_DIR:-/work/shared}/nodelists/fidonet-1996"
   if [ -r "$shared/NODELIST.362" ] && [ -r "$shared/NODEDIFF.003" ]; then
     real="$work/real"
@@ -83,7 +83,7 @@ done
     cache_warm update "$real/NODELIST.362" "$shared/NODEDIFF.003"
     read -r a b < <(paired "rm -f '$real/NODELIST.003' '$real/copy'" \
       "$bin" --apply "$shared/NODEDIFF.003" "$real/NODELIST.362" -- cp "$real/NODELIST.362" "$real/copy")
-    echo "| --apply of the real 1996 diff to NODELIST.362 (LF alone) | $(ms "$a") ms | cp $(ms "$b") ms | $(ratio "$a" "$b") |"
+    echo "| --apply of the real 1996 diff to NODELIST.362 (CR LF) | $(ms "$a") ms | cp $(ms "$b") ms | $(ratio "$a" "$b") |"
   fi
 
   # 3. Three weeks through --update, against cp of the three new issues.
