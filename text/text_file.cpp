@@ -440,6 +440,10 @@ inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, std::uint32
     return counted + static_cast<std::uint32_t>(std::popcount(bits & ((std::uint64_t{1} << (at % 64)) - 1)));
 }
 
+// How many listed lines after the one a walk stops at have their first
+// bytes fetched into the cache.
+constexpr std::size_t ListedPrefetch = 4;
+
 // The same walk on the list of the marks' other lines: each other line
 // tested (with the result the list holds when it was made for the same
 // test), the counted lines taken as the differences of the list's counts.
@@ -460,6 +464,14 @@ inline bool TakeBlock(const unsigned char*& p, std::uint32_t& count, std::uint32
         const OtherLine& line = others[k];
         bool passes = listedTest ? (line.Before & OtherLine::Passes) != 0 : MayPass(passOver, base + line.End + 1, end);
         if (!passes) {
+            // The bytes of this line and of the next listed ones were last
+            // touched by the thread that listed them: asked for now, they
+            // are on their way while the caller reads this one.
+            for (std::size_t ahead = k; ahead < n && ahead <= k + ListedPrefetch; ++ahead) {
+                const unsigned char* first = base + others[ahead].End + 1;
+                __builtin_prefetch(first);
+                __builtin_prefetch(first + 64);
+            }
             r.count += (line.Before & ~OtherLine::Passes) - below;
             r.p = base + line.End + 1;
             r.stop = true;
