@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <utility>
@@ -25,7 +26,7 @@ constexpr std::uint32_t Stopping = std::uint32_t{1} << 31;
 
 struct alignas(64) Slot {
     std::atomic<std::uint32_t> Sequence{0};
-    std::atomic<std::uint32_t> Sleepers{0};   // threads asleep on Sequence: only they need a wake-up
+    std::atomic<std::uint32_t> Sleepers{0};   // the reader asleep on Sequence (WaitPast): only then a wake-up
     NodelistCrc Check;          // the piece's state at its end, its CRC from 0, its marks
     std::uint16_t Factor = 1;   // what the piece makes of the CRC before it
     bool Made = false;          // false: the thread could not make it
@@ -36,22 +37,46 @@ struct alignas(64) Slot {
 // one run ahead of the reader.
 constexpr std::size_t GroupPieces = 4;
 
-// The sequence once it is no longer `now`, spinning a little first (a
-// piece is made in microseconds), then asleep.
-std::uint32_t WaitPast(Slot& slot, std::uint32_t now) {
+// A little spin (a piece is made in microseconds) while the sequence is
+// `now`: true, with its new value, when it changed meanwhile.
+bool SpinPast(const Slot& slot, std::uint32_t now, std::uint32_t& v) {
     for (int spin = 0; spin < 2000; ++spin) {
-        std::uint32_t v = slot.Sequence.load(std::memory_order_acquire);
-        if (v != now) return v;
+        v = slot.Sequence.load(std::memory_order_acquire);
+        if (v != now) return true;
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
     }
+    return false;
+}
+
+// The sequence once it is no longer `now`, spinning a little first, then
+// asleep.
+std::uint32_t WaitPast(Slot& slot, std::uint32_t now) {
+    if (std::uint32_t v; SpinPast(slot, now, v)) return v;
     // Counted before the sequence is read again, and the sequence changed
     // before the sleepers are read (Wake): one of the two sees the other.
     slot.Sleepers.fetch_add(1, std::memory_order_seq_cst);
     slot.Sequence.wait(now, std::memory_order_seq_cst);
     slot.Sleepers.fetch_sub(1, std::memory_order_relaxed);
     return slot.Sequence.load(std::memory_order_acquire);
+}
+
+// The sequence of a slot the reader is to free, once it is no longer
+// `now`: a short spin, then naps of NapTime, never a sleep the reader would
+// have to end. A wake-up is a system call on the compile's own thread (some
+// microseconds, on a virtual machine more), once a run; a thread ahead has
+// two runs in the ring, which last the reader longer than a nap, so it
+// finds their pieces made all the same.
+constexpr std::chrono::microseconds NapTime{20};
+
+std::uint32_t WaitFreed(const Slot& slot, std::uint32_t now) {
+    if (std::uint32_t v; SpinPast(slot, now, v)) return v;
+    for (;;) {
+        std::this_thread::sleep_for(NapTime);
+        std::uint32_t v = slot.Sequence.load(std::memory_order_acquire);
+        if (v != now) return v;
+    }
 }
 
 // After a change of the slot's sequence: a wake-up only for a thread that
@@ -147,14 +172,14 @@ struct AheadPipeline {
                 Slot& last = Slots[(end - 1) % Slots.size()];
                 auto free = static_cast<std::uint32_t>(3 * ((end - 1) / Slots.size()));
                 std::uint32_t v = last.Sequence.load(std::memory_order_acquire);
-                while (v < free) v = WaitPast(last, v);
+                while (v < free) v = WaitFreed(last, v);
                 if (v & Stopping) return;
             }
             for (std::size_t j = g * GroupPieces; j < end; ++j) {
                 Slot& slot = Slots[j % Slots.size()];
                 auto begin = static_cast<std::uint32_t>(3 * (j / Slots.size()));
                 std::uint32_t v = slot.Sequence.load(std::memory_order_acquire);
-                while (v < begin) v = WaitPast(slot, v);   // the round before is not taken yet
+                while (v < begin) v = WaitFreed(slot, v);   // the round before is not taken yet
                 if (v & Stopping) return;
                 if (v != begin || !slot.Sequence.compare_exchange_strong(v, begin + 1, std::memory_order_acq_rel)) {
                     if (v & Stopping) return;
