@@ -188,18 +188,26 @@ constexpr std::int64_t LargestNodelist = 2147483647;
 // The keyword's number (second field): stored in 16 bits as the index has
 // it; a number written above 65535 is reported with the file and the line
 // (its number counted by the reading, IndexEntries).
-std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view keyword, const std::string& name,
-                          std::uint32_t lineNumber) {
-    Text field = CommaField(line, 2);
+// The number of a zone, region or host line, its second field as StrToNum
+// reads it; its digits (those StrToNum reads) above 65535 when `above`.
+std::uint16_t EntryNumberOf(const Text& field, std::size_t& digits, bool& above) {
     std::int32_t value = StrToNum(field);
-    std::size_t digits = 0;
-    bool above = false;
+    digits = 0;
+    above = false;
     std::uint32_t run = 0;
     for (; digits < field.size() && field[digits] >= '0' && field[digits] <= '9'; ++digits) {
         if (!above) run = run * 10 + static_cast<std::uint32_t>(field[digits] - '0');
         if (run > 65535) above = true;
     }
-    auto number = static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(value);
+}
+
+std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view keyword, const std::string& name,
+                          std::uint32_t lineNumber) {
+    Text field = CommaField(line, 2);
+    std::size_t digits = 0;
+    bool above = false;
+    std::uint16_t number = EntryNumberOf(field, digits, above);
     if (above) {
         // (The digits are those of a field of a line: the text fits.)
         char text[Text::Capacity + 80];
@@ -347,6 +355,23 @@ bool IsNoKeywordLine(std::string_view ahead) {
         }
     }
     return KeywordAhead(ahead) == LineKeyword::Other;
+}
+
+// What the threads ahead note of a line the compile stops at, so that its
+// own thread need not read it: the keyword and the number of a zone, region
+// or host line that ReadEntryLine would read whole and EntryNumber take
+// without a report, as (1 + its LineKeyword) << 16 | the number; 0 for any
+// other line, which the compile reads itself.
+std::uint32_t NoteKeywordLine(std::string_view bytes) {
+    if (bytes.size() > Text::Capacity) return 0;
+    Text line(bytes);
+    LineKeyword keyword = KeywordOf(line.view());
+    if (keyword != LineKeyword::Zone && keyword != LineKeyword::Region && keyword != LineKeyword::Host) return 0;
+    std::size_t digits = 0;
+    bool above = false;
+    std::uint16_t number = EntryNumberOf(CommaField(line, 2), digits, above);
+    if (above) return 0;
+    return (std::uint32_t{1} + static_cast<std::uint32_t>(keyword)) << 16 | number;
 }
 
 // The progress row is redrawn with every zone, region and host line, tens
@@ -523,11 +548,26 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
         std::uint32_t passed = 0;
         std::uint32_t nodes = SkipLines(nodelist, ',', progress ? nullptr : IsNoKeywordLine, passed);
         totals.Nodes += nodes;
-        std::uint32_t skipped = 0;
-        ReadEntryLine(nodelist, line, offset, skipped);
-        linesRead += nodes + passed + skipped;
-        if (line.empty()) break;
-        lineNumber = ++linesRead;
+        // A zone, region or host line that a thread ahead has read for the
+        // compile (NoteKeywordLine): passed over with what it noted.
+        LineKeyword keyword = LineKeyword::Other;
+        bool fromNote = false;
+        std::uint16_t noted = 0;
+        if (const OtherLine* listed = ListedLineHere(nodelist); listed != nullptr && listed->Note != 0) {
+            fromNote = true;
+            offset = TextPos(nodelist);
+            PassListedLine(nodelist, *listed);
+            keyword = static_cast<LineKeyword>((listed->Note >> 16) - 1);
+            noted = static_cast<std::uint16_t>(listed->Note);
+            linesRead += nodes + passed;
+            lineNumber = ++linesRead;
+        } else {
+            std::uint32_t skipped = 0;
+            ReadEntryLine(nodelist, line, offset, skipped);
+            linesRead += nodes + passed + skipped;
+            if (line.empty()) break;
+            lineNumber = ++linesRead;
+        }
         if (offset < 0) {
             // Grown past 2 GiB while being read: what lies beyond has
             // no offset the index could hold.
@@ -539,13 +579,19 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
             sink.PutText(LineEnd);
             break;
         }
-        if (line[0] == ',') {   // an ordinary node: counted, nothing more
-            ++totals.Nodes;
-            continue;
+        if (!fromNote) {
+            if (line[0] == ',') {   // an ordinary node: counted, nothing more
+                ++totals.Nodes;
+                continue;
+            }
+            keyword = KeywordOf(line.view());
         }
-        LineKeyword keyword = KeywordOf(line.view());
+        // (A noted number is the one EntryNumber gives, without a report.)
+        auto number = [&](std::string_view word) {
+            return fromNote ? noted : EntryNumber(sink, line, word, name, lineNumber);
+        };
         if (keyword == LineKeyword::Zone) {
-            zone = EntryNumber(sink, line, "Zone", name, lineNumber);
+            zone = number("Zone");
             put(IndexKind::Zone, zone);
             ++totals.Zones;
             put(IndexKind::Net, zone);
@@ -553,12 +599,12 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
             sink.PutText(LineEnd);   // each zone keeps a row of its own
             progress = true;
         } else if (keyword == LineKeyword::Region) {
-            region = EntryNumber(sink, line, "Region", name, lineNumber);
+            region = number("Region");
             put(IndexKind::Region, region);
             ++totals.Regions;
             progress = true;
         } else if (keyword == LineKeyword::Host) {
-            net = EntryNumber(sink, line, "Host", name, lineNumber);
+            net = number("Host");
             put(IndexKind::Net, net);
             ++totals.Nets;
             progress = true;
@@ -616,7 +662,7 @@ void StartReading(TextFile& nodelist, NodelistReading& reading) {
         // The pages passed over are given back on the threads ahead: the
         // system's work to drop them (some 12 ms for 300 MB) stays off the
         // compile's thread.
-        StartScanAhead(reading.Ahead, reading.Mapped.Bytes(), nodelist.bufferSize, IsNoKeywordLine,
+        StartScanAhead(reading.Ahead, reading.Mapped.Bytes(), nodelist.bufferSize, IsNoKeywordLine, NoteKeywordLine,
                        [](void* mapped, std::size_t upTo) { static_cast<MappedFile*>(mapped)->Release(upTo); },
                        &reading.Mapped);
     }

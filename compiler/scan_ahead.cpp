@@ -103,6 +103,7 @@ struct AheadPipeline {
     std::vector<Slot> Slots;
     std::size_t Next = 0;     // the piece the reader takes next (0: the second piece of the list)
     PassOverLine Passes = nullptr;
+    NoteLine Note = nullptr;
     GiveBackBytes GiveBack = nullptr;
     void* GiveBackContext = nullptr;
     std::atomic<std::size_t> GiveBackAsked{0};   // set by the reader
@@ -141,7 +142,7 @@ struct AheadPipeline {
         c.pendingCr = c.before == '\r';
         try {
             TakeNodelistBytes(c, bytes);
-            if (c.marks.Words != 0) ListOtherLines(c.marks, Passes, bytes.data() + bytes.size());
+            if (c.marks.Words != 0) ListOtherLines(c.marks, Passes, bytes.data() + bytes.size(), Note);
             slot.Factor = Crc16ShiftFactor(c.length);
             slot.Made = true;
         } catch (...) {   // (no room for its copy): the reader takes it
@@ -195,7 +196,7 @@ struct AheadPipeline {
 ScanAhead::ScanAhead() = default;
 ScanAhead::~ScanAhead() = default;
 
-void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece, PassOverLine passes,
+void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece, PassOverLine passes, NoteLine note,
                     GiveBackBytes giveBack, void* giveBackContext) {
     ahead.Pipeline.reset();
     const FusedScanState& settings = FusedScan();
@@ -204,6 +205,7 @@ void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece,
     if (threads == 0 || piece == 0 || bytes.size() <= piece || bytes.size() < settings.AheadFrom) return;
     auto pipeline = std::make_unique<AheadPipeline>(bytes, piece, threads);
     pipeline->Passes = passes;
+    pipeline->Note = note;
     pipeline->GiveBack = giveBack;
     pipeline->GiveBackContext = giveBackContext;
     try {

@@ -36,10 +36,11 @@ struct ScanAhead {
 using GiveBackBytes = void (*)(void* context, std::size_t upTo);
 
 // Each piece's marks are listed (ListOtherLines) with the test `passes`,
-// the one the reader passes lines over with, so that its thread reads the
-// list and not every word of marks another thread wrote.
+// the one the reader passes lines over with, and the lines it stops at
+// noted with `note`, so that its thread reads the list and not every word
+// of marks another thread wrote, nor the lines the notes tell.
 void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece, PassOverLine passes = nullptr,
-                    GiveBackBytes giveBack = nullptr, void* giveBackContext = nullptr);
+                    NoteLine note = nullptr, GiveBackBytes giveBack = nullptr, void* giveBackContext = nullptr);
 
 // Has a thread ahead give back the pages before `upTo` (through the
 // giveBack of StartScanAhead) when it next begins a run, off the reader's

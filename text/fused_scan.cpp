@@ -334,7 +334,16 @@ void BeginLineMarks(LineMarks& marks, const char* p, std::size_t size) {
 }
 
 namespace {
-[[gnu::always_inline]] inline void ListLines(LineMarks& marks, PassOverLine passes, const char* end) {
+// A listed line noted, once its own end is known.
+void NoteListed(const LineMarks& marks, OtherLine& line, NoteLine note) {
+    if (note == nullptr || (line.Before & OtherLine::Passes) != 0 || line.OwnEnd == OtherLine::NoOwnEnd) return;
+    const char* first = marks.Base + line.End + 1;
+    const char* last = marks.Base + line.OwnEnd;   // its marked end: a line feed, or a carriage return alone
+    if (*last == LF && last > first && last[-1] == CR) --last;
+    line.Note = note(std::string_view(first, static_cast<std::size_t>(last - first)));
+}
+
+[[gnu::always_inline]] inline void ListLines(LineMarks& marks, PassOverLine passes, const char* end, NoteLine note) {
     marks.Others.clear();
     marks.Listed = false;
     std::uint32_t counted = 0;
@@ -348,19 +357,21 @@ namespace {
         auto at = static_cast<std::uint32_t>(64 * w);
         if (waiting != None && all != 0) {
             marks.Others[waiting].OwnEnd = at + static_cast<std::uint32_t>(std::countr_zero(all));
+            NoteListed(marks, marks.Others[waiting], note);
             waiting = None;
         }
         for (; o != 0; o &= o - 1) {
             int b = std::countr_zero(o);
             std::uint64_t below = (std::uint64_t{1} << b) - 1;
             OtherLine line{at + static_cast<std::uint32_t>(b), OtherLine::NoOwnEnd,
-                           counted + static_cast<std::uint32_t>(std::popcount(c & below))};
+                           counted + static_cast<std::uint32_t>(std::popcount(c & below)), 0};
             const char* first = base + line.End + 1;
             if (passes != nullptr && *first != CtrlZ && passes(std::string_view(first, static_cast<std::size_t>(end - first))))
                 line.Before |= OtherLine::Passes;
             std::uint64_t after = b == 63 ? 0 : all & (~std::uint64_t{0} << (b + 1));
             if (after != 0) {
                 line.OwnEnd = at + static_cast<std::uint32_t>(std::countr_zero(after));
+                NoteListed(marks, line, note);
             } else {
                 waiting = marks.Others.size();   // the index it takes
             }
@@ -370,27 +381,28 @@ namespace {
     }
     marks.CountedTotal = counted;
     marks.ListedFor = passes;
+    marks.StoppedAt = marks.Others.size();
     marks.Listed = true;
 }
 
 #if defined(ORBLEX_FUSED_X86)
 // (Marks are made with AVX2, so a processor that has them counts bits in
 // one instruction.)
-[[gnu::target("popcnt")]] void ListLinesPopcnt(LineMarks& marks, PassOverLine passes, const char* end) {
-    ListLines(marks, passes, end);
+[[gnu::target("popcnt")]] void ListLinesPopcnt(LineMarks& marks, PassOverLine passes, const char* end, NoteLine note) {
+    ListLines(marks, passes, end, note);
 }
 #endif
 }  // namespace
 
-void ListOtherLines(LineMarks& marks, PassOverLine passes, const char* end) {
+void ListOtherLines(LineMarks& marks, PassOverLine passes, const char* end, NoteLine note) {
 #if defined(ORBLEX_FUSED_X86)
     static const bool hasPopcnt = CpuHas(CpuFeature::Popcnt);
     if (hasPopcnt) {
-        ListLinesPopcnt(marks, passes, end);
+        ListLinesPopcnt(marks, passes, end, note);
         return;
     }
 #endif
-    ListLines(marks, passes, end);
+    ListLines(marks, passes, end, note);
 }
 
 bool ScanFormRuns(ScanForm form) {

@@ -23,7 +23,12 @@ struct OtherLine {
     std::uint32_t End;      // the marked end before it: the line begins at Base[End + 1]
     std::uint32_t OwnEnd;   // its own marked end, NoOwnEnd when it lies beyond the marks
     std::uint32_t Before;   // the ends in CountedEnds before End, with Passes set when the line passes
+    std::uint32_t Note;     // what the list's NoteLine made of a line that does not pass (0: nothing)
 };
+
+// What a reader may learn of a line once, on the thread that lists it:
+// the line's bytes without its line end; 0 for nothing.
+using NoteLine = std::uint32_t (*)(std::string_view line);
 
 // Bytes are taken in rounds of this many; a round's marks are two words.
 constexpr std::size_t ScanRound = 128;
@@ -50,6 +55,9 @@ struct LineMarks {
     PassOverLine ListedFor = nullptr;
     std::uint32_t CountedTotal = 0;   // the ends in CountedEnds
     std::vector<OtherLine> Others;
+    // The listed line the last walk over the list stopped at (SkipLines),
+    // Others.size() when none.
+    std::size_t StoppedAt = 0;
 };
 
 // Starts the marks of a piece at p (none yet), room made for `size` bytes.
@@ -57,8 +65,9 @@ void BeginLineMarks(LineMarks& marks, const char* p, std::size_t size);
 
 // Lists the lines of OtherEnds of the marks, each tested with `passes`
 // (when not null) on the bytes from its first byte up to `end`, the end of
-// the piece the marks are of.
-void ListOtherLines(LineMarks& marks, PassOverLine passes, const char* end);
+// the piece the marks are of; a line that does not pass and whose own end
+// the marks hold is noted with `note` (when not null).
+void ListOtherLines(LineMarks& marks, PassOverLine passes, const char* end, NoteLine note = nullptr);
 
 // What a run of rounds did: the CRC covers [from, Folded) and the marks
 // [from, Marked); Folded < Marked when it stopped at a round that is

@@ -447,7 +447,7 @@ constexpr std::size_t ListedPrefetch = 4;
 // The same walk on the list of the marks' other lines: each other line
 // tested (with the result the list holds when it was made for the same
 // test), the counted lines taken as the differences of the list's counts.
-[[gnu::always_inline]] inline void TakeListed(LineRun& r, const LineMarks* marks, const unsigned char* end,
+[[gnu::always_inline]] inline void TakeListed(LineRun& r, LineMarks* marks, const unsigned char* end,
                                                PassOverLine passOver) {
     const auto* base = reinterpret_cast<const unsigned char*>(marks->Base);
     const unsigned char* marked = base + 64 * marks->Words;
@@ -474,6 +474,7 @@ constexpr std::size_t ListedPrefetch = 4;
             }
             r.count += (line.Before & ~OtherLine::Passes) - below;
             r.p = base + line.End + 1;
+            marks->StoppedAt = k;
             r.stop = true;
             r.state = LineState::Start;
             return;
@@ -487,7 +488,7 @@ constexpr std::size_t ListedPrefetch = 4;
 #if defined(__x86_64__) || defined(__i386__)
 // (Marks are made with AVX2, so a processor that has them counts bits in
 // one instruction.)
-[[gnu::target("popcnt")]] void TakeListedPopcnt(LineRun& r, const LineMarks* marks, const unsigned char* end,
+[[gnu::target("popcnt")]] void TakeListedPopcnt(LineRun& r, LineMarks* marks, const unsigned char* end,
                                                 PassOverLine passOver) {
     TakeListed(r, marks, end, passOver);
 }
@@ -498,7 +499,7 @@ constexpr std::size_t ListedPrefetch = 4;
 }
 #endif
 
-void RunMarked(LineRun& r, const LineMarks* marks, const unsigned char* end, unsigned char counted,
+void RunMarked(LineRun& r, LineMarks* marks, const unsigned char* end, unsigned char counted,
                PassOverLine passOver) {
     if (marks == nullptr || marks->Words == 0 || marks->Counted != counted) return;
 #if defined(__x86_64__) || defined(__i386__)
@@ -621,6 +622,21 @@ void RunBlocks(LineRun&, const unsigned char*, unsigned char, PassOverLine) {}
 }  // namespace
 
 TextScanState TheTextScan;
+
+const OtherLine* ListedLineHere(const TextFile& f) {
+    const LineMarks* marks = f.marks;
+    if (f.mode != TextMode::Input || marks == nullptr || !marks->Listed || marks->Words == 0 ||
+        marks->StoppedAt >= marks->Others.size())
+        return nullptr;
+    const OtherLine& line = marks->Others[marks->StoppedAt];
+    const char* here = reinterpret_cast<const char*>(InputBytes(f)) + f.bufferPos;
+    return here == marks->Base + line.End + 1 ? &line : nullptr;
+}
+
+void PassListedLine(TextFile& f, const OtherLine& line) {
+    const char* next = f.marks->Base + line.OwnEnd + 1;
+    f.bufferPos = static_cast<std::uint32_t>(next - reinterpret_cast<const char*>(InputBytes(f)));
+}
 
 std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOver) {
     std::uint32_t passed = 0;

@@ -118,6 +118,14 @@ std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOve
 // the lines counted, every line the scan went past.
 std::uint32_t SkipLines(TextFile& f, unsigned char counted, PassOverLine passOver, std::uint32_t& passedOver);
 
+// The listed line of the file's marks (see LineMarks) that the last
+// SkipLines stopped at, when the file still stands at its first byte; null
+// otherwise. Its own end, when the marks hold it, lies in the buffer.
+const OtherLine* ListedLineHere(const TextFile& f);
+// Past that line (whose own end the marks hold) to the first byte of the
+// next, as ReadLine would go.
+void PassListedLine(TextFile& f, const OtherLine& line);
+
 // The member initialisers are the start state.
 struct TextScanState {
     // For tests: the line scans use AVX2 where the processor has it; false

@@ -158,7 +158,7 @@ TEST(ScanAheadGiveBack, RangesAskedAreGivenBackOnAThreadUpToWhereAsked) {
     GivenBack given;
     {
         ScanAhead ahead;
-        StartScanAhead(ahead, list, Piece, nullptr, [](void* c, std::size_t upTo) {
+        StartScanAhead(ahead, list, Piece, nullptr, nullptr, [](void* c, std::size_t upTo) {
             auto& g = *static_cast<GivenBack*>(c);
             if (upTo > g.Asked.load()) g.BeyondAsked = true;
             std::lock_guard<std::mutex> hold(g.Lock);
@@ -183,7 +183,7 @@ TEST(ScanAheadGiveBack, RangesAskedAreGivenBackOnAThreadUpToWhereAsked) {
 
     ScanAhead none;   // a list too small for threads
     FusedScan().AheadFrom = list.size() + 1;
-    StartScanAhead(none, list, Piece, nullptr, [](void*, std::size_t) {}, nullptr);
+    StartScanAhead(none, list, Piece, nullptr, nullptr, [](void*, std::size_t) {}, nullptr);
     EXPECT_FALSE(AskGiveBack(none, Piece));
     FusedScan().AheadFrom = 0;
     ScanAhead withoutGiveBack;
