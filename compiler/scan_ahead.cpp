@@ -107,7 +107,8 @@ struct AheadPipeline {
     GiveBackBytes GiveBack = nullptr;
     void* GiveBackContext = nullptr;
     std::atomic<std::size_t> GiveBackAsked{0};   // set by the reader
-    std::size_t GiveBackDone = 0;                // under GivingBack
+    std::atomic<std::size_t> GiveBackDone{0};    // written under GivingBack
+    std::size_t AskedBefore = 0;                 // the reader's ask before the last
     std::atomic<bool> GivingBack{false};
     std::vector<std::jthread> Workers;   // last: they end before the slots go
 
@@ -151,14 +152,14 @@ struct AheadPipeline {
     }
 
     // What the reader has asked to be given back since the last time, by
-    // one thread at a time.
+    // one thread at a time (a thread ahead, or the reader itself).
     void GiveBackPassed() {
         if (GiveBackAsked.load(std::memory_order_relaxed) == 0 || GivingBack.exchange(true, std::memory_order_acquire))
             return;
         std::size_t upTo = GiveBackAsked.load(std::memory_order_relaxed);
-        if (upTo > GiveBackDone) {
+        if (upTo > GiveBackDone.load(std::memory_order_relaxed)) {
             GiveBack(GiveBackContext, upTo);
-            GiveBackDone = upTo;
+            GiveBackDone.store(upTo, std::memory_order_relaxed);
         }
         GivingBack.store(false, std::memory_order_release);
     }
@@ -221,6 +222,11 @@ bool AskGiveBack(ScanAhead& ahead, std::size_t upTo) {
     AheadPipeline* p = ahead.Pipeline.get();
     if (p == nullptr || p->GiveBack == nullptr) return false;
     p->GiveBackAsked.store(upTo, std::memory_order_relaxed);
+    // The ask before this one still not done: no thread has begun a run
+    // since (they wait for the reader, which takes their pieces itself),
+    // so the reader gives the pages back itself rather than let them pile up.
+    if (p->GiveBackDone.load(std::memory_order_relaxed) < p->AskedBefore) p->GiveBackPassed();
+    p->AskedBefore = upTo;
     return true;
 }
 

@@ -44,7 +44,8 @@ void StartScanAhead(ScanAhead& ahead, std::string_view bytes, std::size_t piece,
 
 // Has a thread ahead give back the pages before `upTo` (through the
 // giveBack of StartScanAhead) when it next begins a run, off the reader's
-// thread; false, nothing asked, when there are no threads or no giveBack:
+// thread (the reader gives them back itself when no thread has done the
+// ask before this one); false, nothing asked, when there are no threads or no giveBack:
 // the caller gives them back itself. A thread gives back one range at a
 // time; what is asked when the threads end is given back by the unmapping.
 bool AskGiveBack(ScanAhead& ahead, std::size_t upTo);

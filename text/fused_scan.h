@@ -110,7 +110,7 @@ struct FusedScanState {
     // many of them at most (0: none). Tests take every list so, with each
     // number of threads.
     std::size_t AheadFrom = std::size_t{8} << 20;
-    unsigned AheadThreads = 4;
+    unsigned AheadThreads = 6;
     // For tests: the compile waits for the thread of every piece instead of
     // taking a piece no thread has begun itself, so that each is joined.
     bool AheadReaderWaits = false;
