@@ -148,9 +148,7 @@ void TakeCompileLock(const ConfigState& config, CompileSink& sink, FileLock& loc
 // Temporary files that a compile ended by a kill left behind. Called with
 // the lock held: no other compile has any now.
 void RemoveStaleTemporaries(const ConfigState& config) {
-    (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.idx");
-    (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.inc");
-    (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.lin");
+    (void)RemoveLeftoverTemporaries(config.ProgramDir, {"orblex.idx", "orblex.inc", "orblex.lin"});
 }
 
 // A file too large for the process's file size limit must give a write

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -201,11 +202,17 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view finalBase) {
 }
 
 int RemoveLeftoverTemporaries(const std::string& dir, std::string_view finalBase) {
+    return RemoveLeftoverTemporaries(dir, {finalBase});
+}
+
+int RemoveLeftoverTemporaries(const std::string& dir, std::initializer_list<std::string_view> finalBases) {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (d == nullptr) return 0;
     int removed = 0;
     while (dirent* e = readdir(d)) {
-        if (!IsTemporaryNameOf(e->d_name, finalBase)) continue;
+        if (std::none_of(finalBases.begin(), finalBases.end(),
+                         [e](std::string_view base) { return IsTemporaryNameOf(e->d_name, base); }))
+            continue;
         std::string path = dir + e->d_name;
         // Never through a link, never waiting on a FIFO; a file that a
         // command still writes holds its lock.

@@ -6,6 +6,7 @@
 // IsTemporaryNameOf tells such a leftover by its name.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,8 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view finalBase);
 // behind. Links, FIFOs and other kinds of file are left alone. Returns how
 // many were removed.
 int RemoveLeftoverTemporaries(const std::string& dir, std::string_view finalBase);
+// The same for several final names, in one look at the folder.
+int RemoveLeftoverTemporaries(const std::string& dir, std::initializer_list<std::string_view> finalBases);
 
 // An advisory lock on a file (created when missing, never removed): one
 // holder at a time among the processes that use it.

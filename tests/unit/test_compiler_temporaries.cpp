@@ -109,6 +109,15 @@ TEST_F(Temporaries, AHandlerThatReturnsStillEndsTheProcessAsTheSignalWould) {
     }
 }
 
+// One look at the folder for several final names: the leftovers of each
+// go, those of a name not asked for stay.
+TEST_F(Temporaries, LeftoversOfSeveralNamesInOneLook) {
+    for (const char* name : {".orblex.idx.Ab12x9", ".orblex.inc.Cd34y8", ".orblex.lin.Ef56z7", ".orblex.his.Gh78w6"})
+        WriteFileBytes(dir + name, "half");
+    EXPECT_EQ(RemoveLeftoverTemporaries(dir, {"orblex.idx", "orblex.inc", "orblex.lin"}), 3);
+    EXPECT_EQ(Files(), (std::vector<std::string>{".orblex.his.Gh78w6"}));
+}
+
 TEST_F(Temporaries, NamedWithALeadingDotAndLockedWhileOpen) {
     std::string a;
     int fd = CreateTemporaryFile(dir + "NODELIST.003", a);
