@@ -7,59 +7,40 @@
 
 namespace orblex {
 
+// Each feature: its name in the C library's table and in the compiler's test.
+#define ORBLEX_CPU_FEATURES(X)          \
+    X(Ssse3, SSSE3, "ssse3")            \
+    X(Popcnt, POPCNT, "popcnt")         \
+    X(Pclmul, PCLMULQDQ, "pclmul")      \
+    X(Avx2, AVX2, "avx2")               \
+    X(Bmi2, BMI2, "bmi2")               \
+    X(Vpclmulqdq, VPCLMULQDQ, "vpclmulqdq") \
+    X(Avx512f, AVX512F, "avx512f")      \
+    X(Avx512bw, AVX512BW, "avx512bw")   \
+    X(Avx512vl, AVX512VL, "avx512vl")   \
+    X(Avx512vbmi, AVX512_VBMI, "avx512vbmi")
+
 bool CpuHas(CpuFeature feature) {
 #if defined(ORBLEX_CPU_FROM_LIBC)
-    switch (feature) {
-        case CpuFeature::Ssse3:
-            return CPU_FEATURE_ACTIVE(SSSE3);
-        case CpuFeature::Popcnt:
-            return CPU_FEATURE_ACTIVE(POPCNT);
-        case CpuFeature::Pclmul:
-            return CPU_FEATURE_ACTIVE(PCLMULQDQ);
-        case CpuFeature::Avx2:
-            return CPU_FEATURE_ACTIVE(AVX2);
-        case CpuFeature::Bmi2:
-            return CPU_FEATURE_ACTIVE(BMI2);
-        case CpuFeature::Vpclmulqdq:
-            return CPU_FEATURE_ACTIVE(VPCLMULQDQ);
-        case CpuFeature::Avx512f:
-            return CPU_FEATURE_ACTIVE(AVX512F);
-        case CpuFeature::Avx512bw:
-            return CPU_FEATURE_ACTIVE(AVX512BW);
-        case CpuFeature::Avx512vl:
-            return CPU_FEATURE_ACTIVE(AVX512VL);
-        case CpuFeature::Avx512vbmi:
-            return CPU_FEATURE_ACTIVE(AVX512_VBMI);
-    }
-    return false;
+#define ORBLEX_CPU_CASE(name, libc, builtin) \
+    case CpuFeature::name:                   \
+        return CPU_FEATURE_ACTIVE(libc);
 #elif defined(__x86_64__)
-    switch (feature) {   // (a C library without the header: the compiler's own test)
-        case CpuFeature::Ssse3:
-            return __builtin_cpu_supports("ssse3");
-        case CpuFeature::Popcnt:
-            return __builtin_cpu_supports("popcnt");
-        case CpuFeature::Pclmul:
-            return __builtin_cpu_supports("pclmul");
-        case CpuFeature::Avx2:
-            return __builtin_cpu_supports("avx2");
-        case CpuFeature::Bmi2:
-            return __builtin_cpu_supports("bmi2");
-        case CpuFeature::Vpclmulqdq:
-            return __builtin_cpu_supports("vpclmulqdq");
-        case CpuFeature::Avx512f:
-            return __builtin_cpu_supports("avx512f");
-        case CpuFeature::Avx512bw:
-            return __builtin_cpu_supports("avx512bw");
-        case CpuFeature::Avx512vl:
-            return __builtin_cpu_supports("avx512vl");
-        case CpuFeature::Avx512vbmi:
-            return __builtin_cpu_supports("avx512vbmi");
+    // (A C library without the table: the compiler's own test.)
+#define ORBLEX_CPU_CASE(name, libc, builtin) \
+    case CpuFeature::name:                   \
+        return __builtin_cpu_supports(builtin);
+#endif
+#if defined(ORBLEX_CPU_CASE)
+    switch (feature) {
+        ORBLEX_CPU_FEATURES(ORBLEX_CPU_CASE)
     }
-    return false;
-#else
+#undef ORBLEX_CPU_CASE
+#endif
     (void)feature;
     return false;
-#endif
 }
+
+#undef ORBLEX_CPU_FEATURES
 
 }  // namespace orblex
