@@ -71,10 +71,49 @@ void SortByKey(IssueEntryList& entries) {
     }
 }
 
+// Two runs of ascending values merged into `out`. The next value is
+// taken by a select, not a branch: runs whose values interleave (the
+// nodes of two hubs) cost no branches the processor guesses wrong.
+void MergeTwoRuns(const std::uint64_t* a, const std::uint64_t* aEnd, const std::uint64_t* b,
+                  const std::uint64_t* bEnd, std::uint64_t* out) {
+    while (a != aEnd && b != bEnd) {
+        std::uint64_t x = *a, y = *b;
+        bool second = y < x;
+        *out++ = second ? y : x;
+        a += !second;
+        b += second;
+    }
+    out = std::copy(a, aEnd, out);
+    std::copy(b, bEnd, out);
+}
+
+// Distinct values sorted, as the ascending runs they come in (a net's
+// hubs, each in order) merged two at a time.
+void SortRuns(std::vector<std::uint64_t>& values, std::vector<std::uint64_t>& scratch,
+              std::vector<std::size_t>& runs) {
+    runs.assign(1, 0);
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if (values[i] < values[i - 1]) runs.push_back(i);
+    runs.push_back(values.size());
+    scratch.resize(values.size());
+    while (runs.size() > 2) {
+        std::size_t count = runs.size() - 1, written = 0;
+        for (std::size_t r = 0; r < count; r += 2) {
+            std::size_t begin = runs[r], middle = runs[r + 1], end = r + 2 <= count ? runs[r + 2] : middle;
+            MergeTwoRuns(values.data() + begin, values.data() + middle, values.data() + middle, values.data() + end,
+                         scratch.data() + begin);
+            runs[written++] = begin;
+        }
+        runs[written++] = values.size();
+        runs.resize(written);
+        values.swap(scratch);
+    }
+}
+
 // The entries sorted by address. A list holds each net's entries
 // together, in the order of its hubs, and its nets in the order of their
 // regions: each net is sorted on its own (its nodes and points as one
-// 32-bit number beside their place, sorted as plain numbers), and the
+// 32-bit number beside their place, its runs in order merged), and the
 // nets are put in the order of their keys as they are copied, once. A
 // net that comes twice leaves it to the radix sort.
 void SortEntries(IssueEntryList& entries) {
@@ -110,7 +149,8 @@ void SortEntries(IssueEntryList& entries) {
     // place, one cycle of places at a time (no second copy of them).
     std::vector<std::uint32_t> from;
     from.reserve(entries.size());
-    std::vector<std::uint64_t> order;
+    std::vector<std::uint64_t> order, scratch;
+    std::vector<std::size_t> runs;
     for (const Net& n : nets) {
         if (n.Sorted) {
             for (std::size_t k = n.Begin; k < n.End; ++k) from.push_back(static_cast<std::uint32_t>(k));
@@ -118,7 +158,7 @@ void SortEntries(IssueEntryList& entries) {
         }
         order.clear();
         for (std::size_t k = n.Begin; k < n.End; ++k) order.push_back(entries[k].Key << 32 | (k - n.Begin));
-        std::sort(order.begin(), order.end());
+        SortRuns(order, scratch, runs);
         for (std::uint64_t o : order) from.push_back(static_cast<std::uint32_t>(n.Begin + static_cast<std::uint32_t>(o)));
     }
     for (std::size_t k = 0; k < from.size(); ++k) {

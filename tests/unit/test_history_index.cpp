@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -406,6 +407,45 @@ TEST(IssueEntries, SortedByAddressWhateverTheOrderOfNetsAndHubs) {
     std::string twice = bytes + "Host,100,N,T,S,1,9600\r\n,7,F,T,S,1,9600\r\n,2,G,T,S,1,9600\r\n,7,H,T,S,1,9600\r\n";
     EXPECT_FALSE(ReadIssueEntries(twice, 0, entries, problem));
     EXPECT_EQ(problem, "duplicate address 1:100/7 (lines 13 and 15)");
+}
+
+// A net whose hubs come in any order, their nodes' numbers interleaving
+// or not, one hub or many, each hub's nodes in order or not: the entries
+// come sorted by address, each with its own line.
+TEST(IssueEntries, ANetOfManyHubsInAnyOrderComesSorted) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> hubs;   // each hub's node numbers, in the file's order
+    };
+    const Case cases[] = {
+        {"two hubs, the later lower", {{50, 51, 52}, {20, 21, 22}}},
+        {"hubs interleaving", {{10, 13, 16, 19}, {11, 14, 17}, {12, 15, 18, 20}}},
+        {"an odd number of hubs", {{9, 30}, {5, 31}, {1, 40}, {7, 8}, {2, 3}}},
+        {"one node a hub", {{5}, {4}, {3}, {2}, {1}}},
+        {"a hub out of order itself", {{30, 10, 20}, {25, 5}}},
+        {"hubs already in order and one behind", {{3, 4}, {5, 6}, {7, 8}, {1}}},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = ";A first line\r\nZone,1,Z,T,S,1,9600\r\nHost,300,N,T,S,1,9600\r\n";
+        std::vector<int> numbers;
+        for (const std::vector<int>& hub : c.hubs) {
+            for (std::size_t i = 0; i < hub.size(); ++i) {
+                bytes += (i == 0 ? "Hub," : ",") + std::to_string(hub[i]) + ",S" + std::to_string(hub[i]) +
+                         ",T,S,1,9600\r\n";
+                numbers.push_back(hub[i]);
+            }
+        }
+        std::sort(numbers.begin(), numbers.end());
+        std::vector<IssueEntry> entries;
+        std::string problem;
+        ASSERT_TRUE(ReadIssueEntries(bytes, 0, entries, problem)) << c.name << ": " << problem;
+        ASSERT_EQ(entries.size(), numbers.size() + 2) << c.name;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const IssueEntry& e = entries[i + 2];
+            EXPECT_EQ(FormatAddress(KeyAddress(e.Key)), "1:300/" + std::to_string(numbers[i])) << c.name;
+            EXPECT_NE(e.Line.find(",S" + std::to_string(numbers[i]) + ","), std::string_view::npos) << c.name;
+        }
+    }
 }
 
 // The line hash tells lines apart by every byte and by their length, and
