@@ -803,10 +803,13 @@ std::vector<Candidate> FindCandidates(const ConfigState& config, std::uint8_t po
             c.Read = true;
             std::string problem;
             IssueBytes bytes;
-            if (!LoadIssue(path, bytes, problem)) {
+            // A plain file's first line is the one read above; a packed
+            // file's is its list's.
+            bool plain = !c.FileStart.empty() && !IsPackedNodelist(c.FileStart);
+            if (!plain && !LoadIssue(path, bytes, problem)) {
                 c.Info.Reason = "cannot be read: " + problem;
             } else {
-                c.Info.FirstLine = FirstLineOf(bytes.Bytes);
+                c.Info.FirstLine = plain ? c.FileStart : FirstLineOf(bytes.Bytes);
                 std::optional<std::uint32_t> order = IssueOrder(c.Info.FirstLine);
                 NodelistHeader header = ParseNodelistHeader(c.Info.FirstLine);
                 if (order) {
@@ -1014,6 +1017,28 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
     table = EncodeStateTable(state);
 }
 
+// Whether a history's directory describes the files every NODELIST line
+// matches now: the same files, of the same size and time.
+bool DescribesFilesNow(const ConfigState& config, const HistoryDirectory& directory) {
+    if (directory.Networks.size() != config.NodelistConfig.NodelistCount) return false;
+    for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p) {
+        const HistoryNetwork& n = directory.Networks[p - 1];
+        if (n.Spec != config.NodelistConfig.NodelistSpecs[p]) return false;
+        std::vector<std::string> files = FilesOfSpec(n.Spec);
+        if (files.size() != n.Issues.size()) return false;
+        std::unordered_map<std::string_view, const HistoryIssue*> known;
+        for (const HistoryIssue& i : n.Issues) known[i.Path] = &i;
+        for (const std::string& path : files) {
+            FileIdentity id = PlatformFileIdentity(path);
+            auto i = known.find(path);
+            if (i == known.end() || i->second->Size != id.Size || i->second->Modified != id.Modified) return false;
+        }
+        // A changed history=<n> reads a different number of issues.
+        if (n.HistoryIssues != config.NodelistConfig.Networks[p].HistoryIssues) return false;
+    }
+    return true;
+}
+
 // The history written anew from itself: each network's events from its
 // first held issue on, each issue's entries replayed from the events, no
 // issue's file read; nothing unused is left.
@@ -1050,15 +1075,18 @@ bool CompactHistory(const ConfigState& config, std::string& problem) {
     old.File.Close();
     return CloseHistory(name, out, problem);
 }
-}  // namespace
 
-HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<CheckedList>& checked) {
+// The update; with onlyWhenStale, none when the history describes the
+// files as they are.
+HistoryOutcome UpdateHistory(const ConfigState& config, const std::vector<CheckedList>& checked, bool onlyWhenStale) {
     HistoryOutcome outcome;
     std::string name = HistoryFileName(config);
-    (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.his");
     OldHistory old;
     std::string problem;
     old.Valid = OpenHistoryFile(name, old.File, old.Directory, problem);
+    // (The history being read is the one the update would start from.)
+    if (onlyWhenStale && old.Valid && DescribesFilesNow(config, old.Directory)) return outcome;
+    (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.his");
     HistoryWriter out;
     HistoryDirectory directory;
     if (old.Valid) {
@@ -1105,37 +1133,29 @@ HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<C
     }
     return outcome;
 }
+}  // namespace
+
+HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<CheckedList>& checked) {
+    return UpdateHistory(config, checked, false);
+}
 
 bool HistoryIsCurrent(const ConfigState& config) {
     MappedFile file;
     std::string problem;
     HistoryDirectory directory;
-    if (!OpenHistoryFile(HistoryFileName(config), file, directory, problem)) return false;
-    if (directory.Networks.size() != config.NodelistConfig.NodelistCount) return false;
-    for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p) {
-        const HistoryNetwork& n = directory.Networks[p - 1];
-        if (n.Spec != config.NodelistConfig.NodelistSpecs[p]) return false;
-        std::vector<std::string> files = FilesOfSpec(n.Spec);
-        if (files.size() != n.Issues.size()) return false;
-        std::unordered_map<std::string_view, const HistoryIssue*> known;
-        for (const HistoryIssue& i : n.Issues) known[i.Path] = &i;
-        for (const std::string& path : files) {
-            FileIdentity id = PlatformFileIdentity(path);
-            auto i = known.find(path);
-            if (i == known.end() || i->second->Size != id.Size || i->second->Modified != id.Modified) return false;
-        }
-        // A changed history=<n> reads a different number of issues.
-        if (n.HistoryIssues != config.NodelistConfig.Networks[p].HistoryIssues) return false;
-    }
-    return true;
+    return OpenHistoryFile(HistoryFileName(config), file, directory, problem) && DescribesFilesNow(config, directory);
 }
 
 HistoryOutcome UpdateHistoryLocked(const ConfigState& config, const std::vector<CheckedList>& checked) {
-    if (HistoryIsCurrent(config)) return {};
     FileLock lock;
-    if (OpenFileLock(lock, config.ProgramDir + "orblex.lck") && !TryFileLock(lock)) (void)WaitFileLock(lock);
-    if (HistoryIsCurrent(config)) return {};
-    return UpdateHistoryIndex(config, checked);
+    if (OpenFileLock(lock, config.ProgramDir + "orblex.lck") && !TryFileLock(lock)) {
+        // A compile holds the lock: no waiting for it when the history is
+        // current already.
+        if (HistoryIsCurrent(config)) return {};
+        (void)WaitFileLock(lock);
+    }
+    // Looked at once, under the lock, on the history the update reads.
+    return UpdateHistory(config, checked, true);
 }
 
 }  // namespace orblex
