@@ -248,55 +248,54 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, IssueEntr
     std::vector<ContextRecord> head;
     std::uint16_t zone = startZone;
     bool pointsWithoutBoss = false;
-    NodeAddress node;   // the last entry that is not a Point line
-    std::uint32_t number = 0;
+    std::uint64_t nodeKey = 0;   // the last entry that is not a Point line
     bytes = BeforeCtrlZ(bytes);
-    // A plain node's address under the head, kept from head line to head line.
-    NodeAddress plain;
-    bool plainIsPoint = false;
+    // A plain node's address under the head, kept from head line to head
+    // line: the key of its net (or of its boss), and where its number goes.
+    std::uint64_t plainKey = 0;
+    int plainShift = 16;
     auto plainBase = [&]() {
         const ContextRecord* h = head.empty() ? nullptr : &head.front();
-        plain = NodeAddress{};
+        NodeAddress plain;
         plain.zone = h ? EntryZone(*h) : 0;
-        plainIsPoint = h && h->Boss;
-        if (plainIsPoint) {
+        bool isPoint = h && h->Boss;
+        if (isPoint) {
             plain.net = h->BossNet;
             plain.node = h->BossNode;
         } else {
             plain.net = h ? h->Net : 0;
         }
+        plainKey = AddressKey(plain);
+        plainShift = isPoint ? 0 : 16;
     };
     plainBase();
-    EachLine(bytes, [&](const char* from, const char* to) {
-        ++number;
-        // A line ends in CR LF; the list, at its Ctrl-Z (cut off above).
-        if (to > from && to[-1] == '\r') --to;
-        if (number == 1 || from == to || *from == ';' || *from == '%') return;
+    auto put = [&](std::uint64_t key, const char* from, const char* to) {
         std::string_view line(from, static_cast<std::size_t>(to - from));
-        // A plain node, most of the lines, and a Hub, Pvt, Hold or Down
-        // line: its number under the head, as AddressOfLine gives it,
-        // without splitting the line.
-        std::size_t numberAt = *from == ',' ? 1 : NodeKeywordLength(line);
+        entries.push_back({key, line, HistoryLineHash(line)});
+    };
+    // A plain node, and a Hub, Pvt, Hold or Down line: its number (after
+    // `at`) under the head, as AddressOfLine gives it, without splitting
+    // the line.
+    auto putPlain = [&](const char* from, const char* at, const char* to) {
+        const char* q = at;
+        const char* stop = to - at > 9 ? at + 9 : to;
+        std::uint32_t value = 0;
+        for (unsigned digit; q < stop && (digit = static_cast<unsigned char>(*q) - unsigned{'0'}) < 10; ++q)
+            value = value * 10 + digit;
+        if (q - at == 9) {
+            std::string_view rest(at, static_cast<std::size_t>(to - at));
+            value = static_cast<std::uint32_t>(StrToNum(rest.substr(0, rest.find(','))));
+        }
+        nodeKey = plainKey | static_cast<std::uint64_t>(static_cast<std::uint16_t>(value)) << plainShift;
+        put(nodeKey, from, to);
+    };
+    // Every other line: comments, heads, points, lines of another form.
+    auto other = [&](const char* from, const char* to) __attribute__((noinline)) {
+        if (from == to || *from == ';' || *from == '%') return;
+        std::string_view line(from, static_cast<std::size_t>(to - from));
+        std::size_t numberAt = NodeKeywordLength(line);
         if (numberAt != 0 && !pointsWithoutBoss) {
-            const char* q = from + numberAt;
-            std::uint32_t value = 0;
-            int digits = 0;
-            while (q < to && *q >= '0' && *q <= '9' && digits < 9) {
-                value = value * 10 + static_cast<std::uint32_t>(*q++ - '0');
-                ++digits;
-            }
-            if (digits == 9) {
-                std::string_view rest = line.substr(numberAt);
-                value = static_cast<std::uint32_t>(StrToNum(rest.substr(0, rest.find(','))));
-            }
-            NodeAddress address = plain;
-            if (plainIsPoint) {
-                address.point = static_cast<std::uint16_t>(value);
-            } else {
-                address.node = static_cast<std::uint16_t>(value);
-            }
-            node = address;
-            entries.push_back({AddressKey(address), line, HistoryLineHash(line)});
+            putPlain(from, from + numberAt, to);
             return;
         }
         auto offset = static_cast<std::int32_t>(from - bytes.data());
@@ -331,14 +330,28 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, IssueEntr
         if (!AddressOfLine(offset, line, head, address, entryKind) || entryKind == EntryKind::Boss) return;
         // A Point line is a point of the node before it.
         if (IsPointLine(line) && address.point == 0 && (head.empty() || !head.front().Boss)) {
+            NodeAddress node = KeyAddress(nodeKey);
             address.point = address.node;
             address.node = node.node;
             address.net = node.net;
             address.zone = node.zone;
         } else {
-            node = address;
+            nodeKey = AddressKey(address);
         }
-        entries.push_back({AddressKey(address), line, HistoryLineHash(line)});
+        put(AddressKey(address), from, to);
+    };
+    // The first line is the issue's header; a line ends in CR LF (or LF
+    // alone), the list at its Ctrl-Z (cut off above). A plain node's line,
+    // most of them, is taken here.
+    std::size_t firstFeed = bytes.find('\n');
+    std::string_view body = firstFeed == std::string_view::npos ? std::string_view{} : bytes.substr(firstFeed + 1);
+    EachLine(body, [&](const char* from, const char* to) __attribute__((always_inline)) {
+        if (to > from && to[-1] == '\r') --to;
+        if (to > from && *from == ',' && !pointsWithoutBoss) {
+            putPlain(from, from + 1, to);
+        } else {
+            other(from, to);
+        }
     });
     // Most of a list is in order already (the nodes of a net): only the
     // runs out of order cost a sort.
