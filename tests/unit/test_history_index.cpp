@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalog/search.h"
+#include "history/entry_changes.h"
 #include "history/history_file.h"
 #include "history/history_index.h"
 #include "history/history_query.h"
@@ -445,6 +446,42 @@ TEST(IssueEntries, ANetOfManyHubsInAnyOrderComesSorted) {
             EXPECT_EQ(FormatAddress(KeyAddress(e.Key)), "1:300/" + std::to_string(numbers[i])) << c.name;
             EXPECT_NE(e.Line.find(",S" + std::to_string(numbers[i]) + ","), std::string_view::npos) << c.name;
         }
+    }
+}
+
+// Two lines of one address hold different entries exactly when their
+// fields differ: the flags as a set (their order, one written twice, an
+// empty one change nothing), the kind by its word (the keyword's letter
+// case changes nothing).
+TEST(EntryChanges, TwoLinesDifferWhenTheirFieldsDo) {
+    const std::string base = ",5,Sys,Town,Ann,1-555-1001,9600";
+    struct Case {
+        const char* name;
+        std::string oldLine, newLine;
+        bool differ;
+    };
+    const Case cases[] = {
+        {"the same bytes", base + ",CM,XA", base + ",CM,XA", false},
+        {"flags in another order", base + ",CM,XA,V34", base + ",V34,CM,XA", false},
+        {"a flag written twice", base + ",CM,XA", base + ",CM,XA,CM", false},
+        {"an empty flag", base + ",CM,,XA", base + ",CM,XA", false},
+        {"no flags and an empty one", base, base + ",", false},
+        {"a flag added", base + ",CM", base + ",CM,XA", true},
+        {"a flag taken away", base + ",CM,XA", base + ",XA", true},
+        {"a flag for another", base + ",CM,XA", base + ",CM,XB", true},
+        {"a flag's letter case", base + ",CM", base + ",cm", true},
+        {"a flag that begins another", base + ",V3", base + ",V34", true},
+        {"the flags for none", base + ",CM", base, true},
+        {"the keyword's letter case", "Hub" + base + ",CM", "HUB" + base + ",CM", false},
+        {"another kind", "Hub" + base + ",CM", "Pvt" + base + ",CM", true},
+        {"a kind given and none", "Down" + base, base, true},
+        {"the sysop", base + ",CM", ",5,Sys,Town,Bob,1-555-1001,9600,CM", true},
+        {"the speed", base + ",CM", ",5,Sys,Town,Ann,1-555-1001,2400,CM", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EntriesDiffer(c.oldLine, c.newLine), c.differ) << c.name;
+        EXPECT_EQ(EntriesDiffer(c.newLine, c.oldLine), c.differ) << c.name;
+        EXPECT_EQ(!ChangedFields(c.oldLine, c.newLine).empty(), c.differ) << c.name;
     }
 }
 
