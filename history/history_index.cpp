@@ -440,13 +440,6 @@ struct OldHistory {
     HistoryDirectory Directory;
     bool Valid = false;
     std::string_view Bytes() const { return File.Bytes(); }
-    // Where its state tables begin: from there on, all is written anew.
-    std::uint64_t TablesAt() const {
-        std::uint64_t at = Directory.DirectoryAt;
-        for (const HistoryNetwork& n : Directory.Networks)
-            if (n.StateCount > 0) at = std::min(at, n.StateBegin);
-        return at;
-    }
 };
 
 const HistoryNetwork* OldNetwork(const OldHistory& old, std::string_view spec) {
@@ -502,8 +495,27 @@ struct HistoryWriter {
     }
 };
 
-// A network's state table as written: its rows, HistoryStateSize bytes each.
+// A network's state table or patch as written: its rows, HistoryStateSize
+// bytes each.
 using StateTable = std::vector<char, HugePageAllocator<char>>;
+
+// A network's state as an update leaves it: its table written anew or
+// kept where it is, and its patch the same.
+struct NetworkState {
+    StateTable Table, Patch;
+    bool KeepTable = false, KeepPatch = false;
+};
+
+// The bytes of a network's table and patch.
+std::uint64_t StateBytes(const HistoryNetwork& n) {
+    return (static_cast<std::uint64_t>(n.StateCount) + n.PatchCount) * HistoryStateSize;
+}
+
+void AppendStateRow(StateTable& rows, const HistoryState& s) {
+    std::size_t at = rows.size();
+    rows.resize(at + HistoryStateSize);
+    PutHistoryStateRow(rows.data() + at, s);
+}
 
 // One address in the history being written, after the issue last taken.
 struct StateEntry {
@@ -537,43 +549,21 @@ struct StateInMemory {
         return true;
     }
 };
-struct StateInTable {
-    const char* Rows;   // the table's bytes (checked with the directory)
-    std::size_t Count;
-    std::size_t At = 0;
+struct StateInFile {
+    HistoryStateWalk Walk;
     bool Next(StateEntry& s) {
-        for (; At < Count; ++At) {
-            const char* row = Rows + At * HistoryStateSize;
-            s.Key = HistoryWord(row);
-            s.Last = HistoryWord(row + 8);
-            s.Hash = HistoryWord(row + 16);
-            s.Line = {};
-            if (s.Last >= HistoryHeaderSize) {
-                ++At;
-                return true;
-            }
-        }
-        return false;
+        HistoryState state;
+        if (!Walk.Next(state)) return false;
+        s = {state.Key, state.Last, state.Hash, {}};
+        return true;
     }
 };
-
-// The row of the state table for one address.
-void PutStateRow(char* row, const StateEntry& s) {
-    std::uint64_t values[3] = {s.Key, s.Last, s.Hash};
-    for (int v = 0; v < 3; ++v) {
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(row + 8 * v, &values[v], 8);
-        } else {
-            for (int i = 0; i < 8; ++i) row[8 * v + i] = static_cast<char>(values[v] >> (8 * i));
-        }
-    }
-}
 
 StateTable EncodeStateTable(const std::vector<StateEntry>& state) {
     StateTable table(state.size() * HistoryStateSize);
     char* row = table.data();
     for (const StateEntry& s : state) {
-        PutStateRow(row, s);
+        PutHistoryStateRow(row, {s.Key, s.Last, s.Hash});
         row += HistoryStateSize;
     }
     return table;
@@ -632,28 +622,40 @@ void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const IssueEn
     state.swap(next);
 }
 
-// The same from the state table of the network's newest held issue, the
-// rows after the issue written straight into `table`: the last issue an
-// update takes for a network holds no state in memory.
+// The same from the state table and patch of the network's newest held
+// issue: the last issue an update takes for a network holds no state in
+// memory. The rows that differ from the table's go to a new patch, the
+// table staying where it is; past an eighth of the table, the table is
+// written anew instead, with no patch.
 void TakeIssueFromTable(HistoryWriter& out, std::string_view oldBytes, const HistoryNetwork& network,
-                        const IssueEntryList& entries, std::uint32_t serial, StateTable& table) {
-    // Sized for the most rows there can be, cut to those written.
-    table.resize((static_cast<std::size_t>(network.StateCount) + entries.size()) * HistoryStateSize);
-    char* row = table.data();
-    StateInTable before{oldBytes.data() + network.StateBegin, network.StateCount};
+                        const IssueEntryList& entries, std::uint32_t serial, NetworkState& written) {
+    StateInFile before{HistoryStateWalk(oldBytes, network)};
     MergeIssue(out, before, entries, serial, oldBytes, [&](const StateEntry& s) {
-        PutStateRow(row, s);
-        row += HistoryStateSize;
+        const HistoryStateWalk& w = before.Walk;
+        if (w.HasTableRow && w.TableRow.Key == s.Key && w.TableRow.Last == s.Last && w.TableRow.Hash == s.Hash)
+            return;
+        AppendStateRow(written.Patch, {s.Key, s.Last, s.Hash});
     });
-    table.resize(static_cast<std::size_t>(row - table.data()));
+    std::size_t patchRows = written.Patch.size() / HistoryStateSize;
+    if (patchRows * 8 <= network.StateCount) {
+        written.KeepTable = true;
+        return;
+    }
+    HistoryStateRows table = HistoryStateTable(oldBytes, network);
+    written.Table.resize((table.Count + patchRows) * HistoryStateSize);
+    char* row = written.Table.data();
+    HistoryStateWalk all(table, HistoryStateRows{written.Patch.data(), patchRows});
+    for (HistoryState state; all.Next(state); row += HistoryStateSize) PutHistoryStateRow(row, state);
+    written.Table.resize(static_cast<std::size_t>(row - written.Table.data()));
+    written.Patch.clear();
 }
 
 // The network's state after its newest held issue, from its state table
-// alone: the lines stay in their events until one is needed.
+// and patch alone: the lines stay in their events until one is needed.
 std::vector<StateEntry> LoadState(std::string_view bytes, const HistoryNetwork& n) {
     std::vector<StateEntry> state;
-    state.reserve(n.StateCount);
-    StateInTable table{bytes.data() + n.StateBegin, n.StateCount};
+    state.reserve(static_cast<std::size_t>(n.StateCount) + n.PatchCount);
+    StateInFile table{HistoryStateWalk(bytes, n)};
     for (StateEntry s; table.Next(s);) state.push_back(s);
     return state;
 }
@@ -663,13 +665,13 @@ std::vector<StateEntry> LoadState(std::string_view bytes, const HistoryNetwork& 
 // not in it).
 std::vector<StateEntry> StateAt(std::string_view bytes, const HistoryNetwork& n, std::uint32_t serial) {
     std::vector<StateEntry> state;
-    state.reserve(n.StateCount);
-    for (std::size_t s = 0; s < n.StateCount; ++s) {
+    state.reserve(static_cast<std::size_t>(n.StateCount) + n.PatchCount);
+    HistoryStateWalk walk(bytes, n);
+    for (HistoryState row; walk.Next(row);) {
         StateEntry e;
+        e.Key = row.Key;
         HistoryEventRecord event;
-        std::uint64_t last = 0;
-        if (!ReadHistoryState(bytes, n, s, e.Key, last)) continue;
-        e.Last = EventAtOrBefore(bytes, last, serial, event);
+        e.Last = EventAtOrBefore(bytes, row.Last, serial, event);
         if (e.Last == 0) continue;
         if (event.Change != HistoryChange::Removed) {
             e.Hash = HistoryLineHash(event.Line);
@@ -708,13 +710,24 @@ void ApplyIssueEvents(std::string_view bytes, const HistoryIssue& issue, IssueEn
     entries.swap(next);
 }
 
-// The state tables, the directory, the trailer and the header of the
-// history written; the directory's offsets of the tables set on the way.
-void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::vector<StateTable>& tables) {
-    for (std::size_t n = 0; n < tables.size(); ++n) {
-        directory.Networks[n].StateBegin = out.Offset;
-        directory.Networks[n].StateCount = static_cast<std::uint32_t>(tables[n].size() / HistoryStateSize);
-        out.PutLarge(std::string_view(tables[n].data(), tables[n].size()));
+// The state tables and patches not kept, the directory, the trailer and
+// the header of the history written; the directory's offsets of the
+// tables and patches set on the way.
+void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::vector<NetworkState>& states) {
+    auto put = [&](const StateTable& rows, std::uint64_t& begin, std::uint32_t& count) {
+        begin = out.Offset;
+        count = static_cast<std::uint32_t>(rows.size() / HistoryStateSize);
+        std::string_view bytes(rows.data(), rows.size());
+        if (bytes.size() < (1u << 16)) {
+            out.Put(bytes);
+        } else {
+            out.PutLarge(bytes);
+        }
+    };
+    for (std::size_t n = 0; n < states.size(); ++n) {
+        HistoryNetwork& network = directory.Networks[n];
+        if (!states[n].KeepTable) put(states[n].Table, network.StateBegin, network.StateCount);
+        if (!states[n].KeepPatch) put(states[n].Patch, network.PatchBegin, network.PatchCount);
     }
     std::uint64_t directoryAt = out.Offset;
     out.Put(EncodeHistoryDirectory(directory));
@@ -899,7 +912,7 @@ bool ReadNewIssue(const ConfigState& config, std::uint8_t position, const std::v
 }
 
 void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::vector<CheckedList>& checked,
-                  const OldHistory& old, HistoryWriter& out, HistoryNetwork& network, StateTable& table,
+                  const OldHistory& old, HistoryWriter& out, HistoryNetwork& network, NetworkState& written,
                   std::uint64_t& waste, HistoryOutcome& outcome) {
     const std::string& spec = config.NodelistConfig.NodelistSpecs[position];
     network.Position = position;
@@ -1006,7 +1019,7 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
         if (stateInTable && lastTaken) {
             // The one new issue after those kept: from the old table to
             // the new one, no state in memory.
-            TakeIssueFromTable(out, old.Bytes(), *before, *taken, c.Info.Serial, table);
+            TakeIssueFromTable(out, old.Bytes(), *before, *taken, c.Info.Serial, written);
             stateInTable = false;
             tableWritten = true;
         } else {
@@ -1020,14 +1033,25 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
     }
     // The left-out issues after the held ones.
     std::stable_partition(network.Issues.begin(), network.Issues.end(), [](const HistoryIssue& i) { return i.Held; });
-    if (tableWritten) return;
     if (stateInTable) {
-        // Nothing taken: the old table as it is.
-        std::string_view rows = old.Bytes().substr(before->StateBegin, static_cast<std::size_t>(before->StateCount) * HistoryStateSize);
-        table.assign(rows.begin(), rows.end());
-        return;
+        // Nothing taken: the old table and patch as they are.
+        written.KeepTable = written.KeepPatch = true;
+    } else if (!tableWritten) {
+        written.Table = EncodeStateTable(state);
     }
-    table = EncodeStateTable(state);
+    // What is kept stays where it is; what is not goes unused.
+    if (written.KeepTable) {
+        network.StateBegin = before->StateBegin;
+        network.StateCount = before->StateCount;
+    }
+    if (written.KeepPatch) {
+        network.PatchBegin = before->PatchBegin;
+        network.PatchCount = before->PatchCount;
+    }
+    if (before) {
+        if (!written.KeepTable) waste += static_cast<std::uint64_t>(before->StateCount) * HistoryStateSize;
+        if (!written.KeepPatch) waste += static_cast<std::uint64_t>(before->PatchCount) * HistoryStateSize;
+    }
 }
 
 // Whether a history's directory describes the files every NODELIST line
@@ -1062,7 +1086,7 @@ bool CompactHistory(const ConfigState& config, std::string& problem) {
     HistoryWriter out;
     if (!StartNewHistory(name, out, problem)) return false;
     HistoryDirectory directory;
-    std::vector<StateTable> tables;
+    std::vector<NetworkState> tables;
     for (const HistoryNetwork& n : old.Directory.Networks) {
         HistoryNetwork network = n;
         std::vector<StateEntry> state;
@@ -1082,7 +1106,7 @@ bool CompactHistory(const ConfigState& config, std::string& problem) {
             issue.EventsEnd = out.Offset;
         }
         directory.Networks.push_back(std::move(network));
-        tables.push_back(EncodeStateTable(state));
+        tables.emplace_back().Table = EncodeStateTable(state);
     }
     FinishHistory(out, directory, tables);
     old.File.Close();
@@ -1109,8 +1133,9 @@ HistoryOutcome UpdateHistory(const ConfigState& config, const std::vector<Checke
         if (out.Handle >= 0 && PlatformTruncate(out.Handle, static_cast<std::int64_t>(old.Directory.End))) {
             out.InPlace = true;
             out.Start = out.Offset = old.Directory.End;
-            // The tables and the directory before are replaced.
-            directory.Waste = old.Directory.Waste + (old.Directory.End - old.TablesAt());
+            // The directory before is replaced (and the tables and patches
+            // not kept, as each network is taken).
+            directory.Waste = old.Directory.Waste + (old.Directory.End - old.Directory.DirectoryAt);
         } else if (out.Handle >= 0) {
             (void)PlatformClose(out.Handle);
             out.Handle = -1;
@@ -1119,21 +1144,23 @@ HistoryOutcome UpdateHistory(const ConfigState& config, const std::vector<Checke
     }
     if (!out.InPlace && !StartNewHistory(name, out, outcome.CreateProblem)) return outcome;
 
-    std::vector<StateTable> tables;
+    std::vector<NetworkState> tables;
     for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p) {
         HistoryNetwork network;
-        StateTable table;
-        IndexNetwork(config, static_cast<std::uint8_t>(p), checked, old, out, network, table, directory.Waste,
+        NetworkState state;
+        IndexNetwork(config, static_cast<std::uint8_t>(p), checked, old, out, network, state, directory.Waste,
                      outcome);
         directory.Networks.push_back(std::move(network));
-        tables.push_back(std::move(table));
+        tables.push_back(std::move(state));
     }
     // A network no longer configured leaves its events unused.
     for (const HistoryNetwork& n : old.Directory.Networks) {
         bool configured = false;
         for (const HistoryNetwork& m : directory.Networks) configured = configured || m.Spec == n.Spec;
-        if (!configured)
+        if (!configured) {
             for (const HistoryIssue& i : n.Issues) directory.Waste += EventBytes(i);
+            directory.Waste += StateBytes(n);
+        }
     }
     FinishHistory(out, directory, tables);
     old.File.Close();

@@ -241,6 +241,22 @@ TEST_F(History, ADamagedHistoryFileIsBuiltAnew) {
     EXPECT_EQ(HistoryOf(2, view).size(), 1u);
 }
 
+// A history of the layout before (ORBLXHS4: one state table a network, no
+// patch) is no history this program reads: it is built anew.
+TEST_F(History, AHistoryOfTheLayoutBeforeIsBuiltAnew) {
+    Write(0, {Zone, Host, Node1});
+    Write(1, {Zone, Host, Node1, Node2});
+    Update();
+    std::string bytes = ReadFileBytes(home.dir + "orblex.his");
+    ASSERT_TRUE(bytes.starts_with("ORBLXHS5"));
+    bytes.replace(0, 8, "ORBLXHS4");
+    WriteFileBytes(home.dir + "orblex.his", bytes);
+    EXPECT_FALSE(HistoryIsCurrent(config));
+    EXPECT_EQ(Update().IssuesRead, 2u);
+    EXPECT_TRUE(ReadFileBytes(home.dir + "orblex.his").starts_with("ORBLXHS5"));
+    EXPECT_EQ(Answers(config), FreshAnswers());
+}
+
 // Whatever happens to the files, the history answers as one built anew
 // from the files there are: the oldest issues removed (the weekly routine,
 // --update's keep=), one in the middle, the newest, one changed in its
@@ -324,6 +340,57 @@ TEST_F(History, UnusedEventsDoNotPileUp) {
     }
     EXPECT_TRUE(compacted);
     EXPECT_EQ(Answers(config), FreshAnswers());
+}
+
+// A new issue in which few addresses changed leaves the state table
+// where it is and writes those addresses' rows as a patch beside it; once
+// the patch would pass an eighth of the table, the table is written anew
+// and the patch is empty. Every week the answers are those of a history
+// built anew.
+TEST_F(History, ANewIssueWritesAPatchUntilItPassesAnEighthOfTheTable) {
+    constexpr int Nodes = 80;
+    // The nodes whose sysop changes in each week, and what the table and
+    // the patch are then: the table kept and the patch's rows, or the
+    // table written anew (82 rows: the zone, the host and the nodes).
+    struct Week {
+        std::vector<int> changed;
+        bool tableKept;
+        std::uint32_t patchRows;
+    };
+    std::vector<int> many;
+    for (int n = 10; n < 30; ++n) many.push_back(n);
+    const std::vector<Week> weeks = {
+        {{}, false, 0},     {{1}, true, 1},      {{2}, true, 2},     {{3, 4}, true, 4},
+        {many, false, 0},   {{5}, true, 1},      {{5}, true, 1},     {{6, 7}, true, 3},
+    };
+    std::vector<int> lastChange(Nodes + 1, 0);
+    HistoryNetwork before;
+    for (std::size_t w = 0; w < weeks.size(); ++w) {
+        SCOPED_TRACE(w);
+        std::vector<std::string> lines{Zone, Host};
+        for (int n : weeks[w].changed) lastChange[n] = static_cast<int>(w);
+        for (int n = 1; n <= Nodes; ++n)
+            lines.push_back("," + std::to_string(n) + ",System_" + std::to_string(n) + ",Town,Sysop_" +
+                            std::to_string(n) + "_" + std::to_string(lastChange[n]) + ",1-555-0000,9600,CM");
+        Write(static_cast<int>(w), lines);
+        HistoryOutcome outcome = Update();
+        EXPECT_EQ(outcome.IssuesRead, 1u);
+        HistoryView view;
+        std::string problem;
+        ASSERT_TRUE(OpenHistory(config, view, problem)) << problem;
+        const HistoryNetwork& after = view.Directory.Networks.at(0);
+        EXPECT_EQ(after.StateCount, Nodes + 2u);
+        EXPECT_FALSE(outcome.Compacted);   // (its unused bytes are few)
+        if (weeks[w].tableKept) {
+            EXPECT_EQ(after.StateBegin, before.StateBegin);
+            EXPECT_EQ(after.PatchCount, weeks[w].patchRows);
+        } else {
+            EXPECT_NE(after.StateBegin, before.StateBegin);
+            EXPECT_EQ(after.PatchCount, 0u);
+        }
+        before = after;
+        EXPECT_EQ(Answers(config, Nodes), FreshAnswers(Nodes));
+    }
 }
 
 // history=<n>: only the newest n issues are read; a change of n is a
