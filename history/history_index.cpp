@@ -239,6 +239,44 @@ void EachLine(std::string_view bytes, Take take) {
 }
 }  // namespace
 
+namespace {
+// The number a line's field begins with (from `at`, the line ending at
+// `to`), as AddressOfLine reads it: its digits up to the first other
+// character; nine digits or more, through StrToNum up to the comma. Eight
+// bytes are looked at as one word where the line holds them: a byte is a
+// digit when it is '0' to '9' (its bits 0x30 taken away leave less than
+// 10), and up to eight digits are made one number by three
+// multiplications, pairs, then fours, then the eight.
+std::uint32_t NodeNumber(const char* at, const char* to) {
+    if (to - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        std::uint64_t digits = word ^ 0x3030303030303030u;
+        std::uint64_t other = (((digits & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | digits) & 0x8080808080808080u;
+        int count = other == 0 ? 8 : std::countr_zero(other) / 8;
+        if (count < 8 || to - at == 8 || static_cast<unsigned char>(at[8]) - unsigned{'0'} >= 10) {
+            if (count == 0) return 0;
+            // The digits in the highest bytes, the first the highest:
+            // the leading bytes left zero, as leading zeros.
+            std::uint64_t v = digits << (8 * (8 - count));
+            v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+            v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+            v = v * 10000 + (v >> 32);
+            return static_cast<std::uint32_t>(v & 0xFFFFFFFFu);
+        }
+    } else {
+        const char* q = at;
+        std::uint32_t value = 0;
+        for (unsigned digit; q < to && (digit = static_cast<unsigned char>(*q) - unsigned{'0'}) < 10; ++q)
+            value = value * 10 + digit;
+        return value;
+    }
+    std::string_view rest(at, static_cast<std::size_t>(to - at));
+    return static_cast<std::uint32_t>(StrToNum(rest.substr(0, rest.find(','))));
+}
+}  // namespace
+
 bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, IssueEntryList& entries,
                       std::string& problem) {
     entries.clear();
@@ -277,16 +315,7 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, IssueEntr
     // `at`) under the head, as AddressOfLine gives it, without splitting
     // the line.
     auto putPlain = [&](const char* from, const char* at, const char* to) {
-        const char* q = at;
-        const char* stop = to - at > 9 ? at + 9 : to;
-        std::uint32_t value = 0;
-        for (unsigned digit; q < stop && (digit = static_cast<unsigned char>(*q) - unsigned{'0'}) < 10; ++q)
-            value = value * 10 + digit;
-        if (q - at == 9) {
-            std::string_view rest(at, static_cast<std::size_t>(to - at));
-            value = static_cast<std::uint32_t>(StrToNum(rest.substr(0, rest.find(','))));
-        }
-        nodeKey = plainKey | static_cast<std::uint64_t>(static_cast<std::uint16_t>(value)) << plainShift;
+        nodeKey = plainKey | static_cast<std::uint64_t>(static_cast<std::uint16_t>(NodeNumber(at, to))) << plainShift;
         put(nodeKey, from, to);
     };
     // Every other line: comments, heads, points, lines of another form.

@@ -477,6 +477,43 @@ TEST(IssueEntries, SortedByAddressWhateverTheOrderOfNetsAndHubs) {
     EXPECT_EQ(problem, "duplicate address 1:100/7 (lines 13 and 15)");
 }
 
+// A node's number as --lookup reads it, whatever its length and whatever
+// follows it: up to the first character that is no digit, its low 16
+// bits; the line may end right after it.
+TEST(IssueEntries, ANodesNumberOfAnyLength) {
+    struct Case {
+        std::string line;
+        std::uint16_t node;
+    };
+    const Case cases[] = {
+        {",7,S,T,S,1,9600", 7},
+        {",007,S,T,S,1,9600", 7},
+        {",12345,S,T,S,1,9600", 12345},
+        {",65537,S,T,S,1,9600", 1},
+        {",1234567,S,T,S,1,9600", static_cast<std::uint16_t>(1234567)},
+        {",12345678,S,T,S,1,9600", static_cast<std::uint16_t>(12345678)},
+        {",123456789,S,T,S,1,9600", static_cast<std::uint16_t>(123456789)},
+        {",12", 12},
+        {",1234567", static_cast<std::uint16_t>(1234567)},
+        {",12345678", static_cast<std::uint16_t>(12345678)},
+        {",3x,S,T,S,1,9600", 3},
+        {",42 ,S,T,S,1,9600", 42},
+        {",9/,S,T,S,1,9600", 9},
+        {",5:,S,T,S,1,9600", 5},
+        {"Hub,250,S,T,S,1,9600", 250},
+        {"Down,00000031,S,T,S,1,9600", 31},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = ";A first line\r\nZone,1,Z,T,S,1,9600\r\nHost,300,N,T,S,1,9600\r\n" + c.line + "\r\n";
+        std::vector<IssueEntry> entries;
+        std::string problem;
+        ASSERT_TRUE(ReadIssueEntries(bytes, 0, entries, problem)) << c.line << ": " << problem;
+        ASSERT_EQ(entries.size(), 3u) << c.line;
+        EXPECT_EQ(entries[2].Line, c.line);
+        EXPECT_EQ(FormatAddress(KeyAddress(entries[2].Key)), "1:300/" + std::to_string(c.node)) << c.line;
+    }
+}
+
 // A net whose hubs come in any order, their nodes' numbers interleaving
 // or not, one hub or many, each hub's nodes in order or not: the entries
 // come sorted by address, each with its own line.
