@@ -369,9 +369,17 @@ TEST_F(History, ANewIssueWritesAPatchUntilItPassesAnEighthOfTheTable) {
         SCOPED_TRACE(w);
         std::vector<std::string> lines{Zone, Host};
         for (int n : weeks[w].changed) lastChange[n] = static_cast<int>(w);
-        for (int n = 1; n <= Nodes; ++n)
-            lines.push_back("," + std::to_string(n) + ",System_" + std::to_string(n) + ",Town,Sysop_" +
-                            std::to_string(n) + "_" + std::to_string(lastChange[n]) + ",1-555-0000,9600,CM");
+        for (int n = 1; n <= Nodes; ++n) {
+            // (Appended piece by piece: GCC 12 misreads the one long sum.)
+            std::string number = std::to_string(n);
+            std::string line = ",";
+            for (std::string_view part : {std::string_view(number), std::string_view(",System_"), std::string_view(number),
+                                          std::string_view(",Town,Sysop_"), std::string_view(number), std::string_view("_")})
+                line += part;
+            line += std::to_string(lastChange[n]);
+            line += ",1-555-0000,9600,CM";
+            lines.push_back(line);
+        }
         Write(static_cast<int>(w), lines);
         HistoryOutcome outcome = Update();
         EXPECT_EQ(outcome.IssuesRead, 1u);
