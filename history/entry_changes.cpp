@@ -39,6 +39,28 @@ std::vector<std::string> FlagsNotIn(const std::vector<std::string_view>& a, cons
     }
     return out;
 }
+// The next flag of a line's flags text, as SplitNodeLine cuts them.
+std::string_view NextFlag(std::string_view& rest, bool& more) {
+    std::size_t comma = rest.find(',');
+    std::string_view flag = rest.substr(0, comma);
+    more = comma != std::string_view::npos;
+    rest.remove_prefix(more ? comma + 1 : rest.size());
+    return flag;
+}
+
+// Whether every flag of `flags` (a line's flags text; empty ones left
+// aside) is one of `others`, without making either list.
+bool FlagsWithin(std::string_view flags, std::string_view others) {
+    for (bool more = true; more;) {
+        std::string_view flag = NextFlag(flags, more);
+        if (flag.empty()) continue;
+        bool found = false;
+        std::string_view rest = others;
+        for (bool again = true; again && !found;) found = NextFlag(rest, again) == flag;
+        if (!found) return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::string_view LineKindWord(std::string_view line) { return KindWordOfKeyword(line.substr(0, line.find(','))); }
@@ -76,6 +98,13 @@ bool EntriesDiffer(std::string_view oldLine, std::string_view newLine) {
             a.Speed != b.Speed)
             return true;
         if (a.Keyword == b.Keyword && a.Flags == b.Flags) return false;
+        // The same flags in another order or written twice, a keyword in
+        // another letter case: what ChangedFields would find, without
+        // making its lists.
+        std::string_view flagsA = a.HasFlags ? a.Flags : std::string_view{};
+        std::string_view flagsB = b.HasFlags ? b.Flags : std::string_view{};
+        return !FlagsWithin(flagsA, flagsB) || !FlagsWithin(flagsB, flagsA) ||
+               KindWordOfKeyword(a.Keyword) != KindWordOfKeyword(b.Keyword);
     }
     return !ChangedFields(oldLine, newLine).empty();
 }

@@ -122,6 +122,8 @@ std::string EncodeHistoryDirectory(const HistoryDirectory& d) {
         }
         Put<std::uint64_t>(out, n.StateBegin);
         Put<std::uint32_t>(out, n.StateCount);
+        Put<std::uint64_t>(out, n.PatchBegin);
+        Put<std::uint32_t>(out, n.PatchCount);
     }
     return out;
 }
@@ -168,7 +170,10 @@ bool DecodeHistoryDirectory(std::string_view bytes, HistoryDirectory& d) {
         }
         n.StateBegin = r.Get<std::uint64_t>();
         n.StateCount = r.Get<std::uint32_t>();
+        n.PatchBegin = r.Get<std::uint64_t>();
+        n.PatchCount = r.Get<std::uint32_t>();
         if (n.StateBegin > at || (at - n.StateBegin) / HistoryStateSize < n.StateCount) r.Ok = false;
+        if (n.PatchBegin > at || (at - n.PatchBegin) / HistoryStateSize < n.PatchCount) r.Ok = false;
         d.Networks.push_back(std::move(n));
     }
     if (!r.Ok || r.At != end) {
@@ -229,21 +234,53 @@ void AppendHistoryEvent(std::string& out, const HistoryEventRecord& e) {
     out += e.Line;
 }
 
-bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& n, std::size_t index, std::uint64_t& key,
-                      std::uint64_t& lastEvent, std::uint64_t& lineHash) {
-    if (index >= n.StateCount) return false;
-    std::uint64_t at = n.StateBegin + index * HistoryStateSize;
-    if (at > bytes.size() || bytes.size() - at < HistoryStateSize) return false;
-    key = Get64(bytes.data() + at);
-    lastEvent = Get64(bytes.data() + at + 8);
-    lineHash = Get64(bytes.data() + at + 16);
-    return true;
+namespace {
+HistoryStateRows RowsAt(std::string_view bytes, std::uint64_t begin, std::uint32_t count) {
+    if (begin > bytes.size() || (bytes.size() - begin) / HistoryStateSize < count) return {};
+    return {bytes.data() + begin, count};
+}
+}  // namespace
+
+HistoryStateRows HistoryStateTable(std::string_view bytes, const HistoryNetwork& n) {
+    return RowsAt(bytes, n.StateBegin, n.StateCount);
 }
 
-bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& n, std::size_t index, std::uint64_t& key,
-                      std::uint64_t& lastEvent) {
-    std::uint64_t hash = 0;
-    return ReadHistoryState(bytes, n, index, key, lastEvent, hash);
+HistoryStateRows HistoryStatePatch(std::string_view bytes, const HistoryNetwork& n) {
+    return RowsAt(bytes, n.PatchBegin, n.PatchCount);
+}
+
+bool FindHistoryState(std::string_view bytes, const HistoryNetwork& n, std::uint64_t key, HistoryState& state) {
+    auto find = [&](HistoryStateRows rows) {
+        std::size_t lo = 0, hi = rows.Count;
+        while (lo < hi) {
+            std::size_t mid = lo + (hi - lo) / 2;
+            HistoryState s = rows.At(mid);
+            if (s.Key == key) {
+                state = s;
+                return true;
+            }
+            if (s.Key < key) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        return false;
+    };
+    return (find(HistoryStatePatch(bytes, n)) || find(HistoryStateTable(bytes, n))) &&
+           state.Last >= HistoryHeaderSize;
+}
+
+void PutHistoryStateRow(char* row, const HistoryState& s) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(row, &s.Key, 8);
+        std::memcpy(row + 8, &s.Last, 8);
+        std::memcpy(row + 16, &s.Hash, 8);
+    } else {
+        PutAt<std::uint64_t>(row, s.Key);
+        PutAt<std::uint64_t>(row + 8, s.Last);
+        PutAt<std::uint64_t>(row + 16, s.Hash);
+    }
 }
 
 std::uint64_t EventAtOrBefore(std::string_view bytes, std::uint64_t last, std::uint32_t serial,

@@ -27,7 +27,7 @@ struct ConfigState;
 // ProgramDir + "orblex.his".
 std::string HistoryFileName(const ConfigState& config);
 
-inline constexpr std::string_view HistoryMagic = "ORBLXHS4";   // the first 8 bytes
+inline constexpr std::string_view HistoryMagic = "ORBLXHS5";   // the first 8 bytes
 inline constexpr std::string_view HistoryEndMagic = "ORBLXEND"; // the last 8 bytes of the part in use
 // The header: the magic, the directory's offset, the end of the bytes in
 // use, and a check of the two.
@@ -81,8 +81,16 @@ struct HistoryNetwork {
     std::vector<HistoryIssue> Issues;
     std::uint16_t HistoryIssues = 0;   // its history=<n> when it was indexed
     std::uint32_t NextSerial = 0;   // the serial of the next issue taken
-    std::uint64_t StateBegin = 0;   // sorted (key, last event) pairs
+    // Its state after its newest held issue: a table of rows sorted by key
+    // (key, last event, line hash), and a patch of rows sorted the same
+    // way, each in place of the table's row of its key or beside them. A
+    // new issue writes a new patch (the addresses whose state changed
+    // since the table was written) and leaves the table where it is, until
+    // the patch grows past an eighth of the table.
+    std::uint64_t StateBegin = 0;
     std::uint32_t StateCount = 0;
+    std::uint64_t PatchBegin = 0;
+    std::uint32_t PatchCount = 0;
     std::size_t HeldCount() const;
 };
 
@@ -121,13 +129,41 @@ struct HistoryEventRecord {
 // The event at the offset; false when it is not inside the bytes.
 bool ReadHistoryEvent(std::string_view bytes, std::uint64_t offset, HistoryEventRecord& event);
 void AppendHistoryEvent(std::string& out, const HistoryEventRecord& event);
-// The state entry (key, last event) at the index of a network's table.
-bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& network, std::size_t index, std::uint64_t& key,
-                      std::uint64_t& lastEvent);
-// The same with the hash of the address's line in the newest held issue
-// (HistoryLineHash; 0 when it is not listed there).
-bool ReadHistoryState(std::string_view bytes, const HistoryNetwork& network, std::size_t index, std::uint64_t& key,
-                      std::uint64_t& lastEvent, std::uint64_t& lineHash);
+// One address's state: its last event and the hash of its line in the
+// newest held issue (HistoryLineHash; 0 when it is not listed there).
+struct HistoryState {
+    std::uint64_t Key = 0;
+    std::uint64_t Last = 0;
+    std::uint64_t Hash = 0;
+};
+// Rows of a state table or patch: `count` rows of HistoryStateSize bytes.
+struct HistoryStateRows {
+    const char* Rows = nullptr;
+    std::size_t Count = 0;
+    HistoryState At(std::size_t index) const;   // (below)
+};
+// A network's table and patch, checked against the bytes (none when they
+// are not inside them).
+HistoryStateRows HistoryStateTable(std::string_view bytes, const HistoryNetwork& network);
+HistoryStateRows HistoryStatePatch(std::string_view bytes, const HistoryNetwork& network);
+// The states of a table and its patch in the order of their keys, a
+// patch row in place of the table's row of its key. Rows that name no
+// event are left out.
+struct HistoryStateWalk {
+    HistoryStateRows Table, Patch;
+    std::size_t InTable = 0, InPatch = 0;
+    // Of the state Next gave: the table's row of its key, when there is one.
+    bool HasTableRow = false;
+    HistoryState TableRow;
+    HistoryStateWalk(HistoryStateRows table, HistoryStateRows patch) : Table(table), Patch(patch) {}
+    HistoryStateWalk(std::string_view bytes, const HistoryNetwork& network)
+        : Table(HistoryStateTable(bytes, network)), Patch(HistoryStatePatch(bytes, network)) {}
+    bool Next(HistoryState& state);   // (below)
+};
+// The state of the address in the network; false when it has none.
+bool FindHistoryState(std::string_view bytes, const HistoryNetwork& network, std::uint64_t key, HistoryState& state);
+// A row as stored.
+void PutHistoryStateRow(char* row, const HistoryState& state);
 
 // The little-endian 64-bit number at p.
 inline std::uint64_t HistoryWord(const char* p) {
@@ -135,6 +171,37 @@ inline std::uint64_t HistoryWord(const char* p) {
     std::memcpy(&v, p, 8);
     if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
     return v;
+}
+
+inline HistoryState HistoryStateRows::At(std::size_t index) const {
+    const char* row = Rows + index * HistoryStateSize;
+    return {HistoryWord(row), HistoryWord(row + 8), HistoryWord(row + 16)};
+}
+
+inline bool HistoryStateWalk::Next(HistoryState& state) {
+    for (;;) {
+        if (InTable < Table.Count) {
+            HistoryState t = Table.At(InTable);
+            HasTableRow = true;
+            TableRow = t;
+            state = t;
+            if (InPatch < Patch.Count) {
+                HistoryState p = Patch.At(InPatch);
+                if (p.Key <= t.Key) {
+                    ++InPatch;
+                    HasTableRow = p.Key == t.Key;
+                    state = p;
+                }
+            }
+            InTable += HasTableRow;
+        } else if (InPatch < Patch.Count) {
+            state = Patch.At(InPatch++);
+            HasTableRow = false;
+        } else {
+            return false;
+        }
+        if (state.Last >= HistoryHeaderSize) return true;
+    }
 }
 
 // A hash of an entry's line, never 0: the state table keeps it for each

@@ -71,10 +71,49 @@ void SortByKey(IssueEntryList& entries) {
     }
 }
 
+// Two runs of ascending values merged into `out`. The next value is
+// taken by a select, not a branch: runs whose values interleave (the
+// nodes of two hubs) cost no branches the processor guesses wrong.
+void MergeTwoRuns(const std::uint64_t* a, const std::uint64_t* aEnd, const std::uint64_t* b,
+                  const std::uint64_t* bEnd, std::uint64_t* out) {
+    while (a != aEnd && b != bEnd) {
+        std::uint64_t x = *a, y = *b;
+        bool second = y < x;
+        *out++ = second ? y : x;
+        a += !second;
+        b += second;
+    }
+    out = std::copy(a, aEnd, out);
+    std::copy(b, bEnd, out);
+}
+
+// Distinct values sorted, as the ascending runs they come in (a net's
+// hubs, each in order) merged two at a time.
+void SortRuns(std::vector<std::uint64_t>& values, std::vector<std::uint64_t>& scratch,
+              std::vector<std::size_t>& runs) {
+    runs.assign(1, 0);
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if (values[i] < values[i - 1]) runs.push_back(i);
+    runs.push_back(values.size());
+    scratch.resize(values.size());
+    while (runs.size() > 2) {
+        std::size_t count = runs.size() - 1, written = 0;
+        for (std::size_t r = 0; r < count; r += 2) {
+            std::size_t begin = runs[r], middle = runs[r + 1], end = r + 2 <= count ? runs[r + 2] : middle;
+            MergeTwoRuns(values.data() + begin, values.data() + middle, values.data() + middle, values.data() + end,
+                         scratch.data() + begin);
+            runs[written++] = begin;
+        }
+        runs[written++] = values.size();
+        runs.resize(written);
+        values.swap(scratch);
+    }
+}
+
 // The entries sorted by address. A list holds each net's entries
 // together, in the order of its hubs, and its nets in the order of their
 // regions: each net is sorted on its own (its nodes and points as one
-// 32-bit number beside their place, sorted as plain numbers), and the
+// 32-bit number beside their place, its runs in order merged), and the
 // nets are put in the order of their keys as they are copied, once. A
 // net that comes twice leaves it to the radix sort.
 void SortEntries(IssueEntryList& entries) {
@@ -110,7 +149,8 @@ void SortEntries(IssueEntryList& entries) {
     // place, one cycle of places at a time (no second copy of them).
     std::vector<std::uint32_t> from;
     from.reserve(entries.size());
-    std::vector<std::uint64_t> order;
+    std::vector<std::uint64_t> order, scratch;
+    std::vector<std::size_t> runs;
     for (const Net& n : nets) {
         if (n.Sorted) {
             for (std::size_t k = n.Begin; k < n.End; ++k) from.push_back(static_cast<std::uint32_t>(k));
@@ -118,7 +158,7 @@ void SortEntries(IssueEntryList& entries) {
         }
         order.clear();
         for (std::size_t k = n.Begin; k < n.End; ++k) order.push_back(entries[k].Key << 32 | (k - n.Begin));
-        std::sort(order.begin(), order.end());
+        SortRuns(order, scratch, runs);
         for (std::uint64_t o : order) from.push_back(static_cast<std::uint32_t>(n.Begin + static_cast<std::uint32_t>(o)));
     }
     for (std::size_t k = 0; k < from.size(); ++k) {
@@ -199,6 +239,44 @@ void EachLine(std::string_view bytes, Take take) {
 }
 }  // namespace
 
+namespace {
+// The number a line's field begins with (from `at`, the line ending at
+// `to`), as AddressOfLine reads it: its digits up to the first other
+// character; nine digits or more, through StrToNum up to the comma. Eight
+// bytes are looked at as one word where the line holds them: a byte is a
+// digit when it is '0' to '9' (its bits 0x30 taken away leave less than
+// 10), and up to eight digits are made one number by three
+// multiplications, pairs, then fours, then the eight.
+std::uint32_t NodeNumber(const char* at, const char* to) {
+    if (to - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        std::uint64_t digits = word ^ 0x3030303030303030u;
+        std::uint64_t other = (((digits & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | digits) & 0x8080808080808080u;
+        int count = other == 0 ? 8 : std::countr_zero(other) / 8;
+        if (count < 8 || to - at == 8 || static_cast<unsigned char>(at[8]) - unsigned{'0'} >= 10) {
+            if (count == 0) return 0;
+            // The digits in the highest bytes, the first the highest:
+            // the leading bytes left zero, as leading zeros.
+            std::uint64_t v = digits << (8 * (8 - count));
+            v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+            v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+            v = v * 10000 + (v >> 32);
+            return static_cast<std::uint32_t>(v & 0xFFFFFFFFu);
+        }
+    } else {
+        const char* q = at;
+        std::uint32_t value = 0;
+        for (unsigned digit; q < to && (digit = static_cast<unsigned char>(*q) - unsigned{'0'}) < 10; ++q)
+            value = value * 10 + digit;
+        return value;
+    }
+    std::string_view rest(at, static_cast<std::size_t>(to - at));
+    return static_cast<std::uint32_t>(StrToNum(rest.substr(0, rest.find(','))));
+}
+}  // namespace
+
 bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, IssueEntryList& entries,
                       std::string& problem) {
     entries.clear();
@@ -208,55 +286,45 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, IssueEntr
     std::vector<ContextRecord> head;
     std::uint16_t zone = startZone;
     bool pointsWithoutBoss = false;
-    NodeAddress node;   // the last entry that is not a Point line
-    std::uint32_t number = 0;
+    std::uint64_t nodeKey = 0;   // the last entry that is not a Point line
     bytes = BeforeCtrlZ(bytes);
-    // A plain node's address under the head, kept from head line to head line.
-    NodeAddress plain;
-    bool plainIsPoint = false;
+    // A plain node's address under the head, kept from head line to head
+    // line: the key of its net (or of its boss), and where its number goes.
+    std::uint64_t plainKey = 0;
+    int plainShift = 16;
     auto plainBase = [&]() {
         const ContextRecord* h = head.empty() ? nullptr : &head.front();
-        plain = NodeAddress{};
+        NodeAddress plain;
         plain.zone = h ? EntryZone(*h) : 0;
-        plainIsPoint = h && h->Boss;
-        if (plainIsPoint) {
+        bool isPoint = h && h->Boss;
+        if (isPoint) {
             plain.net = h->BossNet;
             plain.node = h->BossNode;
         } else {
             plain.net = h ? h->Net : 0;
         }
+        plainKey = AddressKey(plain);
+        plainShift = isPoint ? 0 : 16;
     };
     plainBase();
-    EachLine(bytes, [&](const char* from, const char* to) {
-        ++number;
-        // A line ends in CR LF; the list, at its Ctrl-Z (cut off above).
-        if (to > from && to[-1] == '\r') --to;
-        if (number == 1 || from == to || *from == ';' || *from == '%') return;
+    auto put = [&](std::uint64_t key, const char* from, const char* to) {
         std::string_view line(from, static_cast<std::size_t>(to - from));
-        // A plain node, most of the lines, and a Hub, Pvt, Hold or Down
-        // line: its number under the head, as AddressOfLine gives it,
-        // without splitting the line.
-        std::size_t numberAt = *from == ',' ? 1 : NodeKeywordLength(line);
+        entries.push_back({key, line, HistoryLineHash(line)});
+    };
+    // A plain node, and a Hub, Pvt, Hold or Down line: its number (after
+    // `at`) under the head, as AddressOfLine gives it, without splitting
+    // the line.
+    auto putPlain = [&](const char* from, const char* at, const char* to) {
+        nodeKey = plainKey | static_cast<std::uint64_t>(static_cast<std::uint16_t>(NodeNumber(at, to))) << plainShift;
+        put(nodeKey, from, to);
+    };
+    // Every other line: comments, heads, points, lines of another form.
+    auto other = [&](const char* from, const char* to) __attribute__((noinline)) {
+        if (from == to || *from == ';' || *from == '%') return;
+        std::string_view line(from, static_cast<std::size_t>(to - from));
+        std::size_t numberAt = NodeKeywordLength(line);
         if (numberAt != 0 && !pointsWithoutBoss) {
-            const char* q = from + numberAt;
-            std::uint32_t value = 0;
-            int digits = 0;
-            while (q < to && *q >= '0' && *q <= '9' && digits < 9) {
-                value = value * 10 + static_cast<std::uint32_t>(*q++ - '0');
-                ++digits;
-            }
-            if (digits == 9) {
-                std::string_view rest = line.substr(numberAt);
-                value = static_cast<std::uint32_t>(StrToNum(rest.substr(0, rest.find(','))));
-            }
-            NodeAddress address = plain;
-            if (plainIsPoint) {
-                address.point = static_cast<std::uint16_t>(value);
-            } else {
-                address.node = static_cast<std::uint16_t>(value);
-            }
-            node = address;
-            entries.push_back({AddressKey(address), line, HistoryLineHash(line)});
+            putPlain(from, from + numberAt, to);
             return;
         }
         auto offset = static_cast<std::int32_t>(from - bytes.data());
@@ -291,14 +359,28 @@ bool ReadIssueEntries(std::string_view bytes, std::uint16_t startZone, IssueEntr
         if (!AddressOfLine(offset, line, head, address, entryKind) || entryKind == EntryKind::Boss) return;
         // A Point line is a point of the node before it.
         if (IsPointLine(line) && address.point == 0 && (head.empty() || !head.front().Boss)) {
+            NodeAddress node = KeyAddress(nodeKey);
             address.point = address.node;
             address.node = node.node;
             address.net = node.net;
             address.zone = node.zone;
         } else {
-            node = address;
+            nodeKey = AddressKey(address);
         }
-        entries.push_back({AddressKey(address), line, HistoryLineHash(line)});
+        put(AddressKey(address), from, to);
+    };
+    // The first line is the issue's header; a line ends in CR LF (or LF
+    // alone), the list at its Ctrl-Z (cut off above). A plain node's line,
+    // most of them, is taken here.
+    std::size_t firstFeed = bytes.find('\n');
+    std::string_view body = firstFeed == std::string_view::npos ? std::string_view{} : bytes.substr(firstFeed + 1);
+    EachLine(body, [&](const char* from, const char* to) __attribute__((always_inline)) {
+        if (to > from && to[-1] == '\r') --to;
+        if (to > from && *from == ',' && !pointsWithoutBoss) {
+            putPlain(from, from + 1, to);
+        } else {
+            other(from, to);
+        }
     });
     // Most of a list is in order already (the nodes of a net): only the
     // runs out of order cost a sort.
@@ -387,13 +469,6 @@ struct OldHistory {
     HistoryDirectory Directory;
     bool Valid = false;
     std::string_view Bytes() const { return File.Bytes(); }
-    // Where its state tables begin: from there on, all is written anew.
-    std::uint64_t TablesAt() const {
-        std::uint64_t at = Directory.DirectoryAt;
-        for (const HistoryNetwork& n : Directory.Networks)
-            if (n.StateCount > 0) at = std::min(at, n.StateBegin);
-        return at;
-    }
 };
 
 const HistoryNetwork* OldNetwork(const OldHistory& old, std::string_view spec) {
@@ -449,8 +524,27 @@ struct HistoryWriter {
     }
 };
 
-// A network's state table as written: its rows, HistoryStateSize bytes each.
+// A network's state table or patch as written: its rows, HistoryStateSize
+// bytes each.
 using StateTable = std::vector<char, HugePageAllocator<char>>;
+
+// A network's state as an update leaves it: its table written anew or
+// kept where it is, and its patch the same.
+struct NetworkState {
+    StateTable Table, Patch;
+    bool KeepTable = false, KeepPatch = false;
+};
+
+// The bytes of a network's table and patch.
+std::uint64_t StateBytes(const HistoryNetwork& n) {
+    return (static_cast<std::uint64_t>(n.StateCount) + n.PatchCount) * HistoryStateSize;
+}
+
+void AppendStateRow(StateTable& rows, const HistoryState& s) {
+    std::size_t at = rows.size();
+    rows.resize(at + HistoryStateSize);
+    PutHistoryStateRow(rows.data() + at, s);
+}
 
 // One address in the history being written, after the issue last taken.
 struct StateEntry {
@@ -484,43 +578,21 @@ struct StateInMemory {
         return true;
     }
 };
-struct StateInTable {
-    const char* Rows;   // the table's bytes (checked with the directory)
-    std::size_t Count;
-    std::size_t At = 0;
+struct StateInFile {
+    HistoryStateWalk Walk;
     bool Next(StateEntry& s) {
-        for (; At < Count; ++At) {
-            const char* row = Rows + At * HistoryStateSize;
-            s.Key = HistoryWord(row);
-            s.Last = HistoryWord(row + 8);
-            s.Hash = HistoryWord(row + 16);
-            s.Line = {};
-            if (s.Last >= HistoryHeaderSize) {
-                ++At;
-                return true;
-            }
-        }
-        return false;
+        HistoryState state;
+        if (!Walk.Next(state)) return false;
+        s = {state.Key, state.Last, state.Hash, {}};
+        return true;
     }
 };
-
-// The row of the state table for one address.
-void PutStateRow(char* row, const StateEntry& s) {
-    std::uint64_t values[3] = {s.Key, s.Last, s.Hash};
-    for (int v = 0; v < 3; ++v) {
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(row + 8 * v, &values[v], 8);
-        } else {
-            for (int i = 0; i < 8; ++i) row[8 * v + i] = static_cast<char>(values[v] >> (8 * i));
-        }
-    }
-}
 
 StateTable EncodeStateTable(const std::vector<StateEntry>& state) {
     StateTable table(state.size() * HistoryStateSize);
     char* row = table.data();
     for (const StateEntry& s : state) {
-        PutStateRow(row, s);
+        PutHistoryStateRow(row, {s.Key, s.Last, s.Hash});
         row += HistoryStateSize;
     }
     return table;
@@ -579,28 +651,40 @@ void TakeIssue(HistoryWriter& out, std::vector<StateEntry>& state, const IssueEn
     state.swap(next);
 }
 
-// The same from the state table of the network's newest held issue, the
-// rows after the issue written straight into `table`: the last issue an
-// update takes for a network holds no state in memory.
+// The same from the state table and patch of the network's newest held
+// issue: the last issue an update takes for a network holds no state in
+// memory. The rows that differ from the table's go to a new patch, the
+// table staying where it is; past an eighth of the table, the table is
+// written anew instead, with no patch.
 void TakeIssueFromTable(HistoryWriter& out, std::string_view oldBytes, const HistoryNetwork& network,
-                        const IssueEntryList& entries, std::uint32_t serial, StateTable& table) {
-    // Sized for the most rows there can be, cut to those written.
-    table.resize((static_cast<std::size_t>(network.StateCount) + entries.size()) * HistoryStateSize);
-    char* row = table.data();
-    StateInTable before{oldBytes.data() + network.StateBegin, network.StateCount};
+                        const IssueEntryList& entries, std::uint32_t serial, NetworkState& written) {
+    StateInFile before{HistoryStateWalk(oldBytes, network)};
     MergeIssue(out, before, entries, serial, oldBytes, [&](const StateEntry& s) {
-        PutStateRow(row, s);
-        row += HistoryStateSize;
+        const HistoryStateWalk& w = before.Walk;
+        if (w.HasTableRow && w.TableRow.Key == s.Key && w.TableRow.Last == s.Last && w.TableRow.Hash == s.Hash)
+            return;
+        AppendStateRow(written.Patch, {s.Key, s.Last, s.Hash});
     });
-    table.resize(static_cast<std::size_t>(row - table.data()));
+    std::size_t patchRows = written.Patch.size() / HistoryStateSize;
+    if (patchRows * 8 <= network.StateCount) {
+        written.KeepTable = true;
+        return;
+    }
+    HistoryStateRows table = HistoryStateTable(oldBytes, network);
+    written.Table.resize((table.Count + patchRows) * HistoryStateSize);
+    char* row = written.Table.data();
+    HistoryStateWalk all(table, HistoryStateRows{written.Patch.data(), patchRows});
+    for (HistoryState state; all.Next(state); row += HistoryStateSize) PutHistoryStateRow(row, state);
+    written.Table.resize(static_cast<std::size_t>(row - written.Table.data()));
+    written.Patch.clear();
 }
 
 // The network's state after its newest held issue, from its state table
-// alone: the lines stay in their events until one is needed.
+// and patch alone: the lines stay in their events until one is needed.
 std::vector<StateEntry> LoadState(std::string_view bytes, const HistoryNetwork& n) {
     std::vector<StateEntry> state;
-    state.reserve(n.StateCount);
-    StateInTable table{bytes.data() + n.StateBegin, n.StateCount};
+    state.reserve(static_cast<std::size_t>(n.StateCount) + n.PatchCount);
+    StateInFile table{HistoryStateWalk(bytes, n)};
     for (StateEntry s; table.Next(s);) state.push_back(s);
     return state;
 }
@@ -610,13 +694,13 @@ std::vector<StateEntry> LoadState(std::string_view bytes, const HistoryNetwork& 
 // not in it).
 std::vector<StateEntry> StateAt(std::string_view bytes, const HistoryNetwork& n, std::uint32_t serial) {
     std::vector<StateEntry> state;
-    state.reserve(n.StateCount);
-    for (std::size_t s = 0; s < n.StateCount; ++s) {
+    state.reserve(static_cast<std::size_t>(n.StateCount) + n.PatchCount);
+    HistoryStateWalk walk(bytes, n);
+    for (HistoryState row; walk.Next(row);) {
         StateEntry e;
+        e.Key = row.Key;
         HistoryEventRecord event;
-        std::uint64_t last = 0;
-        if (!ReadHistoryState(bytes, n, s, e.Key, last)) continue;
-        e.Last = EventAtOrBefore(bytes, last, serial, event);
+        e.Last = EventAtOrBefore(bytes, row.Last, serial, event);
         if (e.Last == 0) continue;
         if (event.Change != HistoryChange::Removed) {
             e.Hash = HistoryLineHash(event.Line);
@@ -655,13 +739,24 @@ void ApplyIssueEvents(std::string_view bytes, const HistoryIssue& issue, IssueEn
     entries.swap(next);
 }
 
-// The state tables, the directory, the trailer and the header of the
-// history written; the directory's offsets of the tables set on the way.
-void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::vector<StateTable>& tables) {
-    for (std::size_t n = 0; n < tables.size(); ++n) {
-        directory.Networks[n].StateBegin = out.Offset;
-        directory.Networks[n].StateCount = static_cast<std::uint32_t>(tables[n].size() / HistoryStateSize);
-        out.PutLarge(std::string_view(tables[n].data(), tables[n].size()));
+// The state tables and patches not kept, the directory, the trailer and
+// the header of the history written; the directory's offsets of the
+// tables and patches set on the way.
+void FinishHistory(HistoryWriter& out, HistoryDirectory& directory, const std::vector<NetworkState>& states) {
+    auto put = [&](const StateTable& rows, std::uint64_t& begin, std::uint32_t& count) {
+        begin = out.Offset;
+        count = static_cast<std::uint32_t>(rows.size() / HistoryStateSize);
+        std::string_view bytes(rows.data(), rows.size());
+        if (bytes.size() < (1u << 16)) {
+            out.Put(bytes);
+        } else {
+            out.PutLarge(bytes);
+        }
+    };
+    for (std::size_t n = 0; n < states.size(); ++n) {
+        HistoryNetwork& network = directory.Networks[n];
+        if (!states[n].KeepTable) put(states[n].Table, network.StateBegin, network.StateCount);
+        if (!states[n].KeepPatch) put(states[n].Patch, network.PatchBegin, network.PatchCount);
     }
     std::uint64_t directoryAt = out.Offset;
     out.Put(EncodeHistoryDirectory(directory));
@@ -763,10 +858,13 @@ std::vector<Candidate> FindCandidates(const ConfigState& config, std::uint8_t po
             c.Read = true;
             std::string problem;
             IssueBytes bytes;
-            if (!LoadIssue(path, bytes, problem)) {
+            // A plain file's first line is the one read above; a packed
+            // file's is its list's.
+            bool plain = !c.FileStart.empty() && !IsPackedNodelist(c.FileStart);
+            if (!plain && !LoadIssue(path, bytes, problem)) {
                 c.Info.Reason = "cannot be read: " + problem;
             } else {
-                c.Info.FirstLine = FirstLineOf(bytes.Bytes);
+                c.Info.FirstLine = plain ? c.FileStart : FirstLineOf(bytes.Bytes);
                 std::optional<std::uint32_t> order = IssueOrder(c.Info.FirstLine);
                 NodelistHeader header = ParseNodelistHeader(c.Info.FirstLine);
                 if (order) {
@@ -843,7 +941,7 @@ bool ReadNewIssue(const ConfigState& config, std::uint8_t position, const std::v
 }
 
 void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::vector<CheckedList>& checked,
-                  const OldHistory& old, HistoryWriter& out, HistoryNetwork& network, StateTable& table,
+                  const OldHistory& old, HistoryWriter& out, HistoryNetwork& network, NetworkState& written,
                   std::uint64_t& waste, HistoryOutcome& outcome) {
     const std::string& spec = config.NodelistConfig.NodelistSpecs[position];
     network.Position = position;
@@ -950,7 +1048,7 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
         if (stateInTable && lastTaken) {
             // The one new issue after those kept: from the old table to
             // the new one, no state in memory.
-            TakeIssueFromTable(out, old.Bytes(), *before, *taken, c.Info.Serial, table);
+            TakeIssueFromTable(out, old.Bytes(), *before, *taken, c.Info.Serial, written);
             stateInTable = false;
             tableWritten = true;
         } else {
@@ -964,113 +1062,30 @@ void IndexNetwork(const ConfigState& config, std::uint8_t position, const std::v
     }
     // The left-out issues after the held ones.
     std::stable_partition(network.Issues.begin(), network.Issues.end(), [](const HistoryIssue& i) { return i.Held; });
-    if (tableWritten) return;
     if (stateInTable) {
-        // Nothing taken: the old table as it is.
-        std::string_view rows = old.Bytes().substr(before->StateBegin, static_cast<std::size_t>(before->StateCount) * HistoryStateSize);
-        table.assign(rows.begin(), rows.end());
-        return;
+        // Nothing taken: the old table and patch as they are.
+        written.KeepTable = written.KeepPatch = true;
+    } else if (!tableWritten) {
+        written.Table = EncodeStateTable(state);
     }
-    table = EncodeStateTable(state);
+    // What is kept stays where it is; what is not goes unused.
+    if (written.KeepTable) {
+        network.StateBegin = before->StateBegin;
+        network.StateCount = before->StateCount;
+    }
+    if (written.KeepPatch) {
+        network.PatchBegin = before->PatchBegin;
+        network.PatchCount = before->PatchCount;
+    }
+    if (before) {
+        if (!written.KeepTable) waste += static_cast<std::uint64_t>(before->StateCount) * HistoryStateSize;
+        if (!written.KeepPatch) waste += static_cast<std::uint64_t>(before->PatchCount) * HistoryStateSize;
+    }
 }
 
-// The history written anew from itself: each network's events from its
-// first held issue on, each issue's entries replayed from the events, no
-// issue's file read; nothing unused is left.
-bool CompactHistory(const ConfigState& config, std::string& problem) {
-    std::string name = HistoryFileName(config);
-    OldHistory old;
-    if (!OpenHistoryFile(name, old.File, old.Directory, problem)) return false;
-    HistoryWriter out;
-    if (!StartNewHistory(name, out, problem)) return false;
-    HistoryDirectory directory;
-    std::vector<StateTable> tables;
-    for (const HistoryNetwork& n : old.Directory.Networks) {
-        HistoryNetwork network = n;
-        std::vector<StateEntry> state;
-        IssueEntryList entries;
-        bool first = true;
-        for (HistoryIssue& issue : network.Issues) {
-            if (!issue.Held) continue;
-            if (first) {
-                entries = PresentEntries(old.Bytes(), StateAt(old.Bytes(), n, issue.Serial));
-                first = false;
-            } else {
-                ApplyIssueEvents(old.Bytes(), issue, entries);
-            }
-            std::uint64_t begin = out.Offset;
-            TakeIssue(out, state, entries, issue.Serial, old.Bytes());
-            issue.EventsBegin = begin;
-            issue.EventsEnd = out.Offset;
-        }
-        directory.Networks.push_back(std::move(network));
-        tables.push_back(EncodeStateTable(state));
-    }
-    FinishHistory(out, directory, tables);
-    old.File.Close();
-    return CloseHistory(name, out, problem);
-}
-}  // namespace
-
-HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<CheckedList>& checked) {
-    HistoryOutcome outcome;
-    std::string name = HistoryFileName(config);
-    (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.his");
-    OldHistory old;
-    std::string problem;
-    old.Valid = OpenHistoryFile(name, old.File, old.Directory, problem);
-    HistoryWriter out;
-    HistoryDirectory directory;
-    if (old.Valid) {
-        // Added to in place, after the bytes in use (what an update that
-        // was stopped left past them goes first).
-        out.Handle = PlatformOpenReadWrite(name);
-        if (out.Handle >= 0 && PlatformTruncate(out.Handle, static_cast<std::int64_t>(old.Directory.End))) {
-            out.InPlace = true;
-            out.Start = out.Offset = old.Directory.End;
-            // The tables and the directory before are replaced.
-            directory.Waste = old.Directory.Waste + (old.Directory.End - old.TablesAt());
-        } else if (out.Handle >= 0) {
-            (void)PlatformClose(out.Handle);
-            out.Handle = -1;
-        }
-        if (!out.InPlace) old.Valid = false;
-    }
-    if (!out.InPlace && !StartNewHistory(name, out, outcome.CreateProblem)) return outcome;
-
-    std::vector<StateTable> tables;
-    for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p) {
-        HistoryNetwork network;
-        StateTable table;
-        IndexNetwork(config, static_cast<std::uint8_t>(p), checked, old, out, network, table, directory.Waste,
-                     outcome);
-        directory.Networks.push_back(std::move(network));
-        tables.push_back(std::move(table));
-    }
-    // A network no longer configured leaves its events unused.
-    for (const HistoryNetwork& n : old.Directory.Networks) {
-        bool configured = false;
-        for (const HistoryNetwork& m : directory.Networks) configured = configured || m.Spec == n.Spec;
-        if (!configured)
-            for (const HistoryIssue& i : n.Issues) directory.Waste += EventBytes(i);
-    }
-    FinishHistory(out, directory, tables);
-    old.File.Close();
-    if (!CloseHistory(name, out, outcome.CreateProblem)) return outcome;
-    outcome.Written = true;
-    // Past half of the file unused: written anew.
-    if (directory.Waste > directory.End / 2) {
-        std::string why;
-        outcome.Compacted = CompactHistory(config, why);
-    }
-    return outcome;
-}
-
-bool HistoryIsCurrent(const ConfigState& config) {
-    MappedFile file;
-    std::string problem;
-    HistoryDirectory directory;
-    if (!OpenHistoryFile(HistoryFileName(config), file, directory, problem)) return false;
+// Whether a history's directory describes the files every NODELIST line
+// matches now: the same files, of the same size and time.
+bool DescribesFilesNow(const ConfigState& config, const HistoryDirectory& directory) {
     if (directory.Networks.size() != config.NodelistConfig.NodelistCount) return false;
     for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p) {
         const HistoryNetwork& n = directory.Networks[p - 1];
@@ -1090,12 +1105,126 @@ bool HistoryIsCurrent(const ConfigState& config) {
     return true;
 }
 
+// The history written anew from itself: each network's events from its
+// first held issue on, each issue's entries replayed from the events, no
+// issue's file read; nothing unused is left.
+bool CompactHistory(const ConfigState& config, std::string& problem) {
+    std::string name = HistoryFileName(config);
+    OldHistory old;
+    if (!OpenHistoryFile(name, old.File, old.Directory, problem)) return false;
+    HistoryWriter out;
+    if (!StartNewHistory(name, out, problem)) return false;
+    HistoryDirectory directory;
+    std::vector<NetworkState> tables;
+    for (const HistoryNetwork& n : old.Directory.Networks) {
+        HistoryNetwork network = n;
+        std::vector<StateEntry> state;
+        IssueEntryList entries;
+        bool first = true;
+        for (HistoryIssue& issue : network.Issues) {
+            if (!issue.Held) continue;
+            if (first) {
+                entries = PresentEntries(old.Bytes(), StateAt(old.Bytes(), n, issue.Serial));
+                first = false;
+            } else {
+                ApplyIssueEvents(old.Bytes(), issue, entries);
+            }
+            std::uint64_t begin = out.Offset;
+            TakeIssue(out, state, entries, issue.Serial, old.Bytes());
+            issue.EventsBegin = begin;
+            issue.EventsEnd = out.Offset;
+        }
+        directory.Networks.push_back(std::move(network));
+        tables.emplace_back().Table = EncodeStateTable(state);
+    }
+    FinishHistory(out, directory, tables);
+    old.File.Close();
+    return CloseHistory(name, out, problem);
+}
+
+// The update; with onlyWhenStale, none when the history describes the
+// files as they are.
+HistoryOutcome UpdateHistory(const ConfigState& config, const std::vector<CheckedList>& checked, bool onlyWhenStale) {
+    HistoryOutcome outcome;
+    std::string name = HistoryFileName(config);
+    OldHistory old;
+    std::string problem;
+    old.Valid = OpenHistoryFile(name, old.File, old.Directory, problem);
+    // (The history being read is the one the update would start from.)
+    if (onlyWhenStale && old.Valid && DescribesFilesNow(config, old.Directory)) return outcome;
+    (void)RemoveLeftoverTemporaries(config.ProgramDir, "orblex.his");
+    HistoryWriter out;
+    HistoryDirectory directory;
+    if (old.Valid) {
+        // Added to in place, after the bytes in use (what an update that
+        // was stopped left past them goes first).
+        out.Handle = PlatformOpenReadWrite(name);
+        if (out.Handle >= 0 && PlatformTruncate(out.Handle, static_cast<std::int64_t>(old.Directory.End))) {
+            out.InPlace = true;
+            out.Start = out.Offset = old.Directory.End;
+            // The directory before is replaced (and the tables and patches
+            // not kept, as each network is taken).
+            directory.Waste = old.Directory.Waste + (old.Directory.End - old.Directory.DirectoryAt);
+        } else if (out.Handle >= 0) {
+            (void)PlatformClose(out.Handle);
+            out.Handle = -1;
+        }
+        if (!out.InPlace) old.Valid = false;
+    }
+    if (!out.InPlace && !StartNewHistory(name, out, outcome.CreateProblem)) return outcome;
+
+    std::vector<NetworkState> tables;
+    for (unsigned p = 1; p <= config.NodelistConfig.NodelistCount; ++p) {
+        HistoryNetwork network;
+        NetworkState state;
+        IndexNetwork(config, static_cast<std::uint8_t>(p), checked, old, out, network, state, directory.Waste,
+                     outcome);
+        directory.Networks.push_back(std::move(network));
+        tables.push_back(std::move(state));
+    }
+    // A network no longer configured leaves its events unused.
+    for (const HistoryNetwork& n : old.Directory.Networks) {
+        bool configured = false;
+        for (const HistoryNetwork& m : directory.Networks) configured = configured || m.Spec == n.Spec;
+        if (!configured) {
+            for (const HistoryIssue& i : n.Issues) directory.Waste += EventBytes(i);
+            directory.Waste += StateBytes(n);
+        }
+    }
+    FinishHistory(out, directory, tables);
+    old.File.Close();
+    if (!CloseHistory(name, out, outcome.CreateProblem)) return outcome;
+    outcome.Written = true;
+    // Past half of the file unused: written anew.
+    if (directory.Waste > directory.End / 2) {
+        std::string why;
+        outcome.Compacted = CompactHistory(config, why);
+    }
+    return outcome;
+}
+}  // namespace
+
+HistoryOutcome UpdateHistoryIndex(const ConfigState& config, const std::vector<CheckedList>& checked) {
+    return UpdateHistory(config, checked, false);
+}
+
+bool HistoryIsCurrent(const ConfigState& config) {
+    MappedFile file;
+    std::string problem;
+    HistoryDirectory directory;
+    return OpenHistoryFile(HistoryFileName(config), file, directory, problem) && DescribesFilesNow(config, directory);
+}
+
 HistoryOutcome UpdateHistoryLocked(const ConfigState& config, const std::vector<CheckedList>& checked) {
-    if (HistoryIsCurrent(config)) return {};
     FileLock lock;
-    if (OpenFileLock(lock, config.ProgramDir + "orblex.lck") && !TryFileLock(lock)) (void)WaitFileLock(lock);
-    if (HistoryIsCurrent(config)) return {};
-    return UpdateHistoryIndex(config, checked);
+    if (OpenFileLock(lock, config.ProgramDir + "orblex.lck") && !TryFileLock(lock)) {
+        // A compile holds the lock: no waiting for it when the history is
+        // current already.
+        if (HistoryIsCurrent(config)) return {};
+        (void)WaitFileLock(lock);
+    }
+    // Looked at once, under the lock, on the history the update reads.
+    return UpdateHistory(config, checked, true);
 }
 
 }  // namespace orblex

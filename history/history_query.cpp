@@ -27,19 +27,8 @@ std::string IssueName(const HistoryIssue& issue) {
 namespace {
 // The last event of the key in the network, or 0.
 std::uint64_t LastEventOf(const HistoryView& view, const HistoryNetwork& n, std::uint64_t key) {
-    std::size_t lo = 0, hi = n.StateCount;
-    while (lo < hi) {
-        std::size_t mid = lo + (hi - lo) / 2;
-        std::uint64_t k = 0, last = 0;
-        if (!ReadHistoryState(view.Bytes(), n, mid, k, last)) return 0;
-        if (k == key) return last;
-        if (k < key) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return 0;
+    HistoryState state;
+    return FindHistoryState(view.Bytes(), n, key, state) ? state.Last : 0;
 }
 
 // The address's events, newest first.
@@ -132,11 +121,9 @@ std::vector<HistoryRow> ChangesBetween(const HistoryView& view, const HistoryNet
     // against no issue, every address.
     std::vector<std::uint64_t> keys;
     if (older == NoIssue) {
-        keys.reserve(n.StateCount);
-        for (std::size_t s = 0; s < n.StateCount; ++s) {
-            std::uint64_t key = 0, last = 0;
-            if (ReadHistoryState(view.Bytes(), n, s, key, last)) keys.push_back(key);
-        }
+        keys.reserve(static_cast<std::size_t>(n.StateCount) + n.PatchCount);
+        HistoryStateWalk walk(view.Bytes(), n);
+        for (HistoryState state; walk.Next(state);) keys.push_back(state.Key);
     } else {
         for (std::size_t t = older + 1; t <= newer; ++t) {
             for (std::uint64_t at = held[t]->EventsBegin; at < held[t]->EventsEnd;) {

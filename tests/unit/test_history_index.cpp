@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "catalog/search.h"
+#include "history/entry_changes.h"
 #include "history/history_file.h"
 #include "history/history_index.h"
 #include "history/history_query.h"
@@ -239,6 +241,22 @@ TEST_F(History, ADamagedHistoryFileIsBuiltAnew) {
     EXPECT_EQ(HistoryOf(2, view).size(), 1u);
 }
 
+// A history of the layout before (ORBLXHS4: one state table a network, no
+// patch) is no history this program reads: it is built anew.
+TEST_F(History, AHistoryOfTheLayoutBeforeIsBuiltAnew) {
+    Write(0, {Zone, Host, Node1});
+    Write(1, {Zone, Host, Node1, Node2});
+    Update();
+    std::string bytes = ReadFileBytes(home.dir + "orblex.his");
+    ASSERT_TRUE(bytes.starts_with("ORBLXHS5"));
+    bytes.replace(0, 8, "ORBLXHS4");
+    WriteFileBytes(home.dir + "orblex.his", bytes);
+    EXPECT_FALSE(HistoryIsCurrent(config));
+    EXPECT_EQ(Update().IssuesRead, 2u);
+    EXPECT_TRUE(ReadFileBytes(home.dir + "orblex.his").starts_with("ORBLXHS5"));
+    EXPECT_EQ(Answers(config), FreshAnswers());
+}
+
 // Whatever happens to the files, the history answers as one built anew
 // from the files there are: the oldest issues removed (the weekly routine,
 // --update's keep=), one in the middle, the newest, one changed in its
@@ -324,6 +342,65 @@ TEST_F(History, UnusedEventsDoNotPileUp) {
     EXPECT_EQ(Answers(config), FreshAnswers());
 }
 
+// A new issue in which few addresses changed leaves the state table
+// where it is and writes those addresses' rows as a patch beside it; once
+// the patch would pass an eighth of the table, the table is written anew
+// and the patch is empty. Every week the answers are those of a history
+// built anew.
+TEST_F(History, ANewIssueWritesAPatchUntilItPassesAnEighthOfTheTable) {
+    constexpr int Nodes = 80;
+    // The nodes whose sysop changes in each week, and what the table and
+    // the patch are then: the table kept and the patch's rows, or the
+    // table written anew (82 rows: the zone, the host and the nodes).
+    struct Week {
+        std::vector<int> changed;
+        bool tableKept;
+        std::uint32_t patchRows;
+    };
+    std::vector<int> many;
+    for (int n = 10; n < 30; ++n) many.push_back(n);
+    const std::vector<Week> weeks = {
+        {{}, false, 0},     {{1}, true, 1},      {{2}, true, 2},     {{3, 4}, true, 4},
+        {many, false, 0},   {{5}, true, 1},      {{5}, true, 1},     {{6, 7}, true, 3},
+    };
+    std::vector<int> lastChange(Nodes + 1, 0);
+    HistoryNetwork before;
+    for (std::size_t w = 0; w < weeks.size(); ++w) {
+        SCOPED_TRACE(w);
+        std::vector<std::string> lines{Zone, Host};
+        for (int n : weeks[w].changed) lastChange[n] = static_cast<int>(w);
+        for (int n = 1; n <= Nodes; ++n) {
+            // (Appended piece by piece: GCC 12 misreads the one long sum.)
+            std::string number = std::to_string(n);
+            std::string line = ",";
+            for (std::string_view part : {std::string_view(number), std::string_view(",System_"), std::string_view(number),
+                                          std::string_view(",Town,Sysop_"), std::string_view(number), std::string_view("_")})
+                line += part;
+            line += std::to_string(lastChange[n]);
+            line += ",1-555-0000,9600,CM";
+            lines.push_back(line);
+        }
+        Write(static_cast<int>(w), lines);
+        HistoryOutcome outcome = Update();
+        EXPECT_EQ(outcome.IssuesRead, 1u);
+        HistoryView view;
+        std::string problem;
+        ASSERT_TRUE(OpenHistory(config, view, problem)) << problem;
+        const HistoryNetwork& after = view.Directory.Networks.at(0);
+        EXPECT_EQ(after.StateCount, Nodes + 2u);
+        EXPECT_FALSE(outcome.Compacted);   // (its unused bytes are few)
+        if (weeks[w].tableKept) {
+            EXPECT_EQ(after.StateBegin, before.StateBegin);
+            EXPECT_EQ(after.PatchCount, weeks[w].patchRows);
+        } else {
+            EXPECT_NE(after.StateBegin, before.StateBegin);
+            EXPECT_EQ(after.PatchCount, 0u);
+        }
+        before = after;
+        EXPECT_EQ(Answers(config, Nodes), FreshAnswers(Nodes));
+    }
+}
+
 // history=<n>: only the newest n issues are read; a change of n is a
 // change of the history.
 TEST_F(History, TheConfiguredCapReadsTheNewestIssuesOnly) {
@@ -406,6 +483,118 @@ TEST(IssueEntries, SortedByAddressWhateverTheOrderOfNetsAndHubs) {
     std::string twice = bytes + "Host,100,N,T,S,1,9600\r\n,7,F,T,S,1,9600\r\n,2,G,T,S,1,9600\r\n,7,H,T,S,1,9600\r\n";
     EXPECT_FALSE(ReadIssueEntries(twice, 0, entries, problem));
     EXPECT_EQ(problem, "duplicate address 1:100/7 (lines 13 and 15)");
+}
+
+// A node's number as --lookup reads it, whatever its length and whatever
+// follows it: up to the first character that is no digit, its low 16
+// bits; the line may end right after it.
+TEST(IssueEntries, ANodesNumberOfAnyLength) {
+    struct Case {
+        std::string line;
+        std::uint16_t node;
+    };
+    const Case cases[] = {
+        {",7,S,T,S,1,9600", 7},
+        {",007,S,T,S,1,9600", 7},
+        {",12345,S,T,S,1,9600", 12345},
+        {",65537,S,T,S,1,9600", 1},
+        {",1234567,S,T,S,1,9600", static_cast<std::uint16_t>(1234567)},
+        {",12345678,S,T,S,1,9600", static_cast<std::uint16_t>(12345678)},
+        {",123456789,S,T,S,1,9600", static_cast<std::uint16_t>(123456789)},
+        {",12", 12},
+        {",1234567", static_cast<std::uint16_t>(1234567)},
+        {",12345678", static_cast<std::uint16_t>(12345678)},
+        {",3x,S,T,S,1,9600", 3},
+        {",42 ,S,T,S,1,9600", 42},
+        {",9/,S,T,S,1,9600", 9},
+        {",5:,S,T,S,1,9600", 5},
+        {"Hub,250,S,T,S,1,9600", 250},
+        {"Down,00000031,S,T,S,1,9600", 31},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = ";A first line\r\nZone,1,Z,T,S,1,9600\r\nHost,300,N,T,S,1,9600\r\n" + c.line + "\r\n";
+        std::vector<IssueEntry> entries;
+        std::string problem;
+        ASSERT_TRUE(ReadIssueEntries(bytes, 0, entries, problem)) << c.line << ": " << problem;
+        ASSERT_EQ(entries.size(), 3u) << c.line;
+        EXPECT_EQ(entries[2].Line, c.line);
+        EXPECT_EQ(FormatAddress(KeyAddress(entries[2].Key)), "1:300/" + std::to_string(c.node)) << c.line;
+    }
+}
+
+// A net whose hubs come in any order, their nodes' numbers interleaving
+// or not, one hub or many, each hub's nodes in order or not: the entries
+// come sorted by address, each with its own line.
+TEST(IssueEntries, ANetOfManyHubsInAnyOrderComesSorted) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> hubs;   // each hub's node numbers, in the file's order
+    };
+    const Case cases[] = {
+        {"two hubs, the later lower", {{50, 51, 52}, {20, 21, 22}}},
+        {"hubs interleaving", {{10, 13, 16, 19}, {11, 14, 17}, {12, 15, 18, 20}}},
+        {"an odd number of hubs", {{9, 30}, {5, 31}, {1, 40}, {7, 8}, {2, 3}}},
+        {"one node a hub", {{5}, {4}, {3}, {2}, {1}}},
+        {"a hub out of order itself", {{30, 10, 20}, {25, 5}}},
+        {"hubs already in order and one behind", {{3, 4}, {5, 6}, {7, 8}, {1}}},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = ";A first line\r\nZone,1,Z,T,S,1,9600\r\nHost,300,N,T,S,1,9600\r\n";
+        std::vector<int> numbers;
+        for (const std::vector<int>& hub : c.hubs) {
+            for (std::size_t i = 0; i < hub.size(); ++i) {
+                bytes += (i == 0 ? "Hub," : ",") + std::to_string(hub[i]) + ",S" + std::to_string(hub[i]) +
+                         ",T,S,1,9600\r\n";
+                numbers.push_back(hub[i]);
+            }
+        }
+        std::sort(numbers.begin(), numbers.end());
+        std::vector<IssueEntry> entries;
+        std::string problem;
+        ASSERT_TRUE(ReadIssueEntries(bytes, 0, entries, problem)) << c.name << ": " << problem;
+        ASSERT_EQ(entries.size(), numbers.size() + 2) << c.name;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const IssueEntry& e = entries[i + 2];
+            EXPECT_EQ(FormatAddress(KeyAddress(e.Key)), "1:300/" + std::to_string(numbers[i])) << c.name;
+            EXPECT_NE(e.Line.find(",S" + std::to_string(numbers[i]) + ","), std::string_view::npos) << c.name;
+        }
+    }
+}
+
+// Two lines of one address hold different entries exactly when their
+// fields differ: the flags as a set (their order, one written twice, an
+// empty one change nothing), the kind by its word (the keyword's letter
+// case changes nothing).
+TEST(EntryChanges, TwoLinesDifferWhenTheirFieldsDo) {
+    const std::string base = ",5,Sys,Town,Ann,1-555-1001,9600";
+    struct Case {
+        const char* name;
+        std::string oldLine, newLine;
+        bool differ;
+    };
+    const Case cases[] = {
+        {"the same bytes", base + ",CM,XA", base + ",CM,XA", false},
+        {"flags in another order", base + ",CM,XA,V34", base + ",V34,CM,XA", false},
+        {"a flag written twice", base + ",CM,XA", base + ",CM,XA,CM", false},
+        {"an empty flag", base + ",CM,,XA", base + ",CM,XA", false},
+        {"no flags and an empty one", base, base + ",", false},
+        {"a flag added", base + ",CM", base + ",CM,XA", true},
+        {"a flag taken away", base + ",CM,XA", base + ",XA", true},
+        {"a flag for another", base + ",CM,XA", base + ",CM,XB", true},
+        {"a flag's letter case", base + ",CM", base + ",cm", true},
+        {"a flag that begins another", base + ",V3", base + ",V34", true},
+        {"the flags for none", base + ",CM", base, true},
+        {"the keyword's letter case", "Hub" + base + ",CM", "HUB" + base + ",CM", false},
+        {"another kind", "Hub" + base + ",CM", "Pvt" + base + ",CM", true},
+        {"a kind given and none", "Down" + base, base, true},
+        {"the sysop", base + ",CM", ",5,Sys,Town,Bob,1-555-1001,9600,CM", true},
+        {"the speed", base + ",CM", ",5,Sys,Town,Ann,1-555-1001,2400,CM", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EntriesDiffer(c.oldLine, c.newLine), c.differ) << c.name;
+        EXPECT_EQ(EntriesDiffer(c.newLine, c.oldLine), c.differ) << c.name;
+        EXPECT_EQ(!ChangedFields(c.oldLine, c.newLine).empty(), c.differ) << c.name;
+    }
 }
 
 // The line hash tells lines apart by every byte and by their length, and
