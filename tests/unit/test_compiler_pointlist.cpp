@@ -230,7 +230,7 @@ TEST_F(PointlistCompile, DamagedLinesAreReportedAtTheirLinesWhereverTheyStand) {
         } else if (i % 53 == 0) {
             add(std::string(1, ',').append(400, 'x'), i);   // (not "," + ...: GCC 12 misreads it in a Release build)
         } else {
-            add("," + std::to_string(i) + ",Point,Town,Sysop,-Unpublished-,300", i % 5 == 0 ? 1 : 0);
+            add(std::string(",").append(std::to_string(i)).append(",Point,Town,Sysop,-Unpublished-,300"), i % 5 == 0 ? 1 : 0);
         }
     }
     WriteFileBytes("POINTS.300", bytes);

@@ -204,7 +204,8 @@ TEST_F(History, AFailedWriteLeavesTheOldHistoryAsItWas) {
     Update();
     const std::string before = ReadFileBytes(home.dir + "orblex.his");
     std::vector<std::string> many{Zone, Host};
-    for (int i = 1; i < 2000; ++i) many.push_back("," + std::to_string(i) + ",A_Long_System_Name_For_Bytes,Town,Sysop_Name,1-555,9600,CM,XA,IBN");
+    for (int i = 1; i < 2000; ++i)
+        many.push_back(std::string(",").append(std::to_string(i)).append(",A_Long_System_Name_For_Bytes,Town,Sysop_Name,1-555,9600,CM,XA,IBN"));
     Write(1, many);
     pid_t child = fork();
     ASSERT_GE(child, 0);

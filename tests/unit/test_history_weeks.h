@@ -90,8 +90,9 @@ protected:
         std::vector<std::string> lines{Zone, Host};
         for (int n = 1; n <= nodes; ++n) {
             if (n == 2 && week % 2 == 1) continue;
-            lines.push_back("," + std::to_string(n) + ",System_" + std::to_string(n) + ",Town,Sysop_" +
-                            std::to_string(n) + "_Week_" + std::to_string(week) + ",1-555-0000,9600,CM");
+            lines.push_back(std::string(",").append(std::to_string(n)).append(",System_").append(std::to_string(n))
+                                .append(",Town,Sysop_").append(std::to_string(n)).append("_Week_")
+                                .append(std::to_string(week)).append(",1-555-0000,9600,CM"));
         }
         Write(week, lines);
     }
