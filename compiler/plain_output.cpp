@@ -1,7 +1,6 @@
 // The command-line compile: the compile's lines as plain UTF-8 text on
 // standard output, the reasons on standard error, an exit code.
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "compiler/compiler.h"
+#include "platform/clock.h"
 #include "platform/timer.h"
 #include "nodelist/resolve.h"
 #include "platform/cp437.h"
@@ -155,13 +155,15 @@ struct PlainSink final : CompileSink {
     // can end the compile), else with the next flush after that or at the
     // end: a list with a report on every line costs a write a twentieth of
     // a second, not one a line.
-    static constexpr std::chrono::milliseconds WriteEvery{50};
+    // (On a coarse clock: a flush comes with every report, and a finer
+    // clock's read cost a list with a report on every line some 5 %.)
+    static constexpr std::int64_t WriteEveryMs = 50;
     static constexpr std::size_t WriteAt = 65536;   // pending bytes that go out at once
-    std::optional<std::chrono::steady_clock::time_point> LastWrite;
+    std::optional<std::int64_t> LastWrite;
 
     void Flush() override {
-        auto now = std::chrono::steady_clock::now();
-        if (LastWrite && now - *LastWrite < WriteEvery && Pending.size() < WriteAt) return;
+        std::int64_t now = CoarseMilliseconds();
+        if (LastWrite && now - *LastWrite < WriteEveryMs && Pending.size() < WriteAt) return;
         LastWrite = now;
         WriteOut();
     }

@@ -26,6 +26,16 @@ std::int32_t WrapDay(std::int64_t hundredths) {
 
 std::uint64_t TimeOfDayReads() { return Clock().Reads; }
 
+std::int64_t CoarseMilliseconds() {
+    timespec now{};
+#if defined(CLOCK_MONOTONIC_COARSE)
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+#else
+    clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
 std::int32_t PlatformTimeOfDay() {
     ++Clock().Reads;
     if (Clock().TestClockOn) return Clock().TestClockValue;

@@ -19,6 +19,11 @@ std::int32_t TestClockIdleStep();   // 1 unless set
 void UseSystemClock();
 bool TestClockActive();
 
+// Milliseconds on a monotonic clock of a few milliseconds' grain
+// (CLOCK_MONOTONIC_COARSE), which costs next to nothing to read: for
+// spacing what is done often (a write of output rows), not for measuring.
+std::int64_t CoarseMilliseconds();
+
 // How often the time of day was read so far. The idle call uses it to tell
 // a timed wait (which reads the clock between idle calls) from a wait for a
 // key alone.

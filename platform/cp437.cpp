@@ -1,7 +1,11 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orblex {
 
@@ -105,11 +109,22 @@ std::string Cp437ToUtf8(std::string_view bytes) {
 }
 
 std::size_t PrintableAsciiEnd(std::string_view text, std::size_t from) {
+    std::size_t at = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: as signed bytes, the printable ones are
+    // above 1Fh and below 7Fh (those from 80h on are below zero).
+    const __m128i low = _mm_set1_epi8(0x1F), high = _mm_set1_epi8(0x7F);
+    for (; at + 16 <= text.size(); at += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        auto printable = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high))));
+        if (printable != 0xFFFF) return at + static_cast<std::size_t>(std::countr_one(printable));
+    }
+#endif
     // Eight bytes at a time: a byte below 20h borrows into its top bit
     // when 20h is taken from it (and had that bit clear), a byte above
     // 7Eh sets its top bit when 1 is added to it (or had it set).
     constexpr std::uint64_t Ones = 0x0101010101010101u, Tops = 0x8080808080808080u;
-    std::size_t at = from;
     for (; at + 8 <= text.size(); at += 8) {
         std::uint64_t x;
         std::memcpy(&x, text.data() + at, 8);
