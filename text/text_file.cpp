@@ -455,9 +455,14 @@ constexpr std::size_t ListedPrefetch = 4;
     auto at = static_cast<std::size_t>(r.p - base);
     const OtherLine* others = marks->Others.data();
     const std::size_t n = marks->Others.size();
-    // The first listed line whose end before it is at or after at.
-    std::size_t k = static_cast<std::size_t>(
-        std::partition_point(others, others + n, [at](const OtherLine& l) { return l.End < at; }) - others);
+    // The first listed line whose end before it is at or after at: the
+    // walk goes on after the line it stopped at last, most often just
+    // after it; anywhere else it is sought by halving.
+    std::size_t k = marks->StoppedAt < n && others[marks->StoppedAt].End < at ? marks->StoppedAt + 1 : 0;
+    if (k < n && others[k].End < at) {
+        k = static_cast<std::size_t>(
+            std::partition_point(others + k, others + n, [at](const OtherLine& l) { return l.End < at; }) - others);
+    }
     std::uint32_t below = CountedBelow(*marks, k - 1, at);
     const bool listedTest = passOver != nullptr && passOver == marks->ListedFor;
     for (; k < n; ++k) {
