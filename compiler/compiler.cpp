@@ -690,7 +690,7 @@ void CheckNodelistCrc(CompileSink& sink, TextFile& nodelist, const NodelistReadi
         // to its end.
         std::int64_t size = reading.Mapped.Mapped() ? static_cast<std::int64_t>(reading.Mapped.Bytes().size())
                                                     : TextPos(nodelist);
-        if (read.Size == size) outcome.Checked.push_back({name, read});
+        if (read.Size == size) outcome.Checked.push_back({name, read, nullptr});
         return;
     }
     std::string numbers = ": first line " + FiveDigits(*given) + ", contents " + FiveDigits(found);
@@ -744,7 +744,12 @@ void CompileOneNodelist(const ConfigState& config, CompileSink& sink, std::uint8
         // by reads (a pipe) names no file they could be checked against.
         const FileIdentity read = PlatformDescriptorIdentity(nodelist.handle);
         if (reading.Mapped.Mapped()) files.Sources[position - 1u] = read;
+        std::size_t checked = outcome.Checked.size();
         CheckNodelistCrc(sink, nodelist, reading, name, read, outcome);
+        // (A list under ReleaseFrom is still mapped whole; the text file
+        // reads nothing more from it.)
+        if (outcome.Checked.size() > checked && reading.Mapped.Mapped() && reading.Mapped.Bytes().size() < ReleaseFrom)
+            outcome.Checked.back().Bytes = std::make_shared<const MappedFile>(std::move(reading.Mapped));
     }
     sink.PutText(LineEnd);
     sink.Flush();

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 #include "platform/temporary_files.h"
 #include "text/bounded_text.h"
 #include "text/text_file.h"
@@ -56,6 +58,10 @@ struct MissingList {
 struct CheckedList {
     std::string Name;
     FileIdentity Identity;
+    // The list's bytes as the compile mapped them, for the history to read
+    // instead of mapping the file again: kept for a list small enough to
+    // have stayed mapped whole while it was read (null for any other).
+    std::shared_ptr<const MappedFile> Bytes;
 };
 
 struct CompileOutcome {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -408,9 +409,11 @@ namespace {
 struct IssueBytes {
     MappedFile Plain;
     NodediffFile Packed;
+    std::shared_ptr<const MappedFile> Compiled;   // the compile's mapping of the very file
     std::string_view Bytes;
     void Close() {
         Plain.Close();
+        Compiled.reset();
         Packed.File.Close();
         std::string().swap(Packed.Member);
         Bytes = {};
@@ -916,13 +919,18 @@ std::vector<Candidate> FindCandidates(const ConfigState& config, std::uint8_t po
 // just checked this very file. False with the reason it is left out.
 bool ReadNewIssue(const ConfigState& config, std::uint8_t position, const std::vector<CheckedList>& checked,
                   Candidate& c, IssueBytes& bytes, IssueEntryList& entries, std::string& problem) {
-    if (!LoadIssue(c.Info.Path, bytes, problem)) {
+    const CheckedList* compiled = nullptr;
+    for (const CheckedList& list : checked)
+        if (SameFileKept(list.Identity, c.Identity)) compiled = &list;
+    if (compiled != nullptr && compiled->Bytes != nullptr && !IsPackedNodelist(compiled->Bytes->Bytes())) {
+        bytes.Compiled = compiled->Bytes;   // read already: not mapped again
+        bytes.Bytes = compiled->Bytes->Bytes();
+    } else if (!LoadIssue(c.Info.Path, bytes, problem)) {
         problem = "cannot be read: " + problem;
         return false;
     }
     std::optional<std::uint16_t> given = ParseNodelistHeader(c.Info.FirstLine).Crc;
-    bool verified = false;
-    for (const CheckedList& list : checked) verified = verified || SameFileKept(list.Identity, c.Identity);
+    bool verified = compiled != nullptr;
     if (given && !verified) {
         NodelistCrc check;
         // (The list ends at its Ctrl-Z, as the CRC does; taken in pieces, as

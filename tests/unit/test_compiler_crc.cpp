@@ -346,6 +346,9 @@ TEST_F(CompileCheck, AListThatChecksOutIsNamedCheckedWhereverItEnds) {
             EXPECT_TRUE(outcome.Checked[0].Name.ends_with("K.001"));
             EXPECT_EQ(outcome.Checked[0].Identity.Inode, file.Inode);
             EXPECT_EQ(outcome.Checked[0].Identity.Size, file.Size);
+            // A small list's bytes as they were read, handed on mapped.
+            ASSERT_NE(outcome.Checked[0].Bytes, nullptr);
+            EXPECT_TRUE(outcome.Checked[0].Bytes->Bytes() == ReadFileBytes(dir + "K.001"));
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "history/history_query.h"
 #include "nodelist/config.h"
 #include "platform/fatal.h"
+#include "platform/mapped_file.h"
 #include "tests/support/test_support.h"
 #include "tests/unit/test_history_weeks.h"
 
@@ -446,7 +447,7 @@ TEST_F(History, TheCompilesCheckIsTakenForTheSameFileOnly) {
     // (Of an older issue: the compile names the mismatch of the one it indexes.)
     Write(0, {Zone, Host, Node1}, false);
     Write(1, {Zone, Host, Node1, Node2});
-    CheckedList checked{home.dir + IssueName(0), PlatformFileIdentity(home.dir + IssueName(0))};
+    CheckedList checked{home.dir + IssueName(0), PlatformFileIdentity(home.dir + IssueName(0)), nullptr};
     HistoryOutcome trusted = UpdateHistoryIndex(config, {checked});
     EXPECT_TRUE(trusted.LeftOut.empty());
     std::filesystem::remove(home.dir + "orblex.his");
@@ -454,6 +455,38 @@ TEST_F(History, TheCompilesCheckIsTakenForTheSameFileOnly) {
     HistoryOutcome own = UpdateHistoryIndex(config, {checked});
     ASSERT_EQ(own.LeftOut.size(), 1u);
     EXPECT_NE(own.LeftOut[0].Reason.find("CRC mismatch"), std::string::npos);
+}
+
+// The bytes of an issue the compile hands on (its mapping of that very
+// file) are read instead of the file: a history made with them is the one
+// made from the file; bytes handed on for another file are not taken.
+TEST_F(History, TheCompilesBytesAreReadForTheSameFileOnly) {
+    Write(0, {Zone, Host, Node1});
+    Write(1, {Zone, Host, Node1, Node2});
+    Update();
+    const std::string fromFiles = ReadFileBytes(home.dir + "orblex.his");
+    std::filesystem::remove(home.dir + "orblex.his");
+
+    auto mapping = [&](int week) {
+        auto m = std::make_shared<MappedFile>();
+        std::string problem;
+        EXPECT_TRUE(m->Open(home.dir + IssueName(week), problem)) << problem;
+        return std::shared_ptr<const MappedFile>(m);
+    };
+    std::vector<CheckedList> checked;
+    for (int week : {0, 1})
+        checked.push_back({home.dir + IssueName(week), PlatformFileIdentity(home.dir + IssueName(week)), mapping(week)});
+    HistoryOutcome handed = UpdateHistoryIndex(config, checked);
+    EXPECT_TRUE(handed.LeftOut.empty());
+    EXPECT_TRUE(ReadFileBytes(home.dir + "orblex.his") == fromFiles);
+
+    // Week 1's bytes handed on as if they were week 0's, whose file is
+    // another: week 0 is read from its file (its one node, no Node2).
+    std::filesystem::remove(home.dir + "orblex.his");
+    checked[0].Bytes = mapping(1);
+    checked[0].Identity.Size += 1;
+    EXPECT_TRUE(UpdateHistoryIndex(config, checked).LeftOut.empty());
+    EXPECT_TRUE(ReadFileBytes(home.dir + "orblex.his") == fromFiles);
 }
 
 }  // namespace
