@@ -231,13 +231,15 @@ std::uint16_t EntryNumber(CompileSink& sink, const Text& line, std::string_view 
 // node whose points could be addressed: reported with the file and the
 // line, and false, so that the points go unindexed rather than under a
 // wrong boss.
-bool BossNet(CompileSink& sink, const Text& line, const std::string& name, std::uint32_t lineNumber, std::uint16_t& net) {
+// The net of a Boss line's address as BossNet takes it: true with the net,
+// false when it has none (`above`: a number of it above 65535).
+bool BossAddressNet(const Text& line, std::uint16_t& net, bool& above) {
     Text field = CommaField(line, 2);
     // The numbers as the address parser reads them: a domain after "@"
     // goes, characters that cannot belong to an address are left out, and
     // ":", "/" and "." part the numbers.
     std::string_view text = field.view().substr(0, field.view().find('@'));
-    bool above = false;
+    above = false;
     std::uint32_t run = 0;
     for (char c : text) {
         if (c == ':' || c == '/' || c == '.') {
@@ -261,16 +263,25 @@ bool BossNet(CompileSink& sink, const Text& line, const std::string& name, std::
             if (c >= '0' && c <= '9') number = number * 10 + static_cast<std::uint32_t>(c - '0');
         }
     }
-    if (number != 0) {
-        net = static_cast<std::uint16_t>(number);
-        return true;
-    }
+    if (number == 0) return false;
+    net = static_cast<std::uint16_t>(number);
+    return true;
+}
+
+// The report on a Boss line whose address gives no net.
+void ReportBossWithoutNet(CompileSink& sink, const std::string& name, std::uint32_t lineNumber, bool above) {
     char report[128];
     char* end = PutText(report, " line ");
     end = std::to_chars(end, report + sizeof report, lineNumber).ptr;
     end = PutText(end, above ? ": Boss address with a number above 65535" : ": Boss line without a net/node address");
     end = PutText(end, ", its points are not indexed\r\n");
     PutReport(sink, name, std::string_view(report, static_cast<std::size_t>(end - report)));
+}
+
+bool BossNet(CompileSink& sink, const Text& line, const std::string& name, std::uint32_t lineNumber, std::uint16_t& net) {
+    bool above = false;
+    if (BossAddressNet(line, net, above)) return true;
+    ReportBossWithoutNet(sink, name, lineNumber, above);
     return false;
 }
 
@@ -358,18 +369,28 @@ bool IsNoKeywordLine(std::string_view ahead) {
 // What the threads ahead note of a line the compile stops at, so that its
 // own thread need not read it: the keyword and the number of a zone, region
 // or host line that ReadEntryLine would read whole and EntryNumber take
-// without a report, as (1 + its LineKeyword) << 16 | the number; 0 for any
-// other line, which the compile reads itself.
+// without a report, as (1 + its LineKeyword) << 16 | the number, and of a
+// Boss line its net, or that it has none (one of the two marks below, with
+// the report BossNet makes); 0 for any other line, which the compile reads
+// itself.
+constexpr std::uint32_t NotedBossWithoutNet = std::uint32_t{1} << 24;
+constexpr std::uint32_t NotedBossAbove = std::uint32_t{2} << 24;
 std::uint32_t NoteKeywordLine(std::string_view bytes) {
     if (bytes.size() > Text::Capacity) return 0;
     Text line(bytes);
     LineKeyword keyword = KeywordOf(line.view());
+    std::uint32_t note = (std::uint32_t{1} + static_cast<std::uint32_t>(keyword)) << 16;
+    bool above = false;
+    if (keyword == LineKeyword::Boss) {
+        std::uint16_t net = 0;
+        if (BossAddressNet(line, net, above)) return note | net;
+        return note | (above ? NotedBossAbove : NotedBossWithoutNet);
+    }
     if (keyword != LineKeyword::Zone && keyword != LineKeyword::Region && keyword != LineKeyword::Host) return 0;
     std::size_t digits = 0;
-    bool above = false;
     std::uint16_t number = EntryNumberOf(CommaField(line, 2), digits, above);
     if (above) return 0;
-    return (std::uint32_t{1} + static_cast<std::uint32_t>(keyword)) << 16 | number;
+    return note | number;
 }
 
 // The progress row is redrawn with every zone, region and host line, tens
@@ -551,12 +572,14 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
         LineKeyword keyword = LineKeyword::Other;
         bool fromNote = false;
         std::uint16_t noted = 0;
+        std::uint32_t notedFlags = 0;   // a Boss line without a net: which report
         if (const OtherLine* listed = ListedLineHere(nodelist); listed != nullptr && listed->Note != 0) {
             fromNote = true;
             offset = TextPos(nodelist);
             PassListedLine(nodelist, *listed);
-            keyword = static_cast<LineKeyword>((listed->Note >> 16) - 1);
+            keyword = static_cast<LineKeyword>(((listed->Note >> 16) & 0xFF) - 1);
             noted = static_cast<std::uint16_t>(listed->Note);
+            notedFlags = listed->Note >> 24;
             linesRead += nodes + passed;
             lineNumber = ++linesRead;
         } else {
@@ -607,7 +630,16 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
             ++totals.Nets;
             progress = true;
         } else if (keyword == LineKeyword::Boss) {
-            if (BossNet(sink, line, name, lineNumber, net)) {
+            bool hasNet = false;
+            if (!fromNote) {
+                hasNet = BossNet(sink, line, name, lineNumber, net);
+            } else if (notedFlags == 0) {
+                hasNet = true;
+                net = noted;
+            } else {
+                ReportBossWithoutNet(sink, name, lineNumber, (notedFlags << 24) == NotedBossAbove);
+            }
+            if (hasNet) {
                 put(IndexKind::Net, net);
                 ++totals.Nets;
             }

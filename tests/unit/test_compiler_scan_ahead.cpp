@@ -284,6 +284,10 @@ TEST_F(ThreadedCompile, GivesTheIndexAndTheReportsOfOneThread) {
         put(2 * Buffer - 20, "Boss,nowhere\r\n");
         put(3 * Buffer - 10, "Zone,70000,Big,There,Bo,1-1,300,\r\n");
         put(4 * Buffer - 3, "Region,99999,Big,There,Bo,1-1,300,\r\n");
+        // Boss lines inside pieces: one with a net (its points indexed
+        // under it), one whose number is too large.
+        put(Buffer + 5000, "Boss,2:5020/443\r\n,1,Point_One,Town,Sysop,1-1,300\r\n");
+        put(4 * Buffer + 9000, "Boss,1:70000/1\r\n");
         std::string body = list.substr(list.find('\n') + 1);
         std::string header = NumberedHeader(round % 2 == 0 ? ModelCrc(list) : 1);
         list = header + (round % 3 == 1 ? "\n" : "\r\n") + body;
@@ -310,6 +314,7 @@ TEST_F(ThreadedCompile, GivesTheIndexAndTheReportsOfOneThread) {
         }
         EXPECT_NE(alone.written.find("above 65535"), std::string::npos) << alone.written;
         EXPECT_NE(alone.written.find("without a net/node address"), std::string::npos);
+        EXPECT_NE(alone.written.find("Boss address with a number above 65535"), std::string::npos);
         if (round != 4) {
             EXPECT_EQ(alone.written.find("CRC mismatch") == std::string::npos, round % 2 == 0) << alone.written;
         }
