@@ -1,7 +1,15 @@
 #include "platform/processor.h"
 
 #if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+// (The header is written for C: GCC takes its _Bool in C++ as well, clang
+// only as bool.)
+#if defined(__clang__)
+#define _Bool bool
+#endif
 #include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
 #define ORBLEX_CPU_FROM_LIBC 1
 #endif
 
