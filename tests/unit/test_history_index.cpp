@@ -351,6 +351,25 @@ TEST_F(History, UnusedEventsDoNotPileUp) {
 // built anew.
 TEST_F(History, ANewIssueWritesAPatchUntilItPassesAnEighthOfTheTable) {
     constexpr int Nodes = 80;
+    // The history's directory names each issue by its path, and a new
+    // directory with each issue leaves the old one unused: the home is
+    // reached by a short link of its own, so that no path of a checkout
+    // makes the unused bytes pass half of the file (a compaction) here.
+    struct ShortLink {
+        std::string path = std::filesystem::temp_directory_path().string() + "/orblex-patch-" + std::to_string(getpid());
+        explicit ShortLink(const std::string& to) {
+            std::filesystem::remove(path);
+            std::filesystem::create_directory_symlink(to, path);
+        }
+        ~ShortLink() {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+        ShortLink(const ShortLink&) = delete;
+        ShortLink& operator=(const ShortLink&) = delete;
+    } link(home.dir);
+    config.ProgramDir = link.path + "/";
+    config.NodelistConfig.NodelistSpecs[1] = link.path + "/NODELIST.*";
     // The nodes whose sysop changes in each week, and what the table and
     // the patch are then: the table kept and the patch's rows, or the
     // table written anew (82 rows: the zone, the host and the nodes).
