@@ -201,10 +201,7 @@ struct Folder {
                 all = _mm_xor_si128(Fold128(all, byOne), _mm256_castsi256_si128(lane[i]));
                 all = _mm_xor_si128(Fold128(all, byOne), _mm256_extracti128_si256(lane[i], 1));
             }
-            const __m128i reverse = _mm_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F);
-            char remainder[16];
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), _mm_shuffle_epi8(all, reverse));
-            crc = Crc16Sliced(0, std::string_view(remainder, sizeof remainder));
+            crc = CrcOfRemainder(all);
             live = false;
         }
         crc = Crc16Sliced(crc, std::string_view(window + from, to - from));
@@ -297,10 +294,7 @@ struct Folder {
             const __m128i byOne = _mm_set_epi64x(static_cast<long long>(ByOneHigh), static_cast<long long>(ByOneLow));
             __m128i all = blocks[0];
             for (int i = 1; i < 8; ++i) all = _mm_xor_si128(Fold128(all, byOne), blocks[i]);
-            const __m128i reverse = _mm_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F);
-            char remainder[16];
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), _mm_shuffle_epi8(all, reverse));
-            crc = Crc16Sliced(0, std::string_view(remainder, sizeof remainder));
+            crc = CrcOfRemainder(all);
             live = false;
         }
         crc = Crc16Sliced(crc, std::string_view(window + from, to - from));
