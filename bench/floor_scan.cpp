@@ -14,24 +14,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "text/crc16_fold.h"
+
 namespace {
 
-constexpr std::uint16_t Polynomial = 0x1021;
-
-constexpr std::uint64_t XPowerMod(unsigned n) {
-    std::uint32_t r = 1;
-    for (unsigned i = 0; i < n; ++i) {
-        r <<= 1;
-        if (r & 0x10000) r ^= 0x10000 | Polynomial;
-    }
-    return r;
-}
+using orblex::crc16_fold::Polynomial;
+using orblex::crc16_fold::XPowerMod;
+using orblex::crc16_fold::Expand;
 
 std::uint16_t Bytewise(std::uint16_t crc, const unsigned char* p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -40,21 +34,6 @@ std::uint16_t Bytewise(std::uint16_t crc, const unsigned char* p, std::size_t n)
     }
     return crc;
 }
-
-using ExpandTable = std::array<std::array<unsigned char, 16>, 256>;
-constexpr ExpandTable MakeExpand() {
-    ExpandTable t{};
-    for (unsigned m = 0; m < 256; ++m) {
-        unsigned out = 0;
-        for (unsigned i = 0; i < 8; ++i) {
-            if (m & (1u << i)) t[m][out++] = 8;
-            t[m][out++] = static_cast<unsigned char>(i);
-        }
-        for (; out < 16; ++out) t[m][out] = 0x80;
-    }
-    return t;
-}
-alignas(16) constexpr ExpandTable Expand = MakeExpand();
 
 #pragma GCC push_options
 #pragma GCC target("avx2,pclmul,vpclmulqdq,ssse3,popcnt")

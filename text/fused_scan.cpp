@@ -1,7 +1,6 @@
 #include "text/fused_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -47,24 +46,7 @@ void MarkRound(const char* p, char counted, std::uint64_t* countedEnds, std::uin
     }
 }
 
-// The bytes of an LF round as the CRC takes them, a carriage return before
-// each line feed, eight bytes at a time: Expand[m] picks from the eight
-// bytes (0 to 7) and a carriage return (8) for the line feeds of mask m,
-// giving 8 + popcount(m) bytes.
-using ExpandTable = std::array<std::array<unsigned char, 16>, 256>;
-constexpr ExpandTable MakeExpand() {
-    ExpandTable t{};
-    for (unsigned m = 0; m < 256; ++m) {
-        unsigned out = 0;
-        for (unsigned i = 0; i < 8; ++i) {
-            if (m & (1u << i)) t[m][out++] = 8;
-            t[m][out++] = static_cast<unsigned char>(i);
-        }
-        for (; out < 16; ++out) t[m][out] = 0x80;
-    }
-    return t;
-}
-alignas(16) constexpr ExpandTable Expand = MakeExpand();
+using crc16_fold::Expand;
 
 // The bytes of an LF round that a lane takes, with their carriage returns,
 // wait here until a whole round of them has come.
