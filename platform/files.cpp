@@ -22,20 +22,21 @@ void OpenMissingStandardStreams() {
     }
 }
 
-int PlatformOpenRead(const std::string& path) {
+namespace {
+// Opens a regular file with `flags`, non-blocking for the open alone (so
+// that a named pipe without a writer cannot hang the program here), then
+// blocking again; any other kind of file is closed and refused, a folder
+// with `folderError`.
+int OpenRegularFile(const std::string& path, int flags, int folderError) {
     int fd;
     do {
-        // Non-blocking for the open alone, so that a named pipe without a
-        // writer cannot hang the program here.
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
-    // Only regular files are read: a directory, a pipe or a device opens
-    // but is no file whose byte offsets mean anything.
     struct stat st;
     int failure = 0;
     if (fstat(fd, &st) != 0) failure = errno;
-    else if (S_ISDIR(st.st_mode)) failure = EISDIR;
+    else if (S_ISDIR(st.st_mode)) failure = folderError;
     else if (!S_ISREG(st.st_mode)) failure = EINVAL;
     else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failure = errno;
     if (failure != 0) {
@@ -45,25 +46,13 @@ int PlatformOpenRead(const std::string& path) {
     }
     return fd;
 }
+}  // namespace
 
-int PlatformOpenReadWrite(const std::string& path) {
-    int fd;
-    do {
-        fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -1;
-    struct stat st;
-    int failure = 0;
-    if (fstat(fd, &st) != 0) failure = errno;
-    else if (!S_ISREG(st.st_mode)) failure = EINVAL;
-    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failure = errno;
-    if (failure != 0) {
-        close(fd);
-        errno = failure;
-        return -1;
-    }
-    return fd;
-}
+// Only regular files are read: a directory, a pipe or a device opens but
+// is no file whose byte offsets mean anything.
+int PlatformOpenRead(const std::string& path) { return OpenRegularFile(path, O_RDONLY, EISDIR); }
+
+int PlatformOpenReadWrite(const std::string& path) { return OpenRegularFile(path, O_RDWR | O_NOFOLLOW, EINVAL); }
 
 int PlatformCreate(const std::string& path) {
     int fd;
