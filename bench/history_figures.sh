@@ -31,9 +31,7 @@ y1996="$shared/nodelists/fidonet-1996"
 data="$build/data"
 tools="$build/bench"
 orblex="$build/orblex"
-for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/cache_state"; do
-  [ -x "$t" ] || { echo "history_figures.sh: $t is missing; build first (make bench)" >&2; exit 1; }
-done
+need_tools "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/cache_state"
 mkdir -p "$data"
 series="$data/series-1000"
 if [ ! -s "$series/NODELIST.005" ] || [ "$tools/gen_nodelist" -nt "$series/NODELIST.005" ]; then

@@ -15,10 +15,32 @@
 #                             goes to BUILD_DIR/NAME-cache.txt for results.sh
 #   cpu_vector_features       the processor's vector features from
 #                             /proc/cpuinfo, the absent ones named too
+#   need_tools PATH...        ends the script (exit 1) when a program it runs
+#                             is not built
+#   generated_list MB         the generated list of MB megabytes in
+#                             BUILD_DIR/data, made by gen_nodelist when it is
+#                             missing or older than the generator; its path
 #
 # Every series of a table is timed after its own cache_warm, so each table
 # states the one state all its figures share: warm after a drop and one
 # plain read (not left over from whatever ran before).
+
+need_tools() {   # path...
+  local t
+  for t in "$@"; do
+    [ -x "$t" ] || { echo "$(basename "$0"): $t is missing; build first (make bench)" >&2; exit 1; }
+  done
+}
+
+generated_list() {   # MB
+  local f="$build/data/gen-$1mb.nl" gen="$build/bench/gen_nodelist"
+  mkdir -p "$build/data"
+  if [ ! -s "$f" ] || [ "$gen" -nt "$f" ]; then
+    echo "generating $f" >&2
+    "$gen" "$f.tmp" "$1" && mv "$f.tmp" "$f"
+  fi
+  echo "$f"
+}
 
 median() { sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 

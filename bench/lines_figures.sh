@@ -25,15 +25,8 @@ runs=${2:-7}
 data="$build/data"
 tools="$build/bench"
 orblex="$build/orblex"
-for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/lines_probe" "$tools/cache_state"; do
-  [ -x "$t" ] || { echo "lines_figures.sh: $t is missing; build first (make bench)" >&2; exit 1; }
-done
-mkdir -p "$data"
-big="$data/gen-300mb.nl"
-if [ ! -s "$big" ] || [ "$tools/gen_nodelist" -nt "$big" ]; then
-  echo "generating $big" >&2
-  "$tools/gen_nodelist" "$big.tmp" 300 && mv "$big.tmp" "$big"
-fi
+need_tools "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/lines_probe" "$tools/cache_state"
+big=$(generated_list 300)
 # Every 16th line followed by a Boss line without a net/node address (the
 # compile reports each one), 200,000 of them; the clean twin has the same
 # lines as comments.

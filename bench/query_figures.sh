@@ -29,15 +29,8 @@ data="$build/data"
 tools="$build/bench"
 orblex="$build/orblex"
 . "$src/bench/lib.sh"
-for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/cache_state"; do
-  [ -x "$t" ] || { echo "query_figures.sh: $t is missing; build first (make bench)" >&2; exit 1; }
-done
-mkdir -p "$data"
-big="$data/gen-300mb.nl"
-if [ ! -s "$big" ] || [ "$tools/gen_nodelist" -nt "$big" ]; then
-  echo "generating $big" >&2
-  "$tools/gen_nodelist" "$big.tmp" 300 && mv "$big.tmp" "$big"
-fi
+need_tools "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/cache_state"
+big=$(generated_list 300)
 
 home_of() {   # name nodelist: a home whose configuration names the nodelist
   local h="$data/home-query-$1"

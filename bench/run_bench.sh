@@ -34,19 +34,13 @@ orblex="$build/orblex"
 mkdir -p "$data"
 . "$src/bench/lib.sh"
 
-for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/floor_scan" "$tools/cache_state"; do
-  [ -x "$t" ] || { echo "run_bench.sh: $t is missing; build first (make bench)" >&2; exit 1; }
-done
+need_tools "$orblex" "$tools/gen_nodelist" "$tools/run_timed" "$tools/floor_scan" "$tools/cache_state"
 
 # --- data, made once -------------------------------------------------------
 files=()
 labels=()
 for mb in 3 30 300; do
-  f="$data/gen-${mb}mb.nl"
-  if [ ! -s "$f" ] || [ "$tools/gen_nodelist" -nt "$f" ]; then
-    echo "generating $f" >&2
-    "$tools/gen_nodelist" "$f.tmp" "$mb" && mv "$f.tmp" "$f"
-  fi
+  f=$(generated_list "$mb")
   files+=("$f"); labels+=("generated ${mb} MB")
 done
 # The 300 MB list with LF alone as its line ends: its CRC is checked as if

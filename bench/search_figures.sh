@@ -19,21 +19,12 @@ runs=${2:-7}
 data="$build/data"
 tools="$build/bench"
 orblex="$build/orblex"
-for t in "$orblex" "$tools/gen_nodelist" "$tools/run_timed"; do
-  [ -x "$t" ] || { echo "search_figures.sh: $t is missing; build first (make bench)" >&2; exit 1; }
-done
+. "$(dirname "$0")/lib.sh"
+need_tools "$orblex" "$tools/gen_nodelist" "$tools/run_timed"
 mkdir -p "$data"
 table="$build/search-table.md"
 out="$data/search.out"
 
-list_of() {   # MB: the generated list of that size, made when missing
-  local f="$data/gen-$1mb.nl"
-  if [ ! -s "$f" ] || [ "$tools/gen_nodelist" -nt "$f" ]; then
-    echo "generating $f" >&2
-    "$tools/gen_nodelist" "$f.tmp" "$1" && mv "$f.tmp" "$f"
-  fi
-  echo "$f"
-}
 home_of() {   # name nodelist: a home whose configuration names the nodelist, its index compiled
   local h="$data/home-search-$1"
   mkdir -p "$h"
@@ -41,7 +32,6 @@ home_of() {   # name nodelist: a home whose configuration names the nodelist, it
   ORBLEX_HOME="$h/" "$orblex" --compile > /dev/null
   echo "$h"
 }
-median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
 # name | orblex arguments | floor command (run in the C.UTF-8 locale)
 cases=(
@@ -50,7 +40,7 @@ cases=(
   "--export csv|--export csv|wc -l LIST"
 )
 
-small=$(list_of 30)
+small=$(generated_list 30)
 home=$(home_of 30 "$small")
 {
   echo "| On the generated 30 MB list, in instructions (callgrind) | lines out | orblex | floor | x floor | orblex a line out |"
@@ -75,7 +65,7 @@ else
   echo "| (valgrind is not installed: not measured) | | | | | |" >> "$table"
 fi
 
-big=$(list_of 300)
+big=$(generated_list 300)
 home=$(home_of 300 "$big")
 raw="$build/search-raw.txt"
 : > "$raw"
