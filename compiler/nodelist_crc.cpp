@@ -207,7 +207,6 @@ const char* FindIrregularByte(const char* p, const char* end, char before) {
 
 void TakeNodelistBytes(NodelistCrc& c, std::string_view bytes) {
     c.marks.Words = 0;   // marks are of the last piece only
-    c.marks.Listed = false;
     const char* p = bytes.data();
     const char* end = p + bytes.size();
     using Stage = NodelistCrc::Stage;

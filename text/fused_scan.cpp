@@ -321,7 +321,6 @@ void NoteListed(const LineMarks& marks, OtherLine& line, NoteLine note) {
 
 [[gnu::always_inline]] inline void ListLines(LineMarks& marks, PassOverLine passes, const char* end, NoteLine note) {
     marks.Others.clear();
-    marks.Listed = false;
     std::uint32_t counted = 0;
     constexpr std::size_t None = ~std::size_t{0};
     std::size_t waiting = None;   // the line whose own end is still to come

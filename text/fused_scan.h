@@ -51,6 +51,7 @@ struct LineMarks {
     // order, with the counted ends before it and whether it passes the
     // test `ListedFor`, so that the reader looks at a few words of the
     // marks and of the bytes for each such line instead of at every word.
+    // (Of marks with Words; BeginLineMarks starts them unlisted.)
     bool Listed = false;
     PassOverLine ListedFor = nullptr;
     std::uint32_t CountedTotal = 0;   // the ends in CountedEnds

@@ -50,10 +50,7 @@ bool FillBuffer(TextFile& f, std::string_view location) {
         f.bufferPos = 0;
     }
     f.filePointer += got;
-    if (got > 0 && f.marks != nullptr) {   // they were of the bytes before
-        f.marks->Words = 0;
-        f.marks->Listed = false;
-    }
+    if (got > 0 && f.marks != nullptr) f.marks->Words = 0;   // they were of the bytes before
     if (got > 0 && f.watch != nullptr) f.watch(f.watchContext, std::string_view(reinterpret_cast<const char*>(loaded), got));
     return got > 0;
 }
