@@ -1,5 +1,6 @@
 #include "platform/memory.h"
 
+#include <cstring>
 #include <utility>
 
 namespace orblex {
@@ -20,9 +21,7 @@ std::size_t TotalFreeMemory() { return Budget().FreeBytes; }
 void SetMemoryBudget(std::size_t freeBytes) { Budget().FreeBytes = freeBytes; }
 void ResetMemoryBudget() { Budget() = MemoryState{}; }
 
-HeapBlock::HeapBlock(std::size_t size) : data_(new std::uint8_t[size ? size : 1]()), size_(size) {
-    Budget().FreeBytes = size <= Budget().FreeBytes ? Budget().FreeBytes - size : 0;
-}
+HeapBlock::HeapBlock(std::size_t size) : HeapBlock(size, ForOverwrite{}) { std::memset(data_.get(), 0, size); }
 
 HeapBlock::HeapBlock(std::size_t size, ForOverwrite) : data_(new std::uint8_t[size ? size : 1]), size_(size) {
     Budget().FreeBytes = size <= Budget().FreeBytes ? Budget().FreeBytes - size : 0;
