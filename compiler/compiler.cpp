@@ -369,28 +369,41 @@ bool IsNoKeywordLine(std::string_view ahead) {
 // What the threads ahead note of a line the compile stops at, so that its
 // own thread need not read it: the keyword and the number of a zone, region
 // or host line that ReadEntryLine would read whole and EntryNumber take
-// without a report, as (1 + its LineKeyword) << 16 | the number, and of a
-// Boss line its net, or that it has none (one of the two marks below, with
-// the report BossNet makes); 0 for any other line, which the compile reads
-// itself.
-constexpr std::uint32_t NotedBossWithoutNet = std::uint32_t{1} << 24;
-constexpr std::uint32_t NotedBossAbove = std::uint32_t{2} << 24;
+// without a report, and of a Boss line its net or which report BossNet
+// makes of it. Any other line is not noted (0): the compile reads it itself.
+enum class NotedBoss : std::uint8_t { HasNet, WithoutNet, NumberAbove };
+struct NotedLine {
+    LineKeyword Keyword = LineKeyword::Other;
+    std::uint16_t Number = 0;   // the zone, region or net
+    NotedBoss Boss = NotedBoss::HasNet;
+};
+
+// The 32 bits of an OtherLine's note: the number in the low 16, 1 + the
+// keyword in the next 8, the Boss line's case above them; never 0.
+std::uint32_t PackNote(const NotedLine& n) {
+    return static_cast<std::uint32_t>(n.Boss) << 24 | (1u + static_cast<std::uint32_t>(n.Keyword)) << 16 | n.Number;
+}
+
+NotedLine UnpackNote(std::uint32_t note) {
+    return {static_cast<LineKeyword>(((note >> 16) & 0xFF) - 1), static_cast<std::uint16_t>(note),
+            static_cast<NotedBoss>(note >> 24)};
+}
+
 std::uint32_t NoteKeywordLine(std::string_view bytes) {
     if (bytes.size() > Text::Capacity) return 0;
     Text line(bytes);
-    LineKeyword keyword = KeywordOf(line.view());
-    std::uint32_t note = (std::uint32_t{1} + static_cast<std::uint32_t>(keyword)) << 16;
+    NotedLine noted;
+    noted.Keyword = KeywordOf(line.view());
     bool above = false;
-    if (keyword == LineKeyword::Boss) {
-        std::uint16_t net = 0;
-        if (BossAddressNet(line, net, above)) return note | net;
-        return note | (above ? NotedBossAbove : NotedBossWithoutNet);
+    if (noted.Keyword == LineKeyword::Boss) {
+        if (!BossAddressNet(line, noted.Number, above)) noted.Boss = above ? NotedBoss::NumberAbove : NotedBoss::WithoutNet;
+        return PackNote(noted);
     }
-    if (keyword != LineKeyword::Zone && keyword != LineKeyword::Region && keyword != LineKeyword::Host) return 0;
+    if (noted.Keyword != LineKeyword::Zone && noted.Keyword != LineKeyword::Region && noted.Keyword != LineKeyword::Host)
+        return 0;
     std::size_t digits = 0;
-    std::uint16_t number = EntryNumberOf(CommaField(line, 2), digits, above);
-    if (above) return 0;
-    return note | number;
+    noted.Number = EntryNumberOf(CommaField(line, 2), digits, above);
+    return above ? 0 : PackNote(noted);
 }
 
 // The progress row is redrawn with every zone, region and host line, tens
@@ -571,15 +584,13 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
         // compile (NoteKeywordLine): passed over with what it noted.
         LineKeyword keyword = LineKeyword::Other;
         bool fromNote = false;
-        std::uint16_t noted = 0;
-        std::uint32_t notedFlags = 0;   // a Boss line without a net: which report
+        NotedLine noted;
         if (const OtherLine* listed = ListedLineHere(nodelist); listed != nullptr && listed->Note != 0) {
             fromNote = true;
             offset = TextPos(nodelist);
             PassListedLine(nodelist, *listed);
-            keyword = static_cast<LineKeyword>(((listed->Note >> 16) & 0xFF) - 1);
-            noted = static_cast<std::uint16_t>(listed->Note);
-            notedFlags = listed->Note >> 24;
+            noted = UnpackNote(listed->Note);
+            keyword = noted.Keyword;
             linesRead += nodes + passed;
             lineNumber = ++linesRead;
         } else {
@@ -609,7 +620,7 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
         }
         // (A noted number is the one EntryNumber gives, without a report.)
         auto number = [&](std::string_view word) {
-            return fromNote ? noted : EntryNumber(sink, line, word, name, lineNumber);
+            return fromNote ? noted.Number : EntryNumber(sink, line, word, name, lineNumber);
         };
         if (keyword == LineKeyword::Zone) {
             zone = number("Zone");
@@ -633,11 +644,11 @@ void IndexEntries(CompileSink& sink, TextFile& nodelist, const std::string& name
             bool hasNet = false;
             if (!fromNote) {
                 hasNet = BossNet(sink, line, name, lineNumber, net);
-            } else if (notedFlags == 0) {
+            } else if (noted.Boss == NotedBoss::HasNet) {
                 hasNet = true;
-                net = noted;
+                net = noted.Number;
             } else {
-                ReportBossWithoutNet(sink, name, lineNumber, (notedFlags << 24) == NotedBossAbove);
+                ReportBossWithoutNet(sink, name, lineNumber, noted.Boss == NotedBoss::NumberAbove);
             }
             if (hasNet) {
                 put(IndexKind::Net, net);
