@@ -10,6 +10,9 @@ build=$(cd "${1:?usage: results.sh BUILD_DIR}" && pwd)
 . "$(dirname "$0")/lib.sh"
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 # cache_of NAME: the page-cache state table NAME's series ran in
+# section TITLE NAME [ABSENT]: a section of the table NAME's figures, or
+# ABSENT ("Not measured." unless given) when the run made none
+section() { echo; echo "## $1"; echo; if [ -s "$build/$2-table.md" ]; then cat "$build/$2-table.md"; else echo "${3:-Not measured.}"; fi; }
 cache_of() { if [ -s "$build/$1-cache.txt" ]; then cat "$build/$1-cache.txt"; else echo "not measured"; fi; }
 {
   echo "# Benchmark results"
@@ -33,34 +36,13 @@ cache_of() { if [ -s "$build/$1-cache.txt" ]; then cat "$build/$1-cache.txt"; el
   echo "## Whole process: orblex --compile (with the CRC check) against the floor of the machine"
   echo
   cat "$build/bench-table.md"
-  echo
-  echo "## Search and lookup: orblex --find and --lookup"
-  echo
-  if [ -s "$build/query-table.md" ]; then cat "$build/query-table.md"; else echo "Not measured."; fi
-  echo
-  echo "## Line numbers without recounting: --lookup, G and orblex ADDRESS, damaged-line reports"
-  echo
-  if [ -s "$build/lines-table.md" ]; then cat "$build/lines-table.md"; else echo "Not measured."; fi
-  echo
-  echo "## Search and export on several threads: instructions and processor time"
-  echo
-  if [ -s "$build/search-table.md" ]; then cat "$build/search-table.md"; else echo "Not measured."; fi
-  echo
-  echo "## Browser"
-  echo
-  if [ -s "$build/browser-table.md" ]; then cat "$build/browser-table.md"; else echo "Not measured (no 1996 nodelist)."; fi
-  echo
-  echo "## Browser: search (/) and G"
-  echo
-  if [ -s "$build/find-table.md" ]; then cat "$build/find-table.md"; else echo "Not measured (no 1996 nodelist)."; fi
-  echo
-  echo "## The weekly update: --apply against cp, --update of three weeks"
-  echo
-  if [ -s "$build/update-table.md" ]; then cat "$build/update-table.md"; else echo "Not measured."; fi
-  echo
-  echo "## History: --history, --changes, a new issue indexed"
-  echo
-  if [ -s "$build/history-table.md" ]; then cat "$build/history-table.md"; else echo "Not measured."; fi
+  section "Search and lookup: orblex --find and --lookup" query
+  section "Line numbers without recounting: --lookup, G and orblex ADDRESS, damaged-line reports" lines
+  section "Search and export on several threads: instructions and processor time" search
+  section "Browser" browser "Not measured (no 1996 nodelist)."
+  section "Browser: search (/) and G" find "Not measured (no 1996 nodelist)."
+  section "The weekly update: --apply against cp, --update of three weeks" update
+  section "History: --history, --changes, a new issue indexed" history
   echo
   echo "## Micro benchmarks (Google Benchmark, 1996 nodelist)"
   echo
